@@ -1,0 +1,79 @@
+#pragma once
+// The responses of one sent request, read one at a time. Referrals are
+// followed here when the options ask for it, so that the reader sees one
+// stream: the answers of a referred search arrive where its reference stood.
+
+#include "ldap/LdapSdk.h"
+
+#include <atomic>
+#include <deque>
+#include <list>
+#include <memory>
+
+#include "ldap/LDAPConnection.h"
+#include "ldap/LDAPRequest.h"
+#include "ldap/LDAPResponse.h"
+
+// How long one wait inside the library lasts; a cancel is seen between waits.
+constexpr int kLDAPPollMilliseconds = 75;
+
+// Waits for the next message of msgid on session, in slices of
+// kLDAPPollMilliseconds. Throws CBreakException as soon as *cancelled (when
+// given) is set, and LDAPException when the library reports an error.
+LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled);
+
+class LDAPResultQueue {
+public:
+    // Owns the request, whose answers it reads.
+    explicit LDAPResultQueue(std::unique_ptr<LDAPRequest> request);
+    LDAPResultQueue(const LDAPResultQueue&) = delete;
+    LDAPResultQueue& operator=(const LDAPResultQueue&) = delete;
+    // Deletes every request (referred connections are released with them).
+    ~LDAPResultQueue();
+
+    // Sends a first request and returns the queue that owns it. Throws what
+    // LDAPRequest::Send throws.
+    static std::unique_ptr<LDAPResultQueue> Start(std::unique_ptr<LDAPRequest> request);
+
+    // The next response, owned by the caller; null when the request is done.
+    // connection, when given, receives the connection the response came over
+    // (a referred server's, while a referral is followed).
+    //
+    // A referred search that fails while the search that met its reference
+    // is still running does not end that search: its failure is logged and
+    // handed on as an LDAPReferenceResponse with the reference's URLs and the
+    // failure code (GetFollowError), and the outer search goes on. So does a
+    // reference that cannot be followed at all.
+    //
+    // Throws CBreakException once cancelled; LDAPException for a library
+    // error, a referral loop (96) or a chain longer than the hop limit (97).
+    std::unique_ptr<LDAPResponse> GetNextResponse(LDAPConnectionPtr* connection = nullptr);
+
+    // A further queue cancelled together with this one (not owned).
+    void SetNext(LDAPResultQueue* next);
+    LDAPResultQueue* GetNext() const;
+    // Marks this queue and every queue along its chain cancelled.
+    void Cancel();
+    bool IsCancelled() const { return m_cancelled.load(); }
+
+    // Abandons every request still waiting for its result, each on its own
+    // connection, then deletes them all; LDAPConnection::Abandon calls it.
+    // Throws LDAPException with the first code the library refused with.
+    void AbandonAll();
+
+    // Requests whose answers are still expected, the current one last.
+    size_t GetPendingCount() const { return m_stack.size(); }
+
+private:
+    // The request for the referral in response, sent; null, with the reason
+    // in error, when it cannot be followed. Throws 97 and 96 for too many
+    // hops and a loop.
+    std::unique_ptr<LDAPRequest> FollowReferral(LDAPRequest& current, const LDAPResponse& response, int& error);
+    // Pops the current request, whose final result has arrived.
+    LDAPRequest* FinishCurrent();
+
+    std::deque<LDAPRequest*> m_stack;
+    std::list<std::unique_ptr<LDAPRequest>> m_owned;
+    std::atomic<bool> m_cancelled{false};
+    LDAPResultQueue* m_next = nullptr;  // under the chain lock
+};
