@@ -28,6 +28,7 @@
 #include "widgets/CMenuEditBoxButton.h"
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
+#include "widgets/ThemedToolBar.h"
 #include "widgets/UiResources.h"
 #include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
@@ -195,11 +196,13 @@ wxAuiToolBar* CArbMainFrame::LoadToolBar(unsigned id)
 {
     if (!ui::LoadXrc("toolbar", id))
         return nullptr;
-    wxObject* object = wxXmlResource::Get()->LoadObject(this, wxString::Format("toolbar%u", id), "wxAuiToolBar");
-    auto* bar = dynamic_cast<wxAuiToolBar*>(object);
-    if (!bar)
-        delete object;
-    return bar;
+    // Made from the template into a toolbar of ours; a template that made
+    // nothing leaves it without a window, and it is deleted here.
+    auto bar = std::make_unique<ThemedToolBar>();
+    if (!wxXmlResource::Get()->LoadObject(bar.get(), this, wxString::Format("toolbar%u", id), "wxAuiToolBar") ||
+        !bar->GetHandle())
+        return nullptr;
+    return bar.release();
 }
 
 bool CArbMainFrame::CreateToolBars()
