@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "base/LogStream.h"
 #include "ldap/FormatLDAPError.h"
+#include "ldap/ReadAhead.h"
 
 namespace arbldap {
 
@@ -16,6 +17,10 @@ namespace {
 
 // Guards every next-queue link.
 std::mutex g_chainLock;
+
+// The entries a search hands out one by one before its answers are read in
+// gulps: small searches and single reads never wait.
+constexpr size_t kGatherAfterEntries = 32;
 
 std::wstring UrlsText(const LDAPUrlList& urls)
 {
@@ -197,6 +202,8 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             FinishCurrent();
             throw LDAPException(LDAP_SERVER_DOWN);
         }
+        if (m_entriesRead >= kGatherAfterEntries)
+            LetAnswersGather(session);
         LDAPMessagePtr message;
         try {
             message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft());
@@ -227,8 +234,10 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
 
         const bool chase = current->GetOptions().GetChaseReferrals();
         const int type = response->GetMessageType();
-        if (type == kLDAPSearchEntry)
+        if (type == kLDAPSearchEntry) {
+            ++m_entriesRead;
             return response;
+        }
 
         if (type == kLDAPSearchReference) {
             if (!chase)

@@ -2,6 +2,9 @@
 
 #include <ldap.h>
 
+#include <chrono>
+#include <thread>
+
 namespace arbldap {
 
 namespace {
@@ -43,6 +46,20 @@ bool SessionReadsAreBuffered(LDAP* session)
     if (!session || ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb) != LDAP_OPT_SUCCESS || !sb)
         return false;
     return ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead) != 0;
+}
+
+void LetAnswersGather(LDAP* session)
+{
+    Sockbuf* sb = nullptr;
+    if (!session || ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb) != LDAP_OPT_SUCCESS || !sb)
+        return;
+    // Without the buffer every answer is read on its own anyway: waiting
+    // would only slow each one down.
+    if (!ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead))
+        return;
+    if (ber_sockbuf_ctrl(sb, LBER_SB_OPT_DATA_READY, nullptr))
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(kGatherMicroseconds));
 }
 
 } // namespace arbldap

@@ -16,4 +16,12 @@ bool BufferSessionReads(LDAP* session);
 // Whether the session's current connection reads through the buffer.
 bool SessionReadsAreBuffered(LDAP* session);
 
+// A long stream of answers (a search past its first entries) is read in
+// gulps: when nothing waits in the buffer, the reader lets the answers
+// gather for a moment before it reads again. Woken for every answer, it
+// would cost the server a wake-up per entry, which is what paces a large
+// search on one machine; this costs at most kGatherMicroseconds at the stream's end.
+constexpr unsigned kGatherMicroseconds = 300;
+void LetAnswersGather(LDAP* session);
+
 } // namespace arbldap

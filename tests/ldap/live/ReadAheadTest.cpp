@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <ldap.h>
+
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
+#include "tests/support/ChildrenDirectory.h"
 #include "tests/support/LiveSupport.h"
+#include "tests/support/PlainLdapSearch.h"
+#include "tests/support/SlapdServer.h"
 
 using namespace arbldap;
 
@@ -102,6 +108,97 @@ TEST(ReadAhead, SecureSessionsReadThroughTheBufferToo)
     EXPECT_TRUE(SessionReadsAreBuffered(connection->GetSession()));
     std::unique_ptr<LDAPSearchResults> results = connection->Search("o=lab", 2, "", StringList(), false);
     EXPECT_GT(results->GetEntries().GetCount(), 10u);
+}
+
+// A layer under the buffer that counts the reads reaching the socket.
+ber_slen_t CountedRead(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+{
+    ++*static_cast<size_t*>(sbiod->sbiod_pvt);
+    return LBER_SBIOD_READ_NEXT(sbiod, buf, len);
+}
+int CountingSetup(Sockbuf_IO_Desc* sbiod, void* arg)
+{
+    sbiod->sbiod_pvt = arg;
+    return 0;
+}
+int PassControl(Sockbuf_IO_Desc* sbiod, int opt, void* arg)
+{
+    return LBER_SBIOD_CTRL_NEXT(sbiod, opt, arg);
+}
+ber_slen_t PassWrite(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+{
+    return LBER_SBIOD_WRITE_NEXT(sbiod, buf, len);
+}
+Sockbuf_IO g_countingIo = {CountingSetup, nullptr, PassControl, CountedRead, PassWrite, nullptr};
+
+Sockbuf* SocketBuffer(LDAP* session)
+{
+    Sockbuf* sb = nullptr;
+    ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb);
+    return sb;
+}
+
+// The entries of a long search arrive one by one at the server's pace; read
+// as they come, each would take a socket read (and a wake-up of the reader).
+// Past its first entries the stream is read in gulps, and nothing of it is
+// lost or reordered.
+TEST(ReadAhead, ALongSearchIsReadInGulps)
+{
+    const size_t children = 3000;
+    std::unique_ptr<testsupport::SlapdServer> server =
+        testsupport::SlapdServer::Bench(testsupport::ChildrenLdif(children));
+    const std::vector<testsupport::PlainEntry> plain = testsupport::PlainLdapSearch(
+        server->Port(), testsupport::kChildrenBase, 1, "(objectClass=*)", {"1.1"});
+    ASSERT_EQ(plain.size(), children);
+
+    size_t reads = 0;
+    LDAPConnectionPtr connection = Open(server->Port());
+    connection->Connect(nullptr);
+    Sockbuf* sb = SocketBuffer(connection->GetSession());
+    ASSERT_NE(sb, nullptr);
+    ASSERT_TRUE(SessionReadsAreBuffered(connection->GetSession()));
+    ASSERT_EQ(ber_sockbuf_add_io(sb, &g_countingIo, LBER_SBIOD_LEVEL_PROVIDER, &reads), 0);
+
+    StringList attributes;
+    attributes.Add("1.1");
+    std::vector<LDAPEntry> entries =
+        Entries(*connection->Search(testsupport::kChildrenBase, 1, "(objectClass=*)", attributes, false, nullptr));
+    ber_sockbuf_remove_io(sb, &g_countingIo, LBER_SBIOD_LEVEL_PROVIDER);
+
+    ASSERT_EQ(entries.size(), plain.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        ASSERT_EQ(entries[i].GetDN(), plain[i].dn) << i;
+    // Read as they come, a few entries per read at best; in gulps, about a
+    // hundred per read, a busy machine or not.
+    EXPECT_LT(reads, entries.size() / 10);
+}
+
+// Waiting for answers to gather happens only where a buffer takes them in,
+// and only while it holds none.
+TEST(ReadAhead, AnswersGatherOnlyInAnEmptyBuffer)
+{
+    using Clock = std::chrono::steady_clock;
+    const int calls = 1000;
+    auto timeOf = [&](LDAP* session) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            LetAnswersGather(session);
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    };
+    LDAPConnectionPtr buffered = Open(MainServer().Port());
+    buffered->Connect(nullptr);
+    ASSERT_TRUE(SessionReadsAreBuffered(buffered->GetSession()));
+    EXPECT_GE(timeOf(buffered->GetSession()), int64_t(calls) * kGatherMicroseconds);
+
+    // A session of the library's own, reading without the buffer.
+    LDAP* raw = nullptr;
+    const std::string url = "ldap://127.0.0.1:" + std::to_string(MainServer().Port());
+    ASSERT_EQ(ldap_initialize(&raw, url.c_str()), LDAP_SUCCESS);
+    std::unique_ptr<LDAP, void (*)(LDAP*)> plain(raw, [](LDAP* l) { ldap_unbind_ext_s(l, nullptr, nullptr); });
+    ASSERT_EQ(ldap_connect(plain.get()), LDAP_SUCCESS);
+    ASSERT_FALSE(SessionReadsAreBuffered(plain.get()));
+    EXPECT_LT(timeOf(plain.get()), int64_t(calls) * kGatherMicroseconds / 4);
+    EXPECT_LT(timeOf(nullptr), int64_t(calls) * kGatherMicroseconds / 4);
 }
 
 }  // namespace
