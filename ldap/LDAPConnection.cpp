@@ -124,7 +124,8 @@ void LDAPConnection::SessionCloser::operator()(LDAP* session) const
     ldap_unbind_ext(session, nullptr, nullptr);
 }
 
-LDAPConnection::LDAPConnection(const std::string& host, int port) : m_host(host), m_port(port)
+LDAPConnection::LDAPConnection(const std::string& host, int port)
+    : m_host(host), m_port(port), m_reads(std::make_unique<SessionReads>())
 {
     m_session = OpenSession(false);
 }
@@ -132,6 +133,11 @@ LDAPConnection::LDAPConnection(const std::string& host, int port) : m_host(host)
 LDAPConnection::~LDAPConnection()
 {
     Unbind();
+}
+
+bool LDAPConnection::ReadBufferIsEmpty() const
+{
+    return m_reads->BufferIsEmpty();
 }
 
 LDAPConnectionPtr LDAPConnection::Create(const std::string& host, int port)
@@ -159,7 +165,7 @@ LDAPConnection::SessionPtr LDAPConnection::OpenSession(bool ldaps) const
     SessionPtr session(raw);
     if (rc != LDAP_SUCCESS || !session)
         return SessionPtr();
-    BufferSessionReads(session.get());
+    m_reads->Install(session.get());
     ApplySessionOptions(session.get(), m_options.load());
     return session;
 }

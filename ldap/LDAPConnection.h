@@ -19,6 +19,8 @@ class StringList;
 
 namespace arbldap {
 
+class SessionReads;
+
 class LDAPAttribute;
 class LDAPConnection;
 class LDAPEntry;
@@ -75,6 +77,9 @@ public:
     const std::string& GetHost() const { return m_host; }
     int GetPort() const { return m_port; }
     LDAP* GetSession() const { return m_session.get(); }
+    // Whether nothing the server sent waits unread in the session's buffer
+    // (false while that is unknown). Asked from any thread.
+    bool ReadBufferIsEmpty() const;
     bool IsSSL() const { return m_ssl.load(); }
     // Held around a session option that a send reads (alias dereferencing),
     // so that two threads sending on one session cannot swap their settings.
@@ -198,6 +203,8 @@ private:
     int m_version = 2;
     std::atomic<long> m_refCount{0};
     std::atomic<LDAPOperationOptions*> m_options{nullptr};
+    // Before the session: the library calls into it until the session ends.
+    const std::unique_ptr<SessionReads> m_reads;
     SessionPtr m_session;
     std::atomic<bool> m_ssl{false};
 

@@ -2,9 +2,6 @@
 
 #include <ldap.h>
 
-#include <chrono>
-#include <thread>
-
 namespace arbldap {
 
 namespace {
@@ -12,32 +9,102 @@ namespace {
 // Below the TLS layer (transport level) and above the socket (provider
 // level): TLS records are read through the buffer like anything else. The
 // socket layer is added after the connect callback runs; a level above it
-// keeps the buffer on top of it whichever comes first.
+// keeps the buffer on top of it whichever comes first. Layers of one level
+// stack in the order they are added, each on top of the one before.
 constexpr int kReadAheadLevel = LBER_SBIOD_LEVEL_PROVIDER + 1;
 
-int AddReadAhead(LDAP*, Sockbuf* sb, LDAPURLDesc*, struct sockaddr*, struct ldap_conncb*)
+}  // namespace
+
+// Two pass-through layers, one under the buffer and one over it.
+struct ReadCountLayers {
+    static SessionReads& Counts(Sockbuf_IO_Desc* sbiod) { return *static_cast<SessionReads*>(sbiod->sbiod_pvt); }
+    static int Setup(Sockbuf_IO_Desc* sbiod, void* counts)
+    {
+        sbiod->sbiod_pvt = counts;
+        return 0;
+    }
+    static int Control(Sockbuf_IO_Desc* sbiod, int opt, void* arg) { return LBER_SBIOD_CTRL_NEXT(sbiod, opt, arg); }
+    static ber_slen_t Write(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+    {
+        return LBER_SBIOD_WRITE_NEXT(sbiod, buf, len);
+    }
+    static ber_slen_t ReadIn(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+    {
+        ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
+        if (n > 0)
+            Counts(sbiod).m_in += static_cast<uint64_t>(n);
+        return n;
+    }
+    static ber_slen_t ReadOut(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+    {
+        ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
+        if (n > 0)
+            Counts(sbiod).m_out += static_cast<uint64_t>(n);
+        return n;
+    }
+    static void Reset(SessionReads& counts, bool counted)
+    {
+        counts.m_counted = false;
+        counts.m_in = 0;
+        counts.m_out = 0;
+        counts.m_counted.store(counted, std::memory_order_release);
+    }
+};
+
+namespace {
+
+Sockbuf_IO g_countIn = {ReadCountLayers::Setup, nullptr, ReadCountLayers::Control, ReadCountLayers::ReadIn,
+                        ReadCountLayers::Write, nullptr};
+Sockbuf_IO g_countOut = {ReadCountLayers::Setup, nullptr, ReadCountLayers::Control, ReadCountLayers::ReadOut,
+                         ReadCountLayers::Write, nullptr};
+
+bool RemoveIfThere(Sockbuf* sb, Sockbuf_IO* io)
 {
+    return !ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, io) || ber_sockbuf_remove_io(sb, io, kReadAheadLevel) == 0;
+}
+
+int AddReadAhead(LDAP*, Sockbuf* sb, LDAPURLDesc*, struct sockaddr*, struct ldap_conncb* callback)
+{
+    auto& counts = *static_cast<SessionReads*>(callback->lc_arg);
+    ReadCountLayers::Reset(counts, false);
     // A session that reconnects keeps its layers, but closing the old
-    // connection freed the buffer: the layer is set up again. (A layer that
+    // connection freed the buffer: the layers are set up again. (A layer that
     // cannot go would read into no buffer: the connect fails instead.)
-    if (ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead) &&
-        ber_sockbuf_remove_io(sb, &ber_sockbuf_io_readahead, kReadAheadLevel) != 0)
+    if (!RemoveIfThere(sb, &g_countOut) || !RemoveIfThere(sb, &ber_sockbuf_io_readahead) ||
+        !RemoveIfThere(sb, &g_countIn))
         return -1;
-    ber_sockbuf_add_io(sb, &ber_sockbuf_io_readahead, kReadAheadLevel, nullptr);
+    if (ber_sockbuf_add_io(sb, &g_countIn, kReadAheadLevel, &counts) != 0)
+        return -1;
+    if (ber_sockbuf_add_io(sb, &ber_sockbuf_io_readahead, kReadAheadLevel, nullptr) != 0 ||
+        ber_sockbuf_add_io(sb, &g_countOut, kReadAheadLevel, &counts) != 0)
+        return 0;  // reads go on, uncounted: never taken for an empty buffer
+    ReadCountLayers::Reset(counts, true);
     return 0;
 }
 
-// The layer goes with the socket buffer when the connection closes.
-void ConnectionClosed(LDAP*, Sockbuf*, struct ldap_conncb*) {}
-
-// libldap keeps a pointer to it for the session's life.
-ldap_conncb g_readAhead = {AddReadAhead, ConnectionClosed, nullptr};
+// The layers go with the socket buffer when the connection closes.
+void ConnectionClosed(LDAP*, Sockbuf*, struct ldap_conncb* callback)
+{
+    ReadCountLayers::Reset(*static_cast<SessionReads*>(callback->lc_arg), false);
+}
 
 } // namespace
 
-bool BufferSessionReads(LDAP* session)
+// libldap keeps a pointer to it for the session's life.
+struct SessionReads::Callback {
+    ldap_conncb record;
+};
+
+SessionReads::SessionReads()
+    : m_callback(std::make_unique<Callback>(Callback{ldap_conncb{AddReadAhead, ConnectionClosed, this}}))
 {
-    return session && ldap_set_option(session, LDAP_OPT_CONNECT_CB, &g_readAhead) == LDAP_OPT_SUCCESS;
+}
+
+SessionReads::~SessionReads() = default;
+
+bool SessionReads::Install(LDAP* session)
+{
+    return session && ldap_set_option(session, LDAP_OPT_CONNECT_CB, &m_callback->record) == LDAP_OPT_SUCCESS;
 }
 
 bool SessionReadsAreBuffered(LDAP* session)
@@ -46,20 +113,6 @@ bool SessionReadsAreBuffered(LDAP* session)
     if (!session || ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb) != LDAP_OPT_SUCCESS || !sb)
         return false;
     return ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead) != 0;
-}
-
-void LetAnswersGather(LDAP* session)
-{
-    Sockbuf* sb = nullptr;
-    if (!session || ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb) != LDAP_OPT_SUCCESS || !sb)
-        return;
-    // Without the buffer every answer is read on its own anyway: waiting
-    // would only slow each one down.
-    if (!ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead))
-        return;
-    if (ber_sockbuf_ctrl(sb, LBER_SB_OPT_DATA_READY, nullptr))
-        return;
-    std::this_thread::sleep_for(std::chrono::microseconds(kGatherMicroseconds));
 }
 
 } // namespace arbldap

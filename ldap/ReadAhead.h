@@ -5,23 +5,46 @@
 // not by the network or the server. With it, one read takes in whatever has
 // arrived and the messages behind it are handed out from memory.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
 typedef struct ldap LDAP;
 
 namespace arbldap {
 
-// Every connection the session makes from now on reads through a buffer.
-// Set once per session, before it connects.
-bool BufferSessionReads(LDAP* session);
+// The buffered reading of one session's connections. What they take into
+// the buffer and what they hand on from it is counted beside the buffer, by
+// layers of its own, so that whether anything waits in it can be asked from
+// any thread without touching the session (the library changes it under its
+// own locks).
+class SessionReads {
+public:
+    SessionReads();
+    ~SessionReads();
+    SessionReads(const SessionReads&) = delete;
+    SessionReads& operator=(const SessionReads&) = delete;
+
+    // Every connection the session makes from now on reads through the
+    // buffer. Set once per session, before it connects; this outlives it.
+    bool Install(LDAP* session);
+    // Whether nothing waits in the buffer; false while that is unknown
+    // (no connection, or one read without the buffer).
+    bool BufferIsEmpty() const
+    {
+        return m_counted.load(std::memory_order_acquire) && m_in.load() == m_out.load();
+    }
+
+private:
+    friend struct ReadCountLayers;
+    struct Callback;
+    std::unique_ptr<Callback> m_callback;
+    std::atomic<bool> m_counted{false};
+    std::atomic<uint64_t> m_in{0};
+    std::atomic<uint64_t> m_out{0};
+};
 
 // Whether the session's current connection reads through the buffer.
 bool SessionReadsAreBuffered(LDAP* session);
-
-// A long stream of answers (a search past its first entries) is read in
-// gulps: when nothing waits in the buffer, the reader lets the answers
-// gather for a moment before it reads again. Woken for every answer, it
-// would cost the server a wake-up per entry, which is what paces a large
-// search on one machine; this costs at most kGatherMicroseconds at the stream's end.
-constexpr unsigned kGatherMicroseconds = 300;
-void LetAnswersGather(LDAP* session);
 
 } // namespace arbldap

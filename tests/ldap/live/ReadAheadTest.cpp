@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <thread>
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
@@ -131,32 +132,36 @@ ber_slen_t PassWrite(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
 }
 Sockbuf_IO g_countingIo = {CountingSetup, nullptr, PassControl, CountedRead, PassWrite, nullptr};
 
-Sockbuf* SocketBuffer(LDAP* session)
-{
-    Sockbuf* sb = nullptr;
-    ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb);
-    return sb;
-}
+// A server of its own with many small entries below one parent.
+class LongStream : public ::testing::Test {
+protected:
+    static constexpr size_t kChildren = 3000;
+    static void SetUpTestSuite() { s_server = testsupport::SlapdServer::Bench(testsupport::ChildrenLdif(kChildren)); }
+    static void TearDownTestSuite() { s_server.reset(); }
+    static int Port() { return s_server->Port(); }
+
+private:
+    static std::unique_ptr<testsupport::SlapdServer> s_server;
+};
+std::unique_ptr<testsupport::SlapdServer> LongStream::s_server;
 
 // The entries of a long search arrive one by one at the server's pace; read
 // as they come, each would take a socket read (and a wake-up of the reader).
 // Past its first entries the stream is read in gulps, and nothing of it is
 // lost or reordered.
-TEST(ReadAhead, ALongSearchIsReadInGulps)
+TEST_F(LongStream, ALongSearchIsReadInGulps)
 {
-    const size_t children = 3000;
-    std::unique_ptr<testsupport::SlapdServer> server =
-        testsupport::SlapdServer::Bench(testsupport::ChildrenLdif(children));
-    const std::vector<testsupport::PlainEntry> plain = testsupport::PlainLdapSearch(
-        server->Port(), testsupport::kChildrenBase, 1, "(objectClass=*)", {"1.1"});
-    ASSERT_EQ(plain.size(), children);
+    const std::vector<testsupport::PlainEntry> plain =
+        testsupport::PlainLdapSearch(Port(), testsupport::kChildrenBase, 1, "(objectClass=*)", {"1.1"});
+    ASSERT_EQ(plain.size(), kChildren);
 
     size_t reads = 0;
-    LDAPConnectionPtr connection = Open(server->Port());
+    LDAPConnectionPtr connection = Open(Port());
     connection->Connect(nullptr);
-    Sockbuf* sb = SocketBuffer(connection->GetSession());
-    ASSERT_NE(sb, nullptr);
     ASSERT_TRUE(SessionReadsAreBuffered(connection->GetSession()));
+    Sockbuf* sb = nullptr;
+    ldap_get_option(connection->GetSession(), LDAP_OPT_SOCKBUF, &sb);
+    ASSERT_NE(sb, nullptr);
     ASSERT_EQ(ber_sockbuf_add_io(sb, &g_countingIo, LBER_SBIOD_LEVEL_PROVIDER, &reads), 0);
 
     StringList attributes;
@@ -173,32 +178,29 @@ TEST(ReadAhead, ALongSearchIsReadInGulps)
     EXPECT_LT(reads, entries.size() / 10);
 }
 
-// Waiting for answers to gather happens only where a buffer takes them in,
-// and only while it holds none.
-TEST(ReadAhead, AnswersGatherOnlyInAnEmptyBuffer)
+// The stream pauses only when nothing waits in the buffer: answers that
+// have all arrived are read without a pause.
+TEST_F(LongStream, AnswersAlreadyThereAreReadWithoutAPause)
 {
-    using Clock = std::chrono::steady_clock;
-    const int calls = 1000;
-    auto timeOf = [&](LDAP* session) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            LetAnswersGather(session);
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    };
-    LDAPConnectionPtr buffered = Open(MainServer().Port());
-    buffered->Connect(nullptr);
-    ASSERT_TRUE(SessionReadsAreBuffered(buffered->GetSession()));
-    EXPECT_GE(timeOf(buffered->GetSession()), int64_t(calls) * kGatherMicroseconds);
+    LDAPConnectionPtr connection = Open(Port());
+    EXPECT_FALSE(connection->ReadBufferIsEmpty());  // unknown before a connection
+    connection->Connect(nullptr);
+    EXPECT_TRUE(connection->ReadBufferIsEmpty());
+    StringList attributes;
+    attributes.Add("1.1");
+    std::unique_ptr<LDAPResultQueue> queue =
+        connection->Search(testsupport::kChildrenBase, 1, "(cn=child000*)", attributes, false, nullptr);
+    // The thousand answers (some 70 KB) wait in the socket's buffers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    // A session of the library's own, reading without the buffer.
-    LDAP* raw = nullptr;
-    const std::string url = "ldap://127.0.0.1:" + std::to_string(MainServer().Port());
-    ASSERT_EQ(ldap_initialize(&raw, url.c_str()), LDAP_SUCCESS);
-    std::unique_ptr<LDAP, void (*)(LDAP*)> plain(raw, [](LDAP* l) { ldap_unbind_ext_s(l, nullptr, nullptr); });
-    ASSERT_EQ(ldap_connect(plain.get()), LDAP_SUCCESS);
-    ASSERT_FALSE(SessionReadsAreBuffered(plain.get()));
-    EXPECT_LT(timeOf(plain.get()), int64_t(calls) * kGatherMicroseconds / 4);
-    EXPECT_LT(timeOf(nullptr), int64_t(calls) * kGatherMicroseconds / 4);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const std::vector<LDAPEntry> entries = Entries(*queue);
+    const auto taken = Clock::now() - start;
+    EXPECT_EQ(entries.size(), 1000u);
+    EXPECT_TRUE(connection->ReadBufferIsEmpty());
+    // A pause before each would make 300 ms; one per buffer's worth, a few.
+    EXPECT_LT(taken, std::chrono::milliseconds(100));
 }
 
 }  // namespace
