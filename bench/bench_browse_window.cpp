@@ -31,6 +31,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include "bench/BenchWindow.h"
@@ -91,8 +92,18 @@ public:
         wxTheApp->CallAfter([this] {
             m_start = Clock::now();
             m_action();
+            Check();
         });
+        // A refresh may be over between two looks: the emptied list is
+        // told by the control itself.
+        auto emptied = [this](wxListEvent& event) {
+            event.Skip();
+            m_emptied = true;
+        };
+        CArbListView* list = CArbListView::Get();
+        if (list) list->Bind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
         m_loop.Run();
+        if (list) list->Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
         wxTheApp->Unbind(wxEVT_IDLE, idle);
         Stop();
         return m_round;
@@ -121,11 +132,10 @@ private:
         CArbListView* list = CArbListView::Get();
         auto* node = static_cast<CDataObject*>(CArbTreeView::Get()->GetPort().GetItemData(m_server));
         const bool working = GetRunningThreadCount() != 0 || !node || node->IsBusy();
-        m_busySeen = m_busySeen || working;
         m_round.rows = list ? static_cast<size_t>(list->GetItemCount()) : 0;
-        // A refresh empties the list first: the rows count once they came again.
+        // The work empties the list first: the rows count once they came again.
         m_emptied = m_emptied || m_round.rows < m_children;
-        if (m_round.shown == 0 && m_busySeen && m_emptied && m_round.rows >= m_children) {
+        if (m_round.shown == 0 && m_emptied && m_round.rows >= m_children) {
             // Shown: painted before the time is taken.
             list->Update();
             m_round.shown = Millis(Clock::now() - m_start);
@@ -148,7 +158,6 @@ private:
     Clock::time_point m_start{};
     Clock::time_point m_last{};
     bool m_finished = false;
-    bool m_busySeen = false;
     bool m_emptied = false;
     Round m_round;
 };

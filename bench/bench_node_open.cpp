@@ -1,8 +1,8 @@
 // Opens a server node whose base entry has many children through the
 // directory model (headless views and dispatcher, the jobs on their workers),
-// and reads the same children with a plain one-level search ("1.1", through
-// the session layer's result queue), taking turns for several rounds. Both
-// include the bind. The open ends when every row is in the list: the pump
+// and reads the same children with a plain libldap one-level search ("1.1")
+// and through the session layer's result queue alone, taking turns for
+// several rounds. The ratio is to the plain search; all include the bind. The open ends when every row is in the list: the pump
 // moves the dispatcher's clock on, so the list's timed fill goes on as it
 // does under an event loop.
 //
@@ -42,6 +42,7 @@
 #include "tests/support/HeadlessControls.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/ChildrenDirectory.h"
+#include "tests/support/PlainLdapSearch.h"
 #include "tests/support/SlapdServer.h"
 
 using namespace arbldap;
@@ -173,8 +174,21 @@ Round OpenThroughModel(platform::HeadlessUi& ui, int port, size_t children)
     return round;
 }
 
-// A plain search of the same entries, with its own bind.
+// A one-level search asking for no attributes, through libldap alone, every entry read.
 double PlainSearch(int port, size_t children)
+{
+    const Clock::time_point start = Clock::now();
+    const size_t entries = testsupport::PlainLdapRead(port, kBase, 1, "(objectClass=*)", {"1.1"});
+    const double ms = Millis(Clock::now() - start);
+    if (entries != children) {
+        std::fprintf(stderr, "plain search: %zu entries\n", entries);
+        std::exit(1);
+    }
+    return ms;
+}
+
+// The same search through the session layer's result queue, with its own bind.
+double LayerSearch(int port, size_t children)
 {
     Clock::time_point start = Clock::now();
     LDAPConnectionPtr connection = LDAPConnection::Create("127.0.0.1", port);
@@ -193,7 +207,7 @@ double PlainSearch(int port, size_t children)
     }
     double ms = Millis(Clock::now() - start);
     if (entries != children) {
-        std::fprintf(stderr, "plain search: %zu entries\n", entries);
+        std::fprintf(stderr, "search through the session layer: %zu entries\n", entries);
         std::exit(1);
     }
     return ms;
@@ -230,9 +244,10 @@ int main(int argc, char** argv)
             first.Close();
         }
         PlainSearch(port, children);
+        LayerSearch(port, children);
         const size_t idle = bench::ResidentBytes();
 
-        std::vector<double> model, plain, perChild, peakPerChild, closed;
+        std::vector<double> model, plain, layer, perChild, peakPerChild, closed;
         for (int i = 0; i < rounds; ++i) {
             const Round r = OpenThroughModel(ui, port, children);
             model.push_back(r.ms);
@@ -240,9 +255,10 @@ int main(int argc, char** argv)
             peakPerChild.push_back((double(r.peak) - double(idle)) / double(children));
             closed.push_back(100.0 * double(r.closed) / double(idle));
             plain.push_back(PlainSearch(port, children));
-            std::printf("size %zu round %d: model %8.1f ms, plain %8.1f ms, live %6.1f MB, peak %6.1f MB, "
+            layer.push_back(LayerSearch(port, children));
+            std::printf("size %zu round %d: model %8.1f ms, plain %8.1f ms, layer alone %8.1f ms, live %6.1f MB, peak %6.1f MB, "
                         "after close %6.1f MB (idle %6.1f MB)\n",
-                        children, i + 1, r.ms, plain.back(), r.live / 1e6, r.peak / 1e6, r.closed / 1e6, idle / 1e6);
+                        children, i + 1, r.ms, plain.back(), layer.back(), r.live / 1e6, r.peak / 1e6, r.closed / 1e6, idle / 1e6);
             std::fflush(stdout);
         }
         const double m = Median(model);
@@ -252,7 +268,10 @@ int main(int argc, char** argv)
                     *std::min_element(model.begin(), model.end()));
         std::printf("plain one-level search: %8.1f ms median, %8.1f ms fastest\n", p,
                     *std::min_element(plain.begin(), plain.end()));
+        std::printf("session layer alone:    %8.1f ms median, %8.1f ms fastest\n", Median(layer),
+                    *std::min_element(layer.begin(), layer.end()));
         std::printf("ratio model / plain:    %8.2f median\n", m / p);
+        std::printf("ratio model / layer:    %8.2f median\n", m / Median(layer));
         std::printf("memory per child over idle: %8.0f bytes live, %8.0f bytes at peak (idle %.1f MB)\n",
                     Median(perChild), Median(peakPerChild), idle / 1e6);
         std::printf("after two refreshes and the server closed: %.0f%% of idle (the last round)\n", closed.back());
