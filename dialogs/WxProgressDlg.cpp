@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/animate.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -42,10 +43,49 @@ public:
 
     ~Window() override
     {
+        if (t_spare == this)
+            t_spare = nullptr;
         std::lock_guard<std::mutex> lock(m_link->lock);
         if (m_link->owner)
             m_link->owner->m_window = nullptr;
     }
+
+    // A window made for an earlier job, hidden and kept (user-interface
+    // thread only): making one from its template costs that thread several
+    // milliseconds at the start of every job, which the job then waits for.
+    static Window* TakeSpare(std::shared_ptr<ProgressWindowLink> link)
+    {
+        Window* window = std::exchange(t_spare, nullptr);
+        if (!window)
+            return nullptr;
+        window->m_link = std::move(link);
+        window->SetName(window->m_name);
+        // Shown and hidden before the display answered, it is taken for shown
+        // when the answer comes: it would not show again.
+        if (window->IsShown())
+            window->Hide();
+        window->stop->Enable();
+        return window;
+    }
+
+    // Keeps the window for the next job when none is kept yet; false when it
+    // is not wanted (then the caller destroys it).
+    bool KeepAsSpare()
+    {
+        if (t_spare || IsBeingDeleted())
+            return false;
+        Hide();
+        m_link = std::make_shared<ProgressWindowLink>();
+        // Out of sight for whoever looks for the job's window by its name.
+        SetName(wxString());
+        t_spare = this;
+        return true;
+    }
+
+    // A kept window never holds the program open.
+    bool ShouldPreventAppExit() const override { return t_spare != this; }
+
+    int shownAnimation = 0;
 
     bool Load()
     {
@@ -57,6 +97,7 @@ public:
         stop = FindWindow(kStopId);
         if (!mainText || !statusText || !animation || !stop || !FindWindow(kHideId))
             return false;
+        m_name = GetName();
         SetEscapeId(kHideId);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnStop); }, kStopId);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnHide); }, kHideId);
@@ -83,9 +124,14 @@ private:
             (owner->*action)();
     }
 
-    // The close box hides the window, as Hide does; the job goes on.
+    // The close box hides the window, as Hide does; the job goes on. A kept
+    // window closes for good (the toolkit closes every window as it ends).
     void OnClose(wxCloseEvent& event)
     {
+        if (t_spare == this) {
+            Destroy();
+            return;
+        }
         if (!event.CanVeto()) {
             event.Skip();
             return;
@@ -95,7 +141,11 @@ private:
     }
 
     std::shared_ptr<ProgressWindowLink> m_link;
+    wxString m_name;
+    static Window* t_spare;
 };
+
+WxProgressDlg::Window* WxProgressDlg::Window::t_spare = nullptr;
 
 WxProgressDlg::WxProgressDlg() : m_link(std::make_shared<ProgressWindowLink>())
 {
@@ -113,8 +163,10 @@ bool WxProgressDlg::CreateWindowObject()
 {
     bool created = false;
     OnUiThread([&] {
-        auto* window = new Window(m_link);
-        if (!window->Load()) {
+        Window* window = Window::TakeSpare(m_link);
+        if (!window)
+            window = new Window(m_link);
+        if (!window->mainText && !window->Load()) {
             // Made from the template but short of a control: the toolkit
             // destroys it; never made: nothing of it is shown anywhere.
             if (window->GetHandle())
@@ -219,6 +271,8 @@ void WxProgressDlg::DestroyWindowObject()
             m_link->owner = nullptr;
         }
         window->animation->Stop();
+        if (window->KeepAsSpare())
+            return;
         window->Hide();
         window->Destroy();
     });
@@ -256,13 +310,13 @@ void WxProgressDlg::ShowKeptState()
 
     wxAnimationCtrl& control = *m_window->animation;
     const int wanted = m_requestedAnimation.load();
-    if (wanted != m_shownAnimation) {
+    if (wanted != m_window->shownAnimation) {
         control.Stop();
         wxAnimation animation;
         if (wanted != 0)
             animation.LoadFile(ui::ResourcePath("animation", static_cast<unsigned>(wanted), "gif"));
         control.SetAnimation(animation.IsOk() ? animation : wxNullAnimation);
-        m_shownAnimation = wanted;
+        m_window->shownAnimation = wanted;
     }
     const bool play = m_playing.load() && control.GetAnimation().IsOk();
     if (play && !control.IsPlaying())

@@ -55,7 +55,6 @@ private:
     std::atomic<bool> m_refreshQueued{false};
     std::atomic<bool> m_playing{false};
     std::atomic<int> m_requestedAnimation{0};
-    int m_shownAnimation = 0;
 };
 
 // The factory the program installs: every node job's progress window is one.

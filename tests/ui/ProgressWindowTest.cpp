@@ -113,6 +113,13 @@ protected:
     // The progress window, shown or hidden; null when there is none.
     static wxDialog* ProgressWindow() { return uitest::FindDialog("dialog196"); }
 
+    // The job's window went with its job: out of sight, and no longer the
+    // job window (the toolkit's window may be kept, hidden, for the next job).
+    static bool JobWindowGone(const wxWeakRef<wxDialog>& window)
+    {
+        return ProgressWindow() == nullptr && (!window || !window->IsShown());
+    }
+
     static void Press(wxDialog& window, int button)
     {
         wxWindow* control = window.FindWindow(button);
@@ -154,9 +161,9 @@ TEST_F(ProgressWindowTest, ShowsTheJobInTheBottomRightCornerAndStopEndsItGivingT
 
     wxWeakRef<wxDialog> alive(window);
     Press(*window, kStop);
-    EXPECT_TRUE(frametest::PumpUntil([&] { return GetRunningThreadCount() == 0 && !alive; },
+    EXPECT_TRUE(frametest::PumpUntil([&] { return GetRunningThreadCount() == 0 && JobWindowGone(alive); },
                                      std::chrono::seconds(10)))
-        << GetRunningThreadCount() << " jobs, window " << (alive ? "still there" : "gone");
+        << GetRunningThreadCount() << " jobs, window " << (JobWindowGone(alive) ? "gone" : "still there");
     frametest::Pump();
     EXPECT_FALSE(server->IsBusy());
     EXPECT_FALSE(server->IsBound());
@@ -194,7 +201,7 @@ TEST_F(ProgressWindowTest, HideAndTheCloseBoxHideTheWindowWhileTheJobGoesOn)
 
         // Ended some other way, the job takes its hidden window with it.
         server->Abort();
-        EXPECT_TRUE(frametest::PumpUntil([&] { return GetRunningThreadCount() == 0 && !alive; },
+        EXPECT_TRUE(frametest::PumpUntil([&] { return GetRunningThreadCount() == 0 && JobWindowGone(alive); },
                                          std::chrono::seconds(10)));
         frametest::Pump();
         EXPECT_FALSE(server->IsBusy());

@@ -48,6 +48,12 @@ void SyncWithDisplay()
     RunFor(20);
 }
 
+bool IsMapped(const wxWindow& window)
+{
+    auto mapped = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    return mapped && window.GetHandle() && mapped(window.GetHandle()) != 0;
+}
+
 bool WindowManagerRuns()
 {
     Display* display = wxGetX11Display();

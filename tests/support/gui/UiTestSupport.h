@@ -21,6 +21,10 @@ void RunFor(int ms);
 // Waits until the display server has done all that was asked of it so far,
 // then lets the toolkit read its answers (a window's map, say).
 void SyncWithDisplay();
+// Whether the window is on the display, as the toolkit below tells it: the
+// shown flag may say so of a window hidden before the display answered its
+// showing.
+bool IsMapped(const wxWindow& window);
 // True once a window manager has taken the display (it names itself on the
 // root window).
 bool WindowManagerRuns();
