@@ -1,10 +1,10 @@
 // Opens a server node whose base entry has many children through the
 // directory model (headless views and dispatcher, the jobs on their workers),
 // and reads the same children with a plain libldap one-level search ("1.1")
-// and through the session layer's result queue alone, taking turns for
-// several rounds. The ratio is to the plain search; all include the bind. The open ends when every row is in the list: the pump
-// moves the dispatcher's clock on, so the list's timed fill goes on as it
-// does under an event loop.
+// and through the session layer's result queue alone (with its bind),
+// taking turns for several rounds; the ratio is to the plain search. The
+// open ends when every row is in the list: the pump moves the dispatcher's
+// clock on, so the list's timed fill goes on as it does under an event loop.
 //
 // Memory: the idle figure is taken after a first open of the server's
 // parent entry (one child: the host's schema is loaded then); per child
