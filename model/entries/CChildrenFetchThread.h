@@ -45,7 +45,10 @@ constexpr unsigned kStrReadingAttributes = 476;
 constexpr unsigned kStrNoEntries = 477;
 
 constexpr int kChildBatchMs = 20;
-constexpr size_t kChildBatchSize = 512;
+// Small: the nodes of a short search are made while it reads, so that little
+// is left to make once its last entry came (the inserter joins batches that
+// wait, so the tree does not take more insertions for it).
+constexpr size_t kChildBatchSize = 128;
 
 class CChildrenFetchThread : public CLDAPOperationThread {
 public:
