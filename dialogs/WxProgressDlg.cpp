@@ -56,7 +56,8 @@ public:
     static Window* TakeSpare(std::shared_ptr<ProgressWindowLink> link)
     {
         Window* window = std::exchange(t_spare, nullptr);
-        if (!window)
+        // One the program's end destroys goes with it.
+        if (!window || (wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
             return nullptr;
         window->m_link = std::move(link);
         window->SetName(window->m_name);
@@ -72,7 +73,7 @@ public:
     // is not wanted (then the caller destroys it).
     bool KeepAsSpare()
     {
-        if (t_spare || IsBeingDeleted())
+        if (t_spare || IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(this)))
             return false;
         Hide();
         m_link = std::make_shared<ProgressWindowLink>();
