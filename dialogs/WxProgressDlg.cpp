@@ -86,6 +86,8 @@ public:
     // A kept window never holds the program open.
     bool ShouldPreventAppExit() const override { return t_spare != this; }
 
+    // The animation resource the control holds (0: none), kept with the
+    // window so that a job given a kept window does not load it again.
     int shownAnimation = 0;
 
     bool Load()
