@@ -36,13 +36,13 @@
 
 #include "bench/BenchWindow.h"
 #include "bench/BenchSupport.h"
+#include "bench/PlainSearchTime.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/BrokenPipe.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/SettingsStore.h"
-#include "tests/support/PlainLdapSearch.h"
 #include "tests/support/ChildrenDirectory.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/gui/ProgramSession.h"
@@ -209,17 +209,6 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
     return result;
 }
 
-// A one-level search asking for no attributes, through libldap alone, every entry read.
-double PlainSearch(int port, size_t children)
-{
-    const Clock::time_point start = Clock::now();
-    const size_t entries = testsupport::PlainLdapRead(port, kBase, 1, "(objectClass=*)", {"1.1"});
-    const double ms = Millis(Clock::now() - start);
-    if (entries != children) throw std::runtime_error("plain search: " + std::to_string(entries) + " entries");
-    return ms;
-}
-
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,13 +242,13 @@ int main(int argc, char** argv)
                 bench::SaveBenchProfile(server->Port(), "o=bench");
                 OpenInWindow(*session, server->Port(), "o=bench", 1);
                 bench::SaveBenchProfile(server->Port(), kBase);
-                PlainSearch(server->Port(), children);
+                bench::TimePlainOneLevelSearch(server->Port(), kBase, children);
                 std::vector<double> shown, total, stall, plain, perChild, peakPerChild, closed;
                 size_t idle = 0;
                 for (int i = 0; i < rounds; ++i) {
                     Round r = OpenInWindow(*session, server->Port(), kBase, children);
                     if (i == 0) idle = r.idle;
-                    plain.push_back(PlainSearch(server->Port(), children));
+                    plain.push_back(bench::TimePlainOneLevelSearch(server->Port(), kBase, children));
                     std::printf("size %zu round %d: last row shown %7.1f ms, work over %7.1f ms, plain %7.1f ms, "
                                 "%zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes %6.1f ms, "
                                 "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PlainSearchTime.h"
 #include "jobs/CLDAPThread.h"
 #include "ldap/LDAPConnection.h"
 #include "ldap/LDAPResponse.h"
@@ -42,7 +43,6 @@
 #include "tests/support/HeadlessControls.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/ChildrenDirectory.h"
-#include "tests/support/PlainLdapSearch.h"
 #include "tests/support/SlapdServer.h"
 
 using namespace arbldap;
@@ -174,17 +174,14 @@ Round OpenThroughModel(platform::HeadlessUi& ui, int port, size_t children)
     return round;
 }
 
-// A one-level search asking for no attributes, through libldap alone, every entry read.
 double PlainSearch(int port, size_t children)
 {
-    const Clock::time_point start = Clock::now();
-    const size_t entries = testsupport::PlainLdapRead(port, kBase, 1, "(objectClass=*)", {"1.1"});
-    const double ms = Millis(Clock::now() - start);
-    if (entries != children) {
-        std::fprintf(stderr, "plain search: %zu entries\n", entries);
+    try {
+        return bench::TimePlainOneLevelSearch(port, kBase, children);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         std::exit(1);
     }
-    return ms;
 }
 
 // The same search through the session layer's result queue, with its own bind.

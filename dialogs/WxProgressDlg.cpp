@@ -167,16 +167,17 @@ bool WxProgressDlg::CreateWindowObject()
     bool created = false;
     OnUiThread([&] {
         Window* window = Window::TakeSpare(m_link);
-        if (!window)
+        if (!window) {
             window = new Window(m_link);
-        if (!window->mainText && !window->Load()) {
-            // Made from the template but short of a control: the toolkit
-            // destroys it; never made: nothing of it is shown anywhere.
-            if (window->GetHandle())
-                window->Destroy();
-            else
-                delete window;
-            return;
+            if (!window->Load()) {
+                // Made from the template but short of a control: the toolkit
+                // destroys it; never made: nothing of it is shown anywhere.
+                if (window->GetHandle())
+                    window->Destroy();
+                else
+                    delete window;
+                return;
+            }
         }
         m_window = window;
         m_window->SetTitle(GetCaption());

@@ -1,0 +1,25 @@
+#pragma once
+// The plain side of the node benchmarks: a one-level search asking for no
+// attributes ("1.1"), through libldap alone, every entry read.
+
+#include <stdexcept>
+#include <string>
+
+#include "bench/BenchSupport.h"
+#include "tests/support/PlainLdapSearch.h"
+
+namespace bench {
+
+// Milliseconds of the search below base; throws when it did not read the
+// expected number of entries.
+inline double TimePlainOneLevelSearch(int port, const std::string& base, size_t expected)
+{
+    const Clock::time_point start = Clock::now();
+    const size_t entries = testsupport::PlainLdapRead(port, base, 1, "(objectClass=*)", {"1.1"});
+    const double ms = Millis(Clock::now() - start);
+    if (entries != expected)
+        throw std::runtime_error("plain search: " + std::to_string(entries) + " entries");
+    return ms;
+}
+
+} // namespace bench
