@@ -199,8 +199,10 @@ TEST_F(LongStream, AnswersAlreadyThereAreReadWithoutAPause)
     const auto taken = Clock::now() - start;
     EXPECT_EQ(entries.size(), 1000u);
     EXPECT_TRUE(connection->ReadBufferIsEmpty());
-    // A pause before each would make 300 ms; one per buffer's worth, a few.
-    EXPECT_LT(taken, std::chrono::milliseconds(100));
+    // A pause before each would make 290 ms at the very least (a sleep is
+    // never shorter); one per buffer's worth, a few. The bound leaves room
+    // for a slow build on a busy machine.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 250);
 }
 
 }  // namespace
