@@ -1,8 +1,14 @@
 #include "model/plugins/CPluginProxy.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <optional>
+#include <unordered_set>
 
+#include "base/LogStream.h"
 #include "base/NoCase.h"
 #include "base/PluginContract.h"
 #include "base/Utf8.h"
@@ -31,23 +37,63 @@ void ReleaseQuietly(IUnknown* object)
     }
 }
 
-std::wstring TakeText(wchar_t* text)
+// How many bytes the plug-in's allocator gave a block: what it hands out
+// comes from malloc, and nothing past the block is read.
+size_t BlockSize(const void* block)
 {
-    std::wstring taken = text ? std::wstring(text) : std::wstring();
-    std::free(text);
-    return taken;
+    return malloc_usable_size(const_cast<void*>(block));
 }
 
-// Reads a list a plug-in handed out into list, freeing what was read.
-void TakeList(PluginStringNode* node, StringList& list)
+// A text inside its block: empty for null, nothing when no terminator lies
+// inside the block.
+std::optional<std::wstring> ReadText(const wchar_t* text)
 {
-    for (size_t count = 0; node && count < kMaxPluginListNodes; ++count) {
+    if (!text) return std::wstring();
+    size_t capacity = BlockSize(text) / sizeof(wchar_t);
+    size_t length = wcsnlen(text, capacity);
+    if (length == capacity) return std::nullopt;
+    return std::wstring(text, length);
+}
+
+// Reads a list a plug-in handed out into list and frees it: each node and
+// text once, a node met again ends the walk, nodes past the cap are freed
+// unread. Says what was wrong, empty when nothing.
+std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
+{
+    std::unordered_set<const void*> freed;
+    auto release = [&freed](void* block) {
+        if (block && freed.insert(block).second) std::free(block);
+    };
+    std::string fault;
+    auto note = [&fault](std::string text) {
+        if (fault.empty()) fault = std::move(text);
+    };
+    for (size_t count = 0; node; ++count) {
+        if (freed.count(node)) {
+            note(std::string("its ") + what + " list loops");
+            break;
+        }
+        if (BlockSize(node) < sizeof(PluginStringNode)) {
+            note(std::string("a node of its ") + what + " list is too small");
+            release(node);
+            break;
+        }
         PluginStringNode* next = node->next;
-        if (node->text) list.Add(WideToUtf8Text(node->text));
-        std::free(node->text);
-        std::free(node);
+        wchar_t* text = node->text;
+        if (count == kMaxPluginListNodes)
+            note(std::string("its ") + what + " list is longer than " + std::to_string(kMaxPluginListNodes));
+        if (count < kMaxPluginListNodes && text && !freed.count(text)) {
+            std::optional<std::wstring> read = ReadText(text);
+            if (read)
+                list.Add(WideToUtf8Text(*read));
+            else
+                note(std::string("a text of its ") + what + " list has no end");
+        }
+        release(text);
+        release(node);
         node = next;
     }
+    return fault;
 }
 
 bool HasNoCase(const StringList& list, const std::string& text)
@@ -84,19 +130,23 @@ void CPluginProxy::ReadInformation()
     try {
         PluginInfoTexts texts{nullptr, nullptr, nullptr};
         HRESULT hr = m_info->GetInfo(&texts);
-        // The texts are taken (and freed) whatever the result said.
-        std::wstring description = TakeText(texts.description);
-        std::wstring text2 = TakeText(texts.text2);
-        std::wstring mail = TakeText(texts.mail);
+        // The texts are taken (and freed, each block once) whatever the result said.
+        std::optional<std::wstring> description = ReadText(texts.description);
+        std::optional<std::wstring> text2 = ReadText(texts.text2);
+        std::optional<std::wstring> mail = ReadText(texts.mail);
+        std::free(texts.description);
+        if (texts.text2 != texts.description) std::free(texts.text2);
+        if (texts.mail != texts.description && texts.mail != texts.text2) std::free(texts.mail);
+        if (!description || !text2 || !mail) LogMalformed("a text of its information has no end");
         if (SUCCEEDED(hr)) {
-            m_description = std::move(description);
-            m_text2 = std::move(text2);
-            m_mail = std::move(mail);
+            m_description = description.value_or(std::wstring());
+            m_text2 = text2.value_or(std::wstring());
+            m_mail = mail.value_or(std::wstring());
         }
         PluginStringNode* first = nullptr;
-        if (SUCCEEDED(m_info->GetAttributeNames(&first))) TakeList(first, m_names);
+        if (SUCCEEDED(m_info->GetAttributeNames(&first))) LogMalformed(TakeList(first, m_names, "names"));
         first = nullptr;
-        if (SUCCEEDED(m_info->GetSyntaxOids(&first))) TakeList(first, m_oids);
+        if (SUCCEEDED(m_info->GetSyntaxOids(&first))) LogMalformed(TakeList(first, m_oids, "OIDs"));
     } catch (...) {
     }
 }
@@ -132,6 +182,23 @@ bool CPluginProxy::Call(const std::string& attributeName, const std::string& val
     }
     std::unique_ptr<unsigned char, decltype(&std::free)> owned(out, &std::free);
     if (FAILED(hr)) return false;
-    if (owned && length > 0) result.assign(reinterpret_cast<const char*>(owned.get()), length);
+    if (!owned || length == 0) return true;
+    if (length > BlockSize(owned.get())) {
+        LogMalformed("a result of " + std::to_string(length) + " bytes in a smaller block");
+        return false;
+    }
+    if (length > kMaxPluginResultBytes) {
+        LogMalformed("a result of " + std::to_string(length) + " bytes, more than " +
+                     std::to_string(kMaxPluginResultBytes));
+        return false;
+    }
+    result.assign(reinterpret_cast<const char*>(owned.get()), length);
     return true;
+}
+
+void CPluginProxy::LogMalformed(const std::string& fault) const
+{
+    if (fault.empty()) return;
+    LogLine(L"        ERROR: The '" + m_displayName + L"' plugin gave a malformed answer: " + Utf8ToWideString(fault) +
+            L".");
 }

@@ -4,10 +4,14 @@
 // the proxy (and so every interface pointer from it) lives.
 //
 // What a plug-in answers is foreign data: null texts read as empty, null
-// texts in a list are skipped, and a list is read for at most
-// kMaxPluginListNodes nodes.
+// texts in a list are skipped, a list is read once for at most
+// kMaxPluginListNodes nodes (the rest freed unread), nothing is read past
+// the block the plug-in allocated, and a result is at most
+// kMaxPluginResultBytes long. Each malformed answer is refused with one
+// line in the message log.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +28,7 @@ class SharedLibrary;
 }
 
 constexpr size_t kMaxPluginListNodes = 10000;
+constexpr uint32_t kMaxPluginResultBytes = 16u << 20;
 
 class CPluginProxy {
 public:
@@ -58,6 +63,8 @@ public:
 
 private:
     void ReadInformation();
+    // One line for a fault; nothing for an empty one.
+    void LogMalformed(const std::string& fault) const;
 
     // First, so that the library is closed after every interface is released.
     std::shared_ptr<platform::SharedLibrary> m_library;

@@ -10,8 +10,12 @@
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/COperationalAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
+#include "model/plugins/CPluginManager.h"
 #include "model/ports/ResourceText.h"
 #include "platform/TempFiles.h"
+#include "tests/model/plugins/SamplePlugins.h"
+#include "tests/support/HeadlessShell.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -96,6 +100,30 @@ TEST_F(AttributeNodes, WhatEachKindShows)
     EXPECT_EQ(operational->GetTypeName(), Text(522));
     EXPECT_EQ(operational->GetImage(false), 5);
     EXPECT_EQ(operational->GetImage(true), 5);
+}
+
+// A plug-in that claims more bytes than it allocated: the value shows its
+// standard text and the log says why, once.
+TEST_F(AttributeNodes, ARefusedPluginAnswerShowsTheStandardText)
+{
+    ASSERT_TRUE(plugintest::RegisterSample(L"Arb.Looping"));
+    platform::HeadlessShell shell;
+    testsupport::LogCapture log;
+    CPluginManager plugins;
+    SetPluginManager(&plugins);
+    log.Clear();
+    struct Case {
+        const char* value;
+        const wchar_t* shown;
+        size_t lines;
+    } cases[] = {{"exact", L"okay", 0}, {"huge", L"huge", 1}, {"million", L"million", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Make("hostileA", c.value)->GetValueText(), c.shown);
+        EXPECT_EQ(log.Lines().size(), c.lines);
+        log.Clear();
+    }
+    SetPluginManager(nullptr);
 }
 
 TEST_F(AttributeNodes, PasswordsAreMaskedAndNameTheirScheme)

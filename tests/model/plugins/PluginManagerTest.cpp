@@ -217,6 +217,48 @@ TEST_F(PluginManagerTest, CallsConvertOrLeaveTheResult)
     }
 }
 
+TEST_F(PluginManagerTest, MalformedAnswersAreRefusedWithOneLineEach)
+{
+    Register({L"Arb.Looping", L"Arb.SelfLoop"});
+    CPluginManager manager;
+    // A list that comes back to a node ends there; each node is read once.
+    EXPECT_EQ(LoadedNames(manager), (std::vector<std::wstring>{L"Looping", L"Self loop"}));
+    const StringList& looping = manager.GetPlugins()[0]->GetNames();
+    EXPECT_EQ(std::vector<std::string>(looping.begin(), looping.end()),
+              (std::vector<std::string>{"hostileA", "hostileB"}));
+    const StringList& self = manager.GetPlugins()[1]->GetNames();
+    EXPECT_EQ(std::vector<std::string>(self.begin(), self.end()), (std::vector<std::string>{"hostileSelf"}));
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::wstring>{
+                                 L"Loading plugins...",
+                                 L"        ERROR: The 'Looping' plugin gave a malformed answer: its names list loops.",
+                                 L"        ERROR: The 'Self loop' plugin gave a malformed answer: its names list loops.",
+                             }));
+
+    // A result longer than the block the plug-in allocated is refused.
+    struct Case {
+        const char* value;
+        bool succeeds;
+        const char* result;
+        const wchar_t* line;
+    } cases[] = {
+        {"exact", true, "okay", nullptr},
+        {"huge", false, "untouched",
+         L"        ERROR: The 'Looping' plugin gave a malformed answer: a result of 4294967295 bytes in a smaller block."},
+        {"million", false, "untouched",
+         L"        ERROR: The 'Looping' plugin gave a malformed answer: a result of 1000000 bytes in a smaller block."},
+    };
+    std::shared_ptr<CPluginProxy> proxy = manager.Lookup("hostileB", "");
+    ASSERT_NE(proxy, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        m_log.Clear();
+        std::string result = "untouched";
+        EXPECT_EQ(proxy->Call("hostileB", c.value, result), c.succeeds);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(m_log.Lines(), c.line ? std::vector<std::wstring>{c.line} : std::vector<std::wstring>{});
+    }
+}
+
 TEST_F(PluginManagerTest, TwoPluginsForOneNameOpenTheNamesPageAfterTheMessage)
 {
     Register({L"Arb.PhotoA", L"Arb.PhotoB", L"Arb.Time"});

@@ -9,6 +9,7 @@
 
 #include "base/PluginContract.h"
 #include "model/plugins/CPluginProxy.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ public:
             *first = Node(Dup(L"cn"), Node(nullptr, Node(Dup(L"sn"), nullptr)));
             return S_OK;
         }
-        // One node more than is read; the test frees it.
-        m_unread = Node(Dup(L"last"), nullptr);
-        PluginStringNode* node = m_unread;
+        // One node more than is read, which the proxy frees unread.
+        PluginStringNode* node = Node(Dup(L"last"), nullptr);
         for (size_t i = 0; i < kMaxPluginListNodes; ++i) node = Node(Dup(L"x"), node);
         *first = node;
         return S_OK;
@@ -70,7 +70,6 @@ public:
     HRESULT Convert(const PluginValue*, unsigned char**, uint32_t*) override { throw std::bad_alloc(); }
 
     uint32_t m_refs = 1;
-    PluginStringNode* m_unread = nullptr;
 
 private:
     Names m_names;
@@ -94,17 +93,19 @@ TEST(PluginProxyTest, ForeignAnswersAreReadSafely)
     EXPECT_EQ(plugin.m_refs, 0u);
 }
 
+// What lies past the limit is freed all the same: the memcheck run of these
+// tests finds a node left behind.
 TEST(PluginProxyTest, AListEndsAfterTheLimit)
 {
     ForeignPlugin plugin(ForeignPlugin::Names::LongerThanRead);
+    testsupport::LogCapture log;
     {
         CPluginProxy proxy(L"long", static_cast<IPluginInfo*>(&plugin));
         EXPECT_EQ(proxy.GetNames().GetCount(), kMaxPluginListNodes);
         EXPECT_EQ(proxy.GetNames().Back(), "x");
     }
-    ASSERT_NE(plugin.m_unread, nullptr);
-    std::free(plugin.m_unread->text);
-    std::free(plugin.m_unread);
+    EXPECT_EQ(log.Lines(), (std::vector<std::wstring>{L"        ERROR: The 'long' plugin gave a malformed answer: its "
+                                                      L"names list is longer than 10000."}));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ inline const std::vector<Sample>& Samples()
         {L"Arb.NoInfo", L"No info", "NoInfo"},          {L"Arb.Empty", L"Quiet", "EmptyLists"},
         {L"Arb.Failing", L"Failing", "Failing"},        {L"Arb.NoEntry", L"No entry", "NoEntry"},
         {L"Arb.Refusing", L"Refusing", "Refusing"},     {L"Arb.Nothing", L"Nothing", "Refusing"},
-        {L"Arb.Throwing", L"Throwing", "Refusing"},
+        {L"Arb.Throwing", L"Throwing", "Refusing"},     {L"Arb.Looping", L"Looping", "Hostile"},
+        {L"Arb.SelfLoop", L"Self loop", "Hostile"},
     };
     return samples;
 }

@@ -1,0 +1,95 @@
+// Answers that break the contract, by the ProgID asked for: "Arb.Looping"
+// names "hostileA" and "hostileB" in a list whose last node points back to
+// the first, "Arb.SelfLoop" "hostileSelf" in a node that points to itself; both convert "hostile" values claiming
+// more bytes than they allocated ("huge": 0xFFFFFFFF, "million": 1,000,000,
+// each for a block of 4), or exactly what they allocated ("exact").
+#include <cstring>
+#include <string>
+
+#include "SamplePlugin.h"
+
+namespace {
+
+enum class Shape { Looping, SelfLoop };
+
+PluginStringNode* Node(const wchar_t* text)
+{
+    auto* node = static_cast<PluginStringNode*>(std::malloc(sizeof(PluginStringNode)));
+    node->text = sample::Dup(text);
+    node->next = nullptr;
+    return node;
+}
+
+class Hostile final : public IPluginInfo, public IPluginValueConverter {
+public:
+    explicit Hostile(Shape shape) : m_shape(shape) {}
+
+    HRESULT QueryInterface(const IID& iid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (IsSamePluginIid(iid, IID_IUnknown) || IsSamePluginIid(iid, IID_IPluginInfo))
+            *object = static_cast<IPluginInfo*>(this);
+        else if (IsSamePluginIid(iid, IID_IPluginValueConverter))
+            *object = static_cast<IPluginValueConverter*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return ++m_refs; }
+    uint32_t Release() override
+    {
+        uint32_t left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetInfo(PluginInfoTexts* info) override
+    {
+        info->description = sample::Dup(L"Breaks the contract");
+        info->text2 = nullptr;
+        info->mail = nullptr;
+        return S_OK;
+    }
+    HRESULT GetAttributeNames(PluginStringNode** first) override
+    {
+        PluginStringNode* a = Node(m_shape == Shape::SelfLoop ? L"hostileSelf" : L"hostileA");
+        if (m_shape == Shape::SelfLoop) {
+            a->next = a;
+        } else {
+            a->next = Node(L"hostileB");
+            a->next->next = a;
+        }
+        *first = a;
+        return S_OK;
+    }
+    HRESULT GetSyntaxOids(PluginStringNode** first) override
+    {
+        *first = nullptr;
+        return S_OK;
+    }
+    HRESULT Convert(const PluginValue* value, unsigned char** result, uint32_t* length) override
+    {
+        std::string text(reinterpret_cast<const char*>(value->bytes), value->length);
+        *result = static_cast<unsigned char*>(std::malloc(4));
+        std::memcpy(*result, "okay", 4);
+        *length = text == "huge" ? 0xFFFFFFFFu : text == "million" ? 1000000u : 4u;
+        return S_OK;
+    }
+
+private:
+    ~Hostile() = default;
+    Shape m_shape;
+    std::atomic<uint32_t> m_refs{1};
+};
+
+} // namespace
+
+SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char* progId, GUID* clsid, IUnknown** object)
+{
+    if (!clsid || !object) return E_POINTER;
+    bool self = std::strcmp(progId, "Arb.SelfLoop") == 0;
+    *clsid = {0x99999999u, 0x1111u, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(self ? 0x0a : 0x09)}};
+    *object = static_cast<IPluginInfo*>(new Hostile(self ? Shape::SelfLoop : Shape::Looping));
+    return S_OK;
+}
