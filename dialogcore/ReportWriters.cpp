@@ -48,6 +48,49 @@ ReportOutcome WriteWhole(const std::string& path, const std::string& text)
     return ReportOutcome::Written;
 }
 
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// Whether text holds the workbook's escape "_xHHHH_" at position.
+bool StartsEscape(const std::wstring& text, size_t position)
+{
+    if (text.size() < position + 7 || text[position] != L'_' || text[position + 1] != L'x' ||
+        text[position + 6] != L'_')
+        return false;
+    for (size_t i = position + 2; i < position + 6; ++i)
+        if (!IsHexDigit(text[i])) return false;
+    return true;
+}
+
+// The characters a workbook's XML cannot hold (NUL included) and CR, which
+// an XML reader turns into LF.
+bool NeedsExcelEscape(wchar_t c)
+{
+    return (c < 0x20 && c != L'\t' && c != L'\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+// A cell's text with what XML cannot hold in the workbook's own
+// escape "_xHHHH_", and an underscore that would start such an escape
+// escaped itself, so that every reader gets the text back as it was.
+std::wstring ExcelCellText(const std::wstring& text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (NeedsExcelEscape(c) || StartsEscape(text, i)) {
+            wchar_t code[8];
+            std::swprintf(code, 8, L"_x%04X_", static_cast<unsigned>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 size_t CodePoints(const std::wstring& text)
 {
     return text.size();
@@ -164,7 +207,8 @@ ReportOutcome WriteExcelReport(const std::string& path, const ReportRows& rows, 
         if (widths.size() < row.size())
             widths.resize(row.size(), 0);
         for (size_t column = 0; column < row.size() && failure == LXW_NO_ERROR; ++column) {
-            CUtf8Text text(row[column]);
+            const std::wstring escaped = ExcelCellText(row[column]);
+            CUtf8Text text(escaped);
             widths[column] = std::max(widths[column], CodePoints(row[column]));
             if (row[column].empty() && r != 0)
                 continue;

@@ -160,6 +160,28 @@ TEST(ReportWriters, EveryWriterWritesWhatAReaderReadsBack)
     }
 }
 
+// Characters the file's markup cannot hold as they are: each cell reads back
+// as its text all the same.
+TEST(ReportWriters, TextsTheMarkupCannotHoldReadBackAsWritten)
+{
+    using namespace std::string_literals;
+    const std::vector<std::wstring> texts = {
+        L"\uFFFE", L"non\uFFFFcharacter", L"\0starts with NUL"s, L"NUL\0inside"s, L"\x01\x08\x0B\x0C\x1F controls",
+        L"cr\ronly", L"cr\r\nlf", L"_x0041_ looks escaped", L"_x005F_", L"_x00_ and _xZZZZ_", L"\x7F\x85\x9F",
+        L"\uFDD0"};
+    ReportRows rows{{L"DN", L"value"}};
+    for (const std::wstring& text : texts) rows.push_back({L"cn=" + text, text});
+    const WriterCase writers[] = {{"xlsx", ReportFormat::Excel, "xlsx"}};
+    for (const WriterCase& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const std::string path = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "unholdable" +
+                                 WideToUtf8Text(GetReportFormatInfo(writer.format).extension);
+        unlink(path.c_str());
+        ASSERT_EQ(Write(writer.format, path, rows, L"title"), ReportOutcome::Written);
+        EXPECT_EQ(ReadBack(writer.kind, path, rows), "OK");
+    }
+}
+
 TEST(ReportWriters, DelimitedAndHtmlTextsAreWrittenAsTheLayoutSays)
 {
     const ReportRows rows = {{L"h1", L"h2"}, {L"a\"b", L""}};

@@ -47,14 +47,31 @@ def read_html(path, title):
 
 
 def unescape_xstring(text):
-    # Cell texts keep control characters as _xHHHH_ (the workbook format's
-    # own escape); this reader's version hands them out as they are stored.
+    # The workbook format's own escape: _xHHHH_ stands for the character
+    # HHHH, _x005F_ for an underscore, read from left to right.
     import re
     return re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), text)
 
 
+def read_string_table_whole(xml_source):
+    # openpyxl's shared-string reader, less its removal of every "x005F_",
+    # which loses the difference between an escaped underscore and an
+    # escape; the texts are unescaped here instead.
+    from openpyxl.cell.text import Text
+    from openpyxl.xml.functions import iterparse
+    from openpyxl.xml.constants import SHEET_MAIN_NS
+    strings = []
+    for _, node in iterparse(xml_source):
+        if node.tag == '{%s}si' % SHEET_MAIN_NS:
+            strings.append(unescape_xstring(Text.from_tree(node).content))
+            node.clear()
+    return strings
+
+
 def read_xlsx(path, expected):
     import openpyxl
+    import openpyxl.reader.excel
+    openpyxl.reader.excel.read_string_table = read_string_table_whole
     from openpyxl.utils import get_column_letter
     book = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
@@ -64,7 +81,7 @@ def read_xlsx(path, expected):
         row = []
         for c in range(1, width + 1):
             value = sheet.cell(row=r, column=c).value
-            row.append('' if value is None else unescape_xstring(str(value)))
+            row.append('' if value is None else str(value))
         rows.append(row)
     if sheet.max_row > len(expected):
         fail('%d sheet rows, expected %d' % (sheet.max_row, len(expected)))
