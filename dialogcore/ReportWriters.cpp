@@ -124,14 +124,27 @@ std::string HtmlEscape(const std::string& utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        const size_t length = DecodeUtf8(bytes + i, utf8.size() - i, cp);
+        switch (cp) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '&': out += "&amp;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c;
+        default:
+            // A parser turns CR into LF and drops or flags the other controls
+            // and the noncharacters; as references they come back as they
+            // were. C1 controls stay raw: their references stand for other
+            // characters.
+            if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\f') || cp == 0x7F ||
+                (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
+                out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+            else
+                out.append(utf8, i, length);
         }
+        i += length;
     }
     return out;
 }

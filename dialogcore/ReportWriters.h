@@ -50,7 +50,8 @@ std::wstring ReportTitle(const std::wstring& baseDN, const std::tm& localDate);
 // the separator, rows ended by CR LF; UTF-8 without a byte-order mark.
 ReportOutcome WriteDelimitedReport(const std::string& path, const ReportRows& rows, wchar_t separator,
                                    const ReportProgress& progress = ReportProgress());
-// A table with the headings as its first row; texts escaped, an empty cell
+// A table with the headings as its first row; texts escaped (controls and
+// noncharacters as references, so that CR comes back as CR), an empty cell
 // as "&nbsp;".
 ReportOutcome WriteHtmlReport(const std::string& path, const ReportRows& rows, const std::wstring& title,
                               const ReportProgress& progress = ReportProgress());

@@ -171,14 +171,16 @@ TEST(ReportWriters, TextsTheMarkupCannotHoldReadBackAsWritten)
         L"\uFDD0"};
     ReportRows rows{{L"DN", L"value"}};
     for (const std::wstring& text : texts) rows.push_back({L"cn=" + text, text});
-    const WriterCase writers[] = {{"xlsx", ReportFormat::Excel, "xlsx"}};
+    // The title too, though only the HTML file shows it.
+    const std::wstring title = L"line\r\nbreak, \x01, \uFFFF and NUL\0"s;
+    const WriterCase writers[] = {{"xlsx", ReportFormat::Excel, "xlsx"}, {"html", ReportFormat::Html, "html"}};
     for (const WriterCase& writer : writers) {
         SCOPED_TRACE(writer.name);
         const std::string path = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "unholdable" +
                                  WideToUtf8Text(GetReportFormatInfo(writer.format).extension);
         unlink(path.c_str());
-        ASSERT_EQ(Write(writer.format, path, rows, L"title"), ReportOutcome::Written);
-        EXPECT_EQ(ReadBack(writer.kind, path, rows), "OK");
+        ASSERT_EQ(Write(writer.format, path, rows, title), ReportOutcome::Written);
+        EXPECT_EQ(ReadBack(writer.kind, path, rows, WideToUtf8Text(title)), "OK");
     }
 }
 

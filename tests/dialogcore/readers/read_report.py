@@ -31,7 +31,11 @@ def read_html(path, title):
         data = f.read()
     parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
     document = parser.parse(data, transport_encoding='utf-8')
-    errors = [e[1] for e in parser.errors]
+    # The HTML standard has control characters and noncharacters only as
+    # references it flags (and a C1 control only raw, flagged): those flags
+    # are no fault of the file; any other is.
+    flagged = ('illegal-codepoint-for-numeric-entity', 'invalid-codepoint')
+    errors = [e[1] for e in parser.errors if e[1] not in flagged]
     if errors != ['expected-doctype-but-got-start-tag']:
         fail('parse errors: %r' % (errors,))
     found_title = document.find('.//title')
@@ -104,7 +108,7 @@ def main():
     kind, path, expected_path = sys.argv[1:4]
     title = None
     if len(sys.argv) > 4:
-        with open(sys.argv[4], encoding='utf-8') as f:
+        with open(sys.argv[4], encoding='utf-8', newline='') as f:
             title = f.read()
     with open(expected_path, encoding='utf-8') as f:
         expected = json.load(f)
@@ -113,10 +117,12 @@ def main():
     elif kind == 'tab':
         rows = read_delimited(path, '\t')
     elif kind == 'html':
+        # HTML cannot hold NUL at all: a reader makes it U+FFFD.
+        if title is not None:
+            title = title.replace('\x00', '\ufffd')
         rows = read_html(path, title)
-        # An HTML parser reads CR LF and a lone CR as LF, and an empty cell
-        # holds the no-break space.
-        expected = [[c.replace('\r\n', '\n').replace('\r', '\n') or '\xa0' for c in r] for r in expected]
+        # An empty cell holds the no-break space.
+        expected = [[c.replace('\x00', '\ufffd') or '\xa0' for c in r] for r in expected]
     elif kind == 'xlsx':
         rows = read_xlsx(path, expected)
     else:
