@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kMarker = '\x01';
-
 // The colour table's index of each colour of rtf::Colour's order.
 const int kColourIndex[16] = {0, 1, 2, 3, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14};
 
@@ -49,7 +47,7 @@ CRtfStreamBuf::CRtfStreamBuf(Sink sink, size_t bufferSize)
 
 CRtfStreamBuf::~CRtfStreamBuf()
 {
-    if (pptr() != pbase())
+    if (pptr() != pbase() || !m_body.empty())
         Flush();
 }
 
@@ -81,7 +79,9 @@ const std::string& CRtfStreamBuf::DocumentHead()
 
 const std::string& CRtfStreamBuf::DocumentTail()
 {
-    static const std::string tail = "\n\\par }";
+    // No paragraph of its own: documents handed out one after the other
+    // read as the text written.
+    static const std::string tail = "\n}";
     return tail;
 }
 
@@ -91,13 +91,6 @@ std::string CRtfStreamBuf::ConvertText(std::string_view text, std::string* rest)
     out.reserve(text.size() + text.size() / 8);
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == static_cast<unsigned char>(kMarker)) {
-            if (i + 1 < text.size())
-                out += text[++i];
-            else if (rest)
-                *rest = std::string(1, kMarker);
-            continue;
-        }
         if (c >= 0x80) {
             const size_t length = SequenceLength(c);
             if (length && i + length > text.size()) {
@@ -122,27 +115,57 @@ std::string CRtfStreamBuf::ConvertText(std::string_view text, std::string* rest)
         case '\t': out += "\\tab "; break;
         case '\n': out += "\n\\par "; break;
         case '\r': break;
-        case '\\': out += "\\\\"; break;
+        // As a hex escape: a reader may take "\\" before a line end for \par.
+        case '\\': out += "\\'5c"; break;
         case '{': out += "\\{"; break;
         case '}': out += "\\}"; break;
-        default: out += static_cast<char>(c);
+        default:
+            if (c < 0x20 || c == 0x7F)
+                AppendUnicode(out, c);
+            else
+                out += static_cast<char>(c);
         }
     }
     return out;
 }
 
-void CRtfStreamBuf::Flush()
+void CRtfStreamBuf::ConvertBuffered()
 {
-    std::string text = m_pending;
-    m_pending.clear();
+    std::string text;
+    text.swap(m_pending);
     if (pbase())
         text.append(pbase(), pptr() - pbase());
     if (m_buffer)
         setp(m_buffer.get(), m_buffer.get() + m_size);
-    if (!m_sink)
+    m_body += ConvertText(text, &m_pending);
+}
+
+void CRtfStreamBuf::PutFragment(const std::string& controlWords, FragmentSlot slot)
+{
+    ConvertBuffered();
+    m_body += controlWords;
+    if (slot == FragmentSlot::PlainFont)
+        m_settings.clear();
+    if (slot != FragmentSlot::Inline)
+        m_settings[slot] = controlWords;
+}
+
+void CRtfStreamBuf::Flush()
+{
+    ConvertBuffered();
+    std::string body;
+    body.swap(m_body);
+    if (!m_sink) {
+        m_pending.clear();
         return;
-    const std::string body = ConvertText(text, &m_pending);
-    m_sink(DocumentHead() + body + DocumentTail());
+    }
+    // A flush with nothing to show hands out nothing, so that the documents
+    // read the same however the text was cut.
+    if (!body.empty())
+        m_sink(DocumentHead() + m_startSettings + body + DocumentTail());
+    m_startSettings.clear();
+    for (const auto& setting : m_settings)
+        m_startSettings += setting.second;
 }
 
 CRtfStreamBuf::int_type CRtfStreamBuf::overflow(int_type c)
@@ -170,44 +193,51 @@ int CRtfStreamBuf::sync()
 
 namespace rtf {
 
-std::string Fragment(std::string_view controlWords)
+namespace {
+
+Fragment Make(std::string controlWords, CRtfStreamBuf::FragmentSlot slot)
 {
-    std::string out;
-    out.reserve(controlWords.size() * 2);
-    for (char c : controlWords) {
-        out += kMarker;
-        out += c;
-    }
+    return Fragment{std::move(controlWords), slot};
+}
+
+using Slot = CRtfStreamBuf::FragmentSlot;
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, const Fragment& fragment)
+{
+    if (auto* buffer = dynamic_cast<CRtfStreamBuf*>(out.rdbuf()))
+        buffer->PutFragment(fragment.controlWords, fragment.slot);
     return out;
 }
 
-std::string Bold(bool on) { return Fragment(on ? "\\b " : "\\b0 "); }
-std::string Underline(bool on) { return Fragment(on ? "\\ul " : "\\ul0 "); }
-std::string Italic(bool on) { return Fragment(on ? "\\i " : "\\i0 "); }
+Fragment Bold(bool on) { return Make(on ? "\\b " : "\\b0 ", Slot::Bold); }
+Fragment Underline(bool on) { return Make(on ? "\\ul " : "\\ul0 ", Slot::Underline); }
+Fragment Italic(bool on) { return Make(on ? "\\i " : "\\i0 ", Slot::Italic); }
 
-std::string Alignment(Align align)
+Fragment Alignment(Align align)
 {
     static const char* const kWords[] = {"\\qc ", "\\ql ", "\\qj ", "\\qr ", "\\qd "};
-    return Fragment(kWords[static_cast<int>(align)]);
+    return Make(kWords[static_cast<int>(align)], Slot::Alignment);
 }
 
-std::string PlainFont(Face face)
+Fragment PlainFont(Face face)
 {
     static const char* const kWords[] = {"\\plain\\f2\\fs20 ", "\\plain\\f3\\fs20 ", "\\plain\\f5\\fs20 "};
-    return Fragment(kWords[static_cast<int>(face)]);
+    return Make(kWords[static_cast<int>(face)], Slot::PlainFont);
 }
 
-std::string Colour(int index)
+Fragment Colour(int index)
 {
     const int table = index >= 0 && index < 16 ? kColourIndex[index] : 0;
-    return Fragment("\\cf" + std::to_string(table) + " ");
+    return Make("\\cf" + std::to_string(table) + " ", Slot::Colour);
 }
 
-std::string Bullet() { return Fragment("{\\pntext\\f1\\'b7\\tab}"); }
-std::string PageBorderHeader() { return Fragment("\\pgbrdrhead "); }
-std::string Subscript() { return Fragment("\\sub "); }
-std::string FontSize(int points) { return Fragment("\\fs" + std::to_string(points * 2) + " "); }
-std::string LeftIndent(int twips) { return Fragment("\\li" + std::to_string(twips) + " "); }
-std::string RightIndent(int twips) { return Fragment("\\ri" + std::to_string(twips) + " "); }
+Fragment Bullet() { return Make("{\\pntext\\f1\\'b7\\tab}", Slot::Inline); }
+Fragment PageBorderHeader() { return Make("\\pgbrdrhead ", Slot::PageBorder); }
+Fragment Subscript() { return Make("\\sub ", Slot::Subscript); }
+Fragment FontSize(int points) { return Make("\\fs" + std::to_string(points * 2) + " ", Slot::FontSize); }
+Fragment LeftIndent(int twips) { return Make("\\li" + std::to_string(twips) + " ", Slot::LeftIndent); }
+Fragment RightIndent(int twips) { return Make("\\ri" + std::to_string(twips) + " ", Slot::RightIndent); }
 
 } // namespace rtf
