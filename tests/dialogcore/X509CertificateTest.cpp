@@ -117,7 +117,6 @@ protected:
         m_bytes = testsupport::MakeCertificate(m_folder.Path(), request);
         m_der = m_folder.Path() + "/cert.der";
         ASSERT_EQ(m_certificate.Load(m_bytes), 0);
-        platform::WriteStringToFile(m_bytes, OutputFolder() + "/" + spec.name + ".der");
     }
 
     // What the tool prints for the certificate with those options.
@@ -249,10 +248,13 @@ TEST_P(X509CertificateTest, ExtensionsAreTheToolsTextWithoutIndentation)
     EXPECT_EQ(Text(m_certificate.GetBasicConstraints()), constraints);
 }
 
+// The pair kept for a look, NAME.der and NAME.txt, is written here alone:
+// every case makes a certificate of its own.
 TEST_P(X509CertificateTest, SavedTextIsTheToolsDump)
 {
     const std::string path = OutputFolder() + "/" + GetParam().name + ".txt";
     std::remove(path.c_str());
+    ASSERT_EQ(platform::WriteStringToFile(m_bytes, OutputFolder() + "/" + GetParam().name + ".der"), 0);
     ASSERT_EQ(m_certificate.SaveAsText(Utf8ToWideString(path)), 1);
     std::string saved;
     ASSERT_EQ(platform::ReadFileToString(path, saved), 0);
