@@ -8,6 +8,7 @@
 
 #include "ldap/DecodingSession.h"
 #include "ldap/FormatLDAPError.h"
+#include "ldap/HandshakeGuard.h"
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPRequest.h"
 #include "ldap/LDAPResultQueue.h"
@@ -125,7 +126,8 @@ void LDAPConnection::SessionCloser::operator()(LDAP* session) const
 }
 
 LDAPConnection::LDAPConnection(const std::string& host, int port)
-    : m_host(host), m_port(port), m_reads(std::make_unique<SessionReads>())
+    : m_host(host), m_port(port), m_reads(std::make_unique<SessionReads>()),
+      m_handshake(std::make_unique<HandshakeGuard>())
 {
     m_session = OpenSession(false);
 }
@@ -226,7 +228,7 @@ bool LDAPConnection::EnableSSL()
         return false;
     }
     SessionPtr session = OpenSession(true);
-    if (!session) {
+    if (!session || !m_handshake->Install(session.get())) {
         Log(L"   Error instaling SSL routines...");
         return false;
     }
@@ -366,7 +368,7 @@ void LDAPConnection::EnsureConnection(FirstConnect firstConnect, const std::atom
     }
     if (SessionSocket(session) < 0) {
         if (m_ssl) {
-            ConnectSSL();
+            ConnectSSL(cancelled);
         } else if (firstConnect == FirstConnect::Now) {
             int rc = ldap_connect(session);
             if (rc != LDAP_SUCCESS)
@@ -421,19 +423,28 @@ std::unique_ptr<LDAPResultQueue> LDAPConnection::Extended(const std::string& oid
     return LDAPResultQueue::Start(std::make_unique<LDAPExtendedRequest>(oid, value, this, options));
 }
 
-void LDAPConnection::ConnectSSL() const
+void LDAPConnection::ConnectSSL(const std::atomic<bool>* cancelled) const
 {
     if (!m_ssl || !m_session)
         return;
     ber_socket_t fd = -1;
     if (ldap_get_option(m_session.get(), LDAP_OPT_DESC, &fd) == LDAP_OPT_SUCCESS && fd >= 0)
         return;
+    const LDAPOperationOptions* options = m_options.load();
     std::string reason;
-    int rc;
+    int rc = LDAP_SUCCESS;
+    HandshakeGuard::End end;
     {
         TlsTraceCapture trace;
-        rc = ldap_connect(m_session.get());
+        end = m_handshake->Run(m_session.get(), BindWaitLimit(options ? *options : LDAPOperationOptions()),
+                               cancelled, [this, &rc] { rc = ldap_connect(m_session.get()); });
         reason = trace.GetReason();
+    }
+    if (end == HandshakeGuard::End::Cancelled)
+        throw CBreakException();
+    if (end == HandshakeGuard::End::TimedOut) {
+        rc = LDAP_TIMEOUT;
+        reason = "the server did not answer the TLS handshake";
     }
     if (rc == LDAP_SUCCESS)
         return;
@@ -468,7 +479,7 @@ int LDAPConnection::BindAndWait(const std::string& dn, const std::string& passwo
     if (!session)
         return MapLDAPResultCode(LDAP_SERVER_DOWN);
     try {
-        ConnectSSL();
+        ConnectSSL(cancelled);
     } catch (const LDAPException& e) {
         return e.GetResultCode();
     }

@@ -20,6 +20,7 @@ class StringList;
 namespace arbldap {
 
 class SessionReads;
+class HandshakeGuard;
 
 class LDAPAttribute;
 class LDAPConnection;
@@ -126,7 +127,9 @@ public:
     // LDAPException with the library's code and its reason (a refused
     // certificate, say) as the message, and logs "<FormatLDAPError text>:
     // <reason>": the code alone only says the server could not be contacted.
-    void ConnectSSL() const;
+    // The handshake ends after the time limit of the options and the network
+    // time-out (85), and at once when *cancelled is set (CBreakException).
+    void ConnectSSL(const std::atomic<bool>* cancelled = nullptr) const;
 
     // Makes sure the session has a live connection before a request goes
     // out: connects when it has none (the first request, or the server
@@ -205,6 +208,7 @@ private:
     std::atomic<LDAPOperationOptions*> m_options{nullptr};
     // Before the session: the library calls into it until the session ends.
     const std::unique_ptr<SessionReads> m_reads;
+    const std::unique_ptr<HandshakeGuard> m_handshake;
     SessionPtr m_session;
     std::atomic<bool> m_ssl{false};
 

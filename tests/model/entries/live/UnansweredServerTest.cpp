@@ -6,6 +6,7 @@
 #include "tests/model/entries/live/LiveModelSupport.h"
 
 #include <sys/socket.h>
+#include <time.h>
 
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/CErrorObject.h"
@@ -101,6 +102,74 @@ TEST_F(UnansweredServer, StoppingAWaitingConnectFreesTheNodeAtOnce)
     std::this_thread::sleep_for(300ms);  // into the connect
     EXPECT_LT(AbortAndTimeTheRelease(*server), 1500ms);
     ExpectAbortedAndUnbound(*server);
+}
+
+// A server that takes LDAPS connections and never answers the handshake.
+class SilentTlsServer : public UnansweredServer {
+protected:
+    void SetUp() override
+    {
+        UnansweredServer::SetUp();
+        ASSERT_TRUE(arbldap::InitSSLCertDB(live::MainServer().CertFolder(), false));
+    }
+    void TearDown() override
+    {
+        // The other tests of this program start without the certificate store.
+        arbldap::InitSSLCertDB("/nonexistent/arbolite/", false);
+        UnansweredServer::TearDown();
+    }
+
+    CServerProfile SslProfile(int timeLimit)
+    {
+        CServerProfile profile = TimedProfile(m_silent.Port(), timeLimit);
+        profile.GetOptions().SetUseSSL(true);
+        return profile;
+    }
+
+    static Clock::duration ProcessCpuTime()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    static long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+    live::SilentServer m_silent;
+};
+
+TEST_F(SilentTlsServer, TheOpenEndsAfterTheLimitsWith85WithoutSpinning)
+{
+    CServerObject* server = AddServer(SslProfile(1));
+    const Clock::time_point start = Clock::now();
+    const Clock::duration cpuStart = ProcessCpuTime();
+    Open(*server);
+    const long long tookMs = Ms(Clock::now() - start);
+    const long long cpuMs = Ms(ProcessCpuTime() - cpuStart);
+    if (server->IsBusy())
+        server->Abort();
+    EXPECT_GE(tookMs, 1900);
+    EXPECT_LT(tookMs, 5000);
+    EXPECT_LT(cpuMs, 500) << "the wait used the processor";
+    EXPECT_FALSE(server->IsBound());
+    std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPTimeout);
+}
+
+TEST_F(SilentTlsServer, StoppingTheHandshakeEndsItAtOnce)
+{
+    CServerObject* server = AddServer(SslProfile(30));
+    StartOpening(*server);
+    // Connected: the handshake waits for its answer.
+    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return m_silent.OpenConnections() == 1; }, 20000));
+    EXPECT_LT(AbortAndTimeTheRelease(*server), 1s);
+    ExpectAbortedAndUnbound(*server);
+    // The worker has ended with the job, and the connection is closed.
+    EXPECT_EQ(m_silent.WaitForOpenConnections(0, 5s), 0);
+    const Clock::duration cpuStart = ProcessCpuTime();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(Ms(ProcessCpuTime() - cpuStart), 100) << "something still spins";
 }
 
 // The test server hides ou=people,o=elsewhere from anonymous users and closes
