@@ -5,6 +5,7 @@
 #include <iterator>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "ldap/DecodingSession.h"
 #include "ldap/FormatLDAPError.h"
@@ -16,6 +17,7 @@
 #include "ldap/TlsTraceCapture.h"
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "platform/SystemTrustStore.h"
 
 namespace arbldap {
 
@@ -78,6 +80,20 @@ bool PeerClosed(ber_socket_t fd)
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+// "cacerts.pem" of the certificate folder, or the system's store when the
+// folder has none.
+platform::TrustStore TrustedAuthorities(const std::string& certificatePath)
+{
+    const std::string caFile = certificatePath + kTrustedCAFile;
+    if (::access(caFile.c_str(), F_OK) == 0) return platform::TrustStore{caFile, std::string()};
+    return platform::GetSystemTrustStore();
+}
+
+const char* OrNull(const std::string& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
+
 }  // namespace
 
 std::chrono::milliseconds GetLDAPNetworkTimeout()
@@ -93,15 +109,18 @@ std::chrono::milliseconds SetLDAPNetworkTimeout(std::chrono::milliseconds timeou
 bool InitSSLCertDB(const std::string& certificatePath, bool clientAuthentication)
 {
     static ProcessTlsContext release;
-    std::string caFile = certificatePath + "cacerts.pem";
-    std::string clientFile = certificatePath + "client.pem";
+    const platform::TrustStore trust = TrustedAuthorities(certificatePath);
+    std::string clientFile = certificatePath + kClientCertificateFile;
     const char* certFile = clientAuthentication ? clientFile.c_str() : nullptr;
-    // The requirement is set here, not taken from the environment or the
-    // library's configuration files (TLS_REQCERT there could turn it off):
-    // the context made below checks every server certificate with it.
+    // The requirement and the trusted authorities are set here, not taken
+    // from the environment or the library's configuration files (TLS_REQCERT
+    // there could turn the check off, TLS_CACERTDIR add authorities): the
+    // context made below checks every server certificate with them.
     int rc = ldap_set_option(nullptr, LDAP_OPT_X_TLS_REQUIRE_CERT, &kRequireCertificate);
     if (rc == LDAP_OPT_SUCCESS)
-        rc = ldap_set_option(nullptr, LDAP_OPT_X_TLS_CACERTFILE, caFile.c_str());
+        rc = ldap_set_option(nullptr, LDAP_OPT_X_TLS_CACERTFILE, OrNull(trust.file));
+    if (rc == LDAP_OPT_SUCCESS)
+        rc = ldap_set_option(nullptr, LDAP_OPT_X_TLS_CACERTDIR, OrNull(trust.folder));
     if (rc == LDAP_OPT_SUCCESS)
         rc = ldap_set_option(nullptr, LDAP_OPT_X_TLS_CERTFILE, certFile);
     if (rc == LDAP_OPT_SUCCESS)

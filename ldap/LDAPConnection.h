@@ -32,12 +32,16 @@ class LDAPUrlList;
 typedef RefPtr<LDAPConnection> LDAPConnectionPtr;
 
 // Sets up the library's TLS client from a certificate folder (its text ends
-// with a path separator): "cacerts.pem" holds the trusted CA certificates and,
-// with client authentication, "client.pem" the client certificate and key.
+// with a path separator): "cacerts.pem" holds the trusted CA certificates
+// (without it, the system's trusted authorities are used) and, with client
+// authentication, "client.pem" the client certificate and key.
 // Returns, and keeps for EnableSSL, whether the TLS client is ready. Server
 // certificates are then checked (trusted CA, host name) whatever the
 // environment or the library's configuration files say.
 bool InitSSLCertDB(const std::string& certificatePath, bool clientAuthentication);
+// The files of a certificate folder.
+constexpr const char* kTrustedCAFile = "cacerts.pem";
+constexpr const char* kClientCertificateFile = "client.pem";
 bool IsSSLClientReady();
 
 // Seconds a session waits for a server to accept its connection, unless

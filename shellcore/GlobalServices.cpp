@@ -29,6 +29,7 @@
 namespace {
 
 constexpr unsigned kNoCertificateDatabase = 575;
+const char* const kDefaultCertificateFolder = "certificates/";
 
 std::mutex g_lock;
 bool g_servicesStarted = false;
@@ -46,7 +47,13 @@ std::string GetCertificateFolder()
     std::wstring folder;
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
     if (!key.Open(g_strSettingsKey) || !key.Read(g_strCertificatePathValue, folder)) folder.clear();
-    std::string path = folder.empty() ? platform::GetProgramFolder() : WideToUtf8Text(folder);
+    if (folder.empty()) {
+        // Made at once, so that a person finds where to put the files.
+        const std::string path = platform::GetUserDataFolder() + kDefaultCertificateFolder;
+        platform::MakeFolders(path);
+        return path;
+    }
+    std::string path = WideToUtf8Text(folder);
     // The file names are appended to the folder: without the separator they
     // would name files beside it.
     if (path.back() != '/') path.push_back('/');
@@ -56,13 +63,13 @@ std::string GetCertificateFolder()
 bool InitCertificates()
 {
     const std::string folder = GetCertificateFolder();
-    const std::string caFile = folder + "cacerts.pem";
-    if (FileExists(caFile)) return arbldap::InitSSLCertDB(folder, FileExists(folder + "client.pem"));
-    std::string format, line;
-    LoadStringResource(kNoCertificateDatabase, format);
-    FormatString(line, format.c_str(), caFile.c_str());
-    LogLine(line);
-    return false;
+    if (!FileExists(folder + arbldap::kTrustedCAFile)) {
+        std::string format, line;
+        LoadStringResource(kNoCertificateDatabase, format);
+        FormatString(line, format.c_str(), folder.c_str());
+        LogLine(line);
+    }
+    return arbldap::InitSSLCertDB(folder, FileExists(folder + arbldap::kClientCertificateFile));
 }
 
 void InitGlobalSettings(LogSink outputSink)

@@ -22,10 +22,12 @@ class CInternetSession;
 // could not be opened.
 const CInternetSession* GetInternetSession();
 
-// The certificate folder: "CertificatePath" of the settings key, else the
-// program folder; always ending with '/'.
+// The certificate folder: "CertificatePath" of the settings key, else
+// "certificates/" in the per-user data folder (made when missing); always
+// ending with '/'.
 std::string GetCertificateFolder();
-// Sets up the SSL client when the folder holds "cacerts.pem" (with client
-// authentication when "client.pem" is there too); otherwise logs string 575
-// with the missing file's path. True when the SSL client is ready.
+// Sets up the SSL client from the folder: its "cacerts.pem", or the system's
+// trusted authorities when it has none, which string 575 logs with the
+// folder; client authentication when "client.pem" is there. True when the
+// SSL client is ready.
 bool InitCertificates();

@@ -20,6 +20,8 @@
 
 namespace slapd {
 
+const char* const kRootPassword = "secret";
+
 namespace {
 
 const char* const kConfHead =
@@ -42,7 +44,7 @@ const char* const kDatabase =
     "maxsize 16777216\n"
     "suffix \"@SUFFIX@\"\n"
     "rootdn \"cn=admin,@SUFFIX@\"\n"
-    "rootpw secret\n"
+    "rootpw @ROOTPW@\n"
     "directory @DIR@/@NAME@\n"
     "index objectClass eq\n";
 
@@ -142,7 +144,9 @@ std::string ConfigHead(const std::string& folder)
 
 std::string DatabaseSection(const std::string& folder, const Database& database)
 {
-    return Replace(Replace(Replace(kDatabase, "@SUFFIX@", database.suffix), "@NAME@", database.name), "@DIR@", folder);
+    return Replace(Replace(Replace(Replace(kDatabase, "@SUFFIX@", database.suffix), "@NAME@", database.name), "@DIR@",
+                           folder),
+                   "@ROOTPW@", kRootPassword);
 }
 
 void Server::Launch(const std::string& folder, const std::string& conf, const std::vector<Database>& databases,

@@ -21,8 +21,10 @@ struct Database {
 // files in the folder, binds of LDAP version 2 allowed, and room for many
 // pending requests per session.
 std::string ConfigHead(const std::string& folder);
+// The root password of every database.
+extern const char* const kRootPassword;  // "secret"
 // The section of one database with its root DN "cn=admin,<suffix>" and the
-// root password "secret".
+// root password kRootPassword.
 std::string DatabaseSection(const std::string& folder, const Database& database);
 
 class Server {

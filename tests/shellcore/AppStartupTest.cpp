@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/LogStream.h"
+#include "base/Utf8.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
@@ -166,11 +167,56 @@ TEST_F(AppStartupTest, MessageLogIsEmptiedAtStartAndClosedAtTheEnd)
     std::string text = ReadAll(LogPath());
     EXPECT_EQ(text.find("line of the last run"), std::string::npos);
     EXPECT_NE(text.find("a line of this run\n"), std::string::npos);
-    // Without a certificate database in the program folder the log says so.
-    EXPECT_NE(text.find("cacerts.pem"), std::string::npos);
     startup.Stop();
     LogLine(L"after the end");
     EXPECT_EQ(ReadAll(LogPath()).find("after the end"), std::string::npos);
+}
+
+// The certificate folder is found where a person looks for the data files,
+// or where the settings say; the log names it, and says so when the system's
+// authorities stand in for its "cacerts.pem".
+TEST_F(AppStartupTest, TheCertificateFolderIsNamedInTheLog)
+{
+    const std::string own = m_home + "/own certificates";
+    struct Case {
+        const char* name;
+        const wchar_t* setting;  // "CertificatePath"; null: none
+        std::string folder;
+        bool withCacerts;
+    };
+    const Case cases[] = {
+        {"default", nullptr, platform::GetUserDataFolder() + "certificates/", false},
+        {"default with cacerts.pem", nullptr, platform::GetUserDataFolder() + "certificates/", true},
+        {"set", L"own certificates", own + "/", false},
+        {"set, empty", L"", platform::GetUserDataFolder() + "certificates/", false},
+    };
+    // The first start stamps the settings; a setting made before it would be wiped.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink((c.folder + "cacerts.pem").c_str());
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(g_strSettingsKey));
+        key.DeleteValue(g_strCertificatePathValue);
+        if (c.setting) {
+            std::wstring path = c.setting;
+            if (!path.empty()) path = Utf8ToWideString(own);
+            ASSERT_TRUE(key.Write(g_strCertificatePathValue, path));
+        }
+        platform::MakeFolders(own);
+        if (c.withCacerts) {
+            platform::MakeFolders(c.folder);
+            std::ofstream(c.folder + "cacerts.pem") << "";
+        }
+        CAppStartup startup(Settings(), Hooks());
+        ASSERT_TRUE(startup.Start());
+        EXPECT_EQ(GetCertificateFolder(), c.folder);
+        EXPECT_EQ(::access(c.folder.c_str(), F_OK), 0) << "the folder is there";
+        const std::string text = ReadAll(LogPath());
+        const std::string line = "No \"cacerts.pem\" in the certificate folder \"" + c.folder +
+                                 "\": secure connections (SSL) trust the certificate authorities the system trusts.\n";
+        EXPECT_EQ(text.find(line) != std::string::npos, !c.withCacerts) << text;
+        startup.Stop();
+    }
 }
 
 // The word of whoever started the program (the demonstration launcher's

@@ -24,6 +24,18 @@ using namespace arbldap;
 
 namespace live {
 
+std::string StrangerCertFolder()
+{
+    static const std::string folder = [] {
+        std::string f = MainServer().Folder() + "/stranger/";
+        testsupport::Run("mkdir -p '" + f + "' && openssl req -x509 -newkey ec -pkeyopt "
+                         "ec_paramgen_curve:prime256v1 -nodes -keyout '" + f + "key.pem' -out '" + f +
+                         "cacerts.pem' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>&1");
+        return f;
+    }();
+    return folder;
+}
+
 LDAPConnectionPtr Open(int port, int version)
 {
     LDAPConnectionPtr connection = LDAPConnection::Create(kHost, port);

@@ -24,6 +24,10 @@ inline SlapdServer& SecondServer() { return SlapdServer::Second(); }
 
 const char* const kHost = "127.0.0.1";
 
+// A certificate folder whose "cacerts.pem" holds a CA that signed nothing
+// the servers use (made once, in the main server's folder).
+std::string StrangerCertFolder();
+
 // A connection to 127.0.0.1 on port with that protocol version.
 arbldap::LDAPConnectionPtr Open(int port, int version = 3);
 RefPtr<arbldap::LDAPSyncConnection> OpenSync(int port, int version = 3);

@@ -193,6 +193,16 @@ SlapdServer& SlapdServer::WrongName()
     return *server;
 }
 
+SlapdServer& SlapdServer::Signed()
+{
+    static std::unique_ptr<SlapdServer> server = [] {
+        std::unique_ptr<SlapdServer> s(new SlapdServer);
+        s->StartSigned();
+        return s;
+    }();
+    return *server;
+}
+
 SlapdServer& SlapdServer::Main()
 {
     static std::unique_ptr<SlapdServer> server = [] {
@@ -226,18 +236,34 @@ void SlapdServer::StartSecond(const std::string& globalConf)
 
 void SlapdServer::StartWrongName()
 {
+    const std::string name = kWrongHostName;
+    StartElsewhereOverTls("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+                          " -keyout server.key -out server.pem -days 3 -subj /CN=" + name +
+                          " -addext subjectAltName=DNS:" + name + " && cp server.pem cacerts.pem");
+}
+
+void SlapdServer::StartSigned()
+{
+    const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    StartElsewhereOverTls("openssl req -x509 " + key + " -keyout ca.key -out cacerts.pem -days 3"
+                          " -subj '/CN=Arbolite test CA' && openssl req -new " + key +
+                          " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
+                          " && printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext"
+                          " && openssl x509 -req -in server.csr -CA cacerts.pem -CAkey ca.key -CAcreateserial"
+                          " -days 3 -extfile server.ext -out server.pem");
+}
+
+void SlapdServer::StartElsewhereOverTls(const std::string& makeCertificates)
+{
     m_folder = slapd::MakeTempFolder("arbolite-slapd-");
-    std::string certs = m_folder + "/certs";
-    std::string name = kWrongHostName;
-    Run("mkdir -p '" + certs + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -keyout '" + certs + "/server.key' -out '" + certs + "/cacerts.pem' -days 3 -subj /CN=" + name +
-        " -addext subjectAltName=DNS:" + name);
+    const std::string certs = m_folder + "/certs";
+    Run("mkdir -p '" + certs + "' && cd '" + certs + "' && (" + makeCertificates + ") 2>&1");
     for (int attempt = 0;; ++attempt) {
         m_port = FreePort();
         m_sslPort = FreePort();
         std::vector<slapd::Database> databases;
         std::string conf = slapd::ConfigHead(m_folder);
-        conf += "TLSCertificateFile " + certs + "/cacerts.pem\n";
+        conf += "TLSCertificateFile " + certs + "/server.pem\n";
         conf += "TLSCertificateKeyFile " + certs + "/server.key\n";
         AddDatabase(conf, databases, m_folder, "o=elsewhere", "elsewhere", kElsewhereLdif);
         try {

@@ -49,6 +49,10 @@ public:
     // kWrongHostName, not to the address it listens on.
     static SlapdServer& WrongName();
     static constexpr const char* kWrongHostName = "wrong.invalid";
+    // A server with the suffix "o=elsewhere", a plain port and an ldaps port,
+    // whose certificate for 127.0.0.1 is signed by a CA of its own; the CA's
+    // certificate is the "cacerts.pem" of CertFolder().
+    static SlapdServer& Signed();
     // A server of its own for the benchmarks, with the suffix "o=bench" in a
     // database large enough for hundreds of thousands of entries, loaded
     // offline from the LDIF text; no size limit. Stopped when destroyed.
@@ -62,7 +66,8 @@ public:
     int Port2() const { return m_port2; }    // 0 when the server has one plain port
     int SslPort() const { return m_sslPort; } // 0 when the server has no ldaps port
     const std::string& Folder() const { return m_folder; }
-    // Folder with "cacerts.pem" (the server's self-signed certificate).
+    // Folder with "cacerts.pem": the certificate that a client trusts for
+    // the server (its own, self-signed, unless the server is Signed()).
     std::string CertFolder() const { return m_folder + "/certs/"; }
     std::string Url() const;
     // The main server hands every search whose base lies at or below
@@ -79,6 +84,11 @@ private:
     void StartSecond(const std::string& globalConf = std::string());
     void StartRestricted();
     void StartWrongName();
+    void StartSigned();
+    // A server of "o=elsewhere" over ldap and ldaps, with the certificates
+    // that the shell command makes in certs/: "server.pem", "server.key" and
+    // "cacerts.pem".
+    void StartElsewhereOverTls(const std::string& makeCertificates);
     void StartBench(const std::string& ldif);
     void StartFresh(const std::string& suffix, const std::string& ldif);
     // One database for suffix in the folder name, with databaseConf after it.

@@ -169,20 +169,42 @@ TEST_F(ProgramTest, AnotherBuildWipesTheSettingsButKeepsTheOptions)
     EXPECT_TRUE(HasSetting(L"LDIFExportFilePath"));
 }
 
-// Installed, the program sits in bin/ and its resource library in
-// share/arbolite/ beside it.
-TEST_F(ProgramTest, FindsItsResourceLibraryWhereItIsInstalled)
+// The size a PNG file says it has; 0 when it is not a PNG.
+int PngWidth(const std::string& path)
+{
+    const std::string data = ReadAll(path);
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0;
+    int width = 0;
+    for (int i = 16; i < 20; ++i) width = (width << 8) | static_cast<unsigned char>(data[i]);
+    return width;
+}
+
+// Installed (the program in bin/, its resource library in share/arbolite/),
+// the program starts and names its certificate folder in the log; its
+// desktop entry is valid and names an icon installed in the theme's sizes.
+TEST_F(ProgramTest, TheInstalledTreeStartsAndItsDesktopEntryNamesItsIcon)
 {
     const std::string prefix = m_home + "/prefix";
-    const std::string buildBin = std::string(ARB_PROGRAM).substr(0, std::string(ARB_PROGRAM).rfind('/'));
-    ASSERT_EQ(std::system(("mkdir -p '" + prefix + "/bin' '" + prefix + "/share/arbolite' && cp '" + ARB_PROGRAM +
-                           "' '" + prefix + "/bin/' && cp -r '" + buildBin + "/arbresource' '" + prefix +
-                           "/share/arbolite/'")
-                              .c_str()),
-              0);
-    RunningProgram program(LogPath(), false, prefix + "/bin/arbolite");
-    ASSERT_TRUE(program.WaitUntilUp());
-    EXPECT_EQ(program.Terminate(), 0);
+    testsupport::Run(std::string("'") + ARB_CMAKE_COMMAND + "' --install '" + ARB_BINARY_DIR + "' --prefix '" + prefix +
+                     "' 2>&1");
+    {
+        RunningProgram program(LogPath(), false, prefix + "/bin/arbolite");
+        const std::string folder = platform::GetUserDataFolder() + "certificates/";
+        ASSERT_TRUE(program.WaitUntilUp("certificate folder \"" + folder + "\"")) << ReadAll(LogPath());
+        EXPECT_EQ(program.Terminate(), 0);
+    }
+
+    const std::string entry = prefix + "/share/applications/arbolite.desktop";
+    EXPECT_EQ(testsupport::Run("desktop-file-validate '" + entry + "' 2>&1"), "");
+    const std::string text = ReadAll(entry);
+    const size_t at = text.find("\nIcon=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string icon = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(PngWidth(prefix + "/share/icons/hicolor/" + dim + "/apps/" + icon + ".png"), size) << dim;
+    }
+    EXPECT_NE(ReadAll(prefix + "/share/icons/hicolor/scalable/apps/" + icon + ".svg").find("<svg"), std::string::npos);
 }
 
 // Run by the demonstration launcher whose port is taken: the program's log

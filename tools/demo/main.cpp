@@ -1,7 +1,8 @@
 // arbolite-demo PROGRAM [ARGUMENTS...]
 //
-// Starts the demonstration directory, writes its connection profile into the
-// settings below ARBOLITE_HOME, runs PROGRAM with that home, and stops the
+// Starts the demonstration directory, writes its connection profiles (one
+// anonymous, one bound as its administrator) into the settings below
+// ARBOLITE_HOME, runs PROGRAM with that home, and stops the
 // directory again when PROGRAM ends. The exit code is PROGRAM's.
 //
 // The directory listens on port 38900 (ARBOLITE_DEMO_PORT, when set, names
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/StartNote.h"
+#include "tools/DemoAdminProfile.h"
 #include "tools/DemoDirectory.h"
 
 namespace {
@@ -82,6 +84,10 @@ int main(int argc, char** argv)
         DemoDirectory directory(preferredPort);
         if (!WriteDemoProfile(directory.Port())) {
             std::fprintf(stderr, "%s: cannot write the demonstration profile below %s\n", argv[0], home);
+            return 1;
+        }
+        if (!WriteDemoAdminProfile(directory.Port())) {
+            std::fprintf(stderr, "%s: cannot write the demonstration's administrator profile below %s\n", argv[0], home);
             return 1;
         }
         std::printf("Demonstration directory: ldap://127.0.0.1:%d/%s (settings in %s)\n", directory.Port(),

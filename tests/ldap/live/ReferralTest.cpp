@@ -247,7 +247,7 @@ TEST(Referrals, LdapsReferralsNeedTheTlsClient)
 {
     LDAPConnectionPtr connection = Open(MainServer().Port());
     {
-        EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", false));
+        EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", true));  // no client.pem to read
         LogCapture log;
         LDAPOperationOptions chase = Chasing();
         Names seen = Drain(*connection->Search("cn=secure,ou=refs,o=lab", 0, "", NoAttributes(), false, &chase));

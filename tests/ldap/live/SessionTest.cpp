@@ -122,8 +122,8 @@ TEST(Session, LastReleaseEndsTheSession)
 
 TEST(Session, SslBindNeedsTheTlsClient)
 {
-    // A folder without certificates leaves the TLS client unusable.
-    EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", false));
+    // A client certificate that cannot be read leaves the TLS client unusable.
+    EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", true));
     EXPECT_FALSE(IsSSLClientReady());
     LDAPConnectionPtr connection = Open(MainServer().SslPort());
     LDAPOperationOptions options;

@@ -14,16 +14,6 @@ namespace {
 // library finds it when it starts. Certificates must be checked all the same.
 const bool kTrustAnything = setenv("LDAPTLS_REQCERT", "never", 1) == 0;
 
-// A folder whose "cacerts.pem" holds a CA that signed nothing the servers use.
-std::string StrangerCertFolder()
-{
-    std::string folder = MainServer().Folder() + "/stranger/";
-    testsupport::Run("mkdir -p '" + folder + "' && openssl req -x509 -newkey ec -pkeyopt "
-                     "ec_paramgen_curve:prime256v1 -nodes -keyout '" + folder + "key.pem' -out '" + folder +
-                     "cacerts.pem' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1");
-    return folder;
-}
-
 TEST(TlsTrust, TheServersCertificateIsCheckedWhateverTheEnvironmentSays)
 {
     ASSERT_TRUE(kTrustAnything);

@@ -1,0 +1,31 @@
+#include "tools/DemoAdminProfile.h"
+
+#include <string>
+
+#include "model/profiles/CServerProfile.h"
+#include "tools/DemoDirectory.h"
+#include "tools/SlapdLauncher.h"
+
+const wchar_t* const kDemoAdminProfileName = L"Demo directory (administrator)";
+const wchar_t* const kDemoAdminProfileGuid = L"{6A0B7E52-3C1D-4F8A-9E27-5D4C3B2A1909}";
+const char* const kDemoAdminDN = "cn=admin,dc=example,dc=org";
+
+bool WriteDemoAdminProfile(int port)
+{
+    CServerProfile profile;
+    profile.SetIdFromString(kDemoAdminProfileGuid);
+    if (profile.LoadProfile()) {
+        profile.SetPort(port);
+        return profile.SaveProfile();
+    }
+    profile.SetProfileName(kDemoAdminProfileName);
+    profile.SetHostName(L"127.0.0.1");
+    profile.SetPort(port);
+    profile.SetVersion(3);
+    profile.SetBaseDN(arbldap::LDAPDN(kDemoSuffix));
+    profile.SetAnonymousBind(0);
+    profile.SetUserDN(arbldap::LDAPDN(kDemoAdminDN));
+    profile.SetPassword(slapd::kRootPassword);
+    profile.SetSavePassword(1);
+    return profile.SaveProfile();
+}
