@@ -105,7 +105,8 @@ StartupCheck DecideStartupCheck(bool enabled, int intervalDays, std::time_t now)
     }
     std::time_t last = 0;
     const std::time_t interval = static_cast<std::time_t>(intervalDays > 0 ? intervalDays : 0) * 24 * 60 * 60;
-    if (platform::ParseTimeStamp(stored, last) && last + interval > now) return StartupCheck::NotDue;
+    // A stamp after now (a clock once set ahead) would hold the check back for ever.
+    if (platform::ParseTimeStamp(stored, last) && last <= now && last + interval > now) return StartupCheck::NotDue;
     return StartupCheck::Due;
 }
 

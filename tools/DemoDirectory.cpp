@@ -122,6 +122,11 @@ bool WriteDemoProfile(int port)
 {
     CServerProfile profile;
     profile.SetIdFromString(kDemoProfileGuid);
+    // What the person stored in it since (favourites, options) stays.
+    if (profile.LoadProfile()) {
+        profile.SetPort(port);
+        return profile.SaveProfile();
+    }
     profile.SetProfileName(kDemoProfileName);
     profile.SetHostName(L"127.0.0.1");
     profile.SetPort(port);

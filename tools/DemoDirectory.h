@@ -13,7 +13,7 @@
 
 extern const char* const kDemoSuffix;           // "dc=example,dc=org"
 extern const wchar_t* const kDemoProfileName;   // "Demo directory"
-extern const wchar_t* const kDemoProfileGuid;   // one fixed profile, rewritten each run
+extern const wchar_t* const kDemoProfileGuid;   // one fixed profile, made at the first run
 constexpr int kDemoPort = 38900;
 // How many ports from the preferred one on are tried.
 constexpr int kDemoPortRange = 100;
@@ -45,7 +45,8 @@ private:
 // The entries of the demonstration tree, as LDIF.
 std::string DemoLdif();
 
-// Writes (or rewrites) the demonstration profile in the current user's
-// settings: anonymous, on 127.0.0.1 at the port, based at the demo suffix,
-// with the people and groups as favourites. False when it cannot be saved.
+// Makes the demonstration profile in the current user's settings when it is
+// missing: anonymous, on 127.0.0.1 at the port, based at the demo suffix,
+// with the people and groups as favourites; otherwise changes only its port.
+// False when it cannot be saved.
 bool WriteDemoProfile(int port);

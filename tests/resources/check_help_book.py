@@ -2,10 +2,16 @@
 """Reads the help book as any zip and HTML reader would: every page parses
 with balanced elements, every link and contents entry names a file of the
 book, every context the program opens is an ID of the contents, and every
-popup topic the program shows has text."""
+popup topic the program shows has text. Given the folder of the dialogs'
+layouts too, every window the program opens a page for is described as it
+is: each name a person acts on in it (check boxes, option buttons, buttons,
+group titles and field labels) stands in its page."""
+import html
+import os
 import posixpath
 import re
 import sys
+import xml.etree.ElementTree as ET
 import zipfile
 from html.parser import HTMLParser
 
@@ -13,8 +19,20 @@ from html.parser import HTMLParser
 # the main window (1) and its parts (3-6), the update dialog (55), and the
 # windows of the context table that the program has.
 REQUIRED_CONTEXTS = [1, 3, 4, 5, 6, 7, 51, 55,
-                     14, 15, 21, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
+                     14, 15, 21, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 35, 36, 37, 38, 39,
                      40, 41, 42, 43, 44, 45, 46, 52, 53, 54, 56]
+# The program's windows laid out from the resource library (dialog id) and
+# the context their help opens. The preferences page (394) is in no sheet
+# the program shows, so the book has no page for it.
+WINDOW_CONTEXTS = {330: 14, 322: 15, 397: 21, 326: 23, 248: 24, 364: 25, 306: 26, 374: 27, 204: 29,
+                   200: 30, 208: 31, 202: 32, 347: 33, 351: 33, 456: 46, 102: 56, 242: 35, 358: 36,
+                   370: 37, 267: 39, 289: 40, 278: 41, 285: 42, 280: 43, 296: 44, 259: 45, 580: 52,
+                   604: 53, 606: 54}
+XRC = '{http://www.wxwidgets.org/wxxrc}'
+# The controls a person acts on by their names; a static text counts when it
+# labels a field (it ends in a colon).
+NAMED_CLASSES = {'wxCheckBox', 'wxRadioButton', 'wxButton', 'wxStaticBox', 'wxStaticBoxSizer', 'wxStaticText'}
+STANDARD_BUTTONS = {'wxID_OK', 'wxID_CANCEL', 'wxID_HELP', 'wxID_CLOSE', 'wxID_CONTEXT_HELP', '1', '2', '9'}
 # Popup files and the topics the program asks of them.
 REQUIRED_TOPICS = {
     'Menus.txt': range(1, 45),
@@ -85,6 +103,52 @@ class Page(HTMLParser):
             fail('%s: left open: %s' % (self.name, ', '.join(left)))
 
 
+class Text(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.text = ''
+
+    def handle_data(self, data):
+        self.text += data
+
+
+def plain(text):
+    return re.sub(r'\s+', ' ', text).strip().lower()
+
+
+def window_names(layout):
+    """The names a person reads on the window's controls, as shown."""
+    names = []
+    for control in ET.parse(layout).getroot().iter(XRC + 'object'):
+        label = control.find(XRC + 'label')
+        if control.get('class') not in NAMED_CLASSES or label is None or not label.text:
+            continue
+        if control.get('name') in STANDARD_BUTTONS:
+            continue
+        text = html.unescape(label.text)
+        if control.get('class') == 'wxStaticText' and not text.rstrip().endswith(':'):
+            continue
+        text = text.replace('&', '').replace('\u25be', '').replace('...', '').strip().rstrip(':').strip()
+        if len(text) > 1:
+            names.append(text)
+    return names
+
+
+def check_windows(book, names, layouts, contents_pages):
+    for dialog, context in sorted(WINDOW_CONTEXTS.items()):
+        layout = os.path.join(layouts, '%d.xrc' % dialog)
+        page = contents_pages.get(context)
+        if not os.path.exists(layout) or page not in names:
+            fail('window %d: no layout or no page for context %d' % (dialog, context))
+            continue
+        reader = Text()
+        reader.feed(book.read(page).decode('utf-8'))
+        described = plain(reader.text)
+        for name in window_names(layout):
+            if plain(name) not in described:
+                fail('%s does not name "%s" of window %d' % (page, name, dialog))
+
+
 def parse(book, name):
     try:
         text = book.read(name).decode('utf-8')
@@ -120,7 +184,7 @@ def topics_of(text):
     return topics
 
 
-def main(path):
+def main(path, layouts=None):
     with zipfile.ZipFile(path) as book:
         if book.testzip() is not None:
             fail('a damaged member: %s' % book.testzip())
@@ -160,6 +224,8 @@ def main(path):
         for context in REQUIRED_CONTEXTS:
             if context not in contents_ids:
                 fail('context %d is no ID of the contents' % context)
+        if layouts:
+            check_windows(book, names, layouts, contents_ids)
         for popup, wanted in REQUIRED_TOPICS.items():
             member = 'popups/' + popup
             if member not in names:
@@ -176,4 +242,4 @@ def main(path):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None))

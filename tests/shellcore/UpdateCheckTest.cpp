@@ -303,6 +303,9 @@ TEST_F(UpdateCheckTest, StartupRules)
         {"interval passed", true, 2, L"<3 days ago>", StartupCheck::Due},
         {"every start", true, 0, L"<now>", StartupCheck::Due},
         {"unreadable stamp", true, 14, L"yesterday", StartupCheck::Due},
+        // A clock once set ahead must not stop the check for ever.
+        {"stamp in the future", true, 14, L"20991231000000", StartupCheck::Due},
+        {"stamp a minute ahead", true, 14, L"<a minute ahead>", StartupCheck::Due},
     };
     for (const Case& c : cases) {
         RegistryKey key(RegRoot::CurrentUser, false);
@@ -311,6 +314,7 @@ TEST_F(UpdateCheckTest, StartupRules)
         std::wstring stored = c.stored ? c.stored : L"";
         if (stored == L"<3 days ago>") stored = platform::FormatTimeStamp(now - 3 * 24 * 3600);
         if (stored == L"<now>") stored = platform::FormatTimeStamp(now);
+        if (stored == L"<a minute ahead>") stored = platform::FormatTimeStamp(now + 60);
         if (c.stored) StoreLastCheck(stored);
         EXPECT_EQ(DecideStartupCheck(c.enabled, c.interval, now), c.decision) << c.name;
         if (c.decision == StartupCheck::FirstRun) {
@@ -358,13 +362,25 @@ TEST_F(UpdateCheckTest, StartupCheckAsksOnlyWhenDueAndLogsANewerBuild)
     ASSERT_TRUE(ParseUpdateReply("60000-20260301-Faster trees-a-b-c", reply));
     EXPECT_EQ(log.CountContaining(FormatResourceText(kStrNewerBuildLine, {L"60000", FormatReplyDate(reply)})), 1);
     EXPECT_EQ(log.CountContaining(FormatResourceText(kStrNewerBuildTextLine, {L"Faster trees"})), 1);
+    // A time stored by a clock that ran ahead: due, and the time of this
+    // check replaces it, so the next start waits the interval again.
+    StoreLastCheck(L"20991231000000");
+    const std::time_t before = std::time(nullptr);
+    EXPECT_EQ(runStartup(), StartupCheck::Due);
+    EXPECT_EQ(m_server.Requests().size(), 2u);
+    std::time_t written = 0;
+    ASSERT_TRUE(platform::ParseTimeStamp(StoredLastCheck(), written)) << WideToUtf8Text(StoredLastCheck());
+    EXPECT_GE(written, before);
+    EXPECT_LE(written, std::time(nullptr));
+    EXPECT_EQ(runStartup(), StartupCheck::NotDue);
+    EXPECT_EQ(m_server.Requests().size(), 2u);
     // 0 days: every start asks; a build that is not newer logs nothing.
     options.m_nUpdateIntervalDays = 0;
     m_server.SetReply(200, "1-20260301-Old-a-b-c");
     log.Clear();
     EXPECT_EQ(runStartup(), StartupCheck::Due);
     EXPECT_EQ(runStartup(), StartupCheck::Due);
-    EXPECT_EQ(m_server.Requests().size(), 3u);
+    EXPECT_EQ(m_server.Requests().size(), 4u);
     for (const std::string& line : log.Utf8Lines()) ADD_FAILURE() << line;
 
     options.m_nUpdateIntervalDays = interval;

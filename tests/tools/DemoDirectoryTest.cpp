@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "model/profiles/CFavoriteList.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/profiles/ProfileKeys.h"
 #include "platform/RegistryKey.h"
@@ -90,7 +91,7 @@ TEST(DemoDirectory, ATakenPortMovesItToTheNextFreeOne)
 
 class DemoProfileTest : public testsupport::TempHomeTest {};
 
-TEST_F(DemoProfileTest, OneProfileRewrittenWithEachPort)
+TEST_F(DemoProfileTest, OneProfileMadeOnceWhosePortFollowsTheServer)
 {
     ASSERT_TRUE(WriteDemoProfile(40001));
     ASSERT_TRUE(WriteDemoProfile(40002));
@@ -132,6 +133,50 @@ TEST_F(DemoProfileTest, LauncherStopsTheDirectoryWhenTheProgramEnds)
     ASSERT_TRUE(profile.SetIdFromString(kDemoProfileGuid));
     ASSERT_TRUE(profile.LoadProfile());
     EXPECT_EQ(profile.GetPort(), port);
+}
+
+// What the person stored in the demonstration profile between two runs
+// stays: the next run changes only the port.
+TEST_F(DemoProfileTest, TheNextRunKeepsWhatThePersonStoredInTheProfile)
+{
+    auto runLauncher = [] {
+        const std::string command = "ARBOLITE_DEMO_PORT=" + std::to_string(testsupport::FreePort()) + " " +
+                                    ARB_DEMO_PROGRAM + " true";
+        FILE* p = popen(command.c_str(), "r");
+        EXPECT_NE(p, nullptr);
+        char line[512] = {};
+        int port = 0;
+        if (p && fgets(line, sizeof line, p))
+            std::sscanf(line, "Demonstration directory: ldap://127.0.0.1:%d/", &port);
+        EXPECT_EQ(p ? WEXITSTATUS(pclose(p)) : -1, 0);
+        return port;
+    };
+    ASSERT_NE(runLauncher(), 0);
+    {
+        CServerProfile mine;
+        ASSERT_TRUE(mine.SetIdFromString(kDemoProfileGuid));
+        ASSERT_TRUE(mine.LoadProfile());
+        CFavoriteList favorites;
+        favorites.Add(CFavorite("Ada", "uid=ada,ou=people,dc=example,dc=org"));
+        favorites.Add(CFavorite("Root", ""));
+        mine.SetFavorites(favorites);
+        mine.SetProfileName(L"My demo");
+        mine.SetVersion(2);
+        ASSERT_TRUE(mine.SaveProfile());
+    }
+    const int port = runLauncher();
+    ASSERT_NE(port, 0);
+
+    CServerProfile profile;
+    ASSERT_TRUE(profile.SetIdFromString(kDemoProfileGuid));
+    ASSERT_TRUE(profile.LoadProfile());
+    EXPECT_EQ(profile.GetPort(), port);
+    EXPECT_EQ(profile.GetProfileName(), L"My demo");
+    EXPECT_EQ(profile.GetVersion(), 2);
+    std::vector<std::string> favorites;
+    for (const CFavorite& f : profile.GetFavorites())
+        favorites.push_back(f.GetText() + "=" + f.GetValue());
+    EXPECT_EQ(favorites, (std::vector<std::string>{"Ada=uid=ada,ou=people,dc=example,dc=org", "Root="}));
 }
 
 // Its port taken, the launcher says so and hands the note to the program.
