@@ -2,11 +2,12 @@
 // (the result queue and LDAPSyncConnection::Search) and through two plain
 // library loops (ldap_get_values_len per attribute, and one walk with
 // ldap_get_attribute_ber), taking turns for several rounds. Prints the median
-// and fastest wall times and the client's CPU times, their ratios to the
-// fastest plain loop, and the peak memory of a larger read through each path,
-// each in a process of its own. Every path holds what it read until the read
-// is over: the layer's entries, or (for the memory figures only) the plain
-// loops' messages.
+// and fastest wall times and the process's CPU times (all its threads), their
+// ratios to the fastest plain loop, and the peak memory of a larger read
+// through each path, each in a process of its own. Every path holds what it
+// read until the read is over: the layer's entries, or (for the memory
+// figures only) the plain loops' messages. Ends with the line
+// "entry-read: queue wall R cpu R sync wall R cpu R sync-memory M MB".
 //
 //   bench_entry_read [rounds] [entries] [memory-entries]
 //
@@ -295,10 +296,11 @@ Tally CountAfter(Path path, const Held& held, const Tally& walked)
     }
 }
 
+// Of the whole process: a path may hand work to threads of its own.
 double CpuSeconds()
 {
     rusage ru{};
-    getrusage(RUSAGE_THREAD, &ru);
+    getrusage(RUSAGE_SELF, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
@@ -463,8 +465,8 @@ int main(int argc, char** argv)
             std::printf("  %-34s %9.2f %6.3f   %9.2f %6.3f   %9.2f %6.3f\n", kPathNames[p], medWall[p] * 1e3,
                         medWall[p] / bestWall, minWall[p] * 1e3, minWall[p] / bestMin, medCpu[p] * 1e3,
                         medCpu[p] / bestCpu);
-        std::printf("  (wall time median and fastest round; CPU: the client's median; ratios to the fastest plain\n"
-                    "   loop of each column; goal: both layer paths under 1.2)\n\n");
+        std::printf("  (wall time median and fastest round; CPU: the process's median; ratios to the fastest plain\n"
+                    "   loop of each column; goal: both layer paths at most 1.2)\n\n");
         std::fflush(stdout);
 
         // ---- peak memory ----
@@ -475,16 +477,21 @@ int main(int argc, char** argv)
         Tally none;
         std::printf("  %-36s %10.1f\n", "connected, nothing read", MemoryOf(self, "none", port, none) / 1024.0);
         Tally first;
+        double syncMb = 0;
         for (int p = 0; p < kPathCount; ++p) {
             Tally t;
             long kb = MemoryOf(self, kPathArgs[p], port, t);
             std::printf("  %-36s %10.1f\n", kPathNames[p], kb / 1024.0);
             std::fflush(stdout);
+            if (p == kSync) syncMb = kb / 1024.0;
             if (p == 0) first = t;
             else if (!(t == first)) throw std::runtime_error(std::string("paths disagree: ") + kPathNames[p]);
         }
-        std::printf("  (%zu entries each; the plain loops hold the library's messages; goal: sync under 100 MB)\n",
+        std::printf("  (%zu entries each; the plain loops hold the library's messages; goal: sync under 100 MB)\n\n",
                     first.entries);
+        std::printf("entry-read: queue wall %.2f cpu %.2f sync wall %.2f cpu %.2f sync-memory %.1f MB\n",
+                    medWall[kQueue] / bestWall, medCpu[kQueue] / bestCpu, medWall[kSync] / bestWall,
+                    medCpu[kSync] / bestCpu, syncMb);
         return 0;
     } catch (const LDAPException& e) {
         std::fprintf(stderr, "bench_entry_read: LDAP error %d\n", e.GetResultCode());

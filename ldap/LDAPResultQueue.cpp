@@ -4,12 +4,12 @@
 
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "ldap/LDAPException.h"
 #include "base/Utf8.h"
 #include "base/LogStream.h"
 #include "ldap/FormatLDAPError.h"
+#include "ldap/ReadAhead.h"
 
 namespace arbldap {
 
@@ -21,6 +21,7 @@ std::mutex g_chainLock;
 // The entries a search hands out one by one before its answers are read in
 // gulps: small searches and single reads never wait.
 constexpr size_t kGatherAfterEntries = 32;
+// The longest wait for a gulp: what a stream's last answers may wait.
 constexpr std::chrono::microseconds kGatherTime{300};
 
 std::wstring UrlsText(const LDAPUrlList& urls)
@@ -205,11 +206,11 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         }
         // Past a stream's first entries, a reader woken for every answer costs
         // the server a wake-up per entry, which is what paces a long search on
-        // one machine: when nothing waits in the buffer, the answers gather for
-        // a moment and are read in one gulp. It costs at most that moment at the
-        // stream's end.
+        // one machine: when nothing waits in the buffer, the reader waits on the
+        // socket for a gulp's worth, read in one go. It costs at most a moment at
+        // the stream's end, and nothing while the answers come faster.
         if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->ReadBufferIsEmpty())
-            std::this_thread::sleep_for(kGatherTime);
+            WaitForGulp(session, kGatherTime);
         LDAPMessagePtr message;
         try {
             message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft());

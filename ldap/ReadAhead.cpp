@@ -2,9 +2,15 @@
 
 #include <ldap.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace arbldap {
 
 namespace {
+
+// What one read into the buffer takes in at most (the library's default).
+constexpr int kGulpBytes = 16384;
 
 // Below the TLS layer (transport level) and above the socket (provider
 // level): TLS records are read through the buffer like anything else. The
@@ -113,6 +119,24 @@ bool SessionReadsAreBuffered(LDAP* session)
     if (!session || ldap_get_option(session, LDAP_OPT_SOCKBUF, &sb) != LDAP_OPT_SUCCESS || !sb)
         return false;
     return ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, &ber_sockbuf_io_readahead) != 0;
+}
+
+void WaitForGulp(LDAP* session, std::chrono::microseconds limit)
+{
+    int fd = -1;
+    if (!session || ldap_get_option(session, LDAP_OPT_DESC, &fd) != LDAP_OPT_SUCCESS || fd < 0)
+        return;
+    // The mark goes back to one byte before the library waits on the socket
+    // itself: it would otherwise sleep through a short last answer.
+    int gulp = kGulpBytes;
+    const bool marked = setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &gulp, sizeof gulp) == 0;
+    pollfd socket{fd, POLLIN, 0};
+    const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(limit).count())};  // under a second
+    ppoll(&socket, 1, &wait, nullptr);  // interrupted: the reader goes on as when the time is up
+    if (marked) {
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+    }
 }
 
 } // namespace arbldap

@@ -6,6 +6,7 @@
 // arrived and the messages behind it are handed out from memory.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -46,5 +47,11 @@ private:
 
 // Whether the session's current connection reads through the buffer.
 bool SessionReadsAreBuffered(LDAP* session);
+
+// Waits on the session's socket until a buffer's worth of answers has
+// arrived there, or at most limit: at once when they are there already. The
+// socket wakes no one for less meanwhile, so a server that writes one answer
+// at a time is not paced by a reader woken for each.
+void WaitForGulp(LDAP* session, std::chrono::microseconds limit);
 
 } // namespace arbldap

@@ -2,6 +2,9 @@
 
 #include <ldap.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -178,8 +181,17 @@ TEST_F(LongStream, ALongSearchIsReadInGulps)
     EXPECT_LT(reads, entries.size() / 10);
 }
 
-// The stream pauses only when nothing waits in the buffer: answers that
-// have all arrived are read without a pause.
+// Times this thread gave up its processor of its own accord: slept or
+// waited for something.
+long Waits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// The stream waits only when nothing waits in the buffer nor in the
+// socket: answers that have all arrived are read without a pause.
 TEST_F(LongStream, AnswersAlreadyThereAreReadWithoutAPause)
 {
     LDAPConnectionPtr connection = Open(Port());
@@ -195,14 +207,54 @@ TEST_F(LongStream, AnswersAlreadyThereAreReadWithoutAPause)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    const long waitsBefore = Waits();
     const std::vector<LDAPEntry> entries = Entries(*queue);
+    const long waits = Waits() - waitsBefore;
     const auto taken = Clock::now() - start;
     EXPECT_EQ(entries.size(), 1000u);
     EXPECT_TRUE(connection->ReadBufferIsEmpty());
+    // Several buffers' worth, all there: nothing to wait for, but perhaps
+    // (on a busy machine) the last of them.
+    EXPECT_LE(waits, 1);
     // A pause before each would make 290 ms at the very least (a sleep is
     // never shorter); one per buffer's worth, a few. The bound leaves room
     // for a slow build on a busy machine.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 250);
+}
+
+// The wait for a gulp ends at once when one waits in the socket, lasts its
+// limit when nothing comes, and leaves the socket waking its reader for a
+// single byte again (the library waits on it for short answers).
+TEST_F(LongStream, AGulpIsWaitedForOnTheSocket)
+{
+    using Clock = std::chrono::steady_clock;
+    LDAPConnectionPtr connection = Open(Port());
+    connection->Connect(nullptr);
+    LDAP* session = connection->GetSession();
+    int fd = -1;
+    ASSERT_EQ(ldap_get_option(session, LDAP_OPT_DESC, &fd), LDAP_OPT_SUCCESS);
+    auto mark = [&] {
+        int bytes = 0;
+        socklen_t size = sizeof bytes;
+        EXPECT_EQ(getsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, &size), 0);
+        return bytes;
+    };
+
+    Clock::time_point start = Clock::now();
+    WaitForGulp(session, std::chrono::milliseconds(20));
+    const auto idle = Clock::now() - start;
+    EXPECT_GE(idle, std::chrono::milliseconds(20));
+    EXPECT_LT(idle, std::chrono::seconds(5));
+    ASSERT_EQ(mark(), 1);
+
+    std::unique_ptr<LDAPResultQueue> queue =
+        connection->Search(testsupport::kChildrenBase, 1, "(objectClass=*)", StringList(), false, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // far more than a gulp arrives
+    start = Clock::now();
+    WaitForGulp(session, std::chrono::seconds(20));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(mark(), 1);
+    EXPECT_EQ(Entries(*queue).size(), kChildren);
 }
 
 }  // namespace
