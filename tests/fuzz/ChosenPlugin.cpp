@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/PluginContract.h"
-
-#define CHOSEN_EXPORT extern "C" __attribute__((visibility("default")))
+#include "tests/model/plugins/samples/SamplePlugin.h"
 
 namespace {
 
@@ -57,30 +55,13 @@ PluginStringNode* List(Bytes& bytes)
     return nodes.empty() ? nullptr : nodes.front();
 }
 
-class Chosen final : public IPluginInfo, public IPluginValueConverter {
+class Chosen final : public sample::Object {
 public:
-    explicit Chosen(const std::string& choice) : m_bytes(choice) {}
+    explicit Chosen(const std::string& choice)
+        : Object(sample::Offers::Info | sample::Offers::Converter), m_bytes(choice)
+    {
+    }
 
-    HRESULT QueryInterface(const IID& iid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (IsSamePluginIid(iid, IID_IUnknown) || IsSamePluginIid(iid, IID_IPluginInfo))
-            *object = static_cast<IPluginInfo*>(this);
-        else if (IsSamePluginIid(iid, IID_IPluginValueConverter))
-            *object = static_cast<IPluginValueConverter*>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    uint32_t AddRef() override { return ++m_refs; }
-    uint32_t Release() override
-    {
-        uint32_t left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetInfo(PluginInfoTexts* info) override
     {
         info->description = Text(m_bytes);
@@ -117,19 +98,18 @@ public:
     }
 
 private:
-    ~Chosen() = default;
+    ~Chosen() override = default;
     Bytes m_bytes;
-    uint32_t m_refs = 1;
 };
 
 } // namespace
 
-CHOSEN_EXPORT void FuzzPluginChoose(const char* bytes, size_t size)
+SAMPLE_EXPORT void FuzzPluginChoose(const char* bytes, size_t size)
 {
     g_choice.assign(bytes, size);
 }
 
-CHOSEN_EXPORT HRESULT ArbolitePluginCreate(const char*, GUID* clsid, IUnknown** object)
+SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char*, GUID* clsid, IUnknown** object)
 {
     if (!clsid || !object) return E_POINTER;
     *clsid = GUID();

@@ -9,39 +9,11 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/ReportWriters.h"
+#include "tests/support/ReportRowsJson.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/SlapdServer.h"
 
 namespace {
-
-std::string Json(const std::string& utf8)
-{
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string Json(const ReportRows& rows)
-{
-    std::string out = "[";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        out += r ? ",[" : "[";
-        for (size_t c = 0; c < rows[r].size(); ++c) out += (c ? "," : "") + Json(WideToUtf8Text(rows[r][c]));
-        out += "]";
-    }
-    return out + "]";
-}
 
 // Cells parted by 0xFE, rows by 0xFD; every row as wide as the headings.
 ReportRows Rows(const std::string& input)
@@ -82,7 +54,7 @@ int main(int argc, char** argv)
                                  [&folder](const std::string& input, fuzz::Mutator&) -> std::string {
         const ReportRows rows = Rows(input);
         const std::string expected = folder + "expected.json";
-        std::ofstream(expected, std::ios::binary) << Json(rows);
+        std::ofstream(expected, std::ios::binary) << testsupport::JsonRows(rows);
         const std::wstring title = rows[0].empty() ? std::wstring(L"title") : rows[0][0];
         std::ofstream(folder + "title", std::ios::binary) << WideToUtf8Text(title);
         struct Writer {
