@@ -12,10 +12,11 @@ namespace {
 
 constexpr size_t kBase64LineLength = 76;
 
+// Not TAB, VT or FF either: readers skip every blank after the colon, so a
+// value starting with one would lose it.
 bool IsSafeFirst(unsigned char c)
 {
-    return (c >= 0x01 && c <= 0x09) || c == 0x0B || c == 0x0C || (c >= 0x21 && c <= 0x39) || c == 0x3B ||
-           (c >= 0x3D && c <= 0x7F);
+    return (c >= 0x01 && c <= 0x08) || (c >= 0x21 && c <= 0x39) || c == 0x3B || (c >= 0x3D && c <= 0x7F);
 }
 
 bool IsSafeLater(unsigned char c)

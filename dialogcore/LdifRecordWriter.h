@@ -23,7 +23,8 @@ public:
     LdifRecordWriter(LdifLineEnd lineEnd, std::string dnKeyword);
 
     // Whether bytes may be written as they are: no NUL, CR or LF, nothing
-    // from 0x80 on, no control byte or space, ':' or '<' first, no space last.
+    // from 0x80 on, no control byte from 0x09 on, no space, ':' or '<'
+    // first, no space last.
     static bool IsSafeString(std::string_view bytes);
 
     // The header text with each "\n" turned into the chosen line end.

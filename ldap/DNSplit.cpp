@@ -125,6 +125,11 @@ bool SplitDN(const std::string& dn, std::vector<std::string>& rdns)
     // Both must see the same RDNs; where they differ the text is too odd to trust.
     if (!AllPlain(parts) && LibraryRDNCount(dn) != static_cast<long>(parts.size()))
         return false;
+    // Each RDN must stand on its own too: the library takes an empty hex
+    // value ("cn=#") before a separator, though not at the end.
+    for (const std::string& part : parts)
+        if (!IsPlainRDN(part) && LibraryRDNCount(part) != 1)
+            return false;
     rdns = std::move(parts);
     return true;
 }

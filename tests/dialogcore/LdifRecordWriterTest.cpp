@@ -35,7 +35,12 @@ TEST(LdifRecordWriter, SafeStrings)
         {"later\x0e", true},
         {"\x1f" "first", false},
         {"\x01" "first", true},
-        {"\x0b\x0c", true},
+        // Readers skip every blank after the colon, the RFC's own grammar
+        // only spaces: a value starting with TAB, VT or FF goes base64.
+        {"\x0b\x0c", false},
+        {"\tfirst", false},
+        {"\x0c" "first", false},
+        {"later\t\x0b\x0c", true},
         {"Jos\xc3\xa9", false},
         {"\x7f", true},
         {"\x80", false},

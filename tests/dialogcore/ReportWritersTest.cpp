@@ -13,6 +13,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/CUtf8Text.h"
 #include "dialogcore/ReportWriters.h"
+#include "tests/support/ReportRowsJson.h"
 #include "tests/support/ExportFiles.h"
 #include "tests/support/SlapdServer.h"
 
@@ -27,42 +28,12 @@ std::string Shell(const std::string& command)
     return testsupport::Run(command);
 }
 
-std::string Json(const std::string& utf8)
-{
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string Json(const ReportRows& rows)
-{
-    std::string out = "[";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        out += r ? ",[" : "[";
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            out += (c ? "," : "") + Json(WideToUtf8Text(rows[r][c]));
-        out += "]";
-    }
-    return out + "]";
-}
-
 // What the reader says about the file: "OK" or the difference.
 std::string ReadBack(const std::string& kind, const std::string& path, const ReportRows& rows,
                      const std::string& title = std::string())
 {
     const std::string expected = path + ".expected.json";
-    testsupport::WriteBytes(expected, Json(rows));
+    testsupport::WriteBytes(expected, testsupport::JsonRows(rows));
     std::string command = "/usr/bin/python3 '" ARB_READERS_DIR "/read_report.py' " + kind + " '" + path + "' '" + expected + "'";
     const std::string titleFile = path + ".title";
     if (!title.empty()) {

@@ -87,6 +87,8 @@ TEST(SplitDN, RejectsTextsThatAreNotDNs)
         {"unescaped angle brackets", "cn=<a>"},
         {"odd hex form", "cn=#4"},
         {"hex form with non-hex", "cn=#zz"},
+        {"empty hex form before a separator", "cn=#,o=lab"},
+        {"odd hex form before a separator", "cn=#0,o=lab"},
         {"bad escape", "cn=a\\zz"},
         {"half hex escape", "cn=\\4g"},
         {"empty AVA after plus", "cn=a+"},

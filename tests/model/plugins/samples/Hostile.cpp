@@ -20,30 +20,10 @@ PluginStringNode* Node(const wchar_t* text)
     return node;
 }
 
-class Hostile final : public IPluginInfo, public IPluginValueConverter {
+class Hostile final : public sample::Object {
 public:
-    explicit Hostile(Shape shape) : m_shape(shape) {}
+    explicit Hostile(Shape shape) : Object(sample::Offers::Info | sample::Offers::Converter), m_shape(shape) {}
 
-    HRESULT QueryInterface(const IID& iid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (IsSamePluginIid(iid, IID_IUnknown) || IsSamePluginIid(iid, IID_IPluginInfo))
-            *object = static_cast<IPluginInfo*>(this);
-        else if (IsSamePluginIid(iid, IID_IPluginValueConverter))
-            *object = static_cast<IPluginValueConverter*>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    uint32_t AddRef() override { return ++m_refs; }
-    uint32_t Release() override
-    {
-        uint32_t left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetInfo(PluginInfoTexts* info) override
     {
         info->description = sample::Dup(L"Breaks the contract");
@@ -78,9 +58,8 @@ public:
     }
 
 private:
-    ~Hostile() = default;
+    ~Hostile() override = default;
     Shape m_shape;
-    std::atomic<uint32_t> m_refs{1};
 };
 
 } // namespace

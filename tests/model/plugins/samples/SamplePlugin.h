@@ -61,19 +61,25 @@ struct Setup {
 // Convert is the sample's own function: (value, name) -> HRESULT with result.
 typedef HRESULT (*ConvertFunction)(const PluginValue* value, unsigned char** result, uint32_t* length);
 
-class Plugin final : public IPluginInfo, public IPluginValueConverter, public IPluginExtension {
+// What every sample object shares: IUnknown answering IPluginInfo, and the
+// converter and the extension where the object offers them; the last
+// reference deletes it.
+enum class Offers { Info = 1, Converter = 2, Extension = 4 };
+constexpr unsigned operator|(Offers a, Offers b) { return static_cast<unsigned>(a) | static_cast<unsigned>(b); }
+
+class Object : public IPluginInfo, public IPluginValueConverter, public IPluginExtension {
 public:
-    Plugin(const Setup& setup, ConvertFunction convert) : m_setup(setup), m_convert(convert) {}
+    explicit Object(unsigned offers) : m_offers(offers) {}
 
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (IsSamePluginIid(iid, IID_IUnknown) || (m_setup.info && IsSamePluginIid(iid, IID_IPluginInfo)))
+        if (IsSamePluginIid(iid, IID_IUnknown) || (Has(Offers::Info) && IsSamePluginIid(iid, IID_IPluginInfo)))
             *object = static_cast<IPluginInfo*>(this);
-        else if (m_setup.converter && IsSamePluginIid(iid, IID_IPluginValueConverter))
+        else if (Has(Offers::Converter) && IsSamePluginIid(iid, IID_IPluginValueConverter))
             *object = static_cast<IPluginValueConverter*>(this);
-        else if (m_setup.extension && IsSamePluginIid(iid, IID_IPluginExtension))
+        else if (Has(Offers::Extension) && IsSamePluginIid(iid, IID_IPluginExtension))
             *object = static_cast<IPluginExtension*>(this);
         else
             return E_NOINTERFACE;
@@ -87,6 +93,27 @@ public:
         if (left == 0) delete this;
         return left;
     }
+
+protected:
+    virtual ~Object() = default;
+
+private:
+    bool Has(Offers offer) const { return (m_offers & static_cast<unsigned>(offer)) != 0; }
+
+    unsigned m_offers;
+    std::atomic<uint32_t> m_refs{1};
+};
+
+class Plugin final : public Object {
+public:
+    Plugin(const Setup& setup, ConvertFunction convert)
+        : Object((setup.info ? static_cast<unsigned>(Offers::Info) : 0u) |
+                 (setup.converter ? static_cast<unsigned>(Offers::Converter) : 0u) |
+                 (setup.extension ? static_cast<unsigned>(Offers::Extension) : 0u)),
+          m_setup(setup), m_convert(convert)
+    {
+    }
+
     HRESULT GetInfo(PluginInfoTexts* info) override
     {
         info->description = Dup(m_setup.description);
@@ -110,10 +137,9 @@ public:
     }
 
 private:
-    ~Plugin() = default;
+    ~Plugin() override = default;
     Setup m_setup;
     ConvertFunction m_convert;
-    std::atomic<uint32_t> m_refs{1};
 };
 
 // The body of ArbolitePluginCreate.
