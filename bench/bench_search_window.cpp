@@ -3,15 +3,18 @@
 // the people, attributes "cn,mail", subtree, a click on Search; the time to
 // the first row shown, to the last row shown and to the end (inputs enabled
 // again), the longest event-loop stall (a 10 ms timer recording how late it
-// fires) and the peak memory; then a search stopped after 20,000 rows and
-// the time until the dialog is idle. Beside it a plain libldap search of the
-// same base, filter and attributes, reading every DN and value.
+// fires), the memory per result row over the idle process's (live once the
+// search has ended, and at its peak); then a search stopped after 20,000
+// rows and the time until the dialog is idle. Beside it a plain libldap
+// search of the same base, filter and attributes, reading every DN and value.
 //
-//   xvfb-run -a bench_search_window [people]
+//   xvfb-run -a bench_search_window [people]   (default 100000)
 //
 // Goals: the last row under twice the plain search's time, no stall over
-// 100 ms, idle under 500 ms after Stop.
+// 100 ms, idle under 500 ms after Stop, under 400 bytes per row live.
+// Ends with "search-window: ratio R stall S ms stop T ms bytes-per-row B".
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -78,6 +81,7 @@ private:
 struct Figures {
     double firstRow = 0, lastRow = 0, end = 0, stall = 0, stop = 0;
     size_t rows = 0, stoppedRows = 0;
+    size_t idle = 0, live = 0, peak = 0;  // resident bytes
 };
 
 // Runs the event loop, checking on every tick and idle, until done holds.
@@ -111,6 +115,11 @@ Figures DriveDialog(CSearchDlg& dialog, size_t people)
     meter.longest = 0;
 
     Prepare(dialog);
+    // What the server's directory and the plain search left free goes back
+    // first, or the rows would fill it unseen.
+    malloc_trim(0);
+    f.idle = bench::ResidentBytes();
+    bench::ResetPeakResident();
     const Clock::time_point start = Clock::now();
     wxCommandEvent search(wxEVT_BUTTON, wxID_OK);
     dialog.GetEventHandler()->ProcessEvent(search);
@@ -133,6 +142,9 @@ Figures DriveDialog(CSearchDlg& dialog, size_t people)
     });
     f.rows = list.GetRowCount();
     f.stall = meter.longest;
+    f.peak = bench::PeakResidentBytes();
+    malloc_trim(0);  // what the search used on the way and freed is not the rows'
+    f.live = bench::ResidentBytes();
     uitest::Screenshot(dialog, "bench-search-window");
 
     // Stop after 20,000 rows.
@@ -219,8 +231,13 @@ int main(int argc, char** argv)
             std::printf("ratio last row shown / plain:     %8.2f (goal: under 2)\n", f.lastRow / p);
             std::printf("longest event-loop stall:         %8.1f ms (goal: at most 100)\n", f.stall);
             std::printf("peak memory (resident):           %8.1f MB\n", usage.ru_maxrss / 1024.0);
+            const double rows = static_cast<double>(std::max<size_t>(f.rows, 1));
+            const double perRow = (double(f.live) - double(f.idle)) / rows;
+            std::printf("memory per result row over idle:  %8.0f bytes live, %.0f at peak (idle %.1f MB; goal: under 400)\n",
+                        perRow, (double(f.peak) - double(f.idle)) / rows, f.idle / 1e6);
             std::printf("Stop after %zu rows to idle:      %8.1f ms (goal: under 500)\n", f.stoppedRows, f.stop);
-            std::printf("search-window: ratio %.2f stall %.1f ms stop %.1f ms\n", f.lastRow / p, f.stall, f.stop);
+            std::printf("search-window: ratio %.2f stall %.1f ms stop %.1f ms bytes-per-row %.0f\n", f.lastRow / p,
+                        f.stall, f.stop, perRow);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench_search_window: %s\n", e.what());
             status = 1;

@@ -5,10 +5,8 @@
 #include "base/Utf8.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPAttribute.h"
-#include "ldap/LDAPDN.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPResponse.h"
-#include "model/values/FormatDN.h"
 #include "platform/Messages.h"
 
 using namespace arbldap;
@@ -45,6 +43,7 @@ CSearchDlgThread::CSearchDlgThread(LDAPConnectionPtr connection, SearchRequest r
     : CLDAPFetchThread(std::move(connection), nullptr),
       m_request(std::move(request)),
       m_columns(SplitAttributeNames(m_request.attributeText)),
+      m_notPrintable(WideToUtf8Text(m_request.notPrintableText)),
       m_dialog(dialog),
       m_sink(std::move(sink))
 {
@@ -63,18 +62,16 @@ void CSearchDlgThread::Stop()
 }
 
 SearchRow CSearchDlgThread::MakeRow(const LDAPEntry& entry, const SearchColumns& columns,
-                                    const std::wstring& notPrintable)
+                                    const std::string& notPrintable)
 {
-    SearchRow row;
-    row.dn = entry.GetDN();
-    row.cells.resize(columns.GetCount());
-    row.cells[0] = Utf8ToWideString(FormatDN(LDAPDN(row.dn)));
+    // The DN's column is made from the DN when shown.
+    std::vector<std::string> cells(columns.GetCount() - 1);
     for (const LDAPAttribute& attribute : entry.GetAttributes()) {
         const int column = columns.Find(attribute.GetName());
         if (column > 0)
-            row.cells[static_cast<size_t>(column)] = SearchCellText(attribute, notPrintable);
+            cells[static_cast<size_t>(column) - 1] = SearchCellText(attribute, notPrintable);
     }
-    return row;
+    return SearchRow(entry.GetDN(), cells);
 }
 
 void CSearchDlgThread::Flush()
@@ -98,7 +95,7 @@ void CSearchDlgThread::DoWork()
                   [&](std::unique_ptr<LDAPEntryResponse> entry) {
                       if (!entry || m_stop)
                           return;
-                      m_batch.push_back(MakeRow(entry->GetEntry(), m_columns, m_request.notPrintableText));
+                      m_batch.push_back(MakeRow(entry->GetEntry(), m_columns, m_notPrintable));
                       const auto now = std::chrono::steady_clock::now();
                       if (m_batch.size() >= kBatchRows || now - lastFlush >= std::chrono::milliseconds(20)) {
                           Flush();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogcore/SearchDialogRules.h"
+#include "dialogcore/SearchRow.h"
 #include "jobs/CLDAPFetchThread.h"
 #include "platform/Dispatcher.h"
 
@@ -21,12 +22,6 @@
 constexpr platform::MessageId WM_SEARCH_ROWS = 0x8D3;
 // To the dialog: the search failed; payload std::wstring, "[ERROR %d] %s".
 constexpr platform::MessageId WM_SEARCH_ERROR = 0x8D4;
-
-// One found entry as the result list shows it.
-struct SearchRow {
-    std::string dn;                 // as the server sent it
-    std::vector<std::wstring> cells;  // one per column, the first the DN shown
-};
 
 // Rows on their way from the worker to the dialog; either side may go first.
 class SearchRowSink {
@@ -64,15 +59,16 @@ public:
     void OnError(arbldap::LDAPException error) override;
     bool CheckResult(int resultCode) override;
 
-    // The row of one entry for these columns.
+    // The row of one entry for these columns; notPrintable in UTF-8.
     static SearchRow MakeRow(const arbldap::LDAPEntry& entry, const SearchColumns& columns,
-                             const std::wstring& notPrintable);
+                             const std::string& notPrintable);
 
 private:
     void Flush();
 
     SearchRequest m_request;
     SearchColumns m_columns;
+    std::string m_notPrintable;  // the request's, in UTF-8
     platform::ReceiverId m_dialog;
     std::shared_ptr<SearchRowSink> m_sink;
     std::vector<SearchRow> m_batch;

@@ -114,16 +114,16 @@ std::vector<int> SearchColumns::Widths(int clientWidth) const
     return widths;
 }
 
-std::wstring SearchCellText(const arbldap::LDAPAttribute& attribute, const std::wstring& notPrintable)
+std::string SearchCellText(const arbldap::LDAPAttribute& attribute, const std::string& notPrintable)
 {
     if (attribute.IsNotPrintable())
         return notPrintable;
-    std::wstring text;
+    std::string text;
     bool first = true;
     for (std::string_view value : attribute.GetValues()) {
         if (!first)
-            text += L", ";
-        text += Utf8ToWideString(std::string(value));
+            text += ", ";
+        text += value;
         first = false;
     }
     return text;

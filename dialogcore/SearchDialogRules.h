@@ -54,9 +54,9 @@ private:
     std::map<std::string, int> m_asciiKeys;  // the same for names the server sends (ASCII)
 };
 
-// The text of one result cell: the first value and each further one after
-// ", "; notPrintable when the values are not text.
-std::wstring SearchCellText(const arbldap::LDAPAttribute& attribute, const std::wstring& notPrintable);
+// The text of one result cell (UTF-8): the first value and each further one
+// after ", "; notPrintable when the values are not text.
+std::string SearchCellText(const arbldap::LDAPAttribute& attribute, const std::string& notPrintable);
 
 // The texts a drop-down list holds after it is filled: its current ones,
 // then each recent text (newest first) it does not hold yet (exact match).

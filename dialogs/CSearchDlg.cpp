@@ -216,7 +216,7 @@ void CSearchDlg::ChooseRow(long row)
 {
     if (row < 0 || static_cast<size_t>(row) >= m_results->GetRowCount() || m_ending)
         return;
-    m_chosenDN = Utf8ToWideString(m_results->GetRow(static_cast<size_t>(row)).dn);
+    m_chosenDN = Utf8ToWideString(std::string(m_results->GetRow(static_cast<size_t>(row)).GetDN()));
     if (m_searching) {
         m_closeWhenStopped = true;
         StopSearch();

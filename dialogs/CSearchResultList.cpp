@@ -64,8 +64,7 @@ wxString CSearchResultList::OnGetItemText(long item, long column) const
 {
     if (item < 0 || static_cast<size_t>(item) >= m_rows.size())
         return wxString();
-    const SearchRow& row = m_rows[static_cast<size_t>(item)];
-    if (column < 0 || static_cast<size_t>(column) >= row.cells.size())
+    if (column < 0)
         return wxString();
-    return wxString(row.cells[static_cast<size_t>(column)]);
+    return wxString(m_rows[static_cast<size_t>(item)].GetText(static_cast<size_t>(column)));
 }

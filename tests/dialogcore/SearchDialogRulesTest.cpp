@@ -124,7 +124,8 @@ TEST(SearchDialogRules, CellsJoinValuesAndHideBytesThatAreNotText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SearchCellText(arbldap::LDAPAttribute("name", c.values), notPrintable), c.cell);
+        EXPECT_EQ(Utf8ToWideString(SearchCellText(arbldap::LDAPAttribute("name", c.values), WideToUtf8Text(notPrintable))),
+                  c.cell);
     }
 }
 
@@ -137,10 +138,12 @@ TEST(SearchDialogRules, RowsPutEachAttributeInItsColumn)
     attributes->AddValue("CN", "Smith, John");
     arbldap::LDAPEntry entry("cn=Smith\\, John, ou=people,o=lab", attributes);
     SearchColumns columns(SplitAttributeNames(L"cn,mail,sn"));
-    SearchRow row = CSearchDlgThread::MakeRow(entry, columns, L"-");
-    EXPECT_EQ(row.dn, "cn=Smith\\, John, ou=people,o=lab");
-    EXPECT_EQ(row.cells, (Texts{L"cn=Smith\\, John,ou=people,o=lab", L"Smith, John", L"a@example.org, b@example.org",
-                                L""}));
+    SearchRow row = CSearchDlgThread::MakeRow(entry, columns, "-");
+    EXPECT_EQ(row.GetDN(), "cn=Smith\\, John, ou=people,o=lab");
+    Texts shown;
+    for (size_t column = 0; column < row.GetColumnCount(); ++column)
+        shown.push_back(row.GetText(column));
+    EXPECT_EQ(shown, (Texts{L"cn=Smith\\, John,ou=people,o=lab", L"Smith, John", L"a@example.org, b@example.org", L""}));
 }
 
 TEST(SearchDialogRules, RootDSEIsTheEmptyDNInExactCase)

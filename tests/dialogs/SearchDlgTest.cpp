@@ -60,7 +60,7 @@ std::set<std::string> ShownDNs(CSearchResultList& list)
 {
     std::set<std::string> dns;
     for (size_t i = 0; i < list.GetRowCount(); ++i)
-        dns.insert(list.GetRow(i).dn);
+        dns.insert(std::string(list.GetRow(i).GetDN()));
     return dns;
 }
 

@@ -125,7 +125,7 @@ TEST_F(SearchDlgThreadTest, FindsExactlyWhatAPlainSearchFinds)
         EXPECT_TRUE(dialog.errors.empty()) << (dialog.errors.empty() ? "" : WideToUtf8Text(dialog.errors[0]));
         std::multiset<std::string> found;
         for (const SearchRow& row : dialog.rows)
-            found.insert(row.dn);
+            found.insert(std::string(row.GetDN()));
         std::multiset<std::string> plain;
         try {
             plain = PlainDNs(WideToUtf8Text(c.base), c.scope == SearchScope::OneLevel ? 1 : 2, c.filter);
@@ -142,18 +142,21 @@ TEST_F(SearchDlgThreadTest, CellsFollowTheColumnsAskedFor)
     RecordingDialog dialog;
     Run(dialog, Request(L"ou=people,o=lab", SearchScope::OneLevel, L" MAIL, cn ,jpegPhoto,description"));
     const auto alice = std::find_if(dialog.rows.begin(), dialog.rows.end(), [](const SearchRow& row) {
-        return row.dn == "cn=Alice Example,ou=people,o=lab";
+        return row.GetDN() == "cn=Alice Example,ou=people,o=lab";
     });
     ASSERT_NE(alice, dialog.rows.end());
-    EXPECT_EQ(alice->cells, (std::vector<std::wstring>{L"cn=Alice Example,ou=people,o=lab", L"alice@example.org",
-                                                       L"Alice Example", L"<bytes>", L"first line\nsecond line"}));
+    const std::vector<std::wstring> aliceCells = {L"cn=Alice Example,ou=people,o=lab", L"alice@example.org",
+                                                  L"Alice Example", L"<bytes>", L"first line\nsecond line"};
+    ASSERT_EQ(alice->GetColumnCount(), aliceCells.size());
+    for (size_t column = 0; column < aliceCells.size(); ++column)
+        EXPECT_EQ(alice->GetText(column), aliceCells[column]) << column;
     const auto muller = std::find_if(dialog.rows.begin(), dialog.rows.end(), [](const SearchRow& row) {
-        return row.dn == "cn=M\xC3\xBCller,ou=people,o=lab";
+        return row.GetDN() == "cn=M\xC3\xBCller,ou=people,o=lab";
     });
     ASSERT_NE(muller, dialog.rows.end());
-    EXPECT_EQ(muller->cells[0], L"cn=Müller,ou=people,o=lab");
-    EXPECT_EQ(muller->cells[2], L"Müller");
-    EXPECT_EQ(muller->cells[1], L"");
+    EXPECT_EQ(muller->GetText(0), L"cn=Müller,ou=people,o=lab");
+    EXPECT_EQ(muller->GetText(2), L"Müller");
+    EXPECT_EQ(muller->GetText(1), L"");
 }
 
 TEST_F(SearchDlgThreadTest, RootDSEReadsTheEmptyDN)
