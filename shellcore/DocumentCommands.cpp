@@ -339,7 +339,9 @@ bool CDocumentCommands::IsEnabled(uint32_t command) const
     case cmd::kForward:
         return m_history.CanGoForward() && caretIdle;
     case cmd::kApplyFilter:
-        return (E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, false)) && !FilterToApply().empty();
+        // The box is this command's control: it must take typing before
+        // there is a filter to apply.
+        return E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, false);
     case cmd::kRemoveFilter: {
         if (!(E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, false)))
             return false;
@@ -436,12 +438,15 @@ intptr_t CDocumentCommands::RefreshArgument(CDataObject& node)
 RenameTarget CDocumentCommands::GetRenameTarget() const
 {
     RenameTarget target;
-    CDataObject* node = OwnerOf(GetCurrentObject());
+    CDataObject* current = GetCurrentObject();
+    CDataObject* node = OwnerOf(current);
     if (!node)
         return target;
     target.node = node;
-    if (m_context.GetFocus() == ViewFocus::List) {
-        int row = m_context.FindListRow(*node);
+    if (IsListDeciding()) {
+        // A value is edited in its own row, the first selected one.
+        const bool value = current->GetType() == kNodeAttribute;
+        int row = value ? GetFirstSelectedListIndex() : m_context.FindListRow(*node);
         if (row >= 0) {
             if (m_context.CanEditListRow(row)) {
                 target.kind = RenameTarget::ListRow;
@@ -500,21 +505,12 @@ bool CDocumentCommands::DeleteSelected(const std::vector<CDataObject*>& nodes)
 
 std::vector<CDataObject*> CDocumentCommands::PropertiesSelection() const
 {
-    if (m_context.GetFocus() != ViewFocus::List)
+    if (!IsListDeciding())
         return {};
     std::vector<CDataObject*> nodes = GetSelectedListObjects();
     if (nodes.size() < 2)
         return {};
     return nodes;
-}
-
-std::wstring CDocumentCommands::FilterToApply() const
-{
-    std::wstring filter = Trim(m_context.GetFilterBoxText());
-    auto* node = dynamic_cast<CLDAPObject*>(GetCurrentObject());
-    if (!IsDirectoryNode(node) || filter == node->GetFilterText())
-        return std::wstring();
-    return filter;
 }
 
 bool CDocumentCommands::ApplyFilter(const std::wstring& text)

@@ -130,9 +130,6 @@ public:
     // effect already, or a current node that is not an entry or server.
     // True when set (the filter box then shows the text).
     bool ApplyFilter(const std::wstring& text);
-    // The filter box's text trimmed, when applying it to the current node
-    // changes its filter; else empty.
-    std::wstring FilterToApply() const;
     // Remove filter: true when done; filter receives the node's filter now
     // in effect (empty when none).
     bool RemoveFilter(std::wstring& filter);

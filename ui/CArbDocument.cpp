@@ -35,14 +35,6 @@ constexpr unsigned kStrProperties = 124;
 
 CArbDocument* g_document = nullptr;
 
-bool IsWithin(wxWindow* window, wxWindow* ancestor)
-{
-    for (; window && ancestor; window = window->GetParent())
-        if (window == ancestor)
-            return true;
-    return false;
-}
-
 } // namespace
 
 // The dialogs behind the document's commands. Each one is switched on here
@@ -64,14 +56,11 @@ class CArbDocument::Context : public DocumentContext {
 public:
     explicit Context(CArbDocument& document) : m_document(document) {}
 
+    // The view that had the keyboard focus last: when a command runs, a
+    // menu, a popup or the toolbar may hold the focus instead.
     ViewFocus GetFocus() const override
     {
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus && IsWithin(focus, m_document.m_treeView))
-            return ViewFocus::Tree;
-        if (focus && m_document.m_listView && IsWithin(focus, m_document.m_listView->GetListWindow()))
-            return ViewFocus::List;
-        return ViewFocus::Neither;
+        return m_document.m_treeLastFocused ? ViewFocus::Tree : ViewFocus::List;
     }
     bool IsTreeLastFocused() const override { return m_document.m_treeLastFocused; }
     CRootObject* GetRoot() const override { return m_document.m_root.get(); }

@@ -8,7 +8,6 @@
 #include <wx/settings.h>
 #include <wx/splitter.h>
 
-#include "base/NoCase.h"
 #include "base/Utf8.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/BinaryValueLoad.h"
@@ -19,6 +18,7 @@
 #include "model/ports/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
+#include "shellcore/FrameCommands.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/CArbTreeView.h"
 #include "ui/NodeMenus.h"
@@ -145,6 +145,8 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     rows->Bind(wxEVT_LEFT_DOWN, &CArbListView::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CArbListView::OnLeftDoubleClick, this);
     rows->Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);
+    // The toolkit may give the focus to the control rather than its rows.
+    Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);
 
     if (CArbDocument* document = CArbDocument::Get())
         document->SetListView(this);
@@ -458,13 +460,10 @@ void CArbListView::OpenObject(CDataObject& node)
         node.ShowContents(0);
         return;
     }
-    if (node.GetType() == kNodeAttribute) {
-        auto* attribute = dynamic_cast<CAttrObject*>(&node);
-        if (attribute && EqualNoCase(attribute->GetName(), "userpassword"))
-            return;
-        if (attribute)
+    // A password opens the password manager, as its menu's first item does.
+    if (node.GetType() == kNodeAttribute)
+        if (auto* attribute = dynamic_cast<CAttrObject*>(&node))
             attribute->OpenValue();
-    }
     node.ShowContents(0);
 }
 
@@ -475,7 +474,7 @@ void CArbListView::OnItemActivated(wxListEvent& event)
         OpenObject(*node);
 }
 
-bool CArbListView::HandleKeyDown(int keyCode)
+bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
 {
     // Key-downs reach the view only through the rows' window, which has the
     // focus then.
@@ -484,6 +483,15 @@ bool CArbListView::HandleKeyDown(int keyCode)
         return false;
     CDataObject* node = GetRowObject(selected.front());
     if (!node)
+        return false;
+    CArbDocument* document = CArbDocument::Get();
+    if (modifiers == wxMOD_ALT && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)) {
+        if (document)
+            document->ExecuteCommand(cmd::kProperties);
+        return true;
+    }
+    // Other chords are the menus' accelerators.
+    if (modifiers & (wxMOD_ALT | wxMOD_CONTROL))
         return false;
     switch (keyCode) {
     case WXK_TAB:
@@ -499,9 +507,19 @@ bool CArbListView::HandleKeyDown(int keyCode)
         const int kind = node->GetType();
         if (kind == kNodeInformation || kind == kNodeError || kind == kNodeServer)
             node->Delete(1);
-        // Other kinds are the document's delete command.
-        return false;
+        if (kind != kNodeAttribute)
+            return false;
+        // One value asks for itself; several go as Delete Selected does.
+        if (selected.size() == 1)
+            node->Delete(1);
+        else if (document)
+            document->ExecuteCommand(cmd::kDeleteSelected);
+        return true;
     }
+    case WXK_F2:
+        if (document)
+            document->ExecuteCommand(cmd::kRename);
+        return true;
     default:
         return false;
     }
@@ -509,7 +527,7 @@ bool CArbListView::HandleKeyDown(int keyCode)
 
 void CArbListView::OnKeyDown(wxKeyEvent& event)
 {
-    if (!HandleKeyDown(event.GetKeyCode()))
+    if (!HandleKeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
 }
 

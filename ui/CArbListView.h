@@ -107,8 +107,9 @@ public:
     // owns it.
     std::unique_ptr<wxMenu> BuildContextMenu();
     void UpdateNodeMenu();
-    // A key-down in the rows' window; true when the view took the key.
-    bool HandleKeyDown(int keyCode);
+    // A key-down in the rows' window (modifiers: wxMOD_ flags); true when
+    // the view took the key.
+    bool HandleKeyDown(int keyCode, int modifiers = 0);
 
     void OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t lParam,
                    std::unique_ptr<platform::MessagePayload> payload) override;

@@ -209,8 +209,17 @@ void CArbTreeView::OnLeftDClick(wxMouseEvent& event)
     OnLeftDown(event);
 }
 
-bool CArbTreeView::KeyDown(int keyCode)
+bool CArbTreeView::KeyDown(int keyCode, int modifiers)
 {
+    // The accelerator the menu shows beside Properties.
+    if (modifiers == wxMOD_ALT && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)) {
+        if (m_document)
+            m_document->ExecuteCommand(cmd::kProperties);
+        return false;
+    }
+    // Other chords are the menus' accelerators (Alt+Left is Back).
+    if (modifiers & (wxMOD_ALT | wxMOD_CONTROL))
+        return true;
     switch (keyCode) {
     case WXK_TAB: {
         std::shared_ptr<platform::ListPort> list = platform::GetListControl();
@@ -259,7 +268,7 @@ void CArbTreeView::KeyUp(int keyCode)
 
 void CArbTreeView::OnKeyDown(wxKeyEvent& event)
 {
-    if (KeyDown(event.GetKeyCode()))
+    if (KeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
 }
 
@@ -275,6 +284,18 @@ void CArbTreeView::OnChar(wxKeyEvent& event)
     if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
         return;
     event.Skip();
+    // The control selects the item whose name is being typed: once it has,
+    // that node is shown as a selection by the arrow keys is.
+    if (event.HasModifiers() || event.GetUnicodeKey() == WXK_NONE || event.GetUnicodeKey() < WXK_SPACE)
+        return;
+    const platform::TreeItem before = m_port->GetSelectedItem();
+    CallAfter([this, before] {
+        const platform::TreeItem now = m_port->GetSelectedItem();
+        if (now == before)
+            return;
+        if (CDataObject* node = GetTreeItemObject(now))
+            node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? 1 : 0);
+    });
 }
 
 void CArbTreeView::BeginRename(platform::TreeItem item)

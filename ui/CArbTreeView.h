@@ -45,9 +45,9 @@ public:
     // What a click (and a double click) on the item does; onButton: the
     // click was on its expand button.
     void ClickItem(platform::TreeItem item, bool onButton);
-    // Key handling as the key events run it; false when the key must not go
-    // on to the control.
-    bool KeyDown(int keyCode);
+    // Key handling as the key events run it (modifiers: wxMOD_ flags); false
+    // when the key must not go on to the control.
+    bool KeyDown(int keyCode, int modifiers = 0);
     void KeyUp(int keyCode);
     bool IsOpenOnClick() const { return m_openOnClick; }
 

@@ -439,10 +439,7 @@ bool CAttrObject::Delete(intptr_t ask)
     if (ask && !PromptDelete())
         return false;
     if (IsNamingValue()) {
-        const std::string naming = m_name + "=" + m_value;
-        platform::ShowMessageBox(FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}) + L"\n" +
-                                     LoadResourceText(kStrNamingValue),
-                                 platform::kMbOk | platform::kMbIconError);
+        ShowNamingValueRefusal();
         return false;
     }
     CServerProfile* server = GetServerProfile();
@@ -455,13 +452,31 @@ bool CAttrObject::Delete(intptr_t ask)
 
 bool CAttrObject::IsNamingValue() const
 {
-    return m_owner && EqualNoCase(m_name + "=" + m_value, WideToUtf8Text(m_ownerNode->GetDisplayName()));
+    if (!m_owner)
+        return false;
+    // The server compares the RDN's type and value without letter case.
+    const arbldap::LDAPRDN rdn = m_ownerNode->GetFirstRDN();
+    return !rdn.GetType().empty() && EqualNoCase(rdn.GetType(), m_name) && EqualNoCase(rdn.GetValue(), m_value);
+}
+
+void CAttrObject::ShowNamingValueRefusal() const
+{
+    const std::string naming = m_name + "=" + m_value;
+    platform::ShowMessageBox(FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}) + L"\n" +
+                                 LoadResourceText(kStrNamingValue),
+                             platform::kMbOk | platform::kMbIconError);
 }
 
 bool CAttrObject::DeleteValues(const std::vector<CAttrObject*>& nodes, bool refresh)
 {
     if (!m_owner || m_ownerNode->IsBusy())
         return false;
+    // The entry keeps the value that names it: nothing is sent.
+    for (CAttrObject* node : nodes)
+        if (node->IsNamingValue()) {
+            node->ShowNamingValueRefusal();
+            return false;
+        }
     LDAPModificationList modifications;
     for (CAttrObject* node : nodes)
         modifications.Add(LDAPModification(LDAPAttribute(node->GetName(), node->GetValue()), kLDAPModDelete));

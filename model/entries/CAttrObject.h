@@ -101,6 +101,8 @@ public:
     virtual bool LoadValueFromFile(const std::string& bytes);
     // Whether this value is the one the entry is named by.
     bool IsNamingValue() const;
+    // Tells that the value naming the entry cannot be deleted.
+    void ShowNamingValueRefusal() const;
 
 protected:
     // Stores the value and shows it with text (masked for passwords).

@@ -135,10 +135,12 @@ TEST_F(DocumentCommandsTest, EnablingFollowsTheKindStateAndDNOfTheCurrentNode)
     entry->SetContentsFetched(true);
     EXPECT_TRUE(commands.IsEnabled(cmd::kApplyFilter));
     EXPECT_FALSE(commands.IsEnabled(cmd::kRemoveFilter));
-    // Apply Filter only when the box holds another filter than the one in effect.
+    // Apply Filter is the box's own state: enabled whatever it holds, and
+    // running it with nothing new applies nothing.
     for (const std::wstring& box : {std::wstring(), std::wstring(L"   "), entry->GetFilterText()}) {
         context.filterBox = box;
-        EXPECT_FALSE(commands.IsEnabled(cmd::kApplyFilter)) << box;
+        EXPECT_TRUE(commands.IsEnabled(cmd::kApplyFilter)) << box;
+        EXPECT_FALSE(commands.ApplyFilter(box)) << box;
     }
     // Sorting only where it moves children: none below the entry; the
     // server's two stand in ascending order until sorted the other way.
@@ -426,6 +428,12 @@ TEST_F(DocumentCommandsTest, RefreshArgumentsAndPropertiesSelections)
     SelectRows({0, 1});
     EXPECT_EQ(commands.PropertiesSelection().size(), 2u);
     context.focus = ViewFocus::Tree;
+    EXPECT_TRUE(commands.PropertiesSelection().empty());
+    // A menu or the toolbar holds the focus: the view that had it last decides.
+    context.focus = ViewFocus::Neither;
+    context.treeLast = false;
+    EXPECT_EQ(commands.PropertiesSelection().size(), 2u);
+    context.treeLast = true;
     EXPECT_TRUE(commands.PropertiesSelection().empty());
 }
 

@@ -443,27 +443,18 @@ TEST_F(ListViewTest, TheLoadingAnimationRunsUntilTheFirstRowArrives)
     EXPECT_FALSE(platform::KillTimer(view, platform::kListProgressTimer)) << "the timer was stopped";
 }
 
-TEST_F(ListViewTest, EnterOpensAValueButNotAPasswordAndTabGoesToTheTree)
+TEST_F(ListViewTest, EnterOpensAValueAndTabGoesToTheTree)
 {
     ASSERT_TRUE(Profile("ou=values,o=lab", false).SaveProfile());
     testsupport::RecordingDesktopLauncherScope launcher;
     OpenWindow();
     ASSERT_NE(OpenEntry(kErin), nullptr);
-    List().SelectSingleItem(RowNamed(L"userPassword"), true);
-    EXPECT_TRUE(List().HandleKeyDown(WXK_RETURN));
-    frametest::Pump();
-    EXPECT_TRUE(launcher.Launcher().Get().empty());
-
     List().SelectSingleItem(RowNamed(L"mail"), true);
     EXPECT_TRUE(List().HandleKeyDown(WXK_RETURN));
     frametest::Pump();
     std::vector<testsupport::RecordingDesktopLauncher::Opened> opened = launcher.Launcher().Get();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].target, "mailto:erin@example.org");
-
-    // Delete on a value is the document's command, not the view's.
-    EXPECT_FALSE(List().HandleKeyDown(WXK_DELETE));
-    EXPECT_TRUE(m_box->asked.empty());
 
     // Tab hands the focus to the tree (where the display gives windows a
     // keyboard focus at all).

@@ -353,8 +353,18 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     EXPECT_FALSE(naming->Delete(0));
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_NE(ui.Shell().MessageBox().asked[0].text.find(Text(313)), std::wstring::npos);
-
+    // The server names without letter case: so does the refusal, and
+    // several values with the naming one among them go nowhere.
     CAttrObject* other = Make("description", "x");
+    CAttrObject* lower = Make("CN", "erin");
+    EXPECT_TRUE(lower->IsNamingValue());
+    EXPECT_FALSE(Make("cn", "Erin2")->IsNamingValue());
+    EXPECT_FALSE(other->DeleteValues({other, lower}, true));
+    ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
+    EXPECT_NE(ui.Shell().MessageBox().asked[1].text.find(Text(313)), std::wstring::npos);
+    EXPECT_EQ(entry->GetJob(), nullptr);
+    ui.Shell().MessageBox().asked.pop_back();
+
     entry->SetBusy();
     EXPECT_FALSE(other->Delete(1));
     EXPECT_FALSE(other->PromptDelete());

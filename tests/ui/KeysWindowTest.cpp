@@ -1,0 +1,757 @@
+// The main window as a person works it with the keyboard and the mouse,
+// under a window manager, against a server of its own: the filter box,
+// the properties of several rows, the keys on a value row (Delete, F2,
+// Enter and a double click on a password), the naming value that cannot be
+// deleted from any road, and a tree item chosen by typing its name. What
+// the server holds is read back through plain libldap.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/bookctrl.h>
+#include <wx/clipbrd.h>
+#include <wx/msgdlg.h>
+#include <wx/modalhook.h>
+#include <wx/propdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "dialogs/CMultiTypeProppage.h"
+#include "dialogs/CPasswordManagerDlg.h"
+#include "jobs/CLDAPThread.h"
+#include "model/entries/CLDAPObject.h"
+#include "model/nodes/CDataObject.h"
+#include "shellcore/FrameCommands.h"
+#include "tests/support/PlainLdapSearch.h"
+#include "tests/support/SlapdServer.h"
+#include "tests/support/gui/XClipboard.h"
+#include "tests/ui/WindowTreeDriver.h"
+#include "ui/CCommandComboBox.h"
+#include "widgets/CBCGPopupMenuEx.h"
+#include "widgets/CInPlaceEdit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kSuffix = "o=keys";
+const char* const kAdmin = "cn=admin,o=keys";
+const char* const kPassword = "secret";
+// The entry is named with a capital, its value is stored in small letters.
+const char* const kAda = "uid=Ada,ou=people,o=keys";
+
+std::string Ldif()
+{
+    std::string ldif = "dn: o=keys\nobjectClass: organization\no: keys\n\n"
+                       "dn: ou=people,o=keys\nobjectClass: organizationalUnit\nou: people\n\n"
+                       "dn: UID=Ada,ou=people,o=keys\nobjectClass: inetOrgPerson\nuid: ada\ncn: Ada Lovelace\n"
+                       "sn: Lovelace\ndescription: one\ndescription: two\ndescription: three\n"
+                       "userPassword: plain\n\n";
+    for (const char* uid : {"alan", "grace", "phil"})
+        ldif += "dn: uid=" + std::string(uid) + ",ou=people,o=keys\nobjectClass: inetOrgPerson\nuid: " + uid +
+                "\ncn: " + uid + "\nsn: " + uid + "\n\n";
+    return ldif;
+}
+
+// What the modal dialogs were, answered as a person would: the message
+// boxes with the answer set for them, every other dialog with Cancel.
+class Dialogs : public wxModalDialogHook {
+public:
+    struct Seen {
+        std::string what;         // as a person tells it: kind and title or text
+        std::string message;      // a message box's text
+        bool sheet = false;       // a property sheet
+        bool selectionPage = false; // the sheet's page for several rows
+        bool passwordManager = false;
+    };
+
+    Dialogs() { Register(); }
+    ~Dialogs() override { Unregister(); }
+
+    std::vector<Seen> seen;
+    int messageAnswer = wxID_YES;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        Seen what;
+        what.what = (dialog->GetClassInfo()->GetClassName() + wxString(" ") + dialog->GetTitle()).utf8_string();
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            what.message = box->GetMessage().utf8_string();
+            what.what = "message " + what.message;
+            seen.push_back(what);
+            return box->GetMessageDialogStyle() & wxYES_NO ? messageAnswer : wxID_OK;
+        }
+        if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(dialog)) {
+            what.sheet = true;
+            wxBookCtrlBase* book = sheet->GetBookCtrl();
+            for (size_t i = 0; book && i < book->GetPageCount(); ++i)
+                if (dynamic_cast<CMultiTypeProppage*>(book->GetPage(i)))
+                    what.selectionPage = true;
+            what.what = std::string("sheet ") + (what.selectionPage ? "of several rows" : "of one node");
+        }
+        what.passwordManager = dynamic_cast<CPasswordManagerDlg*>(dialog) != nullptr;
+        seen.push_back(what);
+        return wxID_CANCEL;
+    }
+};
+
+class KeysWindowTest : public frametest::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        frametest::Prepare();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
+        m_server = testsupport::SlapdServer::Fresh(kSuffix, Ldif());
+        SaveBoundProfile(L"Keys", m_server->Port(), kSuffix, kAdmin, kPassword);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        m_frame->Raise();
+        frametest::PumpUntil([this] { return m_frame->IsActive(); }, 10s);
+    }
+
+    void TearDown() override
+    {
+        CloseWindow();
+        m_server.reset();
+        MainWindowTest::TearDown();
+    }
+
+    platform::TreePort& Tree() { return m_tree->GetPort(); }
+
+    // The item clicked, until its children are in.
+    void Open(platform::TreeItem item)
+    {
+        m_driver->Click(item);
+        m_driver->Settle([&] { return m_driver->NodeOf(item) && m_driver->NodeOf(item)->IsChildrenLoaded(); });
+    }
+
+    platform::TreeItem OpenPeople()
+    {
+        const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+        EXPECT_TRUE(server);
+        Open(server);
+        const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+        EXPECT_TRUE(people);
+        if (people)
+            Open(people);
+        return people;
+    }
+
+    // The entry clicked in the tree, its values in the list.
+    platform::TreeItem OpenAda()
+    {
+        const platform::TreeItem people = OpenPeople();
+        const platform::TreeItem ada = people ? m_driver->Child(people, L"uid=Ada") : platform::TreeItem();
+        EXPECT_TRUE(ada) << m_driver->Dump();
+        if (ada) {
+            m_driver->Click(ada);
+            m_driver->Settle([&] { return Row(L"sn") >= 0; });
+        }
+        return ada;
+    }
+
+    // The list row whose Name and Value read so (any value: empty).
+    long Row(const std::wstring& name, const std::wstring& value = std::wstring())
+    {
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            if (m_list->GetItemText(row, 0) == name && (value.empty() || m_list->GetItemText(row, 1) == value))
+                return row;
+        return -1;
+    }
+
+    wxPoint RowPoint(long row)
+    {
+        wxRect rect;
+        EXPECT_TRUE(m_list->GetItemRect(row, rect, wxLIST_RECT_LABEL));
+        return m_list->ClientToScreen(rect.GetLeftTop() + wxPoint(5, rect.height / 2));
+    }
+
+    // A click on the row, with the modifier keys held.
+    void ClickRow(long row, int modifiers = wxMOD_NONE, wxMouseButton button = wxMOUSE_BTN_LEFT)
+    {
+        ASSERT_GE(row, 0);
+        wxUIActionSimulator input;
+        input.MouseMove(RowPoint(row));
+        uitest::RunFor(60);
+        if (modifiers & wxMOD_CONTROL)
+            input.KeyDown(WXK_CONTROL);
+        input.MouseClick(button);
+        if (modifiers & wxMOD_CONTROL)
+            input.KeyUp(WXK_CONTROL);
+        frametest::Pump();
+        uitest::RunFor(100);
+    }
+
+    // The rows of child entries, as Name=Value.
+    std::vector<std::wstring> EntryRows()
+    {
+        std::vector<std::wstring> rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            if (CDataObject* node = m_list->GetRowObject(row); node && node->GetType() == kNodeEntry)
+                rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" + m_list->GetItemText(row, 1).ToStdWstring());
+        return rows;
+    }
+
+    bool ListHasFocus()
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == m_list || focus == m_list->GetListWindow());
+    }
+
+    void DoubleClickRow(long row)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(RowPoint(row));
+        uitest::RunFor(60);
+        input.MouseDblClick();
+        frametest::Pump();
+    }
+
+    // A value row alone selected by a click, the list with the focus.
+    void SelectRow(long row)
+    {
+        // A click on a row already selected would edit it.
+        if (m_list->GetItemState(row, wxLIST_STATE_SELECTED))
+            ClickRow(row == 0 ? 1 : 0);
+        ClickRow(row);
+        EXPECT_TRUE(frametest::PumpUntil([&] {
+            return m_list->GetSelectedItemCount() == 1 && m_list->GetItemState(row, wxLIST_STATE_SELECTED) &&
+                   ListHasFocus();
+        }, 5s)) << "selected " << m_list->GetSelectedItemCount();
+        // A second click on the selected row would edit it: the timer that
+        // waits for a double click passes first.
+        uitest::RunFor(700);
+    }
+
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        frametest::Pump();
+    }
+
+    // The menu bar's item of the command chosen with the keyboard: its menu
+    // opened by its underlined letter, then the arrow keys, which pass over
+    // separators and greyed items, then Enter. False when the menu bar has
+    // no such item or it is greyed.
+    bool ChooseMenu(uint32_t command)
+    {
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            wxMenu* menu = bar->GetMenu(i);
+            menu->UpdateUI(m_frame->GetEventHandler());
+            int downs = 0;
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->GetId() == ui::WxId(command)) {
+                    if (!item->IsEnabled())
+                        return false;
+                    const wxString title = bar->GetMenuLabel(i);
+                    const int mnemonic = title.Find('&');
+                    if (mnemonic == wxNOT_FOUND)
+                        return false;
+                    Press(wxTolower(title[mnemonic + 1]), wxMOD_ALT);
+                    uitest::RunFor(300);
+                    Press(WXK_HOME);
+                    for (int down = 0; down < downs; ++down)
+                        Press(WXK_DOWN);
+                    Press(WXK_RETURN);
+                    return true;
+                }
+                if (!item->IsSeparator() && item->IsEnabled())
+                    ++downs;
+            }
+        }
+        return false;
+    }
+
+    void ClickTool(wxAuiToolBar* bar, uint32_t command)
+    {
+        const wxRect rect = bar->GetToolRect(ui::WxId(command));
+        ASSERT_FALSE(rect.IsEmpty());
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        uitest::RunFor(60);
+        mouse.MouseClick();
+        frametest::Pump();
+    }
+
+    bool ToolEnabled(wxAuiToolBar* bar, uint32_t command)
+    {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return bar->GetToolEnabled(ui::WxId(command));
+    }
+
+    // Right-click on the row, then the keys in the menu once it is up.
+    void ContextMenuKeys(long row, const std::vector<int>& keys)
+    {
+        bool done = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            CBCGPopupMenuEx* popup = CBCGPopupMenuEx::GetActiveMenu();
+            wxWindow* focus = wxWindow::FindFocus();
+            if (done || !popup || !popup->IsShownOnScreen() || !focus || wxGetTopLevelParent(focus) != popup)
+                return;
+            done = true;
+            wxUIActionSimulator input;
+            for (int key : keys)
+                input.Char(key);
+        });
+        timer.Start(100);
+        ClickRow(row, wxMOD_NONE, wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(frametest::PumpUntil([&] { return done; }, 10s)) << "the context menu never had the keyboard";
+        timer.Stop();
+        frametest::Pump();
+    }
+
+    // Until n dialogs were seen and the work they started is done.
+    bool DialogsSeen(size_t n)
+    {
+        return frametest::PumpUntil([&] { return m_dialogs.seen.size() >= n && GetRunningThreadCount() == 0; }, 10s);
+    }
+
+    std::vector<std::string> ServerValues(const std::string& attribute)
+    {
+        std::vector<testsupport::PlainEntry> entries =
+            testsupport::PlainLdapSearch(m_server->Port(), kAda, 0, "(objectClass=*)", {attribute});
+        if (entries.empty())
+            return {};
+        for (const auto& [name, values] : entries.front().values)
+            if (wxString(name).IsSameAs(wxString(attribute), false))
+                return values;
+        return {};
+    }
+
+    std::unique_ptr<testsupport::SlapdServer> m_server;
+    Dialogs m_dialogs;
+};
+
+TEST_F(KeysWindowTest, TheFilterBoxTakesAClickAndWhatIsTypedAndFiltersTheList)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    CDataObject* node = m_driver->NodeOf(people);
+    const std::wstring filterBefore = dynamic_cast<CLDAPObject*>(node)->GetFilterText();
+    CCommandComboBox* box = m_frame->GetFilterCombo();
+    ASSERT_NE(box, nullptr);
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(box->IsEnabled()) << "the filter box is greyed on an entry";
+    EXPECT_TRUE(IsMenuEnabled(cmd::kApplyFilter)) << "Tools > Apply Filter is greyed on an entry";
+
+    // A click puts the keyboard there; what is typed goes into the box.
+    wxUIActionSimulator input;
+    input.MouseMove(box->GetScreenRect().GetLeftTop() + wxPoint(20, box->GetSize().y / 2));
+    uitest::RunFor(60);
+    input.MouseClick();
+    EXPECT_TRUE(frametest::PumpUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == box || focus->GetParent() == box);
+    }, 5s));
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("(uid=a*)");
+    frametest::Pump();
+    EXPECT_EQ(box->GetValue(), "(uid=a*)");
+    input.Char(WXK_RETURN);
+    std::vector<std::wstring> rows;
+    frametest::PumpUntil([&] {
+        rows = EntryRows();
+        return GetRunningThreadCount() == 0 && rows == std::vector<std::wstring>{L"uid=Ada", L"uid=alan"};
+    }, 20s);
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"uid=Ada", L"uid=alan"}));
+    EXPECT_EQ(dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people))->GetFilterText(), L"(uid=a*)");
+
+    // An emptied box applies nothing.
+    input.MouseMove(box->GetScreenRect().GetLeftTop() + wxPoint(20, box->GetSize().y / 2));
+    uitest::RunFor(60);
+    input.MouseClick();
+    frametest::Pump();
+    input.Char('a', wxMOD_CONTROL);
+    input.Char(WXK_DELETE);
+    frametest::Pump();
+    EXPECT_TRUE(box->GetValue().empty());
+    input.Char(WXK_RETURN);
+    frametest::PumpUntil([] { return GetRunningThreadCount() == 0; }, 10s);
+    uitest::RunFor(300);
+    EXPECT_EQ(dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people))->GetFilterText(), L"(uid=a*)");
+    EXPECT_EQ(EntryRows(), (std::vector<std::wstring>{L"uid=Ada", L"uid=alan"}));
+    EXPECT_NE(filterBefore, L"(uid=a*)");
+}
+
+TEST_F(KeysWindowTest, PropertiesOfSeveralRowsShowTheMultipleSelectionPageFromEveryRoad)
+{
+    const platform::TreeItem ada = OpenAda();
+    ASSERT_TRUE(ada);
+    const long first = Row(L"description", L"one");
+    SelectRow(first);
+    ClickRow(Row(L"description", L"two"), wxMOD_CONTROL);
+    ClickRow(Row(L"sn"), wxMOD_CONTROL);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetSelectedItemCount() == 3; }, 5s));
+
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"Edit > Properties", [&] { EXPECT_TRUE(ChooseMenu(cmd::kProperties)); }},
+        {"the toolbar", [&] { ClickTool(m_frame->GetMainToolBar(), cmd::kProperties); }},
+        {"the context menu", [&] { ContextMenuKeys(first, {WXK_END, WXK_RETURN}); }},
+        {"Alt+Return", [&] { Press(WXK_RETURN, wxMOD_ALT); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const size_t before = m_dialogs.seen.size();
+        road.take();
+        ASSERT_TRUE(DialogsSeen(before + 1)) << "no sheet";
+        uitest::RunFor(300);
+        ASSERT_EQ(m_dialogs.seen.size(), before + 1) << "more than one dialog";
+        EXPECT_TRUE(m_dialogs.seen.back().sheet);
+        EXPECT_TRUE(m_dialogs.seen.back().selectionPage);
+        EXPECT_EQ(m_list->GetSelectedItemCount(), 3);
+    }
+
+    // From the tree, Alt+Return shows the entry's own sheet.
+    m_driver->Click(ada);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    const size_t before = m_dialogs.seen.size();
+    Press(WXK_RETURN, wxMOD_ALT);
+    ASSERT_TRUE(DialogsSeen(before + 1)) << "Alt+Return in the tree showed nothing";
+    uitest::RunFor(300);
+    ASSERT_EQ(m_dialogs.seen.size(), before + 1);
+    EXPECT_TRUE(m_dialogs.seen.back().sheet);
+    EXPECT_FALSE(m_dialogs.seen.back().selectionPage);
+}
+
+TEST_F(KeysWindowTest, DeleteOnAValueRowAsksAndDeletesIt)
+{
+    ASSERT_TRUE(OpenAda());
+    SelectRow(Row(L"description", L"two"));
+    Press(WXK_DELETE);
+    ASSERT_TRUE(DialogsSeen(1)) << "Delete asked nothing";
+    EXPECT_EQ(m_dialogs.seen[0].message, "Do you really want to delete this value?");
+    EXPECT_TRUE(frametest::PumpUntil([&] { return ServerValues("description") == std::vector<std::string>{"one", "three"}; }, 10s));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return Row(L"description", L"two") < 0 && Row(L"description", L"one") >= 0; }, 10s));
+
+    // Answered No, the value stays.
+    m_dialogs.messageAnswer = wxID_NO;
+    SelectRow(Row(L"description", L"three"));
+    Press(WXK_DELETE);
+    ASSERT_TRUE(DialogsSeen(2));
+    uitest::RunFor(300);
+    EXPECT_EQ(ServerValues("description"), (std::vector<std::string>{"one", "three"}));
+}
+
+TEST_F(KeysWindowTest, TheNamingValueIsRefusedFromTheKeyTheMenuAndTheToolbarAndNothingIsSent)
+{
+    ASSERT_TRUE(OpenAda());
+    const std::vector<std::string> uidBefore = ServerValues("uid");
+    ASSERT_EQ(uidBefore, std::vector<std::string>{"ada"});
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        const char* prompt;
+    };
+    const Road roads[] = {
+        {"the Delete key", [&] { Press(WXK_DELETE); }, "Do you really want to delete this value?"},
+        {"Edit > Delete Selected", [&] { EXPECT_TRUE(ChooseMenu(cmd::kDeleteSelected)); },
+         "Do you really want to delete the selected items?"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        SelectRow(Row(L"uid"));
+        const size_t before = m_dialogs.seen.size();
+        road.take();
+        ASSERT_TRUE(DialogsSeen(before + 2)) << "asked, then refused";
+        uitest::RunFor(300);
+        ASSERT_EQ(m_dialogs.seen.size(), before + 2);
+        EXPECT_EQ(m_dialogs.seen[before].message, road.prompt);
+        EXPECT_NE(m_dialogs.seen[before + 1].message.find("This value names the entry and cannot be deleted."),
+                  std::string::npos)
+            << m_dialogs.seen[before + 1].message;
+        EXPECT_EQ(ServerValues("uid"), uidBefore);
+        EXPECT_GE(Row(L"uid"), 0);
+    }
+    // Several rows, the naming value among them: none goes.
+    SelectRow(Row(L"description", L"one"));
+    ClickRow(Row(L"uid"), wxMOD_CONTROL);
+    const size_t before = m_dialogs.seen.size();
+    Press(WXK_DELETE);
+    ASSERT_TRUE(DialogsSeen(before + 2));
+    EXPECT_EQ(ServerValues("uid"), uidBefore);
+    EXPECT_EQ(ServerValues("description"), (std::vector<std::string>{"one", "two", "three"}));
+
+    // The toolbar's Delete is not offered on a value.
+    SelectRow(Row(L"uid"));
+    EXPECT_FALSE(ToolEnabled(m_frame->GetMainToolBar(), cmd::kDelete));
+    const size_t seen = m_dialogs.seen.size();
+    ClickTool(m_frame->GetMainToolBar(), cmd::kDelete);
+    uitest::RunFor(300);
+    EXPECT_EQ(m_dialogs.seen.size(), seen);
+    EXPECT_EQ(ServerValues("uid"), uidBefore);
+}
+
+TEST_F(KeysWindowTest, F2AndEditRenameEditAValueAndThePasswordOpensItsManager)
+{
+    ASSERT_TRUE(OpenAda());
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        const char* from;
+        const char* to;
+    };
+    const Road roads[] = {
+        {"F2", [&] { Press(WXK_F2); }, "one", "uno"},
+        {"Edit > Rename", [&] { EXPECT_TRUE(ChooseMenu(cmd::kRename)) << "greyed on a value"; }, "two", "dos"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        SelectRow(Row(L"description", wxString(road.from).ToStdWstring()));
+        road.take();
+        ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetValueEditor() != nullptr; }, 5s)) << "no editor";
+        ASSERT_TRUE(frametest::PumpUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == m_list->GetValueEditor() || focus->GetParent() == m_list->GetValueEditor());
+        }, 5s));
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text(road.to);
+        keys.Char(WXK_RETURN);
+        EXPECT_TRUE(frametest::PumpUntil([&] {
+            std::vector<std::string> values = ServerValues("description");
+            return std::find(values.begin(), values.end(), road.to) != values.end();
+        }, 10s));
+        frametest::PumpUntil([] { return GetRunningThreadCount() == 0; }, 10s);
+        frametest::PumpUntil([&] { return Row(L"description", wxString(road.to).ToStdWstring()) >= 0; }, 10s);
+    }
+
+    // Enter and a double click on the password open the password manager.
+    const long password = Row(L"userPassword");
+    SelectRow(password);
+    Press(WXK_RETURN);
+    ASSERT_TRUE(DialogsSeen(1)) << "Enter on the password opened nothing";
+    EXPECT_TRUE(m_dialogs.seen.back().passwordManager);
+    DoubleClickRow(Row(L"userPassword"));
+    ASSERT_TRUE(DialogsSeen(2)) << "a double click on the password opened nothing";
+    EXPECT_TRUE(m_dialogs.seen.back().passwordManager);
+    EXPECT_EQ(ServerValues("userPassword"), std::vector<std::string>{"plain"});
+}
+
+TEST_F(KeysWindowTest, ANodeChosenByTypingItsNameFillsTheList)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    m_driver->Click(people);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    // Its children shown in the tree, as the arrow key opens them.
+    Press(WXK_RIGHT);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->IsExpanded(m_tree->GetPort().IdOf(people)); }, 5s));
+    for (const char* name : {"uid=al", "uid=g"}) {
+        SCOPED_TRACE(name);
+        wxUIActionSimulator keys;
+        keys.Text(name);
+        const std::wstring expected = std::string(name) == "uid=al" ? L"uid=alan" : L"uid=grace";
+        EXPECT_TRUE(frametest::PumpUntil([&] { return Tree().GetItemText(Tree().GetSelectedItem()) == expected; }, 5s));
+        EXPECT_TRUE(frametest::PumpUntil([&] { return Row(L"sn") >= 0 && GetRunningThreadCount() == 0; }, 10s))
+            << "the list shows " << m_list->GetItemCount() << " rows";
+        const std::wstring uid = expected.substr(4);
+        EXPECT_GE(Row(L"uid", uid), 0) << "the list shows another entry's values";
+        // The typed name is forgotten after a pause.
+        uitest::RunFor(1500);
+    }
+}
+
+// What a person can tell after a key, a click or a menu item: the dialogs
+// it opened, where the tree and the list stand, an edit, work sent to the
+// server, and the clipboard.
+struct Outcome {
+    std::vector<std::string> dialogs;
+    std::string selected;
+    std::vector<std::string> rows;
+    bool editing = false;
+    bool work = false;
+    std::string clipboard;
+
+    bool operator==(const Outcome& o) const
+    {
+        return dialogs == o.dialogs && selected == o.selected && rows == o.rows && editing == o.editing &&
+               work == o.work && clipboard == o.clipboard;
+    }
+    std::string Describe() const
+    {
+        std::string out = "selected " + selected + (editing ? ", editing" : "") + (work ? ", work" : "") +
+                          ", clipboard [" + clipboard + "]\n";
+        for (const std::string& dialog : dialogs) out += "  dialog: " + dialog + "\n";
+        for (const std::string& row : rows) out += "  row: " + row + "\n";
+        return out;
+    }
+};
+
+class KeysTableWindowTest : public KeysWindowTest {
+protected:
+    enum class Place { Root, Server, Entry, Value };
+
+    // The place, reached with the mouse as a person reaches it.
+    void Enter(Place place)
+    {
+        EndEdits();
+        // A refresh may have taken the items below the server away.
+        const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+        platform::TreeItem people = m_driver->Child(server, L"ou=people");
+        if (!people && place != Place::Root) {
+            Open(server);
+            people = m_driver->Child(server, L"ou=people");
+        }
+        platform::TreeItem ada = people ? m_driver->Child(people, L"uid=Ada") : platform::TreeItem();
+        if (people && !ada && (place == Place::Entry || place == Place::Value)) {
+            Open(people);
+            ada = m_driver->Child(people, L"uid=Ada");
+        }
+        switch (place) {
+        case Place::Root:
+            m_driver->Click(Tree().GetChildItem(platform::kTreeRoot));
+            break;
+        case Place::Server:
+            m_driver->Click(server);
+            break;
+        case Place::Entry:
+        case Place::Value:
+            ASSERT_TRUE(ada);
+            m_driver->Click(ada);
+            m_driver->Settle([&] { return Row(L"sn") >= 0; });
+            break;
+        }
+        frametest::PumpUntil([&] { return GetRunningThreadCount() == 0; }, 10s);
+        if (place == Place::Value) {
+            ClickRow(Row(L"sn"));
+            SelectRow(Row(L"description", L"one"));
+        } else {
+            ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+        }
+        EndEdits();
+    }
+
+    void EndEdits()
+    {
+        if (m_tree->GetEditControl() || m_list->GetValueEditor()) {
+            Press(WXK_ESCAPE);
+            frametest::PumpUntil([&] { return !m_tree->GetEditControl() && !m_list->GetValueEditor(); }, 5s);
+        }
+    }
+
+    Outcome Look(size_t dialogsBefore, uint64_t jobsBefore, bool clipboard)
+    {
+        frametest::PumpUntil([] { return GetRunningThreadCount() == 0; }, 20s);
+        uitest::RunFor(300);
+        Outcome outcome;
+        for (size_t i = dialogsBefore; i < m_dialogs.seen.size(); ++i)
+            outcome.dialogs.push_back(m_dialogs.seen[i].what);
+        outcome.selected = wxString(Tree().GetItemText(Tree().GetSelectedItem())).utf8_string();
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            outcome.rows.push_back((m_list->GetItemText(row, 0) + "=" + m_list->GetItemText(row, 1)).utf8_string() +
+                                   (m_list->GetItemState(row, wxLIST_STATE_SELECTED) ? " [selected]" : ""));
+        outcome.editing = m_tree->GetEditControl() != nullptr || m_list->GetValueEditor() != nullptr;
+        outcome.work = GetStartedThreadCount() != jobsBefore;
+        if (clipboard)
+            outcome.clipboard = uitest::ReadXClipboard("UTF8_STRING").bytes;
+        return outcome;
+    }
+
+    // What doing it in the place changes.
+    Outcome Run(Place place, const std::function<void()>& act, bool clipboard)
+    {
+        Enter(place);
+        if (clipboard && wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+        const size_t dialogs = m_dialogs.seen.size();
+        const uint64_t jobs = GetStartedThreadCount();
+        act();
+        return Look(dialogs, jobs, clipboard);
+    }
+};
+
+TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemDoes)
+{
+    ASSERT_TRUE(OpenAda());
+    // Deletes are asked and answered No: the places stay as they are.
+    m_dialogs.messageAnswer = wxID_NO;
+    struct Accelerator {
+        const char* name;
+        int key;
+        int modifiers;
+        uint32_t command;
+    };
+    const Accelerator accelerators[] = {
+        {"Alt+Return", WXK_RETURN, wxMOD_ALT, cmd::kProperties},
+        {"Delete", WXK_DELETE, wxMOD_NONE, cmd::kDeleteSelected},
+        {"F2", WXK_F2, wxMOD_NONE, cmd::kRename},
+        {"F5", WXK_F5, wxMOD_NONE, cmd::kRefresh},
+        {"Ctrl+C", 'c', wxMOD_CONTROL, cmd::kEditCopy},
+        {"Ctrl+V", 'v', wxMOD_CONTROL, cmd::kEditPaste},
+        {"Ctrl+G", 'g', wxMOD_CONTROL, cmd::kGoToDN},
+        {"Alt+Left", WXK_LEFT, wxMOD_ALT, cmd::kBack},
+        {"Alt+Right", WXK_RIGHT, wxMOD_ALT, cmd::kForward},
+    };
+    struct Where {
+        const char* name;
+        Place place;
+    };
+    const Where places[] = {{"Root", Place::Root}, {"server", Place::Server}, {"entry", Place::Entry},
+                            {"value", Place::Value}};
+    std::vector<std::string> failures;
+    for (const Where& where : places) {
+        for (const Accelerator& accelerator : accelerators) {
+            // In the tree Delete asks the node itself (a server's Edit >
+            // Delete, an entry's node menu item); on values it is Delete
+            // Selected's.
+            uint32_t command = accelerator.command;
+            if (command == cmd::kDeleteSelected && where.place != Place::Value)
+                command = cmd::kDelete;
+            const bool clipboard = command == cmd::kEditCopy;
+            const Outcome key = Run(where.place, [&] { Press(accelerator.key, accelerator.modifiers); }, clipboard);
+            bool offered = true;
+            const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);
+            // A greyed item does nothing; the tree's Delete still asks to
+            // delete the entry, as the entry's own menu does.
+            if (!offered && command == cmd::kDelete && where.place == Place::Entry)
+                continue;
+            if (!(key == menu))
+                failures.push_back(std::string(where.name) + " / " + accelerator.name + (offered ? "" : " (greyed)") +
+                                   ":\nkey:\n" + key.Describe() + "menu:\n" + menu.Describe());
+        }
+        for (wxAuiToolBar* bar : {m_frame->GetMainToolBar(), m_frame->GetSecondToolBar()}) {
+            for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+                wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+                if (!tool || tool->GetKind() == wxITEM_SEPARATOR || tool->GetWindow() || tool->GetId() < 0)
+                    continue;
+                const uint32_t command = ui::CommandOf(tool->GetId());
+                if (!m_frame->GetMenuBar()->FindItem(tool->GetId()))
+                    continue;
+                Enter(where.place);
+                const bool enabled = ToolEnabled(bar, command);
+                const bool clipboard = command == cmd::kEditCopy;
+                const Outcome click = Run(where.place, [&] { ClickTool(bar, command); }, clipboard);
+                bool offered = true;
+                const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);
+                if (enabled != offered || !(click == menu))
+                    failures.push_back(std::string(where.name) + " / toolbar " + tool->GetShortHelp().utf8_string() +
+                                       (enabled ? "" : " (greyed)") + (offered ? "" : ", menu greyed") +
+                                       ":\nclick:\n" + click.Describe() + "menu:\n" + menu.Describe());
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& failure : failures)
+        all += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " differ:\n" << all;
+}
+
+} // namespace
