@@ -37,6 +37,10 @@ public:
     {
         return Send([&] { return m_p->KeptSortDirection(); });
     }
+    bool KeepRowsSortedBy(int column, SortDirection direction) override
+    {
+        return Send([&] { return m_p->KeepRowsSortedBy(column, direction); });
+    }
 
 private:
     std::shared_ptr<ListViewPort> m_p;

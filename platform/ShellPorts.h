@@ -52,6 +52,10 @@ public:
     // The direction of the order the view keeps of its own (a sorted
     // column); none when it keeps none.
     virtual std::optional<SortDirection> KeptSortDirection() const { return std::nullopt; }
+    // The view keeps the rows ordered by the column from now on and orders
+    // them so. False when the view keeps no order of its own and leaves it
+    // to the caller.
+    virtual bool KeepRowsSortedBy(int /*column*/, SortDirection) { return false; }
 };
 
 // Message-box styles and answers, with their usual values.

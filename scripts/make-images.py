@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's images into resources/: toolbar images by command id,
-status-bar icons, the splash and tips bitmaps, the waiting animation and the
-progress window's animations.
+status-bar icons, the splash and tips bitmaps, the waiting animation, the
+progress window's animations, and the node images drawn here (operational
+value, team member) into the node strips.
 
 Run it after changing a drawing; the images it writes are committed."""
 
@@ -605,6 +606,75 @@ def flag_images():
     return c
 
 
+# Node images of the 16-pixel strip (bitmap 210, white the mask colour),
+# drawn pixel by pixel as the others of the strip are; one letter a colour.
+NODE_COLOURS = {
+    "A": (60, 60, 60),      # outline
+    "B": (250, 250, 250),   # paper
+    "C": (150, 150, 150),   # an operational value's lines
+    "H": (240, 140, 20),    # the gear
+    "S": (235, 190, 150),   # skin
+    "F": (40, 90, 180),     # coat
+    "K": (110, 70, 40),     # hair
+}
+NODE_IMAGES = {
+    5: [  # operational value: a value page with grey lines and a gear
+        "................",
+        "...AAAAAAAAAA...",
+        "...ABBBBBBBBA...",
+        "...ABBBBBBBBA...",
+        "...ABCCCCCCBA...",
+        "...ABBBBBBBBA...",
+        "...ABCCCCCCBA...",
+        "...ABBBBBBBBA...",
+        "...ABCCCCCCBA...",
+        "...ABBBBBHHBA...",
+        "...ABCCCHHHHA...",
+        "...ABBBHHBBHH...",
+        "...ABCCHHBBHH...",
+        "...ABBBBHHHHA...",
+        "...AAAAAAHHAA...",
+        "................",
+    ],
+    27: [  # team member: a person
+        "................",
+        "......AAAA......",
+        ".....AKKKKA.....",
+        ".....ASSSSA.....",
+        ".....ASSSSA.....",
+        ".....ASSSSA.....",
+        "......ASSA......",
+        "...AAAAAAAAAA...",
+        "..AFFFFFFFFFFA..",
+        "..AFFFFFFFFFFA..",
+        "..AFFFFFFFFFFA..",
+        "..AFFAFFFFAFFA..",
+        "..AFFAFFFFAFFA..",
+        "..AFFAFFFFAFFA..",
+        "..AAAAAAAAAAAA..",
+        "................",
+    ],
+}
+
+
+def node_images():
+    """Paints NODE_IMAGES into the strip, then doubles it into the large one."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location(
+        "large_icons", os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-large-icons.py"))
+    large = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(large)
+    path = os.path.join(ROOT, "bitmap", "210.png")
+    width, height, rows = large.read_rgb_png(path)
+    for index, art in NODE_IMAGES.items():
+        for y, line in enumerate(art):
+            for x, key in enumerate(line):
+                colour = NODE_COLOURS.get(key, (255, 255, 255))
+                rows[y][(index * 16 + x) * 3:(index * 16 + x) * 3 + 3] = bytes(colour)
+    large.write_rgb_png(path, width, height, rows)
+    large.main()
+
+
 def main():
     for cid in COMMANDS:
         draw_command(cid).png(os.path.join(ROOT, "image", "%d.png" % cid))
@@ -628,6 +698,7 @@ def main():
     connecting_animation()
     copying_animation()
     exporting_animation()
+    node_images()
 
 
 if __name__ == "__main__":

@@ -234,6 +234,10 @@ void CArbDocument::RefreshSelectedServerInfo()
 {
     if (CDataObject* node = GetSelectedTreeObject())
         node->UpdateDocumentInfoIfCurrent();
+    // Values shown before the schema came may read otherwise now (a
+    // plug-in chosen by their syntax).
+    if (wxWindow* list = m_listView ? m_listView->GetListWindow() : nullptr)
+        list->Refresh();
 }
 
 CLDAPSchema* CArbDocument::GetCurrentSchema() const

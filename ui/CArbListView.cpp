@@ -87,6 +87,11 @@ public:
     {
         m_view.TakeSortDirection(direction == platform::SortDirection::Ascending);
     }
+    bool KeepRowsSortedBy(int column, platform::SortDirection direction) override
+    {
+        m_view.KeepSortedBy(column, direction == platform::SortDirection::Ascending);
+        return true;
+    }
     std::optional<platform::SortDirection> KeptSortDirection() const override
     {
         const CListViewState& state = m_view.GetSortState();
@@ -411,6 +416,12 @@ void CArbListView::ColumnClick(int column)
 {
     m_state.ClickColumn(column);
     m_state.SaveSortState(GetAppConfig().m_bForgetSortColumn != 0);
+    SortByColumn(true);
+}
+
+void CArbListView::KeepSortedBy(int column, bool ascending)
+{
+    m_state.SetSort(column, ascending);
     SortByColumn(true);
 }
 

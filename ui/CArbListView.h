@@ -61,6 +61,8 @@ public:
     // Sorts by the sort column when there is one and the options keep the
     // list sorted (or force is set), and shows the arrow; else no arrow.
     void SortByColumn(bool force);
+    // Makes the column and direction the sort state (not stored) and sorts.
+    void KeepSortedBy(int column, bool ascending);
     int FindItemByData(const void* data) const;
     // The node's row while the list shows its parent's children; holds the
     // row lock while it looks.

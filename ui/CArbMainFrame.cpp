@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/cshelp.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
@@ -28,6 +27,7 @@
 #include "widgets/CMenuEditBoxButton.h"
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
+#include "widgets/WhatsThisMode.h"
 #include "widgets/ThemedToolBar.h"
 #include "widgets/UiResources.h"
 #include "widgets/WhenMapped.h"
@@ -453,8 +453,10 @@ void CArbMainFrame::OnHelpCommand(wxCommandEvent& event)
 
 void CArbMainFrame::OnContextHelp(wxCommandEvent&)
 {
+    if (help::WhatsThisRuns())
+        return;
     m_helpMode = true;
-    wxContextHelp whatsThis(this, true);
+    help::RunWhatsThis(this);
     // Ended without a click (Escape): the next help request is not one.
     m_helpMode = false;
 }

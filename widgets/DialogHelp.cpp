@@ -11,6 +11,7 @@
 
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
+#include "widgets/WhatsThisMode.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void AddContextHelpButton(wxWindow* window)
     if (!anchor)
         return;  // no buttons: Shift+F1 alone
     auto* button = new wxContextHelpButton(anchor->GetParent(), wxID_CONTEXT_HELP);
+    help::StartWhatsThisFrom(*button);
     if (wxSizer* sizer = anchor->GetContainingSizer()) {
         sizer->Insert(0, button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
         window->Layout();
@@ -111,7 +113,7 @@ void OnCharHook(wxWindow* window, wxKeyEvent& event)
         event.Skip();  // an outer window may have topics
         return;
     }
-    wxContextHelp whatsThis(wxGetTopLevelParent(window), true);
+    help::RunWhatsThis(window);
 }
 
 void OnHelp(wxWindow* window, wxHelpEvent& event)

@@ -60,6 +60,38 @@ bool CallerIsInModalDialog(wxWindow* caller)
 
 std::unique_ptr<CHtmlHelpLoader> g_program;
 
+} // namespace
+
+// The viewer for help asked from a modal dialog. Closed by the window
+// manager, its dialog is let go by the toolkit's controller but only
+// hidden; left so, it would keep the program from ending with its windows.
+class ModalHelpViewer : public wxHtmlHelpController {
+public:
+    ModalHelpViewer() : wxHtmlHelpController(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL) {}
+
+    // Ends the viewer's dialog, whoever closed it.
+    void EndShownDialog()
+    {
+        Quit();
+        if (m_shown && !(wxTheApp && wxTheApp->IsScheduledForDestruction(m_shown.get())))
+            m_shown->Destroy();
+        m_shown = nullptr;
+    }
+
+protected:
+    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+        m_shown = dialog;
+        return dialog;
+    }
+
+private:
+    wxWeakRef<wxHtmlHelpDialog> m_shown;
+};
+
+namespace {
+
 // Ends the program's loader while the toolkit still runs: its windows must
 // go before the toolkit does.
 class HtmlHelpModule : public wxModule {
@@ -117,7 +149,7 @@ wxHtmlHelpController* CHtmlHelpLoader::ControllerFor(wxWindow* caller)
     }
     if (!m_modalViewer) {
         wxLogNull quiet;
-        auto viewer = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL);
+        auto viewer = std::make_unique<ModalHelpViewer>();
         viewer->SetShouldPreventAppExit(false);
         if (!viewer->AddBook(wxFileName(m_book), false))
             return nullptr;
@@ -160,7 +192,7 @@ intptr_t CHtmlHelpLoader::ShowContext(wxWindow* caller, unsigned command, intptr
         viewer->DisplayContents();
     if (viewer == m_modalViewer.get()) {
         // It ran and has been closed: made anew for the next request.
-        viewer->Quit();
+        m_modalViewer->EndShownDialog();
         return 1;
     }
     return reinterpret_cast<intptr_t>(GetHelpWindow());
@@ -209,9 +241,10 @@ void CHtmlHelpLoader::Close()
 {
     if (m_popup)
         m_popup->Close();
-    for (wxHtmlHelpController* viewer : {m_viewer.get(), m_modalViewer.get()})
-        if (viewer)
-            viewer->Quit();
+    if (m_viewer)
+        m_viewer->Quit();
+    if (m_modalViewer)
+        m_modalViewer->EndShownDialog();
 }
 
 CHtmlHelpLoader& ProgramHelp()

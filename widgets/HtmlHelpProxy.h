@@ -20,6 +20,7 @@ class wxWindow;
 namespace help {
 
 class HelpPopup;
+class ModalHelpViewer;
 
 // The commands, with the numbers the help calls have always had.
 constexpr unsigned kDisplayTopic = 0x0000;      // data: 0; the book's welcome page
@@ -71,7 +72,7 @@ private:
     // One viewer beside the windows, one modal for help asked from a modal
     // dialog (nothing else takes input while such a dialog runs).
     std::unique_ptr<wxHtmlHelpController> m_viewer;
-    std::unique_ptr<wxHtmlHelpController> m_modalViewer;
+    std::unique_ptr<ModalHelpViewer> m_modalViewer;
     wxHtmlHelpController* m_lastShown = nullptr;
     HelpPopup* m_popup = nullptr;  // cleared by the popup when it closes
     wxString m_popupText;

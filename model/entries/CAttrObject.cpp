@@ -76,9 +76,14 @@ CAttrObject::CAttrObject(AttributeOwner* owner, const std::string& name)
     : m_owner(owner), m_ownerNode(owner ? &owner->OwnerNode() : nullptr)
 {
     CAttrObject::SetName(name);
-    // The plug-in chosen for the name (options included) or the syntax, once:
-    // the manager's choices are made before any server opens.
-    if (CPluginManager* plugins = GetPluginManager()) m_plugin = plugins->Lookup(name, GetAttributeSyntax());
+    // The plug-in chosen for the name (options included) or the syntax: the
+    // manager's choices are made before any server opens, the syntax may
+    // come later with the schema.
+    if (CPluginManager* plugins = GetPluginManager()) {
+        m_plugin = plugins->Lookup(name, GetAttributeSyntax());
+        RefPtr<CLDAPSchema> schema = FindSchema();
+        m_pluginAwaitsSchema = !m_plugin && (!schema || schema->GetLoadState() == kSchemaFetchInProgress);
+    }
 }
 
 CAttrObject::~CAttrObject() = default;
@@ -97,12 +102,50 @@ void CAttrObject::StoreValue(const std::string& bytes, const std::wstring& text)
         SetValueText(std::wstring(8, L'*'));
         return;
     }
+    std::wstring converted;
+    {
+        std::lock_guard<std::mutex> lock(m_pluginLock);
+        m_latePluginText.clear();
+        converted = PluginText(m_plugin, m_name, bytes);
+    }
+    SetValueText(converted.empty() ? text : converted);
+}
+
+std::wstring CAttrObject::PluginText(const std::shared_ptr<CPluginProxy>& plugin, const std::string& name,
+                                     const std::string& bytes)
+{
     // The plug-in's bytes are UTF-8 text; without any, the standard text.
     std::string converted;
-    if (m_plugin && m_plugin->Call(m_name, bytes, converted) && !converted.empty())
-        SetValueText(Utf8ToWideString(converted));
-    else
-        SetValueText(text);
+    if (plugin && plugin->Call(name, bytes, converted) && !converted.empty())
+        return Utf8ToWideString(converted);
+    return std::wstring();
+}
+
+std::shared_ptr<CPluginProxy> CAttrObject::GetPlugin() const
+{
+    std::lock_guard<std::mutex> lock(m_pluginLock);
+    return m_plugin;
+}
+
+std::wstring CAttrObject::GetValueText() const
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pluginLock);
+        if (m_pluginAwaitsSchema) {
+            RefPtr<CLDAPSchema> schema = FindSchema();
+            CPluginManager* plugins = GetPluginManager();
+            if (!plugins || (schema && schema->GetLoadState() != kSchemaFetchInProgress)) {
+                m_pluginAwaitsSchema = false;
+                if (plugins && schema)
+                    m_plugin = plugins->Lookup(m_name, schema->GetAttributeSyntax(GetBaseName()));
+                if (!IsPasswordValue())
+                    m_latePluginText = PluginText(m_plugin, m_name, m_value);
+            }
+        }
+        if (!m_latePluginText.empty())
+            return m_latePluginText;
+    }
+    return CDataObject::GetValueText();
 }
 
 std::string CAttrObject::GetBaseName() const
@@ -188,12 +231,18 @@ std::unique_ptr<platform::PopupMenu> CAttrObject::BuildContextMenu()
 
 // --- the schema ---
 
+RefPtr<CLDAPSchema> CAttrObject::FindSchema() const
+{
+    RefPtr<CLDAPSchema> schema = m_owner ? m_ownerNode->GetSchema() : RefPtr<CLDAPSchema>();
+    if (!schema)
+        if (CLDAPObject* server = GetServerNode())
+            schema = server->GetSchema();
+    return schema;
+}
+
 std::string CAttrObject::GetAttributeSyntax() const
 {
-    CLDAPObject* server = GetServerNode();
-    RefPtr<CLDAPSchema> schema = m_owner ? m_ownerNode->GetSchema() : RefPtr<CLDAPSchema>();
-    if (!schema && server)
-        schema = server->GetSchema();
+    RefPtr<CLDAPSchema> schema = FindSchema();
     return schema ? schema->GetAttributeSyntax(GetBaseName()) : std::string();
 }
 

@@ -10,16 +10,20 @@
 //
 // The Value column of a userPassword value is masked; the Type column names
 // the password's scheme. A value of an attribute that a plug-in is chosen
-// for shows what the plug-in makes of it.
+// for shows what the plug-in makes of it; a plug-in chosen by the syntax is
+// looked for again once a schema still loading when the value came is there.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/RefPtr.h"
 #include "model/entries/AttributeOwner.h"
 #include "model/nodes/CDataObject.h"
 
 class CLDAPObject;
+class CLDAPSchema;
 class CPluginProxy;
 
 class CAttrObject : public CDataObject {
@@ -71,7 +75,10 @@ public:
     std::string GetBaseName() const;
     bool IsPasswordValue() const;
     // The plug-in that converts the shown value; null for the standard text.
-    const std::shared_ptr<CPluginProxy>& GetPlugin() const { return m_plugin; }
+    std::shared_ptr<CPluginProxy> GetPlugin() const;
+    // The shown value, made again by a plug-in that the schema, loaded
+    // since the value came, chooses for the attribute's syntax.
+    std::wstring GetValueText() const override;
 
     bool CanOpenValue() const;
     // The value has an opener and the opener's window is there.
@@ -115,6 +122,11 @@ protected:
 private:
     enum class Opener { None, JpegPhoto, Photo, Audio, Mail, Link, Certificate, DistinguishedName, Password };
     Opener FindOpener() const;
+    // The schema of the owner, else of the server.
+    RefPtr<CLDAPSchema> FindSchema() const;
+    // The plug-in's text of bytes; empty without a plug-in or its answer.
+    static std::wstring PluginText(const std::shared_ptr<CPluginProxy>& plugin, const std::string& name,
+                                   const std::string& bytes);
     void OpenInTempFile(const std::string& extension);
     void OpenLink(const std::string& link);
     void ShowCertificates();
@@ -125,5 +137,10 @@ private:
     CLDAPObject* const m_ownerNode;  // the owner as a node
     std::string m_name;
     std::string m_value;
-    std::shared_ptr<CPluginProxy> m_plugin;
+    mutable std::mutex m_pluginLock;
+    mutable std::shared_ptr<CPluginProxy> m_plugin;
+    // The lookup found nothing while the schema was still loading.
+    mutable bool m_pluginAwaitsSchema = false;
+    // The text of the plug-in found once the schema came.
+    mutable std::wstring m_latePluginText;
 };

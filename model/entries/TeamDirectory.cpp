@@ -18,6 +18,7 @@ using namespace arbldap;
 namespace {
 
 const char* const kTeamName = "Tessaline Team";
+constexpr int kListValueColumn = 1;
 
 struct Person {
     const char* uid;
@@ -161,5 +162,7 @@ void BuildTeamDirectory(CServerObject& server)
         }
         SortTreeChildren(server.GetTreeItem());
     }
-    SortRefilledList(1, true);
+    // By the Value column, where a member's row shows its name: whatever
+    // order the list kept before, it keeps this one from now on.
+    SortListFromNowOn(kListValueColumn, true);
 }

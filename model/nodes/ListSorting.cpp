@@ -184,6 +184,15 @@ void SortRefilledList(int column, bool ascending)
     SortListByColumn(column, ascending);
 }
 
+void SortListFromNowOn(int column, bool ascending)
+{
+    std::shared_ptr<platform::ListViewPort> view = platform::GetListViewPort();
+    if (view && view->KeepRowsSortedBy(column, ascending ? platform::SortDirection::Ascending
+                                                         : platform::SortDirection::Descending))
+        return;
+    SortListByColumn(column, ascending);
+}
+
 void SortTreeChildren(platform::TreeItem parent, const ArrivalOrder* arrived)
 {
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();

@@ -16,6 +16,9 @@ void SortListByColumn(int column, bool ascending);
 // After a node refilled the list: the list view's own order when it keeps
 // one, else SortListByColumn(column, ascending).
 void SortRefilledList(int column, bool ascending);
+// The list view keeps the rows sorted by the column from now on (shown by
+// its arrow) and sorts them; without a list view, SortListByColumn.
+void SortListFromNowOn(int column, bool ascending);
 class CDataObject;
 // The list's rows of parent's child items in the tree's order, before the
 // other rows (its values), which keep theirs: the order a refill gives.

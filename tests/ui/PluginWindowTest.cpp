@@ -10,12 +10,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include "ldap/LDAPConnection.h"
 #include "model/plugins/CPluginManager.h"
+#include "schema/LDAPSchema.h"
+#include "schema/SchemaLoadThread.h"
 #include "dialogs/CPluginLookupPage.h"
 #include "dialogs/CPluginOptionsSheet.h"
 #include "tests/model/plugins/SamplePlugins.h"
@@ -65,6 +71,17 @@ protected:
         for (long row = 0; row < m_list->GetItemCount(); ++row)
             texts.push_back(m_list->GetItemText(row, column).ToStdWstring());
         return texts;
+    }
+
+    // The plug-in manager made as at start-up: the conflict's message, then
+    // the mapping sheet, taken as it comes.
+    void StartPlugins()
+    {
+        uitest::WhenShown<wxMessageDialog>([](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
+        uitest::OnNextDialog<CPluginOptionsSheet> sheet([](CPluginOptionsSheet& dialog) { dialog.EndModal(wxID_OK); });
+        m_plugins = std::make_unique<CPluginManager>();
+        SetPluginManager(m_plugins.get());
+        ASSERT_TRUE(sheet.Seen());
     }
 
     testsupport::TempFolder m_folder;
@@ -135,6 +152,79 @@ TEST_F(PluginWindowTest, TheChosenPluginsRenderAPersonsValues)
     EXPECT_EQ(valueOf(L"title"), L"Professor Emeritus");
     EXPECT_EQ(valueOf(L"cn"), L"Donald Knuth");
     frametest::ScreenCapture(m_frame, "plugin-values");
+}
+
+// A slow server's schema: its reading starts only when the test lets it.
+class HeldSchemaReads {
+public:
+    HeldSchemaReads()
+    {
+        CLDAPSchema::SetLoadJobStarter([this](const RefPtr<CLDAPSchema>& schema,
+                                              const RefPtr<ISchemaHostStorage>& storage,
+                                              arbldap::LDAPConnection* connection) {
+            arbldap::LDAPConnectionPtr kept(connection);
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_held.push_back([schema, storage, kept] {
+                std::make_shared<CSchemaLoadThread>(kept.get(), schema, storage)->CreateThread();
+            });
+        });
+    }
+    ~HeldSchemaReads() { Release(); }
+    HeldSchemaReads(const HeldSchemaReads&) = delete;
+    HeldSchemaReads& operator=(const HeldSchemaReads&) = delete;
+
+    size_t Held()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_held.size();
+    }
+    void Release()
+    {
+        InstallSchemaLoadJobStarter();
+        std::vector<std::function<void()>> held;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            held.swap(m_held);
+        }
+        for (const auto& start : held)
+            start();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::function<void()>> m_held;
+};
+
+// The server node's own values came before its schema: the plug-in chosen
+// by the syntax shows them once the schema is there, without a refresh.
+TEST_F(PluginWindowTest, TheServerNodesOwnValuesShowTheChosenPluginOnceTheSchemaCame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPlugins());
+    HeldSchemaReads slowSchema;
+    const platform::TreeItem server = m_driver->ServerItem(kProfile);
+    ASSERT_TRUE(server);
+    m_driver->Click(server);
+    m_driver->Settle([&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && m_list->GetItemCount() > 0; });
+    ASSERT_EQ(slowSchema.Held(), 1u) << "the schema's reading waits";
+    auto createdShown = [&] {
+        const std::vector<std::wstring> names = ListColumn(CArbListView::kNameColumn);
+        auto it = std::find(names.begin(), names.end(), L"createTimestamp");
+        return it == names.end() ? std::wstring(L"(missing)")
+                                 : ListColumn(CArbListView::kValueColumn)[it - names.begin()];
+    };
+    // "20240102030405Z" as the server sends it, while no syntax is known.
+    EXPECT_EQ(createdShown().size(), 15u) << wxString(createdShown());
+
+    slowSchema.Release();
+    CArbStatusBar* status = m_frame->GetArbStatusBar();
+    ASSERT_TRUE(frametest::PumpUntil([&] { return status->GetStatusText(CArbStatusBar::kSchema) == "Schema loaded"; },
+                                     std::chrono::seconds(20)));
+    m_driver->Settle([] { return true; });
+    // Shown as "2024-01-02 03:04:05 UTC".
+    const std::wstring created = createdShown();
+    ASSERT_EQ(created.size(), 23u) << wxString(created);
+    EXPECT_EQ(created.substr(4, 1), L"-");
+    EXPECT_EQ(created.substr(19), L" UTC");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/uiaction.h>
 #include <wx/snglinst.h>
 
 #include "model/plugins/PluginRegistry.h"
@@ -21,11 +22,13 @@
 #include "platform/RegistryKey.h"
 #include "shellcore/AppStartup.h"
 #include "shellcore/RegistryPaths.h"
+#include "shellcore/TipOfTheDay.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/OutsidePlugin.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/UiTestSupport.h"
 #include "ui/ArbApp.h"
 
 using platform::RegistryKey;
@@ -101,10 +104,37 @@ public:
         return -1;
     }
 
+    // Whether it ended by itself within the time.
+    bool EndsWithin(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
 private:
     std::string m_logPath;
     pid_t m_pid = -1;
 };
+
+// Until the window manager calls a window whose title holds part active, or
+// the time is up; the last active title.
+std::string WaitForActiveWindow(const std::string& part, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string title;
+    do {
+        uitest::RunFor(50);
+        title = uitest::ActiveWindowTitle();
+    } while (title.find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline);
+    return title;
+}
 
 class ProgramTest : public testsupport::TempHomeTest {
 protected:
@@ -267,6 +297,40 @@ TEST_F(ProgramTest, ASecondInstanceIsToldAndStops)
     checker = MakeInstanceChecker();
     ASSERT_TRUE(checker);
     EXPECT_FALSE(checker->IsAnotherRunning());
+}
+
+// Under a window manager (its own test entry): help asked from a modal
+// dialog and closed with the manager's close, then the dialog and the main
+// window closed: the program ends.
+TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
+{
+    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);  // no tip of the day over the window
+    RunningProgram program(LogPath());
+    ASSERT_TRUE(program.WaitUntilUp());
+    std::string title = WaitForActiveWindow("Arbolite");
+    ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+    const std::string mainTitle = title;
+    wxUIActionSimulator keys;
+    // Tools > Options..., a modal sheet.
+    keys.Char('t', wxMOD_ALT);
+    uitest::RunFor(300);
+    keys.Char('o');
+    title = WaitForActiveWindow("Options");
+    ASSERT_NE(title.find("Options"), std::string::npos) << title;
+    keys.Char(WXK_F1);
+    title = WaitForActiveWindow("Help");
+    ASSERT_NE(title.find("Help"), std::string::npos) << title;
+    // The window manager's close.
+    keys.Char(WXK_F4, wxMOD_ALT);
+    title = WaitForActiveWindow("Options");
+    ASSERT_NE(title.find("Options"), std::string::npos) << title;
+    keys.Char(WXK_ESCAPE);
+    title = WaitForActiveWindow(mainTitle);
+    ASSERT_EQ(title, mainTitle);
+    keys.Char(WXK_F4, wxMOD_ALT);
+    EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(20))) << "the program still runs after its window closed";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace uitest {
@@ -72,6 +74,48 @@ bool WindowManagerRuns()
     if (data)
         XFree(data);
     return found;
+}
+
+namespace {
+
+// A property of a window as the display holds it; empty when it has none.
+std::string WindowProperty(Display* display, Window window, const char* name, Atom type)
+{
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None)
+        return std::string();
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && actual == type)
+        // Items of 32 bits come as longs.
+        value.assign(reinterpret_cast<const char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
+    if (data)
+        XFree(data);
+    return value;
+}
+
+} // namespace
+
+std::string ActiveWindowTitle()
+{
+    Display* display = wxGetX11Display();
+    if (!display)
+        return std::string();
+    XSync(display, False);
+    const std::string active = WindowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (active.size() < sizeof(Window))
+        return std::string();
+    Window window = None;
+    std::memcpy(&window, active.data(), sizeof window);
+    if (window == None)
+        return std::string();
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    return WindowProperty(display, window, "_NET_WM_NAME", utf8);
 }
 
 std::string Screenshot(wxWindow& window, const std::string& name)

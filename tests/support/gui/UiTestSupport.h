@@ -28,6 +28,9 @@ bool IsMapped(const wxWindow& window);
 // True once a window manager has taken the display (it names itself on the
 // root window).
 bool WindowManagerRuns();
+// The title of the window the window manager calls active, whichever
+// process owns it; empty when it names none.
+std::string ActiveWindowTitle();
 // Saves the window's picture as <build>/test-output/ui/<name>.png; the path.
 std::string Screenshot(wxWindow& window, const std::string& name);
 // The same into <build>/test-output/<folder>/<name>.png.

@@ -1,0 +1,253 @@
+// "What's This?" under a window manager, started as a person starts it: the
+// dialogs' "?" button pressed with the keyboard, Shift+F1 in the main window.
+// While it waits for the click the program sleeps; Escape ends it and goes
+// nowhere else.
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "dialogs/CControlEditorDlg.h"
+#include "ldap/LDAPControl.h"
+#include "platform/Dispatcher.h"
+#include "tests/support/ManualDispatcher.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+#include "ui/CArbMainFrame.h"
+#include "widgets/HtmlHelpProxy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Starts the mode once ready() holds, watches the process's processor time
+// while the mode waits, then presses Escape and sees the mode end. A timer:
+// it goes on inside the mode's loop. A mode Escape does not end is ended
+// with clicks, so that the test ends either way.
+class HelpModeDriver : public wxTimer {
+public:
+    enum class Step { Ready, WaitForMode, Settle, Measure, WaitForEnd, Done };
+
+    HelpModeDriver(std::function<bool()> ready, std::function<void()> start)
+        : m_ready(std::move(ready)), m_start(std::move(start)), m_deadline(Clock::now() + std::chrono::seconds(40))
+    {
+        Start(40);
+    }
+
+    void Notify() override
+    {
+        if (Clock::now() > m_deadline && step != Step::WaitForEnd) {
+            step = Step::Done;
+            return;
+        }
+        switch (step) {
+        case Step::Ready:
+            // The step moves before the keys go: the toolkit may run this
+            // timer again while it sends them.
+            if (m_ready()) {
+                m_at = Clock::now();
+                step = Step::WaitForMode;
+                m_start();
+            }
+            break;
+        case Step::WaitForMode:
+            if (wxWindow::GetCapture()) {
+                modeStarted = true;
+                m_at = Clock::now();
+                step = Step::Settle;
+            } else if (SecondsSince(m_at) > 5) {
+                step = Step::Done;
+            }
+            break;
+        case Step::Settle:
+            if (SecondsSince(m_at) > 0.3) {
+                m_cpu = ProcessCpuSeconds();
+                m_at = Clock::now();
+                step = Step::Measure;
+            }
+            break;
+        case Step::Measure:
+            if (SecondsSince(m_at) > 1.5) {
+                cpuShare = (ProcessCpuSeconds() - m_cpu) / SecondsSince(m_at);
+                m_at = Clock::now();
+                step = Step::WaitForEnd;
+                m_keys.Char(WXK_ESCAPE);
+            }
+            break;
+        case Step::WaitForEnd:
+            if (!wxWindow::GetCapture()) {
+                step = Step::Done;
+            } else if (SecondsSince(m_at) > 3) {
+                escapeEnded = false;
+                m_at = Clock::now() - std::chrono::milliseconds(2500);
+                if (Clock::now() > m_deadline + std::chrono::seconds(10))
+                    step = Step::Done;
+                // Clicks in the screen's corner end what Escape did not.
+                m_keys.MouseMove(wxPoint(2, 2));
+                m_keys.MouseClick();
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    }
+
+    Step step = Step::Ready;
+    bool modeStarted = false;
+    bool escapeEnded = true;
+    double cpuShare = -1;
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_start;
+    Clock::time_point m_deadline;
+    Clock::time_point m_at;
+    double m_cpu = 0;
+    wxUIActionSimulator m_keys;
+};
+
+// Runs a loop of its own until done: the main window's mode starts from a
+// key that only a running loop dispatches.
+bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    wxEventLoop loop;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    struct Check : wxTimer {
+        std::function<void()> f;
+        void Notify() override { f(); }
+    } check;
+    check.f = [&] {
+        if (done() || Clock::now() > deadline)
+            loop.Exit();
+    };
+    check.Start(20);
+    loop.Run();
+    check.Stop();
+    return done();
+}
+
+class HelpModeWindowTest : public testsupport::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        frametest::Prepare();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
+    }
+    void TearDown() override
+    {
+        help::ProgramHelp().Close();
+        frametest::Pump();
+        TempHomeTest::TearDown();
+    }
+
+    // What a waiting mode may cost: the timers of the test and the display's
+    // answers, far from a core.
+    static constexpr double kIdleShare = 0.2;
+
+    std::shared_ptr<platform::ManualDispatcher> m_dispatcher = std::make_shared<platform::ManualDispatcher>();
+    platform::DispatcherScope m_scope{m_dispatcher};
+};
+
+TEST_F(HelpModeWindowTest, TheControlEditorsHelpButtonPressedWithSpaceWaitsQuietlyAndEscapeEndsOnlyIt)
+{
+    std::unique_ptr<arbldap::LDAPControl> slot;
+    CControlEditorDlg editor(slot, nullptr);
+    wxWindow* button = editor.FindWindow(wxID_CONTEXT_HELP);
+    ASSERT_NE(button, nullptr) << "the dialog's context-help button";
+    wxUIActionSimulator keys;
+    int tabs = 0;
+    int focusedTicks = 0;
+    // Shift+Tab to the button as a person does, then Space once the focus
+    // has stayed there a moment.
+    HelpModeDriver driver(
+        [&] {
+            if (!editor.IsModal() || !editor.IsShownOnScreen() || !editor.IsActive())
+                return false;
+            if (wxWindow::FindFocus() == button)
+                return ++focusedTicks >= 4;
+            focusedTicks = 0;
+            // Backwards from the first field: the hex editor takes Tab as input.
+            if (tabs++ < 40)
+                keys.Char(WXK_TAB, wxMOD_SHIFT);
+            uitest::RunFor(150);
+            return false;
+        },
+        [&] { keys.Char(' '); });
+    bool stillOpenAfterEscape = false;
+    struct Ender : wxTimer {
+        std::function<void()> f;
+        void Notify() override { f(); }
+    } end;
+    end.f = [&] {
+        if (driver.step != HelpModeDriver::Step::Done)
+            return;
+        end.Stop();
+        stillOpenAfterEscape = editor.IsModal();
+        if (editor.IsModal())
+            editor.EndModal(wxID_CANCEL);
+    };
+    end.Start(50);
+    editor.ShowModal();
+    driver.Stop();
+    end.Stop();
+
+    ASSERT_LE(tabs, 40) << "Tab never reached the button";
+    ASSERT_TRUE(driver.modeStarted) << "Space on the button started no \"What's This?\"";
+    EXPECT_LT(driver.cpuShare, kIdleShare) << "share of a core used while waiting for the click";
+    EXPECT_TRUE(driver.escapeEnded) << "Escape did not end \"What's This?\"";
+    EXPECT_TRUE(stillOpenAfterEscape) << "the Escape that ended the mode closed the dialog too";
+    EXPECT_EQ(help::ProgramHelp().GetPopup(), nullptr) << "a popup after Escape";
+}
+
+TEST_F(HelpModeWindowTest, ShiftF1InTheMainWindowWaitsQuietlyAndEscapeCancelsIt)
+{
+    CArbMainFrame* frame = frametest::ShowNewMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frametest::PumpUntil([frame] { return frame->IsActive(); })) << "the window manager did not activate it";
+    wxUIActionSimulator keys;
+    HelpModeDriver driver([] { return true; }, [&] { keys.Char(WXK_F1, wxMOD_SHIFT); });
+    RunLoopUntil([&] { return driver.step == HelpModeDriver::Step::Done; }, 60000);
+    driver.Stop();
+    frametest::Pump();
+
+    ASSERT_TRUE(driver.modeStarted) << "Shift+F1 started no \"What's This?\"";
+    EXPECT_LT(driver.cpuShare, kIdleShare) << "share of a core used while waiting for the click";
+    EXPECT_TRUE(driver.escapeEnded) << "Escape did not end \"What's This?\"";
+    EXPECT_EQ(help::ProgramHelp().GetPopup(), nullptr) << "a popup after Escape";
+
+    // Cancelled, the mode is over: a click on the tree is a plain click again.
+    wxWindow* tree = frame->GetTreeCtrl();
+    const wxRect r = tree->GetScreenRect();
+    keys.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    uitest::RunFor(50);
+    keys.MouseClick();
+    uitest::RunFor(500);
+    EXPECT_EQ(help::ProgramHelp().GetPopup(), nullptr) << "the click after the cancelled mode showed help";
+    frame->Destroy();
+    frametest::Pump();
+}
+
+} // namespace
