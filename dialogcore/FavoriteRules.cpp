@@ -24,11 +24,6 @@ std::string WithoutLeadingBlanks(const std::string& text)
 
 bool CanCreateFavorite(const std::string& name) { return !IsBlankText(name); }
 
-bool CanAcceptFavorite(const std::string& name, const std::string& dn)
-{
-    return !IsBlankText(name) && !IsBlankText(dn);
-}
-
 bool IsFavoriteDN(const std::string& dn)
 {
     return IsBlankText(dn) || arbldap::LDAPDN(dn).GetPartCount() > 0;

@@ -85,14 +85,14 @@ bool CAddNewFavoriteDlg::IsOkEnabled() const
 void CAddNewFavoriteDlg::UpdateOk()
 {
     if (wxWindow* ok = FindWindow(wxID_OK))
-        ok->Enable(dialogcore::CanAcceptFavorite(EditText(*this, kIdcName), EditText(*this, kIdcDN)));
+        ok->Enable(dialogcore::CanCreateFavorite(EditText(*this, kIdcName)));
 }
 
 bool CAddNewFavoriteDlg::OnOK()
 {
     const std::string name = EditText(*this, kIdcName);
     const std::string dn = EditText(*this, kIdcDN);
-    if (!dialogcore::CanAcceptFavorite(name, dn))
+    if (!dialogcore::CanCreateFavorite(name))
         return false;
     const dialogcore::FavoriteCheck check = dialogcore::CheckEditedFavorite(
         m_favorites, WideToUtf8Text(m_startName), WideToUtf8Text(m_startDN), name, dn);

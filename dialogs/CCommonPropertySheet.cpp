@@ -4,6 +4,7 @@
 #include <wx/button.h>
 
 #include "dialogs/CPropertyPage.h"
+#include "widgets/BookTabs.h"
 #include "widgets/DialogHelp.h"
 
 CCommonPropertySheet::CCommonPropertySheet(wxWindow* parent, const wxString& caption, int startPage,
@@ -61,6 +62,18 @@ int CCommonPropertySheet::ShowModal()
     // activation (the monitor) waits over a visible sheet.
     CallAfter([this] { ActivateCurrent(); });
     return wxPropertySheetDialog::ShowModal();
+}
+
+void CCommonPropertySheet::LayoutDialog(int centreFlags)
+{
+    wxPropertySheetDialog::LayoutDialog(centreFlags);
+    const int missing = WidthShowingEveryTab(*GetBookCtrl()) - GetBookCtrl()->GetSize().x;
+    if (missing <= 0)
+        return;
+    SetSize(GetSize().x + missing, GetSize().y);
+    SetMinSize(GetSize());
+    if (centreFlags)
+        Centre(centreFlags);
 }
 
 void CCommonPropertySheet::ActivateCurrent()

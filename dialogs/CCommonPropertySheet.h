@@ -31,6 +31,8 @@ public:
     // Lays the sheet out and runs it; the start page is activated once the
     // sheet is up. wxID_OK or wxID_CANCEL.
     int ShowModal() override;
+    // Fits the pages, and widens the sheet until every tab shows its name.
+    void LayoutDialog(int centreFlags = wxBOTH) override;
 
     // What OK and Apply do first: the current page is left (OnKillActive),
     // every shown page is asked whether it can apply, then every shown page

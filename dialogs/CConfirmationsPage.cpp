@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "shellcore/ConfirmationTable.h"
 #include "widgets/UiResources.h"
@@ -71,7 +72,7 @@ void CConfirmationsPage::RefillAnswers()
     auto entry = GetConfirmations().find(id);
     if (entry != GetConfirmations().end())
         for (unsigned text : ConfirmationAnswerTexts(entry->second.kind))
-            m_answer->Append(ui::ResourceString(text));
+            m_answer->Append(wxStripMenuCodes(ui::ResourceString(text), wxStrip_Mnemonics));
     const bool checked = m_list->IsItemChecked(row);
     m_answer->SetSelection(checked && m_answers[id] < static_cast<int>(m_answer->GetCount()) ? m_answers[id]
                                                                                               : wxNOT_FOUND);

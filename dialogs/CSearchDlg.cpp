@@ -168,7 +168,11 @@ void CSearchDlg::StartSearch()
     request.scope = m_oneLevel->GetValue() ? SearchScope::OneLevel : SearchScope::Subtree;
     request.notPrintableText = ui::ResourceString(kStrNotPrintable).ToStdWstring();
 
+    // A disabled field loses the keys, and Escape with them: Stop holds
+    // them while the search runs, the field gets them back after.
+    m_focusBeforeSearch = FindFocus();
     EnableInputs(false);
+    FindWindow(kIdcSearchStop)->SetFocus();
     m_recentDNs.AddString(request.baseText);
     m_recentFilters.AddString(request.filter);
     m_recentAttributes.AddString(request.attributeText);
@@ -274,6 +278,8 @@ void CSearchDlg::OnSearchEnded()
     EnableInputs(true);
     Enable(true);
     m_searching = false;
+    if (wxWindow* field = m_focusBeforeSearch.get(); field && field->IsEnabled())
+        field->SetFocus();
     if (m_wait) {
         m_wait->SetMayClose(true);
         m_wait->Destroy();

@@ -16,6 +16,8 @@
 #include "shellcore/CRecentItemsList.h"
 #include "widgets/CResizableDialog.h"
 
+#include <wx/weakref.h>
+
 class CSearchResultList;
 class CWaitDlg;
 class wxActivityIndicator;
@@ -106,6 +108,8 @@ private:
     SearchColumns m_columns;
     CWaitDlg* m_wait = nullptr;
     bool m_closeWhenStopped = false;
+    // The field the search was started from: the keys go back to it after.
+    wxWeakRef<wxWindow> m_focusBeforeSearch;
     bool m_searching = false;
     bool m_stoppedByUser = false;
     bool m_ending = false;

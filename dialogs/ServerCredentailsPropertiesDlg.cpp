@@ -40,8 +40,9 @@ bool ServerCredentailsPropertiesDlg::OnInitDialog()
     m_userDN->ChangeValue(wxString::FromUTF8(m_node->GetUserDN().GetText()));
     m_savePassword->SetValue(m_node->GetSavePassword() != 0);
     m_anonymous->SetValue(m_node->GetAnonymousBind() != 0);
+    // Shown as stored: nothing changed yet, so Apply stays off.
     if (m_anonymous->GetValue())
-        OnAnonymousSwitched();
+        ShowAnonymousState();
 
     for (wxTextCtrl* edit : {m_userDN, m_password, m_passwordAgain})
         edit->Bind(wxEVT_TEXT, &ServerCredentailsPropertiesDlg::OnChanged, this);
@@ -62,6 +63,11 @@ void ServerCredentailsPropertiesDlg::OnChanged(wxCommandEvent&)
 void ServerCredentailsPropertiesDlg::OnAnonymousSwitched()
 {
     SetModified(true);
+    ShowAnonymousState();
+}
+
+void ServerCredentailsPropertiesDlg::ShowAnonymousState()
+{
     bool anonymous = m_anonymous->GetValue();
     for (wxWindow* field : std::initializer_list<wxWindow*>{m_userDN, m_password, m_passwordAgain, m_savePassword})
         field->Enable(!anonymous);

@@ -35,6 +35,8 @@ public:
     void ReportRefusal() override;
     // What a click on the anonymous box does after the box has changed.
     void OnAnonymousSwitched();
+    // Fields enabled, emptied or given back by the anonymous box.
+    void ShowAnonymousState();
 
 private:
     void OnChanged(wxCommandEvent& event);

@@ -114,8 +114,10 @@ int CEditListBoxEx::AddItem(const wxString& text, const void* data)
 
 void CEditListBoxEx::RemoveItem(int index)
 {
-    if (index >= 0 && index < GetCount())
+    if (index >= 0 && index < GetCount()) {
+        EndRename();
         m_list->DeleteItem(index);
+    }
 }
 
 wxString CEditListBoxEx::GetItemText(int index) const
@@ -173,11 +175,19 @@ void CEditListBoxEx::BeginRename(int index)
     m_list->EditLabel(index);
 }
 
+void CEditListBoxEx::EndRename()
+{
+    if (m_list && m_list->GetEditControl())
+        m_list->EndEditLabel(true);
+}
+
 void CEditListBoxEx::DeleteSelected()
 {
     const int index = GetSelItem();
     if (index < 0 || index >= GetCount())
         return;
+    // The editor would stay on the row that moves up into the place.
+    EndRename();
     m_list->DeleteItem(index);
     SelectItem(index < GetCount() ? index : GetCount() - 1);
     OnSelectionChanged();
@@ -199,6 +209,7 @@ void CEditListBoxEx::MoveSelected(bool up)
     const int other = up ? index - 1 : index + 1;
     if (index < 0 || index >= GetCount() || other < 0 || other >= GetCount())
         return;
+    EndRename();
     SwapRows(index, other);
     SelectItem(other);
 }

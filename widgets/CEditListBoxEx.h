@@ -69,6 +69,8 @@ public:
     // The list's own work, as its buttons and keys do it.
     void CreateNewItem();
     void BeginRename(int index);
+    // Ends a name editing that runs, dropping what was typed.
+    void EndRename();
     void DeleteSelected();
     void MoveSelected(bool up);
     // The command of that button, carried out as a click on it.

@@ -1,61 +1,33 @@
 #include "widgets/RecentItemsCompletion.h"
 
-#include <wx/textcompleter.h>
-#include <wx/textentry.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
+#include <wx/textentry.h>
 
 #include "base/RefPtr.h"
 #include "shellcore/EnumString.h"
 #include "shellcore/InlineCompletion.h"
 #include "widgets/CAutoComplete.h"
+#include "widgets/CCompletionPopup.h"
 
 namespace ui {
 
 namespace {
 
-// Proposes the source's texts that start with what was typed (ignoring case).
-class SourceCompleter : public wxTextCompleterSimple {
-public:
-    explicit SourceCompleter(IEnumString& source) : m_source(&source) {}
-
-    void GetCompletions(const wxString& prefix, wxArrayString& res) override
-    {
-        m_source->Reset();
-        const wxString lower = prefix.Lower();
-        std::wstring text;
-        uint32_t fetched = 0;
-        while (m_source->Next(1, &text, &fetched) == S_OK && fetched == 1) {
-            wxString candidate(text);
-            if (candidate.Lower().StartsWith(lower)) res.push_back(candidate);
-        }
-    }
-
-private:
-    RefPtr<IEnumString> m_source;
-};
-
 class Binding : public IAutoCompletion {
 public:
-    Binding(wxWindow* window, std::unique_ptr<CAutoComplete> inline_)
-        : m_window(window), m_inline(std::move(inline_))
+    Binding(std::unique_ptr<CAutoComplete> inline_, std::unique_ptr<CCompletionPopup> proposals)
+        : m_inline(std::move(inline_)), m_proposals(std::move(proposals))
     {
-    }
-    ~Binding() override
-    {
-        m_inline.reset();
-        // The control deletes its completer, which lets the source go.
-        if (wxWindow* window = m_window.get())
-            if (auto* entry = dynamic_cast<wxTextEntry*>(window)) entry->AutoComplete(static_cast<wxTextCompleter*>(nullptr));
     }
     void Enable(bool enable) override
     {
         if (m_inline) m_inline->Enable(enable);
+        m_proposals->Enable(enable);
     }
 
 private:
-    wxWeakRef<wxWindow> m_window;
     std::unique_ptr<CAutoComplete> m_inline;
+    std::unique_ptr<CCompletionPopup> m_proposals;
 };
 
 } // namespace
@@ -64,16 +36,18 @@ std::unique_ptr<IAutoCompletion> BindAutoCompletion(void* edit, IEnumString& sou
                                                     const std::wstring& quickCompleteFormat)
 {
     auto* window = static_cast<wxWindow*>(edit);
-    auto* entry = dynamic_cast<wxTextEntry*>(window);
-    if (!entry || !entry->AutoComplete(new SourceCompleter(source))) return nullptr;
-    // Inline completion, Up and Down and the quick-complete format are ours;
-    // the proposals under the field are the toolkit's.
+    if (!dynamic_cast<wxTextEntry*>(window)) return nullptr;
     std::unique_ptr<CAutoComplete> completion;
     if (options & (kAutoAppend | kUpDownDropsList) || !quickCompleteFormat.empty()) {
         completion = std::make_unique<CAutoComplete>(source, options, quickCompleteFormat);
         if (!completion->Init(window)) completion.reset();
     }
-    return std::make_unique<Binding>(window, std::move(completion));
+    // The proposals under the field are ours too (the toolkit's list holds
+    // the keyboard and the pointer while it shows); hooked last, the list
+    // sees the field's keys first.
+    auto proposals = std::make_unique<CCompletionPopup>(source, options);
+    if (!proposals->Init(window)) return nullptr;
+    return std::make_unique<Binding>(std::move(completion), std::move(proposals));
 }
 
 } // namespace ui

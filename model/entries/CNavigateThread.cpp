@@ -228,7 +228,8 @@ void CNavigateThread::DoWork()
         return;
     }
     if (m_target.GetPartCount() == 0) {
-        m_currentDN = m_target;
+        // The root DSE ends on the server's node, whatever base it shows.
+        m_currentDN = m_current ? m_current->GetDN() : m_target;
         Finish();
         return;
     }

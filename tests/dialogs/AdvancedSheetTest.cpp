@@ -149,6 +149,19 @@ protected:
 
 } // namespace
 
+// At its default size every tab of the sheet shows its name: none hides
+// behind scroll arrows.
+TEST_F(AdvancedSheetTest, EveryTabShowsAtTheDefaultSize)
+{
+    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    OpenSheet(sheet);
+    sheet.Show();
+    uitest::RunUntil([&] { return uitest::IsMapped(sheet); }, 5000);
+    uitest::RunFor(300);
+    uitest::Screenshot(sheet, "advanced-sheet-tabs");
+    EXPECT_TRUE(uitest::AllTabsShown(*sheet.GetBookCtrl()));
+}
+
 TEST_F(AdvancedSheetTest, ServerControlsAreFetchedAddedChangedAndRemovedAndSentAsTheyStand)
 {
     CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);

@@ -227,7 +227,8 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
         int focus;
     } cases[] = {
         {"new", L"", L"", L"Grace", L"uid=grace,o=lab", 0, L"", true, true, 0, 0},
-        {"new without a DN", L"", L"", L"Grace", L" ", 0, L"", false, false, 0, 0},
+        // The empty DN is the root DSE.
+        {"new for the root DSE", L"", L"", L"Top", L"", 0, L"", true, true, 0, 0},
         {"new without a name", L"", L"", L"", L"uid=grace,o=lab", 0, L"", false, false, 0, 0},
         {"new with a stored name", L"", L"", L"PEOPLE", L"uid=grace,o=lab", 0, L"", true, false, kStrTaken,
          CAddNewFavoriteDlg::kIdcName},
@@ -485,6 +486,90 @@ TEST_F(FavoritesManagerTest, FavouritesTheSettingsRefuseAreReportedAndTheStoredL
     EXPECT_EQ(profile.GetFavorites().GetCount(), 3u) << "kept in memory";
     const std::vector<CFavorite> read = ReadInFreshProcess(profile);
     EXPECT_EQ(read, Favorites(stored)) << Describe(read);
+}
+
+// With a window manager, as a person meets it: the mouse and the keys.
+class FavoritesManagerWindowTest : public FavoritesManagerTest {
+protected:
+    static void ClickOn(wxWindow& window, bool twice = false)
+    {
+        const wxRect place = window.GetScreenRect();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(place.x + place.width / 2, place.y + place.height / 2);
+        uitest::RunFor(100);
+        if (twice)
+            mouse.MouseDblClick();
+        else
+            mouse.MouseClick();
+        uitest::RunFor(300);
+    }
+};
+
+// A row deleted while its name is edited in place takes the editing with
+// it: the next row keeps its name. The manager's add dialog takes the
+// empty DN, the root DSE. OK stores what the rows show.
+TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIsAddedWithAnEmptyDN)
+{
+    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    stored = CFavoriteList();
+    stored.Add(CFavorite("People", "ou=people,o=lab"));
+    stored.Add(CFavorite("Ada", "uid=ada,ou=people,o=lab"));
+    stored.Add(CFavorite("Smith", "cn=Smith\\, John,ou=people,o=lab"));
+    CServerProfile profile = SavedProfile();
+    bool editorGone = false, addClosed = false;
+    std::vector<std::string> rowsAfterDelete;
+    WhenShown<CFavoritesManagerDlg>([&](CFavoritesManagerDlg& dialog) {
+        dialog.Raise();
+        uitest::RunUntil([&] { return dialog.IsActive(); }, 5000);
+        uitest::RunFor(300);
+        wxListCtrl& list = *dialog.GetList()->GetListCtrl();
+        wxRect row;
+        list.GetItemRect(Row(dialog, "Ada"), row, wxLIST_RECT_LABEL);
+        wxUIActionSimulator input;
+        input.MouseMove(list.ClientToScreen(row.GetLeftTop() + wxPoint(10, row.height / 2)));
+        uitest::RunFor(100);
+        input.MouseDblClick();
+        uitest::RunUntil([&] { return list.GetEditControl() != nullptr; }, 3000);
+        ASSERT_NE(list.GetEditControl(), nullptr) << "no name editor";
+        uitest::RunFor(200);
+        input.Text("Lovelace");
+        uitest::RunFor(300);
+        ClickOn(*dialog.GetList()->GetButton(2));  // Delete
+        uitest::RunFor(300);
+        editorGone = list.GetEditControl() == nullptr;
+        rowsAfterDelete = Rows(dialog);
+        uitest::Screenshot(dialog, "favorites-manager-deleted-while-renaming");
+
+        // Insert: the add dialog, a name and no DN.
+        OnNextDialog<CAddNewFavoriteDlg> adding([&](CAddNewFavoriteDlg& add) {
+            add.Raise();
+            uitest::RunUntil([&] { return add.IsActive(); }, 5000);
+            ClickOn(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName));
+            wxUIActionSimulator().Text("Top");
+            uitest::RunFor(300);
+            ClickOn(*add.FindWindow(wxID_OK));
+            uitest::RunFor(200);
+            addClosed = !add.IsModal();
+            if (add.IsModal())
+                add.EndModal(wxID_CANCEL);
+        });
+        ClickOn(*dialog.GetList()->GetButton(0));
+        uitest::RunUntil([&] { return Row(dialog, "Top") >= 0; }, 10000);
+        EXPECT_EQ(Shown(dialog), "RootDSE");
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    CFavoritesManagerDlg dialog(profile, nullptr);
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_TRUE(editorGone) << "the name editor stayed open";
+    EXPECT_TRUE(addClosed) << "the add dialog refused the empty DN";
+    EXPECT_EQ(rowsAfterDelete, (std::vector<std::string>{"People", "Smith"}));
+    const std::vector<CFavorite> expected = {CFavorite("People", "ou=people,o=lab"),
+                                             CFavorite("Smith", "cn=Smith\\, John,ou=people,o=lab"),
+                                             CFavorite("Top", "")};
+    const std::vector<CFavorite> read = ReadInFreshProcess(profile);
+    EXPECT_EQ(read, expected) << Describe(read);
 }
 
 TEST_F(FavoritesManagerTest, CancelChangesNothing)

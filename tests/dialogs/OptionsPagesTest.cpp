@@ -337,8 +337,9 @@ TEST_F(OptionsPagesTest, CheckedRowsRememberTheChosenAnswer)
     EXPECT_TRUE(page->GetList()->IsItemChecked(0));
     page->SelectRow(0);
     ASSERT_EQ(page->GetAnswerList()->GetCount(), 2u);
-    EXPECT_EQ(page->GetAnswerList()->GetString(0), wxString(LoadResourceText(148)));
-    EXPECT_EQ(page->GetAnswerList()->GetString(1), wxString(LoadResourceText(151)));
+    // The buttons' texts as a list shows them: no mnemonic marks.
+    EXPECT_EQ(page->GetAnswerList()->GetString(0), "Yes");
+    EXPECT_EQ(page->GetAnswerList()->GetString(1), "No");
     EXPECT_EQ(page->GetAnswerList()->GetSelection(), 0);
     EXPECT_TRUE(page->GetAnswerList()->IsEnabled());
     page->ChooseAnswer(1);

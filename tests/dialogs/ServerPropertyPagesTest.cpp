@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <wx/button.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -67,6 +68,20 @@ protected:
     {
         m_sheet = std::make_unique<CCommonPropertySheet>(nullptr, "Server Properties");
         for (auto kind : {NodeDetailsPage::Server, NodeDetailsPage::ServerCredentials, NodeDetailsPage::LDAPSettings}) {
+            wxString title;
+            wxWindow* page = MakeNodeDetailsPage(m_sheet->GetBook(), NodeDetailsPage(kind, m_server.get()), title);
+            ASSERT_TRUE(page);
+            m_sheet->AddPage(page, title);
+        }
+        m_sheet->LayoutDialog();
+    }
+
+    // Its four pages, as the server node's properties command builds them.
+    void MakeFullSheet()
+    {
+        m_sheet = std::make_unique<CCommonPropertySheet>(nullptr, "Server Properties");
+        for (auto kind : {NodeDetailsPage::Server, NodeDetailsPage::ServerCredentials, NodeDetailsPage::LDAPSettings,
+                          NodeDetailsPage::ServerMonitor}) {
             wxString title;
             wxWindow* page = MakeNodeDetailsPage(m_sheet->GetBook(), NodeDetailsPage(kind, m_server.get()), title);
             ASSERT_TRUE(page);
@@ -153,6 +168,38 @@ TEST_F(ServerPropertyPagesTest, ThePagesShowTheProfile)
     ASSERT_TRUE(m_sheet->SelectPage(kSettingsPage));
     uitest::RunFor(100);
     uitest::Screenshot(*m_sheet, "server-ldap-settings-page");
+}
+
+// Opened as the program opens it, without a change, the sheet offers no
+// Apply, an anonymous profile's too.
+TEST_F(ServerPropertyPagesTest, AnUntouchedSheetOffersNoApply)
+{
+    for (bool anonymous : {false, true}) {
+        SCOPED_TRACE(anonymous ? "anonymous" : "with a user");
+        m_server->SetAnonymousBind(anonymous ? 1 : 0);
+        MakeFullSheet();
+        bool applyEnabled = true;
+        wxTheApp->CallAfter([&] {
+            uitest::RunUntil([&] { return uitest::IsMapped(*m_sheet); }, 5000);
+            uitest::RunFor(300);
+            applyEnabled = m_sheet->FindWindow(wxID_APPLY)->IsEnabled();
+            m_sheet->EndModal(wxID_CANCEL);
+        });
+        m_sheet->ShowModal();
+        EXPECT_FALSE(applyEnabled);
+    }
+}
+
+// At its default size every tab of the sheet shows its name: none hides
+// behind scroll arrows.
+TEST_F(ServerPropertyPagesTest, EveryTabShowsAtTheDefaultSize)
+{
+    MakeFullSheet();
+    m_sheet->Show();
+    uitest::RunUntil([&] { return uitest::IsMapped(*m_sheet); }, 5000);
+    uitest::RunFor(300);
+    uitest::Screenshot(*m_sheet, "server-properties-tabs");
+    EXPECT_TRUE(uitest::AllTabsShown(*m_sheet->GetBookCtrl()));
 }
 
 TEST_F(ServerPropertyPagesTest, OkStoresEveryPageCancelStoresNothing)

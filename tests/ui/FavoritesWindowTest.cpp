@@ -13,6 +13,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "base/Utf8.h"
 #include "dialogs/CAddNewFavoriteDlg.h"
@@ -168,6 +170,45 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
     m_driver->Click(server);
     SendMenu(static_cast<int>(kFavoriteCommands.first) + 1);
     m_driver->Settle([&] { return CaretOn(AdaDN()); });
+}
+
+// A favourite whose DN is empty is the root DSE: chosen from the toolbar's
+// drop-down with the mouse and keys, it selects the server, and nothing
+// says an entry was not found.
+TEST_F(FavoritesWindowTest, TheRootDSEFavouriteChosenFromTheDropDownSelectsTheServer)
+{
+    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
+    ASSERT_TRUE(server);
+    m_driver->Click(server);
+    m_driver->Settle([&] { return bool(m_driver->Child(server, L"ou=people")); });
+    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    m_driver->Click(people);
+    m_driver->Settle([&] { return CaretOn("ou=people," + testsupport::DemoServer::Suffix()); });
+    Server()->AddFavorite(CFavorite("Root DSE", ""));
+
+    wxAuiToolBar* bar = m_frame->GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    const wxRect tool = bar->GetToolRect(ui::WxId(cmd::kFavorites));
+    ASSERT_FALSE(tool.IsEmpty());
+    // The menu runs a loop of its own: the keys come from a timer inside it.
+    wxTimer keys;
+    int step = 0;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        if (step == 0) input.Char(WXK_DOWN);
+        if (step == 1) input.Char(WXK_RETURN);
+        if (++step == 2) keys.Stop();
+    });
+    keys.Start(700);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(tool.GetRight() - 4, tool.y + tool.height / 2)));
+    frametest::Pump();
+    mouse.MouseClick();
+    frametest::PumpUntil([&] { return step >= 2; }, 10s);
+    m_driver->Settle([&] { return Tree().GetSelectedItem() == server; });
+    EXPECT_EQ(Tree().GetSelectedItem(), server) << m_driver->Dump();
+    const std::string dump = m_driver->Dump();
+    EXPECT_EQ(dump.find("not found"), std::string::npos) << dump;
 }
 
 } // namespace

@@ -56,6 +56,28 @@ bool IsMapped(const wxWindow& window)
     return mapped && window.GetHandle() && mapped(window.GetHandle()) != 0;
 }
 
+bool AllTabsShown(wxWindow& book)
+{
+    using Count = int (*)(void*);
+    using Nth = void* (*)(void*, int);
+    using Label = void* (*)(void*, void*);
+    using Flag = int (*)(void*);
+    const auto count = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_n_pages"));
+    const auto nth = reinterpret_cast<Nth>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_nth_page"));
+    const auto label = reinterpret_cast<Label>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    const auto childVisible = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
+    const auto mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    void* notebook = book.GetHandle();
+    if (!count || !nth || !label || !childVisible || !mapped || !notebook)
+        return false;
+    for (int i = 0; i < count(notebook); ++i) {
+        void* tab = label(notebook, nth(notebook, i));
+        if (!tab || !childVisible(tab) || !mapped(tab))
+            return false;
+    }
+    return true;
+}
+
 bool WindowManagerRuns()
 {
     Display* display = wxGetX11Display();

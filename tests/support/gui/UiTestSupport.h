@@ -25,6 +25,9 @@ void SyncWithDisplay();
 // shown flag may say so of a window hidden before the display answered its
 // showing.
 bool IsMapped(const wxWindow& window);
+// Whether every tab of the book shows its label, none scrolled out of
+// sight behind the book's arrows (as the toolkit below lays them out).
+bool AllTabsShown(wxWindow& book);
 // True once a window manager has taken the display (it names itself on the
 // root window).
 bool WindowManagerRuns();
