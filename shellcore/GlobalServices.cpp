@@ -60,7 +60,7 @@ bool InitCertificates()
     if (FileExists(caFile)) return arbldap::InitSSLCertDB(folder, FileExists(folder + "client.pem"));
     std::string format, line;
     LoadStringResource(kNoCertificateDatabase, format);
-    FormatString(line, format.c_str(), caFile.c_str());
+    FormatString(line, format.c_str(), folder.c_str());
     LogLine(line);
     return false;
 }

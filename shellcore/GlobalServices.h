@@ -27,5 +27,5 @@ const CInternetSession* GetInternetSession();
 std::string GetCertificateFolder();
 // Sets up the SSL client when the folder holds "cacerts.pem" (with client
 // authentication when "client.pem" is there too); otherwise logs string 575
-// with the missing file's path. True when the SSL client is ready.
+// with the folder. True when the SSL client is ready.
 bool InitCertificates();

@@ -440,8 +440,8 @@ bool CAttrObject::Delete(intptr_t ask)
         return false;
     if (IsNamingValue()) {
         const std::string naming = m_name + "=" + m_value;
-        platform::ShowMessageBox(FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}) + L"\n" +
-                                     LoadResourceText(kStrNamingValue),
+        platform::ShowMessageBox(LoadResourceText(kStrNamingValue),
+                                 FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}),
                                  platform::kMbOk | platform::kMbIconError);
         return false;
     }

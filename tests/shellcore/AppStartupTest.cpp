@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/LogStream.h"
+#include "base/StringFormat.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
@@ -19,7 +20,9 @@
 #include "shellcore/AppStartup.h"
 #include "shellcore/GlobalServices.h"
 #include "shellcore/RegistryPaths.h"
+#include "tests/shellcore/ShellcoreTestSupport.h"
 #include "tests/support/HeadlessShell.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 using platform::RegistryKey;
@@ -167,7 +170,7 @@ TEST_F(AppStartupTest, MessageLogIsEmptiedAtStartAndClosedAtTheEnd)
     EXPECT_EQ(text.find("line of the last run"), std::string::npos);
     EXPECT_NE(text.find("a line of this run\n"), std::string::npos);
     // Without a certificate database in the program folder the log says so.
-    EXPECT_NE(text.find("cacerts.pem"), std::string::npos);
+    EXPECT_NE(text.find(GetCertificateFolder()), std::string::npos);
     startup.Stop();
     LogLine(L"after the end");
     EXPECT_EQ(ReadAll(LogPath()).find("after the end"), std::string::npos);
@@ -249,6 +252,22 @@ TEST_F(AppStartupTest, TheEndWaitsForWorkersBeforeSavingAndClosing)
     CAppConfig stored;
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.m_nUpdateIntervalDays.load(), 3);
+}
+
+TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
+{
+    shelltest::LoadResources();
+    testsupport::TempFolder folder;
+    {
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(g_strSettingsKey));
+        key.Write(g_strCertificatePathValue, Utf8ToWideString(folder.Path() + "/"));
+    }
+    testsupport::LogCapture log;
+    EXPECT_FALSE(InitCertificates());
+    std::string line;
+    FormatString(line, WideToUtf8Text(shelltest::ResourceText(575)).c_str(), (folder.Path() + "/").c_str());
+    EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
 }
 
 } // namespace

@@ -311,19 +311,19 @@ TEST_F(EntryNode, CustomFilterEqualToTheInheritedOneIsNoFilter)
 TEST_F(EntryNode, ContextMenu)
 {
     std::unique_ptr<platform::PopupMenu> menu = entry->BuildContextMenu();
-    // Children arrive in ascending order: the menu offers the other one.
-    EXPECT_EQ(Commands(*menu), (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOn, 0, kCmdCut,
+    // A new entry's view flag is clear: the menu offers to set it.
+    EXPECT_EQ(Commands(*menu), (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOff, 0, kCmdCut,
                                                       kCmdCopy, kCmdPaste, 0, kCmdAddToFavorites, 0, kCmdGoToDN, 0,
                                                       kCmdExportLDIF, 0, kCmdAbort, kCmdProperties}));
     EXPECT_EQ(menu->FindCommand(kCmdSetFilter)->text, L"(objectClass=*)");
 
     entry->SetCustomFilter(L"(cn=*)");
-    entry->SetEntryView(false);
+    entry->SetEntryView(true);
     menu = entry->BuildContextMenu();
     ASSERT_NE(menu->FindCommand(kCmdRemoveFilter), nullptr);
     EXPECT_EQ(menu->FindCommand(kCmdRemoveFilter)->text, L"Remove Custom Filter");
-    EXPECT_NE(menu->FindCommand(kCmdEntryViewOff), nullptr);
-    EXPECT_EQ(menu->FindCommand(kCmdEntryViewOn), nullptr);
+    EXPECT_NE(menu->FindCommand(kCmdEntryViewOn), nullptr);
+    EXPECT_EQ(menu->FindCommand(kCmdEntryViewOff), nullptr);
 
     CommandList commands;
     entry->GetCommandList(commands);
@@ -356,7 +356,7 @@ TEST_F(EntryNode, LdifExportTakesTheDialogsChoices)
     ASSERT_EQ(Dialogs().ldifRequests.size(), 4u);
     EXPECT_EQ(Dialogs().ldifRequests[0].caption, L"LDIF Export [cn=a/b,o=lab]");
     EXPECT_EQ(Dialogs().ldifRequests[0].fileName, L"a_b.ldif");
-    EXPECT_EQ(Dialogs().ldifRequests[0].filter, "(sn=*)");
+    EXPECT_EQ(Dialogs().ldifRequests[0].filter, "(objectClass=*)") << "the profile's filter, not the entry's own";
     ASSERT_EQ(dialogs.Exports().size(), 3u) << "a cancelled dialog exports nothing";
     for (size_t i = 0; i < 3; ++i) {
         const RecordedLdifExport& run = dialogs.Exports()[i];
