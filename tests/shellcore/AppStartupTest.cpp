@@ -11,6 +11,9 @@
 #include "base/LogStream.h"
 #include "base/StringFormat.h"
 #include "jobs/CLDAPThread.h"
+#include "model/profiles/ProfileKeys.h"
+#include "model/templates/CEntryTemplateGroup.h"
+#include "model/templates/TemplateKeys.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
 #include "platform/RegistryKey.h"
@@ -268,6 +271,24 @@ TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
     std::string line;
     FormatString(line, WideToUtf8Text(shelltest::ResourceText(575)).c_str(), (folder.Path() + "/").c_str());
     EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
+}
+
+TEST_F(AppStartupTest, TheCommonEntryTemplatesAreLoadedAtStart)
+{
+    {
+        CEntryTemplateGroup group(L"common", std::wstring(kProfilesKey) + kCommonTemplatesKey);
+        auto person = std::make_unique<CEntryTemplate>(L"Person", L"cn");
+        person->AddAttribute("cn", true);
+        group.AddTemplate(std::move(person), false, true);
+    }
+    GetGlobalTemplates().Load(std::wstring());
+    CAppStartup startup(Settings(), Hooks());
+    ASSERT_TRUE(startup.Start());
+    ASSERT_EQ(GetGlobalTemplates().GetTemplates().size(), 1u);
+    EXPECT_EQ(GetGlobalTemplates().GetTemplates()[0]->GetName(), L"Person");
+    EXPECT_EQ(GetGlobalTemplates().GetTemplates()[0]->GetRDNType(), L"cn");
+    startup.Stop();
+    GetGlobalTemplates().Load(std::wstring());
 }
 
 } // namespace
