@@ -273,6 +273,22 @@ TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
     EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
 }
 
+TEST_F(AppStartupTest, TheContextMenusAreRegisteredBetweenTheServicesAndTheMainWindow)
+{
+    StartupHooks hooks = Hooks();
+    bool servicesWereUp = false;
+    bool windowAlreadyMade = true;
+    hooks.initContextMenus = [&] {
+        servicesWereUp = AreGlobalServicesStarted();
+        windowAlreadyMade = !m_caption.empty();
+    };
+    CAppStartup startup(Settings(), hooks);
+    ASSERT_TRUE(startup.Start());
+    startup.Stop();
+    EXPECT_TRUE(servicesWereUp);
+    EXPECT_FALSE(windowAlreadyMade);
+}
+
 TEST_F(AppStartupTest, TheCommonEntryTemplatesAreLoadedAtStart)
 {
     {
