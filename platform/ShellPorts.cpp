@@ -50,6 +50,10 @@ class UiThreadMessageBoxPort : public MessageBoxPort {
 public:
     explicit UiThreadMessageBoxPort(std::shared_ptr<MessageBoxPort> port) : m_p(std::move(port)) {}
     int Show(const std::wstring& text, uint32_t style) override { return Send([&] { return m_p->Show(text, style); }); }
+    int ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style) override
+    {
+        return Send([&] { return m_p->ShowCaptioned(text, caption, style); });
+    }
 
 private:
     std::shared_ptr<MessageBoxPort> m_p;
@@ -106,6 +110,14 @@ int ShowMessageBox(const std::wstring& text, uint32_t style)
     if (!port)
         return kIdCancel;
     return port->Show(text, style);
+}
+
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t style)
+{
+    std::shared_ptr<MessageBoxPort> port = GetMessageBoxPort();
+    if (!port)
+        return kIdCancel;
+    return port->ShowCaptioned(text, caption, style);
 }
 
 } // namespace platform

@@ -74,6 +74,8 @@ public:
     virtual ~MessageBoxPort() = default;
     // Modal; returns the button pressed.
     virtual int Show(const std::wstring& text, uint32_t style) = 0;
+    // The same with a caption of its own instead of the program's name.
+    virtual int ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style) = 0;
 };
 
 // The process-wide ports; each setter returns the previous port.
@@ -87,5 +89,6 @@ std::shared_ptr<MessageBoxPort> GetMessageBoxPort();
 // A message box through the current port; without one, kIdCancel: nobody
 // was asked.
 int ShowMessageBox(const std::wstring& text, uint32_t style);
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, uint32_t style);
 
 } // namespace platform

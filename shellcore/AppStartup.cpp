@@ -56,6 +56,7 @@ bool CAppStartup::Start()
     InitGlobalSettings(m_hooks.outputSink);
     const std::wstring note = platform::GetStartNote();
     if (!note.empty()) LogLine(note);
+    if (m_hooks.initContextMenus) m_hooks.initContextMenus();
 
     if (!m_hooks.createMainWindow || !m_hooks.createMainWindow(LoadResourceText(kMainCaptionString)))
         return false;

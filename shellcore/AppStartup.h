@@ -5,7 +5,7 @@
 //
 // Start: options loaded, resource library, single instance, settings
 // version, splash, global services (then the starter's note, when there is
-// one, into the log), main window, plug-ins (their conflict report needs the
+// one, into the log), context menus, main window, plug-ins (their conflict report needs the
 // window; no server is open yet), tips, output bar (also for a note).
 // End: workers stopped, plug-in manager gone, services closed, value files
 // deleted, options and schema cache saved, so nothing a worker still writes
@@ -32,6 +32,8 @@ struct StartupHooks {
     std::function<bool()> showSplash;
     // The output window's log sink, added after the file sink.
     LogSink outputSink = nullptr;
+    // After the global services: registers the named context menus.
+    std::function<void()> initContextMenus;
     // Makes and shows the main window with the caption; false ends the start.
     std::function<bool(const std::wstring& caption)> createMainWindow;
     // After the main window: the tips of the day, when their switch is on.

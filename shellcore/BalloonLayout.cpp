@@ -105,4 +105,11 @@ bool MovedBeyondTolerance(Point from, Point to, int tolerance)
     return std::abs(to.x - from.x) > tolerance || std::abs(to.y - from.y) > tolerance;
 }
 
+int CentredTitleLeft(int clientLeft, int clientWidth, int iconWidth, bool closeButton, int titleWidth)
+{
+    int left = clientLeft + iconWidth + (iconWidth > 0 ? 8 : 0);
+    int right = clientLeft + clientWidth - (closeButton ? 16 + 8 : 0);
+    return left + std::max(0, (right - left - titleWidth) / 2);
+}
+
 } // namespace balloon

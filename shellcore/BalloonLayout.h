@@ -61,6 +61,18 @@ int FadeInStep(int alpha, uint32_t options, bool& finished);
 int FadeOutStep(int alpha, uint32_t options, bool& finished);
 
 // Whether the mouse moved far enough from where it was to close the balloon.
-bool MovedBeyondTolerance(Point from, Point to, int tolerance = 3);
+constexpr int kDefaultMouseTolerance = 3;
+bool MovedBeyondTolerance(Point from, Point to, int tolerance = kDefaultMouseTolerance);
+
+// The left edge of a title centred in the header's space between the icon
+// and the close button (in the coordinates clientLeft is given in); never
+// left of that space.
+int CentredTitleLeft(int clientLeft, int clientWidth, int iconWidth, bool closeButton, int titleWidth);
+
+// One component (0-255) of the shaded edge's colour from the background's.
+constexpr int ShadeComponent(int background)
+{
+    return background / 3 + 170;
+}
 
 } // namespace balloon

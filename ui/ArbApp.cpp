@@ -12,11 +12,14 @@
 #include "platform/Folders.h"
 #include "ui/WindowPorts.h"
 #include "ui/WxDispatcher.h"
+#include "widgets/CContextMenuManager.h"
 #include "widgets/HtmlHelpProxy.h"
 
 namespace {
 
 const char* const kInstanceName = "Vellumar Arbolite Instance";
+constexpr unsigned kMenuClipboard = 145;
+constexpr unsigned kMenuToolbars = 150;
 
 } // namespace
 
@@ -63,6 +66,7 @@ bool CArbApp::OnInit()
     hooks.isAnotherInstanceRunning = [this] { return IsAnotherInstanceRunning(); };
     hooks.showSplash = m_parts.showSplash;
     hooks.outputSink = m_parts.outputSink;
+    hooks.initContextMenus = &CArbApp::PreLoadState;
     hooks.createMainWindow = [this](const std::wstring& caption) { return CreateMainWindow(caption); };
     if (m_parts.showTipsAtStartup)
         hooks.showTipsAtStartup = [this] { m_parts.showTipsAtStartup(m_frame); };
@@ -100,6 +104,13 @@ bool CArbApp::IsAnotherInstanceRunning()
 {
     m_instance = MakeInstanceChecker();
     return m_instance && m_instance->IsAnotherRunning();
+}
+
+void CArbApp::PreLoadState()
+{
+    ui::CContextMenuManager& menus = ui::GetContextMenuManager();
+    menus.AddMenu(L"Clipboard menu", kMenuClipboard);
+    menus.AddMenu(L"Toolbars menu", kMenuToolbars);
 }
 
 bool CArbApp::CreateMainWindow(const std::wstring& caption)

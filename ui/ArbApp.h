@@ -27,6 +27,9 @@ public:
     int OnExit() override;
 
     wxFrame* GetMainFrame() const { return m_frame; }
+    // Registers the program's context menus: "Clipboard menu" (menu 145)
+    // and "Toolbars menu" (menu 150).
+    static void PreLoadState();
 
 private:
     // The toolkit's implementations of the ports, installed for the run.

@@ -24,6 +24,7 @@
 #include "ui/CWaitOperationsDlg.h"
 #include "shellcore/RecentTexts.h"
 #include "widgets/CBCGPopupMenuEx.h"
+#include "widgets/CContextMenuManager.h"
 #include "widgets/CMenuEditBoxButton.h"
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
@@ -715,7 +716,7 @@ void CArbMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
 
 void CArbMainFrame::OnToolBarRightClick(wxAuiToolBarEvent& event)
 {
-    std::unique_ptr<wxMenu> menu(ui::LoadPopupMenuResource(kMenuToolbars));
+    std::unique_ptr<wxMenu> menu = ui::GetContextMenuManager().LoadMenu(kMenuToolbars);
     if (!menu)
         return;
     PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));

@@ -108,10 +108,15 @@ bool CBalloonHelp::Create(const wxString& title, const wxString& text, const wxP
     m_url = url;
     m_timeout = timeoutMs;
     m_icon = icon;
-    m_textFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_titleFont = m_textFont.Bold();
-    m_background = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
-    m_foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    // Fonts and colours set before keep their values.
+    if (!m_textFont.IsOk())
+        m_textFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!m_titleFont.IsOk())
+        m_titleFont = m_textFont.Bold();
+    if (!m_background.IsOk())
+        m_background = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    if (!m_foreground.IsOk())
+        m_foreground = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
 
     long style = wxFRAME_SHAPED | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxFRAME_FLOAT_ON_PARENT;
     if (options & balloon::kShowTopmost)
@@ -185,12 +190,9 @@ wxSize CBalloonHelp::MeasureText(wxDC& dc) const
 void CBalloonHelp::Relayout()
 {
     wxClientDC dc(this);
-    wxSize text = MeasureText(dc);
-    dc.SetFont(m_titleFont);
-    wxSize title = m_title.empty() ? wxSize(0, 0) : dc.GetTextExtent(m_title);
-    wxSize icon = m_icon.IsOk() ? m_icon.GetSize() : wxSize(0, 0);
-    balloon::Size header = balloon::HeaderSize({icon.x, icon.y}, (m_options & balloon::kShowCloseButton) != 0,
-                                               {title.x, title.y});
+    const wxSize headerSize = DrawHeader(dc, false);
+    const wxSize text = DrawContent(dc, 0, false);
+    const balloon::Size header{headerSize.x, headerSize.y};
     wxRect desk = wxDisplay(wxDisplay::GetFromPoint(m_anchor) == wxNOT_FOUND ? 0u
                                 : static_cast<unsigned>(wxDisplay::GetFromPoint(m_anchor)))
                       .GetGeometry();
@@ -223,53 +225,88 @@ void CBalloonHelp::SetAlpha(int alpha)
         SetTransparent(static_cast<wxByte>(alpha));
 }
 
+void CBalloonHelp::DrawOutline(wxPaintDC& dc)
+{
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    if (!gc)
+        return;
+    const balloon::Rect& b = m_layout.body;
+    // The body's edge drawn inset by inset, then the tail's two sides,
+    // shifted by shift, over the body's edge where the tail joins it.
+    auto stroke = [&](const wxPen& pen, double inset, double shift) {
+        gc->SetPen(pen);
+        gc->SetBrush(*wxTRANSPARENT_BRUSH);
+        wxGraphicsPath path = gc->CreatePath();
+        path.AddRoundedRectangle(b.left + inset, b.top + inset, b.right - b.left - 2 * inset,
+                                 b.bottom - b.top - 2 * inset, inset < 1 ? 12 : 12 - inset);
+        gc->StrokePath(path);
+        wxPoint2DDouble tail[3];
+        for (int i = 0; i < 3; ++i)
+            tail[i] = wxPoint2DDouble(m_layout.tail[i].x + shift, m_layout.tail[i].y + shift);
+        gc->SetBrush(wxBrush(m_background));
+        gc->DrawLines(3, tail);
+    };
+    if (m_options & balloon::kShowInnerShadow) {
+        const wxColour shade(balloon::ShadeComponent(m_background.Red()), balloon::ShadeComponent(m_background.Green()),
+                             balloon::ShadeComponent(m_background.Blue()));
+        // A band two pixels wide one pixel inside the edge, unsmoothed so
+        // that it shows the shade's own colour.
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        const wxPen pen(shade, 2);
+        stroke(pen, 2, 1);
+        stroke(pen, 2, -1);
+        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    }
+    stroke(wxPen(m_foreground), 0.5, 0);
+}
+
 void CBalloonHelp::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     dc.SetBackground(wxBrush(m_background));
     dc.Clear();
-    // The outline of the shape.
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (gc) {
-        const balloon::Rect& b = m_layout.body;
-        gc->SetPen(wxPen(m_foreground));
-        gc->SetBrush(*wxTRANSPARENT_BRUSH);
-        wxGraphicsPath path = gc->CreatePath();
-        path.AddRoundedRectangle(b.left + 0.5, b.top + 0.5, b.right - b.left - 1, b.bottom - b.top - 1, 12);
-        gc->StrokePath(path);
-        wxPoint2DDouble tail[3];
-        for (int i = 0; i < 3; ++i)
-            tail[i] = wxPoint2DDouble(m_layout.tail[i].x, m_layout.tail[i].y);
-        gc->SetBrush(wxBrush(m_background));
-        gc->DrawLines(3, tail);
-    }
+    DrawOutline(dc);
+    const wxSize header = DrawHeader(dc, true);
+    DrawContent(dc, m_layout.client.top + header.y + 8, true);
+}
+
+wxSize CBalloonHelp::DrawHeader(wxDC& dc, bool draw)
+{
+    dc.SetFont(m_titleFont);
+    const wxSize title = m_title.empty() ? wxSize(0, 0) : dc.GetTextExtent(m_title);
+    const wxSize icon = m_icon.IsOk() ? m_icon.GetSize() : wxSize(0, 0);
+    const bool closeButton = (m_options & balloon::kShowCloseButton) != 0;
+    const balloon::Size size = balloon::HeaderSize({icon.x, icon.y}, closeButton, {title.x, title.y});
+    if (!draw)
+        return wxSize(size.width, size.height);
     const balloon::Rect& c = m_layout.client;
-    int x = c.left, y = c.top, headerHeight = 0;
-    if (m_icon.IsOk()) {
-        dc.DrawBitmap(m_icon, x, y, true);
-        headerHeight = m_icon.GetHeight();
-        x += m_icon.GetWidth() + 8;
-    }
-    dc.SetTextForeground(m_foreground);
+    if (m_icon.IsOk())
+        dc.DrawBitmap(m_icon, c.left, c.top, true);
     if (!m_title.empty()) {
-        dc.SetFont(m_titleFont);
-        wxSize t = dc.GetTextExtent(m_title);
-        dc.DrawText(m_title, x, y);
-        headerHeight = std::max(headerHeight, t.y);
+        dc.SetTextForeground(m_foreground);
+        dc.DrawText(m_title, balloon::CentredTitleLeft(c.left, c.right - c.left, icon.x, closeButton, title.x), c.top);
     }
-    if (m_options & balloon::kShowCloseButton) {
-        wxRect r = CloseButtonRect();
-        headerHeight = std::max(headerHeight, kCloseButtonSize);
+    if (closeButton) {
+        const wxRect r = CloseButtonRect();
         dc.SetPen(wxPen(m_foreground, m_closeHot ? 2 : 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
         if (m_closeHot || m_closePushed)
             dc.DrawRectangle(r);
         dc.DrawLine(r.x + 4, r.y + 4, r.GetRight() - 3, r.GetBottom() - 3);
         dc.DrawLine(r.GetRight() - 4, r.y + 4, r.x + 3, r.GetBottom() - 3);
     }
-    if (!m_text.empty()) {
+    return wxSize(size.width, size.height);
+}
+
+wxSize CBalloonHelp::DrawContent(wxDC& dc, int top, bool draw)
+{
+    const wxSize size = MeasureText(dc);
+    if (draw && !m_text.empty()) {
         dc.SetFont(m_textFont);
-        dc.DrawText(WrappedText(dc), c.left, c.top + headerHeight + 8);
+        dc.SetTextForeground(m_foreground);
+        dc.DrawText(WrappedText(dc), m_layout.client.left, top);
     }
+    return size;
 }
 
 void CBalloonHelp::HideBalloon()
@@ -315,7 +352,7 @@ void CBalloonHelp::OnTimer(wxTimerEvent& event)
         if (m_alpha < 255)
             break;
         if (balloon::MovedBeyondTolerance({m_mouseStart.x, m_mouseStart.y},
-                                          {wxGetMousePosition().x, wxGetMousePosition().y}))
+                                          {wxGetMousePosition().x, wxGetMousePosition().y}, m_mouseTolerance))
             HideBalloon();
         break;
     }
@@ -397,6 +434,38 @@ void CBalloonHelp::SetBalloonIcon(const wxBitmap& icon)
     m_icon = icon;
     if (GetHandle())
         Relayout();
+}
+
+void CBalloonHelp::SetTitleFont(const wxFont& font)
+{
+    m_titleFont = font;
+    if (GetHandle())
+        Relayout();
+}
+
+void CBalloonHelp::SetTextFont(const wxFont& font)
+{
+    m_textFont = font;
+    if (GetHandle())
+        Relayout();
+}
+
+bool CBalloonHelp::SetBackgroundColour(const wxColour& colour)
+{
+    m_background = colour;
+    wxFrame::SetBackgroundColour(colour);
+    if (GetHandle())
+        Refresh();
+    return true;
+}
+
+bool CBalloonHelp::SetForegroundColour(const wxColour& colour)
+{
+    m_foreground = colour;
+    wxFrame::SetForegroundColour(colour);
+    if (GetHandle())
+        Refresh();
+    return true;
 }
 
 void CBalloonHelp::SetTimeout(unsigned timeoutMs)

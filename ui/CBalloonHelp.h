@@ -12,6 +12,7 @@
 
 #include <wx/artprov.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -38,6 +39,14 @@ public:
     void SetBalloonIcon(const wxBitmap& icon);
     void SetTimeout(unsigned timeoutMs);
     void SetUrl(const wxString& url) { m_url = url; }
+    // The fonts re-lay the balloon out; the colours only repaint it.
+    void SetTitleFont(const wxFont& font);
+    void SetTextFont(const wxFont& font);
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
+    // How far (pixels on each axis) the mouse may move before a balloon
+    // closing on mouse movement closes.
+    void SetMouseTolerance(int pixels) { m_mouseTolerance = pixels; }
 
     // Starts the fade-out; the window goes at its end.
     void HideBalloon();
@@ -48,8 +57,17 @@ public:
     // Balloons waiting for a key press (all of them share one event filter).
     static size_t KeyCloseCount();
 
+protected:
+    // The header (icon, centred title, close button) and the content (the
+    // text below it): their size, painted only when draw is set. Layout
+    // measures with draw off; a subclass may show more.
+    virtual wxSize DrawHeader(wxDC& dc, bool draw);
+    virtual wxSize DrawContent(wxDC& dc, int top, bool draw);
+    const balloon::Rect& GetClientRectInWindow() const { return m_layout.client; }
+
 private:
     void Relayout();
+    void DrawOutline(wxPaintDC& dc);
     wxSize MeasureText(wxDC& dc) const;
     wxString WrappedText(wxDC& dc) const;
     wxRect CloseButtonRect() const;
@@ -76,6 +94,7 @@ private:
     balloon::Layout m_layout;
     int m_alpha = 255;
     wxPoint m_mouseStart;
+    int m_mouseTolerance = balloon::kDefaultMouseTolerance;
     bool m_closeHot = false, m_closePushed = false, m_closing = false;
     wxTimer m_fadeIn, m_fadeOut, m_closeTimer, m_mouseTimer;
 };

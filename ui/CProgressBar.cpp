@@ -27,11 +27,7 @@ bool CProgressBar::Create(const wxString& text, int sizePercent, int maximum, bo
     m_text = text;
     m_size = sizePercent;
     m_previousText = statusBar->GetStatusText(pane);
-    long style = wxGA_HORIZONTAL | (smooth ? wxGA_SMOOTH : 0);
-    m_gauge = new wxGauge(statusBar, wxID_ANY, ProgressRange(maximum), wxDefaultPosition, wxDefaultSize, style);
-    if (!m_gauge)
-        return false;
-    m_gauge->SetValue(0);
+    m_gauge = new CProgressCtrl(statusBar, ProgressRange(maximum), smooth);
     Layout();
     m_gauge->Show();
     return true;
@@ -115,6 +111,18 @@ void CProgressBar::StepIt()
     if (next > m_gauge->GetRange())
         next = next - m_gauge->GetRange();
     SetPos(next);
+}
+
+void CProgressBar::SetBarColour(const wxColour& colour)
+{
+    if (m_gauge)
+        m_gauge->SetBarColour(colour);
+}
+
+void CProgressBar::SetBkColour(const wxColour& colour)
+{
+    if (m_gauge)
+        m_gauge->SetBkColour(colour);
 }
 
 void CProgressBar::Clear()

@@ -3,11 +3,12 @@
 // shown in that pane. Clearing it gives the pane its text back (the idle
 // message for pane 0).
 
-#include <wx/gauge.h>
+#include <wx/colour.h>
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
 #include "shellcore/StatusProgress.h"
+#include "widgets/CProgressCtrl.h"
 
 class CProgressBar {
 public:
@@ -26,10 +27,13 @@ public:
     void OffsetPos(int delta);
     void SetStep(int step);
     void StepIt();
+    // The bar's colours; they leave the bar hidden or shown as it is.
+    void SetBarColour(const wxColour& colour);
+    void SetBkColour(const wxColour& colour);
     void Clear();
 
     bool Exists() const { return m_gauge != nullptr; }
-    wxGauge* GetGauge() const { return m_gauge; }
+    CProgressCtrl* GetGauge() const { return m_gauge; }
     const wxString& GetText() const { return m_text; }
     // Re-lays the bar out (the status bar was resized).
     void Layout();
@@ -38,7 +42,7 @@ private:
     void Show();
 
     wxWeakRef<wxStatusBar> m_statusBar;
-    wxWeakRef<wxGauge> m_gauge;
+    wxWeakRef<CProgressCtrl> m_gauge;
     wxString m_text;
     wxString m_previousText;
     int m_size = 100;

@@ -2,7 +2,8 @@
 // Shown when the main window closes while workers run: asks every worker to
 // stop, then polls every 100 ms until none is left (the dialog ends with 0)
 // or the user cancels (wxID_CANCEL; the workers asked to stop are not
-// restarted). Terminate ends the process at once.
+// restarted). Terminate ends the process at once. A press anywhere but on
+// a button drags the dialog.
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnEnterTerminate(wxMouseEvent& event);
     void OnLeaveTerminate(wxMouseEvent& event);
+    void BindDrag(wxWindow& window);
+    void OnDragStart(wxMouseEvent& event);
+    void OnDragMove(wxMouseEvent& event);
+    void OnDragEnd(wxMouseEvent& event);
 
     std::unique_ptr<CWaitForWorkers> m_wait;
     wxTimer m_timer;
@@ -49,5 +54,8 @@ private:
     wxWindow* m_terminateButton = nullptr;
     wxWeakRef<CBalloonHelp> m_balloon;
     bool m_balloonShown = false;
+    // While dragged: where the pointer is on the dialog.
+    bool m_dragging = false;
+    wxPoint m_dragOffset;
     std::function<void()> m_terminate;
 };

@@ -10,6 +10,11 @@ namespace ui {
 
 int WxMessageBoxPort::Show(const std::wstring& text, uint32_t style)
 {
+    return ShowCaptioned(text, std::wstring(), style);
+}
+
+int WxMessageBoxPort::ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style)
+{
     long wxStyle = 0;
     const int set = static_cast<int>(style & kMbTypeMask);
     switch (set) {
@@ -26,7 +31,10 @@ int WxMessageBoxPort::Show(const std::wstring& text, uint32_t style)
     default: break;
     }
     if ((style & kMbDefMask) == 0x100 && (set == kSetYesNo || set == kSetYesNoCancel)) wxStyle |= wxNO_DEFAULT;
-    wxMessageDialog dialog(DialogOwner(), wxString(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxStyle);
+    wxString title(caption);
+    if (title.empty() && wxTheApp)
+        title = wxTheApp->GetAppDisplayName();
+    wxMessageDialog dialog(DialogOwner(), wxString(text), title, wxStyle);
     switch (dialog.ShowModal()) {
     case wxID_OK: return kIdOk;
     case wxID_YES: return kIdYes;

@@ -10,6 +10,7 @@ namespace ui {
 class WxMessageBoxPort : public platform::MessageBoxPort {
 public:
     int Show(const std::wstring& text, uint32_t style) override;
+    int ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style) override;
 };
 
 } // namespace ui

@@ -511,8 +511,8 @@ bool CAttrObject::IsNamingValue() const
 void CAttrObject::ShowNamingValueRefusal() const
 {
     const std::string naming = m_name + "=" + m_value;
-    platform::ShowMessageBox(FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}) + L"\n" +
-                                 LoadResourceText(kStrNamingValue),
+    platform::ShowMessageBox(LoadResourceText(kStrNamingValue),
+                             FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}),
                              platform::kMbOk | platform::kMbIconError);
 }
 

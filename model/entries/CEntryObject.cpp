@@ -663,7 +663,9 @@ void CEntryObject::ExportLDIF()
     std::wstring fileName = MakeSafeFileName(GetRDNValue()) + L".ldif";
     std::wstring caption = L"LDIF Export [" + dnText + L"]";
     LdifExportChoice choice;
-    if (!dialogs->AskLdifExport(caption, fileName, GetEffectiveFilter(), choice))
+    CServerProfile* profile = GetServerProfile();
+    const std::string filter = profile ? profile->GetFilter() : std::string();
+    if (!dialogs->AskLdifExport(caption, fileName, filter, choice))
         return;
     LdifExportRequest request;
     request.path = choice.path;

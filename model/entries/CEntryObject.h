@@ -164,7 +164,7 @@ private:
     void UpdateViewsHere();
     std::wstring OperationalText(const char* name) const;
 
-    std::atomic<uint32_t> m_entryFlags{kEntryView};
+    std::atomic<uint32_t> m_entryFlags{0};
     mutable SmallLock m_attributesLock;
     // Made with the first attribute node: the entries of a long list of
     // children hold none until one of them is read. Under m_attributesLock.

@@ -14,13 +14,16 @@
 #include "model/profiles/CServerProfile.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
+#include "model/nodes/ServerLink.h"
 #include "model/nodes/TreeViewOperations.h"
+#include "model/templates/CEntryTemplateGroup.h"
 #include "platform/ShellPorts.h"
 
 using namespace arbldap;
 
 namespace {
 
+constexpr unsigned kStrNoTemplate = 104;
 constexpr unsigned kStrAnonymous = 390;
 constexpr unsigned kStrSchemaFetching = 391;
 constexpr unsigned kStrSchemaFailed = 393;
@@ -390,4 +393,30 @@ CDataObject* FindItemByDN(const arbldap::LDAPDN& dn, platform::TreeItem from)
         if (CDataObject* found = FindItemByDN(dn, child))
             return found;
     return nullptr;
+}
+
+// --- entry templates ---
+
+CEntryTemplate* CLDAPObject::AddServerTemplate(std::unique_ptr<CEntryTemplate> entryTemplate)
+{
+    CServerObject* server = GetServerObject();
+    if (!entryTemplate || !server) {
+        ReportTemplateError();
+        return nullptr;
+    }
+    return GetServerTemplates(*server).AddTemplate(std::move(entryTemplate), false, true);
+}
+
+CEntryTemplate* CLDAPObject::AddGlobalTemplate(std::unique_ptr<CEntryTemplate> entryTemplate)
+{
+    if (!entryTemplate) {
+        ReportTemplateError();
+        return nullptr;
+    }
+    return GetGlobalTemplates().AddTemplate(std::move(entryTemplate), false, true);
+}
+
+void CLDAPObject::ReportTemplateError()
+{
+    platform::ShowMessageBox(LoadResourceText(kStrNoTemplate), platform::kMbOk | platform::kMbIconError);
 }

@@ -23,6 +23,7 @@
 #include "ldap/LDAPConnection.h"
 #include "ldap/LDAPDN.h"
 #include "model/nodes/CDataObject.h"
+#include "model/templates/CEntryTemplate.h"
 #include "schema/LDAPSchema.h"
 
 class CLDAPObject : public CDataObject {
@@ -86,6 +87,15 @@ public:
     typedef std::function<std::shared_ptr<CLDAPThread>(CLDAPObject& node, const arbldap::LDAPDN& dn)>
         NavigateJobMaker;
     static NavigateJobMaker SetNavigateJobMaker(NavigateJobMaker maker);
+
+    // Takes the template into the owning server's group, or the common one,
+    // under a name no other template there has, and stores it. Without a
+    // template (or, for the server's group, without a server) it says so
+    // and adds nothing; returns the template added, or null.
+    CEntryTemplate* AddServerTemplate(std::unique_ptr<CEntryTemplate> entryTemplate);
+    CEntryTemplate* AddGlobalTemplate(std::unique_ptr<CEntryTemplate> entryTemplate);
+    // Says that there was no template to add.
+    static void ReportTemplateError();
 
     bool IsBound() const;
     void SetBound(bool bound);

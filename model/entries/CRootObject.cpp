@@ -107,7 +107,7 @@ void CRootObject::LoadChildren(intptr_t)
 
 void CRootObject::LoadServers(uint32_t flags)
 {
-    if (flags & kInsertTreeItem)
+    if (flags & kInsertListRow)
         RemoveAllRows();
     CStdRegistry key(platform::RegRoot::CurrentUser, false);
     if (!key.Open(kProfilesKey)) {

@@ -37,7 +37,7 @@ public:
     ServerLink GetServerLink() const override { return ServerLink(); }
 
     // One server node per stored profile below the root's item (flags as
-    // InsertIntoViews; bit 0 also empties the list first). A missing
-    // profiles key is made empty.
+    // InsertIntoViews; with the list-row bit the list is emptied first, so
+    // no row stands twice). A missing profiles key is made empty.
     void LoadServers(uint32_t flags);
 };

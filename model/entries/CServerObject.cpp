@@ -321,3 +321,8 @@ void CServerObject::LoadChildren(intptr_t reload)
     }
     StartJob(MakeChildrenFetchJob(this, this, static_cast<int>(reload)));
 }
+
+CEntryTemplateGroup& GetServerTemplates(CServerObject& server)
+{
+    return server.GetTemplates();
+}

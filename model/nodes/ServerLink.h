@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+class CEntryTemplateGroup;
 class CLDAPObject;
 class CServerObject;
 class CServerProfile;
@@ -22,3 +23,6 @@ struct ServerLink {
     CLDAPObject* node = nullptr;
     CServerProfile* profile = nullptr;
 };
+
+// The server's own entry templates (made with the server node).
+CEntryTemplateGroup& GetServerTemplates(CServerObject& server);

@@ -10,7 +10,11 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "base/StringFormat.h"
 #include "jobs/CLDAPThread.h"
+#include "model/profiles/ProfileKeys.h"
+#include "model/templates/CEntryTemplateGroup.h"
+#include "model/templates/TemplateKeys.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
 #include "platform/RegistryKey.h"
@@ -20,7 +24,9 @@
 #include "shellcore/AppStartup.h"
 #include "shellcore/GlobalServices.h"
 #include "shellcore/RegistryPaths.h"
+#include "tests/shellcore/ShellcoreTestSupport.h"
 #include "tests/support/HeadlessShell.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempHome.h"
 
 using platform::RegistryKey;
@@ -295,6 +301,56 @@ TEST_F(AppStartupTest, TheEndWaitsForWorkersBeforeSavingAndClosing)
     CAppConfig stored;
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.m_nUpdateIntervalDays.load(), 3);
+}
+
+TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
+{
+    shelltest::LoadResources();
+    testsupport::TempFolder folder;
+    {
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(g_strSettingsKey));
+        key.Write(g_strCertificatePathValue, Utf8ToWideString(folder.Path() + "/"));
+    }
+    testsupport::LogCapture log;
+    EXPECT_FALSE(InitCertificates());
+    std::string line;
+    FormatString(line, WideToUtf8Text(shelltest::ResourceText(575)).c_str(), (folder.Path() + "/").c_str());
+    EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
+}
+
+TEST_F(AppStartupTest, TheContextMenusAreRegisteredBetweenTheServicesAndTheMainWindow)
+{
+    StartupHooks hooks = Hooks();
+    bool servicesWereUp = false;
+    bool windowAlreadyMade = true;
+    hooks.initContextMenus = [&] {
+        servicesWereUp = AreGlobalServicesStarted();
+        windowAlreadyMade = !m_caption.empty();
+    };
+    CAppStartup startup(Settings(), hooks);
+    ASSERT_TRUE(startup.Start());
+    startup.Stop();
+    EXPECT_TRUE(servicesWereUp);
+    EXPECT_FALSE(windowAlreadyMade);
+}
+
+TEST_F(AppStartupTest, TheCommonEntryTemplatesAreLoadedAtStart)
+{
+    {
+        CEntryTemplateGroup group(L"common", std::wstring(kProfilesKey) + kCommonTemplatesKey);
+        auto person = std::make_unique<CEntryTemplate>(L"Person", L"cn");
+        person->AddAttribute("cn", true);
+        group.AddTemplate(std::move(person), false, true);
+    }
+    GetGlobalTemplates().Load(std::wstring());
+    CAppStartup startup(Settings(), Hooks());
+    ASSERT_TRUE(startup.Start());
+    ASSERT_EQ(GetGlobalTemplates().GetTemplates().size(), 1u);
+    EXPECT_EQ(GetGlobalTemplates().GetTemplates()[0]->GetName(), L"Person");
+    EXPECT_EQ(GetGlobalTemplates().GetTemplates()[0]->GetRDNType(), L"cn");
+    startup.Stop();
+    GetGlobalTemplates().Load(std::wstring());
 }
 
 } // namespace

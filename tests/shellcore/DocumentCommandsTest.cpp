@@ -143,9 +143,11 @@ TEST_F(DocumentCommandsTest, EnablingFollowsTheKindStateAndDNOfTheCurrentNode)
         EXPECT_FALSE(commands.ApplyFilter(box)) << box;
     }
     // Sorting only where it moves children: none below the entry; the
-    // server's two stand in ascending order until sorted the other way.
+    // server's two stand in ascending order, as a fetch leaves them, until
+    // sorted the other way.
     EXPECT_FALSE(commands.IsEnabled(cmd::kSortAscending));
     EXPECT_FALSE(commands.IsEnabled(cmd::kSortDescending));
+    server->SetEntryView(true);
     ui.Select(*server);
     EXPECT_FALSE(commands.IsEnabled(cmd::kSortAscending));
     EXPECT_TRUE(commands.IsEnabled(cmd::kSortDescending));

@@ -60,6 +60,28 @@ TEST(BalloonLayout, HeaderSpacing)
     }
 }
 
+TEST(BalloonLayout, TheTitleIsCentredBetweenTheIconAndTheCloseButton)
+{
+    struct Case {
+        int iconWidth;
+        bool close;
+        int titleWidth;
+        int left;
+    } cases[] = {
+        {0, false, 40, 10 + 30},                 // the whole width of 100
+        {16, false, 40, 10 + 24 + 18},           // right of the icon and its gap
+        {0, true, 40, 10 + 18},                  // left of the button and its gap
+        {16, true, 40, 10 + 24 + 6},
+        {16, true, 90, 10 + 24},                 // wider than its space: at the space's start
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(balloon::CentredTitleLeft(10, 100, c.iconWidth, c.close, c.titleWidth), c.left)
+            << c.iconWidth << " " << c.close << " " << c.titleWidth;
+    EXPECT_EQ(balloon::ShadeComponent(255), 255);
+    EXPECT_EQ(balloon::ShadeComponent(0), 170);
+    EXPECT_EQ(balloon::ShadeComponent(100), 203);
+}
+
 TEST(BalloonLayout, AnAnchorInTheLowerRightPutsTheBalloonAboveAndLeftWithTheTailAtTheBottom)
 {
     balloon::Rect desk{0, 0, 1280, 1024};

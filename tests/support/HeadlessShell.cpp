@@ -22,7 +22,12 @@ void HeadlessListView::SuspendSelectionHandling(bool suspend)
 
 int ScriptedMessageBox::Show(const std::wstring& text, uint32_t style)
 {
-    asked.push_back(Asked{text, style});
+    return ShowCaptioned(text, std::wstring(), style);
+}
+
+int ScriptedMessageBox::ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style)
+{
+    asked.push_back(Asked{text, style, caption});
     if (m_answers.empty())
         return kIdCancel;
     int answer = m_answers.front();

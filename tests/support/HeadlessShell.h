@@ -46,11 +46,14 @@ public:
     struct Asked {
         std::wstring text;
         uint32_t style;
+        // Empty for a box with the program's name as caption.
+        std::wstring caption;
     };
 
     // The answer to the next box; boxes nobody scripted answer kIdCancel.
     void Answer(int button) { m_answers.push_back(button); }
     int Show(const std::wstring& text, uint32_t style) override;
+    int ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style) override;
 
     std::vector<Asked> asked;
 

@@ -301,6 +301,51 @@ TEST_F(MainFrameTest, ProgressMessagesShowTheInsertionInTheStatusBar)
     EXPECT_EQ(m_frame->GetProgressBar()->GetGauge()->GetRange(), 1);
 }
 
+// The bar's colours as the status bar shows them: the bar's up to the
+// value, the background's beyond it.
+TEST_F(MainFrameTest, TheProgressBarShowsTheColoursItIsGiven)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    platform::ReceiverId frame = platform::GetAppWindow(platform::AppWindow::MainFrame);
+    platform::Post(frame, platform::WM_PROGRESS_START, 40, 4);
+    platform::Post(frame, platform::WM_PROGRESS_STEP, 1, 4);
+    platform::Post(frame, platform::WM_PROGRESS_STEP, 2, 4);
+    m_dispatcher->Pump();
+    CProgressBar* bar = m_frame->GetProgressBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetGauge()->GetValue(), 2);
+    bar->SetBarColour(wxColour(200, 0, 0));
+    bar->SetBkColour(wxColour(0, 0, 200));
+    frametest::Pump();
+
+    CProgressCtrl& gauge = *bar->GetGauge();
+    gauge.Update();
+    const wxSize size = gauge.GetClientSize();
+    ASSERT_GT(size.x, 20);
+    ASSERT_GT(size.y, 4);
+    wxImage pixels;
+    auto colourAt = [&](int x) {
+        return wxColour(pixels.GetRed(x, size.y / 2), pixels.GetGreen(x, size.y / 2), pixels.GetBlue(x, size.y / 2));
+    };
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            pixels = uitest::Pixels(gauge, wxRect(wxPoint(0, 0), size));
+            return colourAt(3) == wxColour(200, 0, 0);
+        },
+        5000))
+        << "the bar's start shows " << colourAt(3).GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_EQ(colourAt(size.x - 4), wxColour(0, 0, 200)) << "past the value the background shows";
+    frametest::ScreenCapture(m_frame, "progress-colours");
+
+    // Back to the defaults: neither colour stays.
+    bar->SetBarColour(wxNullColour);
+    bar->SetBkColour(wxNullColour);
+    gauge.Update();
+    pixels = uitest::Pixels(gauge, wxRect(wxPoint(0, 0), size));
+    EXPECT_NE(colourAt(3), wxColour(200, 0, 0));
+    EXPECT_NE(colourAt(size.x - 4), wxColour(0, 0, 200));
+}
+
 // Counts the filter commands on their way to the document.
 struct FilterCommandCounter : wxEventFilter {
     int FilterEvent(wxEvent& event) override

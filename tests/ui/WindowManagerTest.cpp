@@ -3,6 +3,7 @@
 #include <string>
 
 #include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include "dialogcore/MainFrameLayout.h"
 #include "dialogcore/WindowPlacementText.h"
@@ -10,7 +11,9 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "shellcore/WaitForWorkers.h"
 #include "ui/CArbMainFrame.h"
+#include "ui/CWaitOperationsDlg.h"
 
 // The main window under a window manager (the test runs with one on its
 // display): the manager places and sizes a window as it maps it, after the
@@ -98,6 +101,77 @@ TEST_F(WindowManagerTest, TheKeptPlaceAndSplitterComeBackThoughTheManagerPlacesT
         EXPECT_EQ(m_frame->GetSplitter()->GetSashPosition(), kept.splitter);
         CloseFrame();
     }
+}
+
+// The wait for operations has no caption to take hold of that a person
+// would look for: a press on its text or beside it drags it, a press on a
+// button does not.
+TEST_F(WindowManagerTest, TheWaitDialogIsDraggedByAnyPointButItsButtons)
+{
+    CWaitOperationsDlg wait(nullptr, std::make_unique<CWaitForWorkers>([] { return 1; }, [] {}));
+    wxPoint moved, notMoved;
+    bool cancelled = false;
+    wait.CallAfter([&] {
+        wxRect last;
+        int stable = 0;
+        uitest::RunUntil([&] {
+            uitest::SyncWithDisplay();
+            const wxRect now = wait.GetScreenRect();
+            stable = wait.IsShownOnScreen() && now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10;
+        });
+        wxUIActionSimulator mouse;
+        auto drag = [&](const wxPoint& from, const wxPoint& by) {
+            const wxPoint before = wait.GetPosition();
+            mouse.MouseMove(from);
+            uitest::RunFor(50);
+            mouse.MouseDown();
+            uitest::RunFor(50);
+            for (int step = 1; step <= 4; ++step) {
+                mouse.MouseMove(from + wxPoint(by.x * step / 4, by.y * step / 4));
+                uitest::RunFor(40);
+            }
+            mouse.MouseUp();
+            uitest::RunUntil([&] {
+                uitest::SyncWithDisplay();
+                return wait.GetPosition() - before == by;
+            }, 3000);
+            return wait.GetPosition() - before;
+        };
+        // On the text, then on the empty margin at the dialog's left edge.
+        wxWindow* text = wait.FindWindow(1182);
+        wxWindow* cancel = wait.FindWindow(1032);
+        if (!text || !cancel) {
+            ADD_FAILURE() << "the dialog's text or Cancel is missing";
+            wait.EndModal(wxID_ABORT);
+            return;
+        }
+        const wxRect textRect = text->GetScreenRect();
+        moved = drag(textRect.GetPosition() + wxPoint(10, textRect.height / 2), wxPoint(80, 60));
+        const wxRect client(wait.ClientToScreen(wxPoint(0, 0)), wait.GetClientSize());
+        const wxPoint margin(client.x + 4, client.y + client.height / 2);
+        const wxPoint back = drag(margin, wxPoint(-40, -30));
+        EXPECT_EQ(back, wxPoint(-40, -30)) << "dragged by the margin";
+        uitest::Screenshot(wait, "wait-dragged");
+        // A press on Cancel is the button's, and ends the wait.
+        const wxRect button = cancel->GetScreenRect();
+        const wxPoint before = wait.GetPosition();
+        mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+        uitest::RunFor(50);
+        mouse.MouseDown();
+        uitest::RunFor(50);
+        mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2 + 3, button.height / 2 + 2));
+        uitest::RunFor(50);
+        mouse.MouseUp();
+        notMoved = wait.GetPosition() - before;
+        cancelled = true;
+    });
+    const int result = wait.ShowModal();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(moved, wxPoint(80, 60)) << "dragged by its text";
+    EXPECT_EQ(notMoved, wxPoint(0, 0)) << "a button is not a handle";
 }
 
 } // namespace

@@ -352,7 +352,11 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     CAttrObject* naming = Make("cn", "Erin");
     EXPECT_FALSE(naming->Delete(0));
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
-    EXPECT_NE(ui.Shell().MessageBox().asked[0].text.find(Text(313)), std::wstring::npos);
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(313));
+    std::wstring caption = Text(311);
+    caption.replace(caption.find(L"%s"), 2, L"cn=Erin");
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].caption, caption);
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].style, platform::kMbOk | platform::kMbIconError);
     // The server names without letter case: so does the refusal, and
     // several values with the naming one among them go nowhere.
     CAttrObject* other = Make("description", "x");

@@ -7,6 +7,9 @@
 
 #include "model/ports/ProgressDialogFactory.h"
 #include "model/ports/ResourceText.h"
+#include "model/profiles/ProfileKeys.h"
+#include "model/templates/CEntryTemplateGroup.h"
+#include "model/templates/TemplateKeys.h"
 #include "tests/support/HeadlessProgressDlg.h"
 
 namespace {
@@ -311,24 +314,66 @@ TEST_F(EntryNode, CustomFilterEqualToTheInheritedOneIsNoFilter)
 TEST_F(EntryNode, ContextMenu)
 {
     std::unique_ptr<platform::PopupMenu> menu = entry->BuildContextMenu();
-    // Children arrive in ascending order: the menu offers the other one.
-    EXPECT_EQ(Commands(*menu), (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOn, 0, kCmdCut,
+    // A new entry's view flag is clear: the menu offers to set it.
+    EXPECT_EQ(Commands(*menu), (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOff, 0, kCmdCut,
                                                       kCmdCopy, kCmdPaste, 0, kCmdAddToFavorites, 0, kCmdGoToDN, 0,
                                                       kCmdExportLDIF, 0, kCmdAbort, kCmdProperties}));
     EXPECT_EQ(menu->FindCommand(kCmdSetFilter)->text, L"(objectClass=*)");
 
     entry->SetCustomFilter(L"(cn=*)");
-    entry->SetEntryView(false);
+    entry->SetEntryView(true);
     menu = entry->BuildContextMenu();
     ASSERT_NE(menu->FindCommand(kCmdRemoveFilter), nullptr);
     EXPECT_EQ(menu->FindCommand(kCmdRemoveFilter)->text, L"Remove Custom Filter");
-    EXPECT_NE(menu->FindCommand(kCmdEntryViewOff), nullptr);
-    EXPECT_EQ(menu->FindCommand(kCmdEntryViewOn), nullptr);
+    EXPECT_NE(menu->FindCommand(kCmdEntryViewOn), nullptr);
+    EXPECT_EQ(menu->FindCommand(kCmdEntryViewOff), nullptr);
 
     CommandList commands;
     entry->GetCommandList(commands);
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands.back(), (CommandEntry{kCmdExportLDIF, 141}));
+}
+
+TEST_F(EntryNode, TemplatesGoToTheServersGroupOrTheCommonOneUnderNamesOfTheirOwn)
+{
+    auto Person = [] {
+        auto entryTemplate = std::make_unique<CEntryTemplate>(L"Person", L"cn");
+        entryTemplate->AddAttribute("cn", "Smith", true);
+        return entryTemplate;
+    };
+    auto StoredNames = [](const std::wstring& keyPath) {
+        CEntryTemplateGroup stored(L"stored", keyPath);
+        std::vector<std::wstring> names;
+        for (const auto& entryTemplate : stored.GetTemplates())
+            names.push_back(entryTemplate->GetName());
+        return names;
+    };
+    GetGlobalTemplates().Load(std::wstring(kProfilesKey) + kCommonTemplatesKey);
+
+    ASSERT_NE(entry->AddServerTemplate(Person()), nullptr);
+    CEntryTemplate* second = entry->AddServerTemplate(Person());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetName(), L"Person1");
+    EXPECT_EQ(StoredNames(server->GetTemplates().GetKeyPath()), (std::vector<std::wstring>{L"Person", L"Person1"}));
+    EXPECT_TRUE(GetGlobalTemplates().GetTemplates().empty());
+
+    CEntryTemplate* common = entry->AddGlobalTemplate(Person());
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->GetName(), L"Person") << "the common group has names of its own";
+    EXPECT_EQ(StoredNames(std::wstring(kProfilesKey) + kCommonTemplatesKey), (std::vector<std::wstring>{L"Person"}));
+    EXPECT_TRUE(ui.Shell().MessageBox().asked.empty()) << "a renamed template is not announced";
+
+    // Nothing to add: said with the error icon, and no group changes.
+    EXPECT_EQ(entry->AddServerTemplate(nullptr), nullptr);
+    EXPECT_EQ(server->AddGlobalTemplate(nullptr), nullptr);
+    ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
+    for (const platform::ScriptedMessageBox::Asked& asked : ui.Shell().MessageBox().asked) {
+        EXPECT_EQ(asked.text, Text(104));
+        EXPECT_EQ(asked.style, platform::kMbOk | platform::kMbIconError);
+    }
+    EXPECT_EQ(server->GetTemplates().GetTemplates().size(), 2u);
+    EXPECT_EQ(GetGlobalTemplates().GetTemplates().size(), 1u);
+    GetGlobalTemplates().Load(std::wstring());
 }
 
 TEST_F(EntryNode, LdifExportTakesTheDialogsChoices)
@@ -356,7 +401,7 @@ TEST_F(EntryNode, LdifExportTakesTheDialogsChoices)
     ASSERT_EQ(Dialogs().ldifRequests.size(), 4u);
     EXPECT_EQ(Dialogs().ldifRequests[0].caption, L"LDIF Export [cn=a/b,o=lab]");
     EXPECT_EQ(Dialogs().ldifRequests[0].fileName, L"a_b.ldif");
-    EXPECT_EQ(Dialogs().ldifRequests[0].filter, "(sn=*)");
+    EXPECT_EQ(Dialogs().ldifRequests[0].filter, "(objectClass=*)") << "the profile's filter, not the entry's own";
     ASSERT_EQ(dialogs.Exports().size(), 3u) << "a cancelled dialog exports nothing";
     for (size_t i = 0; i < 3; ++i) {
         const RecordedLdifExport& run = dialogs.Exports()[i];

@@ -125,6 +125,21 @@ TEST_F(RootNode, OneServerPerStoredProfileAndNoneForTheCommonTemplates)
     EXPECT_EQ(page->title, Text(408));
 }
 
+TEST_F(RootNode, LoadingServersEmptiesTheListOnlyWhenItFillsIt)
+{
+    Stored(L"first");
+    Stored(L"second");
+    CRootObject* root = MakeRoot();
+    ASSERT_EQ(ui.List().GetItemCount(), 2);
+    // Tree items only: the rows the list shows stay.
+    root->LoadServers(kInsertTreeItem);
+    EXPECT_EQ(ui.List().GetItemCount(), 2);
+    EXPECT_EQ(ServerNames(*root).size(), 4u);
+    // Rows too: the list starts empty, so no server stands in it twice.
+    root->LoadServers(kInsertTreeItem | kInsertListRow);
+    EXPECT_EQ(ui.List().GetItemCount(), 2);
+}
+
 TEST_F(RootNode, RefreshReloadsTheServersUnlessBusyAndTheRootIsNeverDeleted)
 {
     Stored(L"first");

@@ -4,8 +4,9 @@
 // box, tips, web site and mails): the toolkit's dispatcher,
 // the program's window ports (ui/WindowPorts.h; not the desktop launcher: a
 // test starts no other program), the global services with the output
-// window's sink, then the main frame. For the window tests and benchmarks that drive
-// the whole window against a real server; header-only, since only programs
+// window's sink, the context menus, then the main frame. For the window
+// tests and benchmarks that drive the whole window against a real server;
+// header-only, since only programs
 // that link the shell's windows may use it.
 
 #include <memory>
@@ -17,9 +18,11 @@
 #include "shellcore/OutputSink.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "ui/AppCommands.h"
+#include "ui/ArbApp.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/WindowPorts.h"
 #include "ui/WxDispatcher.h"
+#include "widgets/CContextMenuManager.h"
 #include "widgets/UiResources.h"
 
 namespace uitest {
@@ -34,6 +37,7 @@ public:
         ui::InstallWindowPorts();
         ClearQueuedOutputLines();
         InitGlobalSettings(OutputWindowSink);
+        CArbApp::PreLoadState();
         // Bound on the application once per process, as start-up binds them.
         static const bool appCommandsBound = [] {
             ui::BindAppCommands(*wxTheApp);
@@ -45,6 +49,7 @@ public:
     ~ProgramSession()
     {
         CloseFrame();
+        ui::GetContextMenuManager().Clear();
         CloseGlobalSettings();
         RemoveOutputSink();
         ClearQueuedOutputLines();
