@@ -21,6 +21,7 @@
 #include "shellcore/FrameCommands.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/CArbTreeView.h"
+#include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
 #include "ui/WxListPort.h"
 #include "ui/WxShellPorts.h"
@@ -496,12 +497,7 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
     if (!node)
         return false;
     CArbDocument* document = CArbDocument::Get();
-    if (modifiers == wxMOD_ALT && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)) {
-        if (document)
-            document->ExecuteCommand(cmd::kProperties);
-        return true;
-    }
-    // Other chords are the menus' accelerators.
+    // Chords are the menus' accelerators.
     if (modifiers & (wxMOD_ALT | wxMOD_CONTROL))
         return false;
     switch (keyCode) {
@@ -538,6 +534,10 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
 
 void CArbListView::OnKeyDown(wxKeyEvent& event)
 {
+    CArbDocument* document = CArbDocument::Get();
+    CArbMainFrame* frame = document ? document->GetFrame() : nullptr;
+    if (frame && ui::RunMenuAccelerator(*frame, event))
+        return;
     if (!HandleKeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
 }

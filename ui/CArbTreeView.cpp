@@ -15,6 +15,7 @@
 #include "shellcore/FrameCommands.h"
 #include "ui/CArbDocument.h"
 #include "ui/CArbMainFrame.h"
+#include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
 #include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
@@ -211,13 +212,7 @@ void CArbTreeView::OnLeftDClick(wxMouseEvent& event)
 
 bool CArbTreeView::KeyDown(int keyCode, int modifiers)
 {
-    // The accelerator the menu shows beside Properties.
-    if (modifiers == wxMOD_ALT && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)) {
-        if (m_document)
-            m_document->ExecuteCommand(cmd::kProperties);
-        return false;
-    }
-    // Other chords are the menus' accelerators (Alt+Left is Back).
+    // Chords are the menus' accelerators (Alt+Left is Back).
     if (modifiers & (wxMOD_ALT | wxMOD_CONTROL))
         return true;
     switch (keyCode) {
@@ -268,6 +263,9 @@ void CArbTreeView::KeyUp(int keyCode)
 
 void CArbTreeView::OnKeyDown(wxKeyEvent& event)
 {
+    CArbMainFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+    if (frame && ui::RunMenuAccelerator(*frame, event))
+        return;
     if (KeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
 }

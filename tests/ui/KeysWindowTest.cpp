@@ -613,6 +613,12 @@ protected:
             Open(people);
             ada = m_driver->Child(people, L"uid=Ada");
         }
+        // A click on the selected item would edit its name: another first.
+        const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+        const platform::TreeItem target =
+            place == Place::Root ? root : place == Place::Server ? server : ada;
+        if (target && Tree().GetSelectedItem() == target)
+            m_driver->Click(target == root ? server : root);
         switch (place) {
         case Place::Root:
             m_driver->Click(Tree().GetChildItem(platform::kTreeRoot));
@@ -722,6 +728,11 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             // A greyed item does nothing; the tree's Delete still asks to
             // delete the entry, as the entry's own menu does.
             if (!offered && command == cmd::kDelete && where.place == Place::Entry)
+                continue;
+            // One value's Delete asks for that value, Delete Selected for
+            // the rows (both answered in the tests above).
+            if (command == cmd::kDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&
+                key.rows == menu.rows && key.selected == menu.selected)
                 continue;
             if (!(key == menu))
                 failures.push_back(std::string(where.name) + " / " + accelerator.name + (offered ? "" : " (greyed)") +
