@@ -133,7 +133,6 @@ TEST_F(TeamDirectoryWindowTest, MembersAndOperationalValuesShowTheirPictures)
     m_driver->Settle([&] { return RowNamed(L"creatorsName") >= 0; });
     EXPECT_GT(IconInk(RowNamed(L"cn")), 20) << "a value's row";
     EXPECT_GT(IconInk(RowNamed(L"creatorsName")), 20) << "an operational value's row";
-    frametest::ScreenCapture(m_frame, "team-member-values");
 }
 
 } // namespace
