@@ -1,5 +1,7 @@
 #include "dialogs/CServerMonitorPropertiesPage.h"
 
+#include <algorithm>
+
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -68,6 +70,17 @@ bool CServerMonitorPropertiesPage::OnInitDialog()
     int first = static_cast<int>(width / 2.6 - scroll / 2.0);
     m_list->InsertColumn(0, ui::ResourceString(kStrAttributeColumn), wxLIST_FORMAT_LEFT, first);
     m_list->InsertColumn(1, ui::ResourceString(kStrValueColumn), wxLIST_FORMAT_LEFT, width - first - scroll);
+    // The client width leaves out a scroll bar only where one takes room (an
+    // overlay one does not); the value column fills the rest, also as the
+    // page grows with the sheet.
+    auto fillValueColumn = [this] {
+        m_list->SetColumnWidth(1, std::max(0, m_list->GetClientSize().GetWidth() - m_list->GetColumnWidth(0)));
+    };
+    fillValueColumn();
+    m_list->Bind(wxEVT_SIZE, [fillValueColumn](wxSizeEvent& event) {
+        event.Skip();
+        fillValueColumn();
+    });
 
     KeepReturnInEdit(m_dnEdit);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);

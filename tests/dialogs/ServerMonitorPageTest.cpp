@@ -91,7 +91,11 @@ TEST_F(ServerMonitorPageTest, TheFirstActivationListsTheMonitorEntry)
         EXPECT_LE(rows[i - 1].first, rows[i].first);
     EXPECT_EQ(page.GetList()->GetColumnCount(), 2);
     EXPECT_FALSE(page.IsModified());
+    uitest::RunFor(200);
     uitest::Screenshot(*m_sheet, "server-monitor-page");
+    // The value column reaches the list's right edge: no empty strip.
+    wxListCtrl& list = *page.GetList();
+    EXPECT_GE(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.GetClientSize().x - 2);
 
     // The DN read is remembered for the DN fields.
     CRecentItemsList recent(platform::RegRoot::CurrentUser, g_strRecentDNsKey);

@@ -103,6 +103,16 @@ protected:
         return node && arbldap::SameDNValue(node->GetDN(), arbldap::LDAPDN(dn));
     }
 
+    // The server opened, then its people clicked: the people's item.
+    platform::TreeItem OpenPeople(platform::TreeItem server)
+    {
+        m_driver->Click(server);
+        m_driver->Settle([&] { return bool(m_driver->Child(server, L"ou=people")); });
+        const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+        m_driver->Click(people);
+        return people;
+    }
+
     std::unique_ptr<testsupport::DemoServer> m_demo;
 };
 
@@ -110,10 +120,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
 {
     const platform::TreeItem server = m_driver->ServerItem(L"Demo");
     ASSERT_TRUE(server);
-    m_driver->Click(server);
-    m_driver->Settle([&] { return bool(m_driver->Child(server, L"ou=people")); });
-    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
-    m_driver->Click(people);
+    const platform::TreeItem people = OpenPeople(server);
     m_driver->Settle([&] { return bool(m_driver->Child(people, L"uid=ada")); });
     const platform::TreeItem adaItem = m_driver->Child(people, L"uid=ada");
     m_driver->Click(adaItem);
@@ -179,10 +186,7 @@ TEST_F(FavoritesWindowTest, TheRootDSEFavouriteChosenFromTheDropDownSelectsTheSe
 {
     const platform::TreeItem server = m_driver->ServerItem(L"Demo");
     ASSERT_TRUE(server);
-    m_driver->Click(server);
-    m_driver->Settle([&] { return bool(m_driver->Child(server, L"ou=people")); });
-    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
-    m_driver->Click(people);
+    const platform::TreeItem people = OpenPeople(server);
     m_driver->Settle([&] { return CaretOn("ou=people," + testsupport::DemoServer::Suffix()); });
     Server()->AddFavorite(CFavorite("Root DSE", ""));
 
