@@ -54,11 +54,12 @@ bool ParseBack(const std::string& text, std::vector<Line>& lines, std::string& p
 
 int main(int argc, char** argv)
 {
+    using namespace std::string_literals;
     // Fields parted by 0xFE: the DN, then values of "description" and "cn".
     const std::vector<std::string> seeds = {
         "cn=Jane,o=lab\xFE" "plain value\xFE" "Jane",
         "cn=J\xC3\xBCrgen,o=lab\xFE:starts with a colon\xFE< angle\xFE trailing space ",
-        std::string("cn=nul\0,o=lab\xFE\0\x01\x02\xFE\r\n", 21), " lead,o=lab\xFE\xFF\xFE\xFE"};
+        "cn=nul\0,o=lab\xFE\0\x01\x02\xFE\r\n"s, " lead,o=lab\xFE\xFF\xFE\xFE"};
     return fuzz::Run(argc, argv, "fuzz_ldif_writer", seeds, [](const std::string& input, fuzz::Mutator& mutator) -> std::string {
         std::vector<std::string> fields;
         size_t at = 0;

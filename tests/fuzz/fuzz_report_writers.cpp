@@ -44,12 +44,13 @@ ReportRows Rows(const std::string& input)
 
 int main(int argc, char** argv)
 {
+    using namespace std::string_literals;
     const std::string folder = "/tmp/fuzz_report_writers." + std::to_string(getpid()) + "/";
     testsupport::Run("mkdir -p '" + folder + "'");
     const std::vector<std::string> seeds = {
         "DN\xFE" "cn\xFE" "mail\xFD" "cn=a,o=lab\xFE" "a\"b\xFE" "x@y\xFD" "cn=b\xFE" "line1\r\nline2\xFE<&>",
         "DN\xFD\xEF\xBF\xBE\xFD" "_x0041_\xFD\t tab",
-        std::string("h\xFE" "h2\xFD\0nul\xFE\x01\x1f\x7f", 17)};
+        "h\xFE" "h2\xFD\0nul\xFE\x01\x1f\x7f"s};
     const int status = fuzz::Run(argc, argv, "fuzz_report_writers", seeds,
                                  [&folder](const std::string& input, fuzz::Mutator&) -> std::string {
         const ReportRows rows = Rows(input);
