@@ -51,7 +51,7 @@ public:
     // unless the caller left one without the start-up line.
     explicit RunningProgram(const std::string& logPath, bool keepOldLog = false,
                             const std::string& program = ARB_PROGRAM, const std::vector<std::string>& arguments = {})
-        : m_logPath(logPath), m_programFolder(program.substr(0, program.rfind('/') + 1))
+        : m_logPath(logPath)
     {
         if (!keepOldLog) ::unlink(logPath.c_str());
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -71,12 +71,10 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
-    // Up once the text given is logged; without one, the run's first log
-    // line, the certificate check, which names the folder it looked in:
-    // the program's own.
-    bool WaitUntilUp(std::string logged = std::string())
+    // Up once the run's first log line (the certificate check) is written,
+    // or the text given.
+    bool WaitUntilUp(const std::string& logged = "cacerts.pem")
     {
-        if (logged.empty()) logged = m_programFolder;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             if (ReadAll(m_logPath).find(logged) != std::string::npos) return true;
@@ -122,7 +120,6 @@ public:
 
 private:
     std::string m_logPath;
-    std::string m_programFolder;
     pid_t m_pid = -1;
 };
 
