@@ -12,20 +12,10 @@ const char* const kDemoAdminDN = "cn=admin,dc=example,dc=org";
 
 bool WriteDemoAdminProfile(int port)
 {
-    CServerProfile profile;
-    profile.SetIdFromString(kDemoAdminProfileGuid);
-    if (profile.LoadProfile()) {
-        profile.SetPort(port);
-        return profile.SaveProfile();
-    }
-    profile.SetProfileName(kDemoAdminProfileName);
-    profile.SetHostName(L"127.0.0.1");
-    profile.SetPort(port);
-    profile.SetVersion(3);
-    profile.SetBaseDN(arbldap::LDAPDN(kDemoSuffix));
-    profile.SetAnonymousBind(0);
-    profile.SetUserDN(arbldap::LDAPDN(kDemoAdminDN));
-    profile.SetPassword(slapd::kRootPassword);
-    profile.SetSavePassword(1);
-    return profile.SaveProfile();
+    return MakeOrMoveDemoProfile(kDemoAdminProfileGuid, kDemoAdminProfileName, port, [](CServerProfile& profile) {
+        profile.SetAnonymousBind(0);
+        profile.SetUserDN(arbldap::LDAPDN(kDemoAdminDN));
+        profile.SetPassword(slapd::kRootPassword);
+        profile.SetSavePassword(1);
+    });
 }

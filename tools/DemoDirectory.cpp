@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "base/Utf8.h"
 #include "model/profiles/CFavorite.h"
 #include "model/profiles/CServerProfile.h"
 
@@ -107,9 +106,8 @@ std::string DemoDirectory::MovedPortNote() const
     if (m_port == m_preferredPort)
         return std::string();
     return "Port " + std::to_string(m_preferredPort) + " was taken, so the demonstration directory listens on "
-           "ldap://127.0.0.1:" + std::to_string(m_port) + "/ this time (the profile \"" +
-           WideToUtf8Text(kDemoProfileName) + "\" points there; a profile made for port " + std::to_string(m_preferredPort) +
-           " does not reach it).";
+           "ldap://127.0.0.1:" + std::to_string(m_port) + "/ this time (the demonstration's profiles point "
+           "there; a profile made for port " + std::to_string(m_preferredPort) + " does not reach it).";
 }
 
 DemoDirectory::~DemoDirectory()
@@ -118,22 +116,30 @@ DemoDirectory::~DemoDirectory()
     std::system(("rm -rf '" + m_folder + "'").c_str());
 }
 
-bool WriteDemoProfile(int port)
+bool MakeOrMoveDemoProfile(const wchar_t* guid, const wchar_t* name, int port,
+                           const std::function<void(CServerProfile&)>& fillRest)
 {
     CServerProfile profile;
-    profile.SetIdFromString(kDemoProfileGuid);
+    profile.SetIdFromString(guid);
     // What the person stored in it since (favourites, options) stays.
     if (profile.LoadProfile()) {
         profile.SetPort(port);
         return profile.SaveProfile();
     }
-    profile.SetProfileName(kDemoProfileName);
+    profile.SetProfileName(name);
     profile.SetHostName(L"127.0.0.1");
     profile.SetPort(port);
     profile.SetVersion(3);
     profile.SetBaseDN(arbldap::LDAPDN(kDemoSuffix));
-    profile.SetAnonymousBind(1);
-    profile.AddFavorite(CFavorite("People", std::string("ou=people,") + kDemoSuffix));
-    profile.AddFavorite(CFavorite("Groups", std::string("ou=groups,") + kDemoSuffix));
+    fillRest(profile);
     return profile.SaveProfile();
+}
+
+bool WriteDemoProfile(int port)
+{
+    return MakeOrMoveDemoProfile(kDemoProfileGuid, kDemoProfileName, port, [](CServerProfile& profile) {
+        profile.SetAnonymousBind(1);
+        profile.AddFavorite(CFavorite("People", std::string("ou=people,") + kDemoSuffix));
+        profile.AddFavorite(CFavorite("Groups", std::string("ou=groups,") + kDemoSuffix));
+    });
 }

@@ -6,10 +6,13 @@
 // server's monitor entries, and the connection profile that points the
 // program at it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/SlapdLauncher.h"
+
+class CServerProfile;
 
 extern const char* const kDemoSuffix;           // "dc=example,dc=org"
 extern const wchar_t* const kDemoProfileName;   // "Demo directory"
@@ -44,6 +47,13 @@ private:
 
 // The entries of the demonstration tree, as LDIF.
 std::string DemoLdif();
+
+// Makes the profile of the GUID in the current user's settings when it is
+// missing: named so, on 127.0.0.1 at the port, LDAP version 3, based at the
+// demo suffix, then filled by the caller; otherwise changes only its port.
+// False when it cannot be saved.
+bool MakeOrMoveDemoProfile(const wchar_t* guid, const wchar_t* name, int port,
+                           const std::function<void(CServerProfile&)>& fillRest);
 
 // Makes the demonstration profile in the current user's settings when it is
 // missing: anonymous, on 127.0.0.1 at the port, based at the demo suffix,
