@@ -13,6 +13,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/nodes/CDataObject.h"
+#include "model/templates/CEntryTemplateGroup.h"
 #include "model/values/DirectoryConstants.h"
 #include "platform/Folders.h"
 #include "platform/MessageLogFile.h"
@@ -88,6 +89,7 @@ void InitGlobalSettings(LogSink outputSink)
     CDataObject::InitCommandImages();
     FillDirectoryConstants();
     g_internetSession = CInternetSession::Open(GetAppConfig());
+    LoadGlobalTemplates();
     g_servicesStarted = true;
 }
 

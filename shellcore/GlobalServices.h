@@ -11,7 +11,7 @@
 // Starts the services in their order: the log file (emptied) and its sink,
 // then outputSink (may be null), the certificate check, the schema tables,
 // the clipboard format, the confirmations, the schema cache, the command images, the directory
-// constants, the internet session.
+// constants, the internet session, the common entry templates.
 void InitGlobalSettings(LogSink outputSink);
 // Only when started: removes the file sink, closes the log file and the
 // internet session. The output window removes its own sink.

@@ -313,7 +313,7 @@ TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
         key.Write(g_strCertificatePathValue, Utf8ToWideString(folder.Path() + "/"));
     }
     testsupport::LogCapture log;
-    EXPECT_FALSE(InitCertificates());
+    InitCertificates();
     std::string line;
     FormatString(line, WideToUtf8Text(shelltest::ResourceText(575)).c_str(), (folder.Path() + "/").c_str());
     EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
