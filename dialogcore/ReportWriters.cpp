@@ -53,11 +53,12 @@ bool IsHexDigit(wchar_t c)
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
 }
 
-// Whether text holds the workbook's escape "_xHHHH_" at position.
+// Whether an underscore at position would start the workbook's escape
+// "_xHHHH_" in what is written: its closing underscore may be the first
+// character of the next character's escape.
 bool StartsEscape(const std::wstring& text, size_t position)
 {
-    if (text.size() < position + 7 || text[position] != L'_' || text[position + 1] != L'x' ||
-        text[position + 6] != L'_')
+    if (text.size() < position + 6 || text[position] != L'_' || text[position + 1] != L'x')
         return false;
     for (size_t i = position + 2; i < position + 6; ++i)
         if (!IsHexDigit(text[i])) return false;

@@ -138,7 +138,7 @@ TEST(ReportWriters, TextsTheMarkupCannotHoldReadBackAsWritten)
     using namespace std::string_literals;
     const std::vector<std::wstring> texts = {
         L"\uFFFE", L"non\uFFFFcharacter", L"\0starts with NUL"s, L"NUL\0inside"s, L"\x01\x08\x0B\x0C\x1F controls",
-        L"cr\ronly", L"cr\r\nlf", L"_x0041_ looks escaped", L"_x005F_", L"_x00_ and _xZZZZ_", L"\x7F\x85\x9F",
+        L"cr\ronly", L"cr\r\nlf", L"_x0041_ looks escaped", L"_x005F_", L"_x0041\x01 escaped after", L"_x00_ and _xZZZZ_", L"\x7F\x85\x9F",
         L"\uFDD0"};
     ReportRows rows{{L"DN", L"value"}};
     for (const std::wstring& text : texts) rows.push_back({L"cn=" + text, text});

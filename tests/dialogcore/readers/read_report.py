@@ -39,7 +39,8 @@ def read_html(path, title):
     if errors != ['expected-doctype-but-got-start-tag']:
         fail('parse errors: %r' % (errors,))
     found_title = document.find('.//title')
-    if title is not None and (found_title is None or found_title.text != title):
+    # An empty title element has no text at all.
+    if title is not None and (found_title is None or (found_title.text or '') != title):
         fail('title %r, expected %r' % (found_title.text if found_title is not None else None, title))
     rows = []
     for tr in document.iter('tr'):
