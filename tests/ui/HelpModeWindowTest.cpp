@@ -19,6 +19,7 @@
 #include "ldap/LDAPControl.h"
 #include "platform/Dispatcher.h"
 #include "tests/support/ManualDispatcher.h"
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -31,9 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 double ProcessCpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return std::chrono::duration<double>(testsupport::ProcessCpuTime()).count();
 }
 
 double SecondsSince(Clock::time_point start)

@@ -15,6 +15,7 @@
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPOperationOptions.h"
 #include "tests/support/LiveSupport.h"
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/SilentServer.h"
 
 using namespace arbldap;
@@ -29,12 +30,7 @@ using namespace std::chrono_literals;
 // a connect that would otherwise never end.
 const auto kGuard = 8s;
 
-Clock::duration ProcessCpuTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
+using testsupport::ProcessCpuTime;
 
 struct Outcome {
     int code = 0;  // the LDAPException's, -1 for a cancel

@@ -11,11 +11,13 @@
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
+#include "tests/support/ProcessCpuTime.h"
 
 namespace {
 
 using namespace modellive;
 using Clock = std::chrono::steady_clock;
+using testsupport::ProcessCpuTime;
 
 class UnansweredServer : public LiveModelTest {
 protected:
@@ -124,13 +126,6 @@ protected:
         CServerProfile profile = TimedProfile(m_silent.Port(), timeLimit);
         profile.GetOptions().SetUseSSL(true);
         return profile;
-    }
-
-    static Clock::duration ProcessCpuTime()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
     }
 
     static long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
