@@ -70,7 +70,7 @@ bool CServerMonitorPropertiesPage::OnInitDialog()
     m_list->InsertColumn(1, ui::ResourceString(kStrValueColumn), wxLIST_FORMAT_LEFT, width - first - scroll);
 
     KeepReturnInEdit(m_dnEdit);
-    m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_dnEdit, kAutoCompleteOptions);
     m_wait = new CWaitDlg(this, std::wstring());
     if (!m_wait->Create()) {

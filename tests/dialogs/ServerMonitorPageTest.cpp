@@ -94,7 +94,7 @@ TEST_F(ServerMonitorPageTest, TheFirstActivationListsTheMonitorEntry)
     uitest::Screenshot(*m_sheet, "server-monitor-page");
 
     // The DN read is remembered for the DN fields.
-    CRecentItemsList recent(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    CRecentItemsList recent(platform::RegRoot::CurrentUser, RecentDNsKey());
     std::vector<std::wstring> texts;
     recent.GetRecentStrings(texts, -1);
     EXPECT_EQ(texts, std::vector<std::wstring>{L"cn=monitor"});
