@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include "base/LogStream.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
@@ -48,10 +50,12 @@ protected:
     // A start: the settings as a new process finds them, the window made,
     // shown (with the output window when the start-up asks for it) and left
     // until the manager no longer moves it.
-    void Start(bool outputAtStartUp = false)
+    void Start(bool outputAtStartUp = false, const std::function<void()>& beforeTheWindow = {})
     {
         platform::ResetUserRoot();
         m_session = std::make_unique<uitest::ProgramSession>();
+        if (beforeTheWindow)
+            beforeTheWindow();
         m_frame = CreateMainFrame();
         ASSERT_NE(m_frame, nullptr);
         wxTheApp->SetTopWindow(m_frame);
@@ -74,12 +78,16 @@ protected:
     void CloseWithAltF4()
     {
         ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsActive(); })) << "the window never had the focus";
-        wxUIActionSimulator keys;
-        keys.Char(WXK_F4, wxMOD_ALT);
         CArbMainFrame* frame = m_frame;
-        ASSERT_TRUE(frametest::PumpUntil([frame] {
+        auto gone = [frame] {
             return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end();
-        })) << "Alt+F4 did not close the window";
+        };
+        // A press the manager took before it had the window is pressed again.
+        for (int press = 0; press < 3 && !gone(); ++press) {
+            wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
+            frametest::PumpUntil(gone, std::chrono::seconds(5));
+        }
+        ASSERT_TRUE(gone()) << "Alt+F4 did not close the window";
         m_frame = nullptr;
         m_session.reset();
     }
@@ -178,6 +186,21 @@ TEST_F(MainWindowStartsTest, TheOutputWindowAndItsCheckMarkFollowWhatThePersonDi
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(OutputShown());
     EXPECT_TRUE(OutputCheckShown());
+}
+
+// A line logged before the window exists (the demonstration's moved port)
+// is in the output window as it opens, not only once another line comes.
+TEST_F(MainWindowStartsTest, LinesLoggedBeforeTheWindowShowInItsOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Start(true, [] { LogLine(std::wstring(L"Port 38900 was taken; the directory listens on 38901")); }));
+    COutputList* output = m_frame->GetOutputList();
+    frametest::PumpUntil([output] { return output->GetLineCount() > 0; }, std::chrono::seconds(3));
+    uitest::Screenshot(*m_frame, "starts-output-early-line");
+    bool shown = false;
+    for (size_t i = 0; i < output->GetLineCount(); ++i)
+        shown = shown || output->GetLine(i).Contains("was taken");
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
