@@ -48,7 +48,7 @@ CAddNewFavoriteDlg::CAddNewFavoriteDlg(const CFavoriteList& favorites, const std
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     auto* dnEdit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcDN));
     KeepReturnInEdit(dnEdit);
-    m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     if (dnEdit)
         m_recentDNs.Bind(dnEdit, kAutoCompleteOptions);
     GiveDialogHelp(this, help::WindowHelpContext(IDD), "AddNewFavorite.txt");

@@ -67,7 +67,7 @@ bool CLDAPSettingsPropertiesDlg::OnInitDialog()
     }
 
     KeepReturnInEdit(m_filter);
-    m_recentFilters.Open(platform::RegRoot::CurrentUser, g_strRecentFiltersKey);
+    m_recentFilters.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
     m_recentFilters.Bind(m_filter, kAutoCompleteOptions);
     return true;
 }

@@ -71,7 +71,7 @@ CLdifExportDlg::CLdifExportDlg(const std::wstring& caption, const std::wstring& 
     if (m_operationalControl) m_operationalControl->SetValue(false);
     if (m_filterControl) {
         m_filterControl->ChangeValue(wxString(m_defaultFilter));
-        m_recentFilters.Open(platform::RegRoot::CurrentUser, g_strRecentFiltersKey);
+        m_recentFilters.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
         m_recentFilters.Bind(static_cast<wxWindow*>(m_filterControl), kCompletionOptions);
     }
 

@@ -34,8 +34,8 @@ constexpr uint32_t kCompletionOptions = 0x23;
 
 CProfileEditorHostDlg::CProfileEditorHostDlg(CProfileEditorWizard& wizard)
     : CProfileWizardPage(wizard, kDialog),
-      m_recentHosts(platform::RegRoot::CurrentUser, g_strRecentHostsKey),
-      m_recentDNs(platform::RegRoot::CurrentUser, g_strRecentDNsKey),
+      m_recentHosts(platform::RegRoot::CurrentUser, RecentHostsKey()),
+      m_recentDNs(platform::RegRoot::CurrentUser, RecentDNsKey()),
       m_registration(*this)
 {
     m_host = Control<wxTextCtrl>(kIdcHost);

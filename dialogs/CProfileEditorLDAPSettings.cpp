@@ -29,7 +29,7 @@ int ReadLimit(const wxTextCtrl* field)
 }  // namespace
 
 CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(CProfileEditorWizard& wizard)
-    : CProfileWizardPage(wizard, kDialog), m_recentFilters(platform::RegRoot::CurrentUser, g_strRecentFiltersKey)
+    : CProfileWizardPage(wizard, kDialog), m_recentFilters(platform::RegRoot::CurrentUser, RecentFiltersKey())
 {
     m_filter = Control<wxTextCtrl>(kIdcFilter);
     m_sizeLimit = Control<wxTextCtrl>(kIdcSizeLimit);

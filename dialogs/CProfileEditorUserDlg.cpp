@@ -16,7 +16,7 @@ constexpr uint32_t kCompletionOptions = 0x23;
 }  // namespace
 
 CProfileEditorUserDlg::CProfileEditorUserDlg(CProfileEditorWizard& wizard)
-    : CProfileWizardPage(wizard, kDialog), m_recentDNs(platform::RegRoot::CurrentUser, g_strRecentDNsKey)
+    : CProfileWizardPage(wizard, kDialog), m_recentDNs(platform::RegRoot::CurrentUser, RecentDNsKey())
 {
     m_userDN = Control<wxTextCtrl>(kIdcUserDN);
     m_password = Control<wxTextCtrl>(kIdcPassword);

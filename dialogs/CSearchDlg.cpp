@@ -98,8 +98,8 @@ bool CSearchDlg::OnInitDialog()
     SetColumnsFromText(std::wstring());
     m_base->ChangeValue(wxString(SearchBaseText(m_target.dn)));
 
-    m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
-    m_recentFilters.Open(platform::RegRoot::CurrentUser, g_strRecentFiltersKey);
+    m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
+    m_recentFilters.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
     m_recentAttributes.Open(platform::RegRoot::CurrentUser, SearchAttributesKey());
     m_recentDNs.Bind(m_base, kAutoCompleteOptions);
     m_recentFilters.Bind(m_filter, kAutoCompleteOptions, kFilterQuickComplete);

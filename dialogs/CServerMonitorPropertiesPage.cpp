@@ -83,7 +83,7 @@ bool CServerMonitorPropertiesPage::OnInitDialog()
     });
 
     KeepReturnInEdit(m_dnEdit);
-    m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_dnEdit, kAutoCompleteOptions);
     m_wait = new CWaitDlg(this, std::wstring());
     if (!m_wait->Create()) {

@@ -59,9 +59,9 @@ bool CServerPropertiesDlg::OnInitDialog()
 
     KeepReturnInEdit(m_host);
     KeepReturnInEdit(m_baseDN);
-    m_recentHosts.Open(platform::RegRoot::CurrentUser, g_strRecentHostsKey);
+    m_recentHosts.Open(platform::RegRoot::CurrentUser, RecentHostsKey());
     m_recentHosts.Bind(m_host, kAutoCompleteOptions);
-    m_recentDNs.Open(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_baseDN, kAutoCompleteOptions);
     return true;
 }

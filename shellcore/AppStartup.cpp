@@ -16,6 +16,7 @@
 #include "shellcore/CStartupUpdateInfo.h"
 #include "shellcore/GlobalServices.h"
 #include "shellcore/SettingsVersion.h"
+#include "shellcore/StrayRecentItems.h"
 
 const wchar_t* const kNoResourceLibraryText = L"Can't load resource DLL";
 
@@ -50,6 +51,8 @@ bool CAppStartup::Start()
     m_ownsInstance = true;
 
     m_settingsReset = CheckSettingsVersion(m_settings.buildNumber, resources.GetLanguageId());
+    // After the reset of an upgrade: the texts a person typed outlive it.
+    MoveStrayRecentItems();
 
     if (m_hooks.showSplash) m_hooks.showSplash();
 

@@ -9,9 +9,20 @@
 using platform::RegistryKey;
 using platform::RegRoot;
 
-const std::wstring g_strRecentFiltersKey = g_strSettingsKey + L"RecentItems\\Filters\\";
-const std::wstring g_strRecentHostsKey = g_strSettingsKey + L"RecentItems\\Hosts\\";
-const std::wstring g_strRecentDNsKey = g_strSettingsKey + L"RecentItems\\DNs\\";
+std::wstring RecentFiltersKey()
+{
+    return g_strSettingsKey + L"RecentItems\\Filters\\";
+}
+
+std::wstring RecentHostsKey()
+{
+    return g_strSettingsKey + L"RecentItems\\Hosts\\";
+}
+
+std::wstring RecentDNsKey()
+{
+    return g_strSettingsKey + L"RecentItems\\DNs\\";
+}
 
 namespace {
 

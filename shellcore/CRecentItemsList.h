@@ -23,10 +23,11 @@
 #include "shellcore/AutoCompletion.h"
 #include "shellcore/EnumString.h"
 
-// The keys in use, below the user root.
-extern const std::wstring g_strRecentFiltersKey;  // "...\Settings\RecentItems\Filters\"
-extern const std::wstring g_strRecentHostsKey;    // "...\Settings\RecentItems\Hosts\"
-extern const std::wstring g_strRecentDNsKey;      // "...\Settings\RecentItems\DNs\"
+// The keys in use, below the user root, built from the settings key when
+// asked (a static object made from it could be made before it).
+std::wstring RecentFiltersKey();  // "...\Settings\RecentItems\Filters\"
+std::wstring RecentHostsKey();    // "...\Settings\RecentItems\Hosts\"
+std::wstring RecentDNsKey();      // "...\Settings\RecentItems\DNs\"
 
 class CRecentItemsList final : public IEnumString {
 public:

@@ -20,27 +20,45 @@ bool PostLine(platform::ReceiverId list, const std::wstring& line)
     return platform::Post(list, platform::WM_OUTPUT_LINE, 0, 0, platform::MakeValuePayload(line));
 }
 
+// The output list when it can take lines, else kNoReceiver.
+platform::ReceiverId ReadyList()
+{
+    platform::ReceiverId list = platform::GetAppWindow(platform::AppWindow::OutputList);
+    std::shared_ptr<platform::Dispatcher> dispatcher = platform::GetDispatcher();
+    if (list == platform::kNoReceiver || !dispatcher || !dispatcher->IsRegistered(list))
+        return platform::kNoReceiver;
+    return list;
+}
+
+// The queue posted oldest first; false when a line could not be (it and
+// the ones after it stay).
+bool PostQueue(platform::ReceiverId list)
+{
+    std::deque<std::wstring>& queue = Queue();
+    while (!queue.empty()) {
+        if (!PostLine(list, queue.front()))
+            return false;
+        queue.pop_front();
+    }
+    return true;
+}
+
 } // namespace
 
 void OutputWindowSink(const wchar_t* line)
 {
     std::wstring text(line ? line : L"");
-    std::deque<std::wstring>& queue = Queue();
-    platform::ReceiverId list = platform::GetAppWindow(platform::AppWindow::OutputList);
-    std::shared_ptr<platform::Dispatcher> dispatcher = platform::GetDispatcher();
-    if (list == platform::kNoReceiver || !dispatcher || !dispatcher->IsRegistered(list)) {
-        queue.push_back(std::move(text));
-        return;
-    }
-    while (!queue.empty()) {
-        if (!PostLine(list, queue.front())) {
-            queue.push_back(std::move(text));
-            return;
-        }
-        queue.pop_front();
-    }
-    if (!PostLine(list, text))
-        queue.push_back(std::move(text));
+    const platform::ReceiverId list = ReadyList();
+    if (list == platform::kNoReceiver || !PostQueue(list) || !PostLine(list, text))
+        Queue().push_back(std::move(text));
+}
+
+void FlushQueuedOutputLines()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_logLock);
+    const platform::ReceiverId list = ReadyList();
+    if (list != platform::kNoReceiver)
+        PostQueue(list);
 }
 
 void AddOutputSink()

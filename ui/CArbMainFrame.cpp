@@ -724,9 +724,27 @@ void CArbMainFrame::OnToolBarRightClick(wxAuiToolBarEvent& event)
 
 void CArbMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
-    if (wxMenu* menu = event.GetMenu())
+    if (wxMenu* menu = event.GetMenu()) {
         FillToolbarList(menu);
+        UpdateCheckMarks(menu);
+    }
     event.Skip();
+}
+
+// The toolkit's own update sets a check mark by command id on the first item
+// of that id, so of View > Output and the Output of View > Toolbars only one
+// followed the bar, and the other turned over at each click. Each item of the
+// menu opening gets its own.
+void CArbMainFrame::UpdateCheckMarks(wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (!item->IsCheckable() || item->IsRadio())
+            continue;
+        wxUpdateUIEvent update(item->GetId());
+        update.SetEventObject(menu);
+        if (ProcessWindowEvent(update) && update.GetSetChecked())
+            item->Check(update.GetChecked());
+    }
 }
 
 void CArbMainFrame::OnToggleBar(wxCommandEvent& event)

@@ -114,6 +114,7 @@ private:
     void OnToolDropDown(wxAuiToolBarEvent& event);
     void OnToolBarRightClick(wxAuiToolBarEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    void UpdateCheckMarks(wxMenu* menu);
     void OnToggleBar(wxCommandEvent& event);
     void OnUpdateToggleBar(wxUpdateUIEvent& event);
     void OnHideOutput(wxCommandEvent& event);

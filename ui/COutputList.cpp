@@ -20,6 +20,7 @@ COutputList::COutputList(wxWindow* parent, wxWindowID id)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_SINGLE), m_registration(*this)
 {
     platform::SetAppWindow(platform::AppWindow::OutputList, m_registration.Id());
+    FlushQueuedOutputLines();
     Bind(wxEVT_CONTEXT_MENU, &COutputList::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &COutputList::OnRightDown, this);
     Bind(wxEVT_LEFT_DCLICK, &COutputList::OnDoubleClick, this);

@@ -137,7 +137,7 @@ TEST_F(ExportDialogs, LdifExportDialogDefaultsAndChoices)
     EXPECT_TRUE(choice.secondOption);
     EXPECT_EQ(choice.filter, "(cn=a*)");
     EXPECT_EQ(WideToUtf8Text(Stored(L"LDIFExportFilePath")), m_documents + "/sub/");
-    CRecentItemsList filters(platform::RegRoot::CurrentUser, g_strRecentFiltersKey);
+    CRecentItemsList filters(platform::RegRoot::CurrentUser, RecentFiltersKey());
     std::vector<std::wstring> recent;
     filters.GetRecentStrings(recent, -1);
     EXPECT_EQ(recent, std::vector<std::wstring>{L"(cn=a*)"});

@@ -294,7 +294,7 @@ TEST_F(FavoriteDialogsTest, TheEditDialogShowsItsLabelAndCaptionAndRecordsTheDN)
     ASSERT_EQ(dialog.DoModal(), wxID_OK);
     EXPECT_TRUE(Asked().empty());
 
-    CRecentItemsList recent(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    CRecentItemsList recent(platform::RegRoot::CurrentUser, RecentDNsKey());
     std::vector<std::wstring> texts;
     recent.GetRecentStrings(texts, -1);
     EXPECT_EQ(texts, std::vector<std::wstring>{L"uid=ada,ou=staff,o=lab"});

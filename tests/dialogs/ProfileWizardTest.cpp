@@ -624,8 +624,8 @@ TEST_F(ProfileWizardTest, ACancelledWizardStoresNothing)
     EXPECT_TRUE(Pump([] { return GetRunningThreadCount() == 0; }));
     EXPECT_TRUE(m_box->asked.empty());
 
-    CRecentItemsList hosts(platform::RegRoot::CurrentUser, g_strRecentHostsKey);
-    CRecentItemsList dns(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    CRecentItemsList hosts(platform::RegRoot::CurrentUser, RecentHostsKey());
+    CRecentItemsList dns(platform::RegRoot::CurrentUser, RecentDNsKey());
     EXPECT_EQ(hosts.GetCount(), 0u);
     EXPECT_EQ(dns.GetCount(), 0u);
 }
@@ -651,7 +651,7 @@ TEST_F(ProfileWizardTest, TypedHostsAndDNsAreOfferedInTheNextWizard)
     std::vector<std::wstring> dns = Recent(host.GetRecentDNs());
     EXPECT_TRUE(Contains(dns, L"o=lab"));
     EXPECT_TRUE(Contains(dns, L"cn=admin,o=lab"));
-    CRecentItemsList filters(platform::RegRoot::CurrentUser, g_strRecentFiltersKey);
+    CRecentItemsList filters(platform::RegRoot::CurrentUser, RecentFiltersKey());
     EXPECT_EQ(Recent(filters), std::vector<std::wstring>{L"(cn=*)"});
 }
 

@@ -98,7 +98,7 @@ TEST_F(ServerMonitorPageTest, TheFirstActivationListsTheMonitorEntry)
     EXPECT_GE(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.GetClientSize().x - 2);
 
     // The DN read is remembered for the DN fields.
-    CRecentItemsList recent(platform::RegRoot::CurrentUser, g_strRecentDNsKey);
+    CRecentItemsList recent(platform::RegRoot::CurrentUser, RecentDNsKey());
     std::vector<std::wstring> texts;
     recent.GetRecentStrings(texts, -1);
     EXPECT_EQ(texts, std::vector<std::wstring>{L"cn=monitor"});

@@ -12,7 +12,7 @@ using platform::RegRoot;
 
 namespace {
 
-const std::wstring kKey = g_strRecentFiltersKey;
+const std::wstring kKey = RecentFiltersKey();
 constexpr int64_t kNow = 1700000000;
 constexpr int64_t kDay = 24 * 60 * 60;
 

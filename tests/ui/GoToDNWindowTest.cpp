@@ -278,6 +278,55 @@ TEST_F(GoToDNWindowTest, TheContextMenusFilterItemLeavesTheFilteredChildrenInThe
     EXPECT_EQ(m_frame->GetFilterCombo()->GetValue(), "(uid=a*)");
 }
 
+// A filter applied from the tree's context menu is offered again by the
+// search dialog, which reads the same recent filters.
+TEST_F(GoToDNWindowTest, TheContextMenusFilterIsOfferedInTheSearchDialog)
+{
+    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
+    ASSERT_TRUE(server);
+    Open(server);
+    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    ASSERT_TRUE(people);
+    Open(people);
+    WithContextMenu([&] { m_tree->ShowItemContextMenu(people, false); },
+                    [&](CBCGPopupMenuEx& popup) {
+                        const int index = EditBoxIndex(popup);
+                        if (index < 0 || !popup.GetEditBox()) return;
+                        wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
+                        const wxRect item = popup.GetItemScreenRect(index);
+                        wxUIActionSimulator input;
+                        input.MouseMove(item.GetRight() - 20, item.y + item.height / 2);
+                        uitest::RunFor(100);
+                        input.MouseClick();
+                        uitest::RunUntil([&] { return edit->IsShownOnScreen(); }, 3000);
+                        uitest::RunFor(100);
+                        input.Text("(uid=g*)");
+                        uitest::RunUntil([&] { return edit->GetValue() == "(uid=g*)"; }, 3000);
+                        input.Char(WXK_RETURN);
+                        uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
+                    });
+    m_driver->Settle([&] { return m_list->GetItemCount() > 0; });
+
+    // The search dialog from the server: its filter list, as it drops down.
+    m_driver->Click(server);
+    std::vector<std::string> offered;
+    bool shown = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* dialog = dynamic_cast<CSearchDlg*>(uitest::FindDialog("dialog242"));
+        if (!dialog || !dialog->IsShownOnScreen() || shown) return;
+        shown = true;
+        for (const wxString& text : dialog->GetFilterCombo()->GetStrings()) offered.push_back(text.utf8_string());
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    watch.Start(100);
+    wxUIActionSimulator().Char('g', wxMOD_CONTROL);
+    frametest::PumpUntil([&] { return shown && uitest::FindDialog("dialog242") == nullptr; }, 20s);
+    watch.Stop();
+    EXPECT_TRUE(shown) << "Ctrl+G opened no search";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "(uid=g*)"), offered.end());
+}
+
 // The list's context menu of one row: its filter item holds that row's
 // filter; Escape in the edit box gives it back and keeps the menu, and the
 // second Escape closes it with nothing applied.

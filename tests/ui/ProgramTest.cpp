@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -331,6 +332,42 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
     ASSERT_EQ(title, mainTitle);
     keys.Char(WXK_F4, wxMOD_ALT);
     EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(20))) << "the program still runs after its window closed";
+}
+
+// Recent texts an earlier build kept at the root of the settings store are
+// found after a start under the program's own keys, and the stray keys are gone.
+TEST_F(ProgramTest, RecentTextsKeptOutsideTheProgramsKeyMoveIntoIt)
+{
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+    struct Kept {
+        const wchar_t* stray;
+        const wchar_t* text;
+        const wchar_t* right;
+    };
+    const Kept kept[] = {
+        {L"RecentItems\\Filters\\", L"(cn=stray)", L"Software\\Vellumar\\Arbolite\\Settings\\RecentItems\\Filters\\"},
+        {L"RecentItems\\Hosts\\", L"ldap.example.org", L"Software\\Vellumar\\Arbolite\\Settings\\RecentItems\\Hosts\\"},
+        {L"RecentItems\\DNs\\", L"ou=stray,dc=example", L"Software\\Vellumar\\Arbolite\\Settings\\RecentItems\\DNs\\"},
+    };
+    for (const Kept& k : kept) {
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(k.stray));
+        ASSERT_TRUE(key.Write(k.text, now - 60));
+    }
+    platform::ResetUserRoot();
+    {
+        RunningProgram program(LogPath());
+        ASSERT_TRUE(program.WaitUntilUp());
+        EXPECT_EQ(program.Terminate(), 0);
+    }
+    platform::ResetUserRoot();
+    RegistryKey key(RegRoot::CurrentUser, true);
+    for (const Kept& k : kept) {
+        uint32_t stamp = 0;
+        EXPECT_TRUE(key.Open(k.right) && key.Read(k.text, stamp)) << wxString(k.text).utf8_string();
+        EXPECT_EQ(stamp, now - 60);
+    }
+    EXPECT_FALSE(key.KeyExists(L"RecentItems"));
 }
 
 } // namespace

@@ -1,0 +1,206 @@
+// The main window over successive starts on a 1280x800 screen with a window
+// manager, as a person meets it: closed with the manager's Alt+F4, opened
+// again; its place, its output window and the View menu's check mark.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "base/LogStream.h"
+#include "platform/SettingsStore.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/gui/ProgramSession.h"
+#include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+#include "ui/CArbMainFrame.h"
+#include "ui/COutputList.h"
+#include "ui/MainWindowParts.h"
+#include "widgets/WxCommandIds.h"
+
+namespace {
+
+constexpr int kOutputCommand = 32801;  // View > Output
+
+class MainWindowStartsTest : public testsupport::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        frametest::Prepare();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
+    }
+
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        m_frame = nullptr;
+        frametest::Pump();
+        m_session.reset();
+        TempHomeTest::TearDown();
+    }
+
+    // A start: the settings as a new process finds them, the window made,
+    // shown (with the output window when the start-up asks for it) and left
+    // until the manager no longer moves it.
+    void Start(bool outputAtStartUp = false, const std::function<void()>& beforeTheWindow = {})
+    {
+        platform::ResetUserRoot();
+        m_session = std::make_unique<uitest::ProgramSession>();
+        if (beforeTheWindow)
+            beforeTheWindow();
+        m_frame = CreateMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->Show();
+        if (outputAtStartUp)
+            ui::MakeMainWindowParts().showOutputBar(m_frame);
+        ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
+        wxRect last;
+        int stable = 0;
+        frametest::PumpUntil([&] {
+            uitest::SyncWithDisplay();
+            const wxRect now = m_frame->GetScreenRect();
+            stable = now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10 && m_frame->IsActive();
+        });
+    }
+
+    // The end a person gives it: Alt+F4, which the manager turns into a close.
+    void CloseWithAltF4()
+    {
+        ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsActive(); })) << "the window never had the focus";
+        CArbMainFrame* frame = m_frame;
+        auto gone = [frame] {
+            return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end();
+        };
+        // A press the manager took before it had the window is pressed again.
+        for (int press = 0; press < 3 && !gone(); ++press) {
+            wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
+            frametest::PumpUntil(gone, std::chrono::seconds(5));
+        }
+        ASSERT_TRUE(gone()) << "Alt+F4 did not close the window";
+        m_frame = nullptr;
+        m_session.reset();
+    }
+
+    // The check mark of View > Output while the menu is open, as drawn.
+    bool OutputCheckShown()
+    {
+        // View's own item, not the one of the same command in Toolbars.
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        wxMenu* view = bar->GetMenu(bar->FindMenu("View"));
+        wxMenuItem* item = nullptr;
+        for (wxMenuItem* each : view->GetMenuItems())
+            if (each->GetId() == ui::WxId(kOutputCommand)) item = each;
+        EXPECT_NE(item, nullptr);
+        bool open = false;
+        bool closed = false;
+        auto opened = [&](wxMenuEvent& event) {
+            open = true;
+            event.Skip();
+        };
+        auto gone = [&](wxMenuEvent& event) {
+            closed = true;
+            event.Skip();
+        };
+        m_frame->Bind(wxEVT_MENU_OPEN, opened);
+        m_frame->Bind(wxEVT_MENU_CLOSE, gone);
+        wxUIActionSimulator().Char('v', wxMOD_ALT);
+        EXPECT_TRUE(frametest::PumpUntil([&] { return open; }, std::chrono::seconds(10))) << "the View menu did not open";
+        uitest::RunFor(200);
+        const bool checked = item && item->IsChecked();
+        uitest::Screenshot(*m_frame, "starts-view-menu");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        frametest::PumpUntil([&] { return closed; }, std::chrono::seconds(2));
+        // Escape leaves the menu bar's title selected; a second one leaves it.
+        if (!m_frame->IsActive() || !closed)
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        frametest::PumpUntil([this] { return m_frame->IsActive(); }, std::chrono::seconds(5));
+        m_frame->Unbind(wxEVT_MENU_OPEN, opened);
+        m_frame->Unbind(wxEVT_MENU_CLOSE, gone);
+        frametest::Pump();
+        return checked;
+    }
+
+    bool OutputShown() { return m_frame->GetOutputList()->IsShownOnScreen(); }
+
+    // View > Output chosen with the keyboard.
+    void ToggleOutputFromTheMenu()
+    {
+        wxUIActionSimulator keys;
+        keys.Char('v', wxMOD_ALT);
+        uitest::RunFor(300);
+        keys.Char('o');
+        frametest::PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+
+    std::unique_ptr<uitest::ProgramSession> m_session;
+    CArbMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const wxRect first = m_frame->GetScreenRect();
+    uitest::Screenshot(*m_frame, "starts-first");
+    ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(m_frame->GetScreenRect(), first);
+        ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+    }
+}
+
+TEST_F(MainWindowStartsTest, TheOutputWindowAndItsCheckMarkFollowWhatThePersonDid)
+{
+    // Opened at start-up: shown and checked.
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(OutputShown());
+    EXPECT_TRUE(OutputCheckShown());
+    // Hidden from the menu: gone and unchecked, and so at the end.
+    ToggleOutputFromTheMenu();
+    EXPECT_FALSE(OutputShown());
+    EXPECT_FALSE(OutputCheckShown());
+    ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+
+    // The next start keeps it hidden.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(OutputShown());
+    EXPECT_FALSE(OutputCheckShown());
+    ToggleOutputFromTheMenu();
+    EXPECT_TRUE(OutputShown());
+    EXPECT_TRUE(OutputCheckShown());
+    ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(OutputShown());
+    EXPECT_TRUE(OutputCheckShown());
+}
+
+// A line logged before the window exists (the demonstration's moved port)
+// is in the output window as it opens, not only once another line comes.
+TEST_F(MainWindowStartsTest, LinesLoggedBeforeTheWindowShowInItsOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Start(true, [] { LogLine(std::wstring(L"Port 38900 was taken; the directory listens on 38901")); }));
+    COutputList* output = m_frame->GetOutputList();
+    frametest::PumpUntil([output] { return output->GetLineCount() > 0; }, std::chrono::seconds(3));
+    uitest::Screenshot(*m_frame, "starts-output-early-line");
+    bool shown = false;
+    for (size_t i = 0; i < output->GetLineCount(); ++i)
+        shown = shown || output->GetLine(i).Contains("was taken");
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
