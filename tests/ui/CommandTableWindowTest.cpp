@@ -469,8 +469,11 @@ protected:
     {
         switch (offer.place) {
         case Place::MenuBar: {
+            // As the toolkit sends it: from the menu that holds the item.
+            wxMenu* menu = nullptr;
+            m_frame->GetMenuBar()->FindItem(offer.id, &menu);
             wxCommandEvent event(wxEVT_MENU, offer.id);
-            event.SetEventObject(m_frame->GetMenuBar());
+            event.SetEventObject(menu ? static_cast<wxObject*>(menu) : m_frame->GetMenuBar());
             m_frame->ProcessWindowEvent(event);
             break;
         }
