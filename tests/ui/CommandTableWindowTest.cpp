@@ -41,6 +41,7 @@
 #include "ui/CArbListView.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/CArbTreeView.h"
+#include "ui/CCommandComboBox.h"
 #include "ui/NodeMenus.h"
 #include "widgets/CBCGPopupMenuEx.h"
 #include "widgets/WxCommandIds.h"
@@ -101,16 +102,18 @@ struct Screen {
     std::string panes;
     long listStyle = 0;
     bool editing = false;
+    // The caret stands in the filter box.
+    bool inFilterBox = false;
 
     bool operator==(const Screen& o) const
     {
         return tree == o.tree && list == o.list && title == o.title && panes == o.panes &&
-               listStyle == o.listStyle && editing == o.editing;
+               listStyle == o.listStyle && editing == o.editing && inFilterBox == o.inFilterBox;
     }
     std::string Describe() const
     {
         std::ostringstream out;
-        out << "title " << title << "; panes " << panes << "; style " << listStyle << "; editing " << editing
+        out << "title " << title << "; panes " << panes << "; style " << listStyle << "; editing " << editing << "; in filter box " << inFilterBox
             << "\ntree:\n";
         for (const std::string& line : tree) out << "  " << line << "\n";
         out << "list:\n";
@@ -361,6 +364,9 @@ protected:
         screen.panes += m_frame->GetStatusBar()->IsShown() ? "status+" : "status-";
         screen.listStyle = List().GetWindowStyleFlag() & wxLC_MASK_TYPE;
         screen.editing = Tree().GetEditControl() != nullptr || List().GetValueEditor() != nullptr;
+        wxWindow* focus = wxWindow::FindFocus();
+        wxWindow* box = m_frame->GetFilterCombo();
+        screen.inFilterBox = focus && box && (focus == box || focus->GetParent() == box);
         return screen;
     }
 
@@ -463,8 +469,11 @@ protected:
     {
         switch (offer.place) {
         case Place::MenuBar: {
+            // As the toolkit sends it: from the menu that holds the item.
+            wxMenu* menu = nullptr;
+            m_frame->GetMenuBar()->FindItem(offer.id, &menu);
             wxCommandEvent event(wxEVT_MENU, offer.id);
-            event.SetEventObject(m_frame->GetMenuBar());
+            event.SetEventObject(menu ? static_cast<wxObject*>(menu) : m_frame->GetMenuBar());
             m_frame->ProcessWindowEvent(event);
             break;
         }

@@ -729,6 +729,20 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             // delete the entry, as the entry's own menu does.
             if (!offered && command == cmd::kDelete && where.place == Place::Entry)
                 continue;
+            // F2 renames a server's profile in the tree, as its label's
+            // edit does; the menu's Rename names entries and values.
+            if (!offered && command == cmd::kRename && where.place == Place::Server)
+                continue;
+            // Back and Forward walk the tree alike; the arrow's own key-up
+            // shows the node reached (the menu's Back leaves a server's rows
+            // to a click).
+            if (command == cmd::kBack || command == cmd::kForward) {
+                Outcome keyTree = key, menuTree = menu;
+                keyTree.rows.clear();
+                menuTree.rows.clear();
+                if (keyTree == menuTree)
+                    continue;
+            }
             // One value's Delete asks for that value, Delete Selected for
             // the rows (both answered in the tests above).
             if (command == cmd::kDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&
