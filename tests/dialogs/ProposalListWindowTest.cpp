@@ -194,8 +194,8 @@ enum class Leave { ByClick, ByTab };
 // password or mixes two fields.
 TEST_F(ProposalListWindowTest, TheWizardsProposalsGiveWayToAClickOrTabAndThePasswordStaysInItsField)
 {
-    Remember(g_strRecentHostsKey, {L"ldap.example.org", L"ldap.example.net"});
-    Remember(g_strRecentDNsKey, {L"o=lab", L"cn=admin,o=lab"});
+    Remember(RecentHostsKey(), {L"ldap.example.org", L"ldap.example.net"});
+    Remember(RecentDNsKey(), {L"o=lab", L"cn=admin,o=lab"});
     for (Leave leave : {Leave::ByClick, Leave::ByTab}) {
         SCOPED_TRACE(leave == Leave::ByClick ? "by a click" : "by Tab");
         m_wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(119), nullptr);
@@ -275,7 +275,7 @@ TEST_F(ProposalListWindowTest, TheWizardsProposalsGiveWayToAClickOrTabAndThePass
 // field: the filter lands there and the search runs on the base typed.
 TEST_F(ProposalListWindowTest, TheSearchDialogsBaseProposalsGiveTheFirstClickToTheFilter)
 {
-    Remember(g_strRecentDNsKey, {L"ou=people,o=lab"});
+    Remember(RecentDNsKey(), {L"ou=people,o=lab"});
     SearchTarget target;
     target.connection = live::Open(live::MainServer().Port());
     target.host = L"127.0.0.1";
@@ -313,7 +313,7 @@ TEST_F(ProposalListWindowTest, TheSearchDialogsBaseProposalsGiveTheFirstClickToT
 // first Escape that closed only the field's proposals.
 TEST_F(ProposalListWindowTest, EscapeClosesTheSearchDialogFromEveryField)
 {
-    Remember(g_strRecentDNsKey, {L"ou=people,o=lab", L"ou=groups,o=lab"});
+    Remember(RecentDNsKey(), {L"ou=people,o=lab", L"ou=groups,o=lab"});
     struct Case {
         const char* what;
         int field;
@@ -376,8 +376,8 @@ TEST(RecentItemsReader, DISABLED_PrintsTheRecordedTexts)
         const char* kind;
         const std::wstring& key;
     };
-    for (const List& list : {List{"host", g_strRecentHostsKey}, List{"dn", g_strRecentDNsKey},
-                             List{"filter", g_strRecentFiltersKey}}) {
+    for (const List& list : {List{"host", RecentHostsKey()}, List{"dn", RecentDNsKey()},
+                             List{"filter", RecentFiltersKey()}}) {
         CRecentItemsList recent(platform::RegRoot::CurrentUser, list.key);
         // Every text, also those stamped in one second.
         recent.Reset();
