@@ -116,6 +116,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
         m_frame->Raise();
         frametest::PumpUntil([this] { return m_frame->IsActive(); }, 10s);
+        // The manager places and frames the window after it is shown: clicks
+        // wait until it stands still.
+        wxRect last;
+        int stable = 0;
+        frametest::PumpUntil([&] {
+            uitest::SyncWithDisplay();
+            const wxRect now = m_frame->GetScreenRect();
+            stable = now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10;
+        }, 10s);
     }
 
     void TearDown() override
