@@ -28,7 +28,7 @@ bool IsRestored(wxWindow* window)
 void CResizableState::NoteNormalRect()
 {
     wxWindow* window = GetLayoutWindow();
-    if (IsRestored(window)) m_normal = window->GetRect();
+    if (IsRestored(window)) m_normal = RectOnScreen(window);
 }
 
 WindowPlacementRecord CResizableState::GetWindowPlacement()
@@ -37,7 +37,7 @@ WindowPlacementRecord CResizableState::GetWindowPlacement()
     WindowPlacementRecord p;
     wxTopLevelWindow* top = TopLevel(window);
     const bool restored = IsRestored(window);
-    p.normal = ToLayoutRect(restored || m_normal.IsEmpty() ? window->GetRect() : m_normal);
+    p.normal = ToLayoutRect(restored || m_normal.IsEmpty() ? RectOnScreen(window) : m_normal);
     if (top && top->IsMaximized())
         p.showCmd = kShowMaximized;
     else if (top && top->IsIconized())
@@ -50,7 +50,7 @@ bool CResizableState::SaveWindowState(const std::wstring& section, bool rectOnly
     wxWindow* window = GetLayoutWindow();
     WindowPlacementRecord p;
     if (rectOnly)
-        p.normal = ToLayoutRect(window->GetRect());
+        p.normal = ToLayoutRect(RectOnScreen(window));
     else
         p = GetWindowPlacement();
     return WriteWindowPlacementText(section, FormatWindowPlacement(p));

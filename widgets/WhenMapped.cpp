@@ -49,3 +49,27 @@ void CallWhenMapped(wxWindow* window, std::function<void()> action)
         window->CallAfter([run] { run(); });
     });
 }
+
+wxRect RectOnScreen(wxWindow* window)
+{
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using GetWindow = void* (*)(void*);
+    using GetFrameExtents = void (*)(void*, Rectangle*);
+    static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getExtents =
+        reinterpret_cast<GetFrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    wxRect rect = window->GetRect();
+    if (!getWindow || !getExtents || !IsMappedOnScreen(window))
+        return rect;
+    void* native = getWindow(window->GetHandle());
+    if (!native)
+        return rect;
+    // The toolkit may report the inside's corner, below the manager's title
+    // bar; kept and asked for again, that moved the window down at every start.
+    Rectangle frame{};
+    getExtents(native, &frame);
+    rect.SetTopLeft(wxPoint(frame.x, frame.y));
+    return rect;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 
 class wxPoint;
+class wxRect;
 class wxWindow;
 
 // Mapped by the display, not only asked to be shown.
@@ -20,3 +21,8 @@ void CallWhenMapped(wxWindow* window, std::function<void()> action);
 // where the toolkit still believes it is there: it learns where the window
 // manager put the window only some time after the map.
 void PlaceOnScreen(wxWindow* window, const wxPoint& topLeft);
+
+// The top-level window's rectangle with the corner of its frame as the
+// display has it (the point PlaceOnScreen takes); the toolkit's own rectangle
+// while the window is not mapped.
+wxRect RectOnScreen(wxWindow* window);

@@ -149,8 +149,16 @@ protected:
 
 TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
 {
+    // The first start has no kept place: the window opens where the
+    // program puts a new one, and the next starts bring that place back as
+    // the display shows it, not only as the toolkit believes it.
     ASSERT_NO_FATAL_FAILURE(Start());
     const wxRect first = m_frame->GetScreenRect();
+    const wxRect firstFrame = uitest::ManagerFrameOnScreen(*m_frame);
+    ASSERT_FALSE(firstFrame.IsEmpty());
+    const wxRect screen(0, 0, 1280, 800);
+    EXPECT_TRUE(screen.Contains(firstFrame)) << "x " << firstFrame.x << " y " << firstFrame.y << " w "
+                                              << firstFrame.width << " h " << firstFrame.height;
     uitest::Screenshot(*m_frame, "starts-first");
     ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
 
@@ -158,6 +166,9 @@ TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
         SCOPED_TRACE(start);
         ASSERT_NO_FATAL_FAILURE(Start());
         EXPECT_EQ(m_frame->GetScreenRect(), first);
+        const wxRect frame = uitest::ManagerFrameOnScreen(*m_frame);
+        EXPECT_EQ(frame, firstFrame) << "x " << frame.x << " y " << frame.y << " w " << frame.width << " h "
+                                     << frame.height << " first y " << firstFrame.y << " h " << firstFrame.height;
         ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
     }
 }

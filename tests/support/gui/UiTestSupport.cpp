@@ -140,6 +140,38 @@ std::string ActiveWindowTitle()
     return WindowProperty(display, window, "_NET_WM_NAME", utf8);
 }
 
+wxRect ManagerFrameOnScreen(const wxWindow& top)
+{
+    Display* display = wxGetX11Display();
+    auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    if (!display || !widgetWindow || !xid || !top.GetHandle())
+        return wxRect();
+    void* native = widgetWindow(top.GetHandle());
+    if (!native)
+        return wxRect();
+    XSync(display, False);
+    // Up from the program's own window to the root's child: the frame the
+    // window manager drew around it, or the window itself without a manager.
+    Window window = xid(native);
+    for (;;) {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return wxRect();
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            break;
+        window = parent;
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return wxRect();
+    return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
 std::string Screenshot(wxWindow& window, const std::string& name)
 {
     return Screenshot(window, name, "ui");

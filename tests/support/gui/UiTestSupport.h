@@ -34,6 +34,9 @@ bool WindowManagerRuns();
 // The title of the window the window manager calls active, whichever
 // process owns it; empty when it names none.
 std::string ActiveWindowTitle();
+// Where the person sees the top-level window: the rectangle of the frame the
+// window manager put around it, read from the display's own window tree.
+wxRect ManagerFrameOnScreen(const wxWindow& top);
 // Saves the window's picture as <build>/test-output/ui/<name>.png; the path.
 std::string Screenshot(wxWindow& window, const std::string& name);
 // The same into <build>/test-output/<folder>/<name>.png.
