@@ -42,6 +42,7 @@ constexpr unsigned kMenuToolbars = 150;
 constexpr unsigned kToolbarMain = 138;
 constexpr unsigned kToolbarSecond = 222;
 constexpr unsigned kStrCaption = 138;
+constexpr unsigned kStrReady = 57345;
 constexpr unsigned kStrMainToolbar = 101;
 constexpr unsigned kStrAbout = 102;
 constexpr unsigned kStrNoFavorites = 109;
@@ -296,7 +297,7 @@ bool CArbMainFrame::Create()
     m_statusBar = new CArbStatusBar(this);
     SetStatusBar(m_statusBar);
     SetStatusBarPane(CArbStatusBar::kMessage);
-    m_statusBar->SetStatusText(ui::ResourceString(57345), CArbStatusBar::kMessage);
+    m_statusBar->SetStatusText(ui::ResourceString(kStrReady), CArbStatusBar::kMessage);
     m_statusBar->SetPaneIcon(CArbStatusBar::kServer, ui::LoadBitmapResource("icon", kIconServerPane));
     m_statusBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         if (m_progress)
@@ -607,6 +608,17 @@ void CArbMainFrame::SetMessageText(const wxString& text)
 {
     if (m_statusBar && !m_progress)
         m_statusBar->SetStatusText(text, CArbStatusBar::kMessage);
+}
+
+void CArbMainFrame::ShowNothingSelected()
+{
+    SetTitle(ui::ResourceString(kStrCaption));
+    SetMessageText(ui::ResourceString(kStrReady));
+    SetPaneText1(wxString());
+    SetPaneText2(wxString());
+    SetPaneValue(0);
+    SetFilterText(wxString());
+    UpdateStatusPanes();
 }
 
 void CArbMainFrame::UpdateStatusPanes()

@@ -80,6 +80,8 @@ public:
     void SetPaneText2(const wxString& text);
     void SetPaneValue(int value);
     void SetMessageText(const wxString& text);
+    // The caption, status and panes of a window whose tree has no selection.
+    void ShowNothingSelected();
 
     // The drop-down lists' contents and actions; none: the lists are empty.
     void SetMenuSource(std::shared_ptr<CFrameMenuSource> source) { m_menuSource = std::move(source); }

@@ -152,6 +152,8 @@ void CArbTreeView::OnSelChanged(wxTreeEvent& event)
         m_openOnClick = true;
         if (m_document)
             m_document->GetHistory().AddEntry(item);
+    } else if (!item) {
+        RemoveAllRows();
     }
     UpdateFrameTexts();
 }
@@ -159,9 +161,12 @@ void CArbTreeView::OnSelChanged(wxTreeEvent& event)
 void CArbTreeView::UpdateFrameTexts()
 {
     CDataObject* node = SelectedNode();
-    if (!node)
-        return;
     CArbMainFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+    if (!node) {
+        if (frame && !m_port->GetSelectedItem())
+            frame->ShowNothingSelected();
+        return;
+    }
     if (frame) {
         frame->SetTitle(wxString(node->GetFullName()));
         frame->SetMessageText(wxString(node->GetStatusText()));

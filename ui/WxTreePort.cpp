@@ -281,15 +281,27 @@ bool WxTreePort::DeleteItem(TreeItem item)
     if (!id.IsOk()) return false;
     // The control would move the selection elsewhere; the port leaves none.
     wxTreeItemId selected = m_tree.GetSelection();
-    if (selected.IsOk() && IsWithin(selected, id)) m_tree.Unselect();
+    const bool unselected = selected.IsOk() && IsWithin(selected, id);
+    if (unselected) m_tree.Unselect();
     m_tree.Delete(id);
+    if (unselected) NotifyNoSelection();
     return true;
 }
 
 void WxTreePort::DeleteAllItems()
 {
+    const bool unselected = m_tree.GetSelection().IsOk();
     m_tree.Unselect();
     m_tree.DeleteChildren(m_tree.GetRootItem());
+    if (unselected) NotifyNoSelection();
+}
+
+void WxTreePort::NotifyNoSelection()
+{
+    // The control's Unselect tells no one; the window's texts follow the
+    // selection, so say it went.
+    wxTreeEvent event(wxEVT_TREE_SEL_CHANGED, &m_tree, wxTreeItemId());
+    m_tree.GetEventHandler()->ProcessEvent(event);
 }
 
 bool WxTreePort::ItemExists(TreeItem item) const

@@ -99,6 +99,7 @@ private:
     wxTreeItemId ParentId(platform::TreeItem parent) const;
     void ShowImages(const wxTreeItemId& id, const Record& r);
     bool IsWithin(const wxTreeItemId& item, const wxTreeItemId& ancestor) const;
+    void NotifyNoSelection();
 
     PortTreeCtrl& m_tree;
     std::unique_ptr<Handles> m_handles;

@@ -36,6 +36,7 @@
 #include "ui/CCommandComboBox.h"
 #include "widgets/CBCGPopupMenuEx.h"
 #include "widgets/CInPlaceEdit.h"
+#include "widgets/UiResources.h"
 
 namespace {
 
@@ -576,6 +577,36 @@ TEST_F(KeysWindowTest, ANodeChosenByTypingItsNameFillsTheList)
         // The typed name is forgotten after a pause.
         uitest::RunFor(1500);
     }
+}
+
+// A deleted server that was selected leaves the window as it is with
+// nothing selected: its name, status and panes go, and so do its rows.
+TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
+{
+    ASSERT_TRUE(OpenAda());
+    const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+    ASSERT_TRUE(server);
+    m_driver->Click(server);
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0;
+    }, 10s));
+    ASSERT_NE(m_frame->GetTitle(), ui::ResourceString(138));
+    wxStatusBar* status = m_frame->GetStatusBar();
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
+        << "the server pane never showed the server";
+
+    Press(WXK_DELETE);
+    ASSERT_TRUE(DialogsSeen(1)) << "Delete asked nothing";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !m_driver->ServerItem(L"Keys"); }, 10s)) << m_driver->Dump();
+    frametest::Pump();
+    uitest::RunFor(300);
+
+    EXPECT_EQ(m_frame->GetTitle(), ui::ResourceString(138));
+    EXPECT_EQ(status->GetStatusText(0), ui::ResourceString(57345));
+    // The server pane keeps room for its icon.
+    EXPECT_EQ(status->GetStatusText(1).Strip(wxString::both), wxString());
+    EXPECT_EQ(status->GetStatusText(2), wxString());
+    EXPECT_EQ(m_list->GetItemCount(), 0);
 }
 
 // What a person can tell after a key, a click or a menu item: the dialogs

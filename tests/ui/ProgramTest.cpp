@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -368,6 +369,82 @@ TEST_F(ProgramTest, RecentTextsKeptOutsideTheProgramsKeyMoveIntoIt)
         EXPECT_EQ(stamp, now - 60);
     }
     EXPECT_FALSE(key.KeyExists(L"RecentItems"));
+}
+
+// An image shown from the demonstration's directory is opened from a value
+// file in the temporary folder; the program's end, by the window manager's
+// close or by the end the demonstration hands on, takes the file away.
+TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
+{
+    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    enum class End { CloseWindow, Signal };
+    for (End end : {End::CloseWindow, End::Signal}) {
+        SCOPED_TRACE(end == End::CloseWindow ? "Alt+F4" : "SIGTERM");
+        platform::MakeFolders(platform::GetUserDataFolder());
+        CTipOfTheDay::StoreShowAtStartup(false);
+        const std::string root = platform::GetUserDataFolder() + (end == End::CloseWindow ? "close/" : "signal/");
+        const std::string temp = root + "temp";
+        const std::string bin = root + "bin";
+        const std::string opened = root + "opened.txt";
+        platform::MakeFolders(temp + "/");
+        platform::MakeFolders(bin + "/");
+        // The desktop's opener only notes what it was given.
+        {
+            std::ofstream script(bin + "/xdg-open");
+            script << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+        }
+        ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
+        const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const char* oldTemp = std::getenv("TMPDIR");
+        const std::string keptTemp = oldTemp ? oldTemp : "";
+        setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+        setenv("TMPDIR", temp.c_str(), 1);
+        RunningProgram program(LogPath(), false, ARB_DEMO_PROGRAM, {ARB_PROGRAM});
+        setenv("PATH", oldPath.c_str(), 1);
+        if (oldTemp) setenv("TMPDIR", keptTemp.c_str(), 1); else unsetenv("TMPDIR");
+        ASSERT_TRUE(program.WaitUntilUp());
+        const std::string mainTitle = WaitForActiveWindow("Arbolite");
+        ASSERT_NE(mainTitle.find("Arbolite"), std::string::npos) << mainTitle;
+
+        // From Root to the first server, its people, then the one with a photo.
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        uitest::RunFor(300);
+        keys.Char(WXK_RIGHT);
+        std::string title = WaitForActiveWindow("ldap://127.0.0.1");
+        ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
+        uitest::RunFor(1000);
+        keys.Text("ou=p");
+        title = WaitForActiveWindow("ou=people,dc=example,dc=org");
+        ASSERT_EQ(title.find("ou=people"), 0u) << title;
+        keys.Char(WXK_RIGHT);
+        uitest::RunFor(1500);
+        keys.Text("uid=do");
+        title = WaitForActiveWindow("uid=donald,");
+        ASSERT_EQ(title.find("uid=donald,"), 0u) << title;
+        uitest::RunFor(1500);
+        // Its photo row in the list, opened with Enter.
+        keys.Char(WXK_TAB);
+        uitest::RunFor(500);
+        keys.Text("jpeg");
+        uitest::RunFor(500);
+        keys.Char(WXK_RETURN);
+        ASSERT_TRUE(uitest::RunUntil([&] { return ReadAll(opened).find("_testmp") != std::string::npos; }, 20000))
+            << "nothing was opened: " << ReadAll(opened);
+        std::string file = ReadAll(opened);
+        file = file.substr(0, file.find('\n'));
+        EXPECT_EQ(file.rfind(temp + "/", 0), 0u) << file;
+        EXPECT_EQ(::access(file.c_str(), F_OK), 0) << "the shown file is not there while the program runs";
+
+        if (end == End::CloseWindow) {
+            keys.Char(WXK_F4, wxMOD_ALT);
+            EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(30))) << "the program still runs after its window closed";
+        } else {
+            EXPECT_EQ(program.Terminate(), 0);
+        }
+        EXPECT_NE(::access(file.c_str(), F_OK), 0) << file << " is left behind";
+        ::unlink(file.c_str());
+    }
 }
 
 } // namespace

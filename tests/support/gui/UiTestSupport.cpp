@@ -137,7 +137,14 @@ std::string ActiveWindowTitle()
     if (window == None)
         return std::string();
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    return WindowProperty(display, window, "_NET_WM_NAME", utf8);
+    // The window named active may have gone since, e.g. another process's
+    // window that just closed.
+    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::string title = WindowProperty(display, window, "_NET_WM_NAME", utf8);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return title;
 }
 
 wxRect ManagerFrameOnScreen(const wxWindow& top)
