@@ -130,6 +130,70 @@ protected:
         return -1;
     }
 
+    static bool SamePixels(const wxImage& a, const wxImage& b)
+    {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    }
+
+    // The filter item of an open menu reached with Down, edited with Enter,
+    // typed into and left with Escape; then the second Escape.
+    struct EscapedEdit {
+        std::wstring contents, valueTyped, valueAfterEscape;
+        int inkBefore = 0, inkAfter = 0;
+        bool disabled = false, openAfterEscape = false, editShownAfterEscape = true, drawnAsBefore = false, typingDrawn = false;
+    };
+    static EscapedEdit TypeThenEscape(CBCGPopupMenuEx& popup, const std::string& name)
+    {
+        EscapedEdit seen;
+        const int index = EditBoxIndex(popup);
+        if (index < 0 || !popup.GetEditBox()) return seen;
+        seen.contents = popup.GetEditBox()->GetContents();
+        wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
+        seen.disabled = popup.GetEditBox()->IsEditDisabled();
+        if (seen.disabled) return seen;
+        wxUIActionSimulator keys;
+        while (popup.GetModel().GetHighlighted() != index && !popup.IsClosed()) {
+            keys.Char(WXK_DOWN);
+            uitest::RunFor(50);
+        }
+        uitest::RunFor(200);
+        uitest::SyncWithDisplay();
+        const wxRect screenItem = popup.GetItemScreenRect(index);
+        const wxRect item(popup.ScreenToClient(screenItem.GetPosition()), screenItem.GetSize());
+        const wxImage before = uitest::Pixels(popup, item);
+        keys.Char(WXK_RETURN);
+        uitest::RunUntil([&] { return edit->IsShownOnScreen(); }, 3000);
+        keys.Text("(cn=x");
+        uitest::RunUntil([&] { return edit->GetValue().StartsWith("(cn=x"); }, 3000);
+        uitest::RunFor(200);
+        uitest::SyncWithDisplay();
+        const wxImage typing = uitest::Pixels(popup, item);
+        seen.valueTyped = edit->GetValue().ToStdWstring();
+        keys.Char(WXK_ESCAPE);
+        uitest::RunUntil([&] { return !popup.GetModel().IsEditing(); }, 3000);
+        uitest::RunFor(1000);
+        uitest::SyncWithDisplay();
+        const wxImage after = uitest::Pixels(popup, item);
+        const std::string folder = std::string(ARB_TEST_OUTPUT_DIR) + "/ui";
+        std::filesystem::create_directories(folder);
+        before.SaveFile(wxString::FromUTF8(folder + "/" + name + "-before.png"), wxBITMAP_TYPE_PNG);
+        typing.SaveFile(wxString::FromUTF8(folder + "/" + name + "-typing.png"), wxBITMAP_TYPE_PNG);
+        after.SaveFile(wxString::FromUTF8(folder + "/" + name + "-escaped.png"), wxBITMAP_TYPE_PNG);
+        seen.typingDrawn = !SamePixels(before, typing);
+        // The same ink: the text given back, not a blank box (the box may
+        // sit a few pixels elsewhere once the edit window is hidden).
+        seen.drawnAsBefore = uitest::DarkPixels(after) == uitest::DarkPixels(before);
+        seen.inkBefore = uitest::DarkPixels(before);
+        seen.inkAfter = uitest::DarkPixels(after);
+        seen.valueAfterEscape = edit->GetValue().ToStdWstring();
+        seen.editShownAfterEscape = edit->IsShownOnScreen();
+        seen.openAfterEscape = !popup.IsClosed() && popup.IsShown();
+        keys.Char(WXK_ESCAPE);
+        uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
+        return seen;
+    }
+
     static std::vector<std::wstring> RecentFilters()
     {
         CRecentItemsList list(platform::RegRoot::CurrentUser, kRecentFiltersKey);
@@ -351,37 +415,47 @@ TEST_F(GoToDNWindowTest, TheListsFilterItemGivesItsTextBackOnEscape)
     m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     frametest::Pump();
 
-    std::wstring contents, afterEscape;
-    bool openAfterEscape = false, disabled = false;
+    EscapedEdit seen;
     WithContextMenu([&] { m_list->ShowContextMenu(wxDefaultPosition); },
-                    [&](CBCGPopupMenuEx& popup) {
-                        const int index = EditBoxIndex(popup);
-                        if (index < 0 || !popup.GetEditBox()) return;
-                        contents = popup.GetEditBox()->GetContents();
-                        wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
-                        disabled = popup.GetEditBox()->IsEditDisabled();
-                        if (disabled) return;
-                        wxUIActionSimulator keys;
-                        while (popup.GetModel().GetHighlighted() != index && !popup.IsClosed()) {
-                            keys.Char(WXK_DOWN);
-                            uitest::RunFor(50);
-                        }
-                        keys.Char(WXK_RETURN);
-                        uitest::RunUntil([&] { return edit->IsShownOnScreen(); }, 3000);
-                        keys.Text("(cn=x");
-                        uitest::RunFor(200);
-                        keys.Char(WXK_ESCAPE);
-                        uitest::RunUntil([&] { return !popup.GetModel().IsEditing(); }, 3000);
-                        uitest::RunFor(100);
-                        afterEscape = edit->GetValue().ToStdWstring();
-                        openAfterEscape = !popup.IsClosed() && popup.IsShown();
-                        keys.Char(WXK_ESCAPE);
-                        uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
-                    });
-    EXPECT_EQ(contents, filterBefore);
-    EXPECT_FALSE(disabled);
-    EXPECT_EQ(afterEscape, filterBefore);
-    EXPECT_TRUE(openAfterEscape);
+                    [&](CBCGPopupMenuEx& popup) { seen = TypeThenEscape(popup, "list-menu-filter"); });
+    EXPECT_EQ(seen.contents, filterBefore);
+    EXPECT_FALSE(seen.disabled);
+    EXPECT_EQ(seen.valueTyped, L"(cn=x");
+    EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
+    EXPECT_FALSE(seen.editShownAfterEscape);
+    EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
+                                    << seen.inkBefore << " then " << seen.inkAfter;
+    EXPECT_EQ(seen.valueAfterEscape, filterBefore);
+    EXPECT_TRUE(seen.openAfterEscape);
+    frametest::Pump();
+    EXPECT_EQ(node->GetFilterText(), filterBefore);
+    EXPECT_FALSE(node->HasCustomFilter());
+}
+
+// The tree's context menu: the same Escape gives the item its text back.
+TEST_F(GoToDNWindowTest, TheTreesFilterItemGivesItsTextBackOnEscape)
+{
+    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
+    ASSERT_TRUE(server);
+    Open(server);
+    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    ASSERT_TRUE(people);
+    Open(people);
+    auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people));
+    ASSERT_NE(node, nullptr);
+    const std::wstring filterBefore = node->GetFilterText();
+    EscapedEdit seen;
+    WithContextMenu([&] { m_tree->ShowItemContextMenu(people, false); },
+                    [&](CBCGPopupMenuEx& popup) { seen = TypeThenEscape(popup, "tree-menu-filter"); });
+    EXPECT_EQ(seen.contents, filterBefore);
+    EXPECT_FALSE(seen.disabled);
+    EXPECT_EQ(seen.valueTyped, L"(cn=x");
+    EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
+    EXPECT_FALSE(seen.editShownAfterEscape);
+    EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
+                                    << seen.inkBefore << " then " << seen.inkAfter;
+    EXPECT_EQ(seen.valueAfterEscape, filterBefore);
+    EXPECT_TRUE(seen.openAfterEscape);
     frametest::Pump();
     EXPECT_EQ(node->GetFilterText(), filterBefore);
     EXPECT_FALSE(node->HasCustomFilter());

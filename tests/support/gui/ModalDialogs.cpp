@@ -29,6 +29,14 @@ bool IsUp(wxWindow& window)
     return window.GetHandle() && mapped && mapped(window.GetHandle());
 }
 
+bool ShowsIcon(wxWindow& box)
+{
+    auto image = DesktopCall<void* (*)(void*)>("gtk_message_dialog_get_image");
+    auto mapped = DesktopCall<int (*)(void*)>("gtk_widget_get_mapped");
+    void* shown = box.GetHandle() && image ? image(box.GetHandle()) : nullptr;
+    return shown && mapped && mapped(shown);
+}
+
 void* OwnerHandle(wxWindow& dialog)
 {
     auto owner = DesktopCall<void* (*)(void*)>("gtk_window_get_transient_for");

@@ -44,6 +44,9 @@ ModalDialogs& Modals();
 // (the desktop's boxes are never shown through the toolkit).
 bool IsUp(wxWindow& window);
 
+// Whether the desktop's message box shows a picture beside its text.
+bool ShowsIcon(wxWindow& box);
+
 // The desktop window the dialog is kept above (its transient parent), as a
 // toolkit handle to compare with a window's GetHandle(); null when none.
 void* OwnerHandle(wxWindow& dialog);
