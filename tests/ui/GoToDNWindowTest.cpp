@@ -194,6 +194,24 @@ protected:
         return seen;
     }
 
+    // The menu showed the filter, the typing, then the filter again, open;
+    // nothing was applied.
+    static void ExpectGivenBack(const EscapedEdit& seen, const std::wstring& filterBefore, CLDAPObject& node)
+    {
+        EXPECT_EQ(seen.contents, filterBefore);
+        EXPECT_FALSE(seen.disabled);
+        EXPECT_EQ(seen.valueTyped, L"(cn=x");
+        EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
+        EXPECT_FALSE(seen.editShownAfterEscape);
+        EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
+                                        << seen.inkBefore << " then " << seen.inkAfter;
+        EXPECT_EQ(seen.valueAfterEscape, filterBefore);
+        EXPECT_TRUE(seen.openAfterEscape);
+        frametest::Pump();
+        EXPECT_EQ(node.GetFilterText(), filterBefore);
+        EXPECT_FALSE(node.HasCustomFilter());
+    }
+
     static std::vector<std::wstring> RecentFilters()
     {
         CRecentItemsList list(platform::RegRoot::CurrentUser, kRecentFiltersKey);
@@ -418,18 +436,7 @@ TEST_F(GoToDNWindowTest, TheListsFilterItemGivesItsTextBackOnEscape)
     EscapedEdit seen;
     WithContextMenu([&] { m_list->ShowContextMenu(wxDefaultPosition); },
                     [&](CBCGPopupMenuEx& popup) { seen = TypeThenEscape(popup, "list-menu-filter"); });
-    EXPECT_EQ(seen.contents, filterBefore);
-    EXPECT_FALSE(seen.disabled);
-    EXPECT_EQ(seen.valueTyped, L"(cn=x");
-    EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
-    EXPECT_FALSE(seen.editShownAfterEscape);
-    EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
-                                    << seen.inkBefore << " then " << seen.inkAfter;
-    EXPECT_EQ(seen.valueAfterEscape, filterBefore);
-    EXPECT_TRUE(seen.openAfterEscape);
-    frametest::Pump();
-    EXPECT_EQ(node->GetFilterText(), filterBefore);
-    EXPECT_FALSE(node->HasCustomFilter());
+    ExpectGivenBack(seen, filterBefore, *node);
 }
 
 // The tree's context menu: the same Escape gives the item its text back.
@@ -447,18 +454,7 @@ TEST_F(GoToDNWindowTest, TheTreesFilterItemGivesItsTextBackOnEscape)
     EscapedEdit seen;
     WithContextMenu([&] { m_tree->ShowItemContextMenu(people, false); },
                     [&](CBCGPopupMenuEx& popup) { seen = TypeThenEscape(popup, "tree-menu-filter"); });
-    EXPECT_EQ(seen.contents, filterBefore);
-    EXPECT_FALSE(seen.disabled);
-    EXPECT_EQ(seen.valueTyped, L"(cn=x");
-    EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
-    EXPECT_FALSE(seen.editShownAfterEscape);
-    EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
-                                    << seen.inkBefore << " then " << seen.inkAfter;
-    EXPECT_EQ(seen.valueAfterEscape, filterBefore);
-    EXPECT_TRUE(seen.openAfterEscape);
-    frametest::Pump();
-    EXPECT_EQ(node->GetFilterText(), filterBefore);
-    EXPECT_FALSE(node->HasCustomFilter());
+    ExpectGivenBack(seen, filterBefore, *node);
 }
 
 // A right click on a row of a list just filled, before any row is current,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -315,6 +317,90 @@ TEST_F(HelpWindowTest, F1InADialogOpensItsContextPage)
         FAIL() << "F1 opened " << help::ProgramHelp().GetOpenedPage();
     }
     dialog->Destroy();
+}
+
+// On a small screen under a window manager, the help window opens whole
+// on the screen, its title bar and its edges within reach.
+TEST_F(HelpWindowTest, TheHelpWindowOpensWhollyOnTheScreen)
+{
+    auto* dialog = new CLdifExportDlg(L"Export", L"/tmp/entries.ldif", "(objectclass=*)", nullptr);
+    ASSERT_TRUE(frametest::ShowOnScreen(dialog));
+    wxWindow* file = dialog->FindWindow(1090);
+    ASSERT_NE(file, nullptr);
+    file->SetFocus();
+    uitest::RunFor(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    const bool shown = frametest::PumpUntil([] { return HelpWindowShows("ldif-export.htm"); }, std::chrono::seconds(5));
+    wxWindow* window = help::ProgramHelp().GetHelpWindow();
+    if (shown && window) {
+        uitest::RunUntil([&] { return uitest::IsMapped(*window); }, 5000);
+        uitest::RunFor(500);
+        uitest::SyncWithDisplay();
+        uitest::RunFor(100);
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect placed = window->GetScreenRect();
+        EXPECT_TRUE(area.Contains(placed)) << "the help window at " << placed.x << "," << placed.y << " "
+                                           << placed.width << "x" << placed.height << " on " << area.width << "x"
+                                           << area.height;
+        frametest::ScreenCapture(window, "help-window-placed");
+    }
+    dialog->Destroy();
+    ASSERT_TRUE(shown) << "F1 opened " << help::ProgramHelp().GetOpenedPage();
+}
+
+// The same for the help that runs modally over a modal dialog.
+TEST_F(HelpWindowTest, TheModalHelpWindowOpensWhollyOnTheScreen)
+{
+    CLdifExportDlg dialog(L"Export", L"/tmp/entries.ldif", "(objectclass=*)", nullptr);
+    enum class Step { WaitForDialog, WaitForHelp, WaitForHelpGone, Done } step = Step::WaitForDialog;
+    wxRect placed;
+    int settled = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    wxUIActionSimulator keys;
+    CallbackTimer driver([&] {
+        auto* help = dynamic_cast<wxDialog*>(help::ProgramHelp().GetHelpWindow());
+        if (std::chrono::steady_clock::now() > deadline) {
+            if (help && help->IsModal())
+                help->EndModal(wxID_CANCEL);
+            else if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        switch (step) {
+        case Step::WaitForDialog:
+            if (dialog.IsModal() && dialog.IsShownOnScreen()) {
+                dialog.FindWindow(1090)->SetFocus();
+                keys.Char(WXK_F1);
+                step = Step::WaitForHelp;
+            }
+            break;
+        case Step::WaitForHelp:
+            // Placed by the window manager once shown for a while.
+            if (help && help->IsModal() && help->IsShownOnScreen() && ++settled > 10) {
+                placed = help->GetScreenRect();
+                frametest::ScreenCapture(help, "help-window-modal-placed");
+                help->EndModal(wxID_OK);
+                step = Step::WaitForHelpGone;
+            }
+            break;
+        case Step::WaitForHelpGone:
+            if (!help || !help->IsModal()) {
+                dialog.EndModal(wxID_CANCEL);
+                step = Step::Done;
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    driver.Start(50);
+    dialog.ShowModal();
+    driver.Stop();
+    ASSERT_EQ(step, Step::Done);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(area.Contains(placed)) << "the help window at " << placed.x << "," << placed.y << " " << placed.width
+                                       << "x" << placed.height << " on " << area.width << "x" << area.height;
 }
 
 TEST_F(HelpWindowTest, TheUpdateDialogsHelpButtonAndF1OpenItsPage)
