@@ -413,15 +413,20 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
         keys.Char(WXK_RIGHT);
         std::string title = WaitForActiveWindow("ldap://127.0.0.1");
         ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
-        uitest::RunFor(1000);
-        keys.Text("ou=p");
-        title = WaitForActiveWindow("ou=people,dc=example,dc=org");
-        ASSERT_EQ(title.find("ou=people"), 0u) << title;
+        // A name typed before the children are in finds nothing: typed
+        // again after the pause that forgets it.
+        auto typeUntilChosen = [&](const char* typed, const std::string& dn) {
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                uitest::RunFor(1500);
+                keys.Text(typed);
+                title = WaitForActiveWindow(dn, std::chrono::seconds(5));
+                if (title.find(dn) == 0) return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(typeUntilChosen("ou=p", "ou=people,dc=example,dc=org")) << title;
         keys.Char(WXK_RIGHT);
-        uitest::RunFor(1500);
-        keys.Text("uid=do");
-        title = WaitForActiveWindow("uid=donald,");
-        ASSERT_EQ(title.find("uid=donald,"), 0u) << title;
+        ASSERT_TRUE(typeUntilChosen("uid=do", "uid=donald,")) << title;
         uitest::RunFor(1500);
         // Its photo row in the list, opened with Enter.
         keys.Char(WXK_TAB);
