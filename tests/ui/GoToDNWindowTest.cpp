@@ -77,6 +77,20 @@ protected:
         m_driver->Settle([&] { return m_driver->NodeOf(item)->IsChildrenLoaded() && m_list->GetItemCount() > 0; });
     }
 
+    // The demonstration server and its people opened in the tree: the
+    // people's item, or none.
+    platform::TreeItem OpenPeople()
+    {
+        const platform::TreeItem server = m_driver->ServerItem(L"Demo");
+        if (!server)
+            return platform::TreeItem();
+        Open(server);
+        const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+        if (people)
+            Open(people);
+        return people;
+    }
+
     std::string SelectedDN()
     {
         auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(Tree().GetSelectedItem()));
@@ -264,12 +278,8 @@ TEST_F(GoToDNWindowTest, AChosenRowWalksTheTreeToItsEntry)
 
 TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
 {
-    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
-    ASSERT_TRUE(server);
-    Open(server);
-    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    const platform::TreeItem people = OpenPeople();
     ASSERT_TRUE(people);
-    Open(people);
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
     m_tree->SetFocus();
@@ -297,12 +307,8 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
 // through the real keyboard replaces it, Enter applies and records it.
 TEST_F(GoToDNWindowTest, TheContextMenusFilterItemLeavesTheFilteredChildrenInTheList)
 {
-    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
-    ASSERT_TRUE(server);
-    Open(server);
-    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    const platform::TreeItem people = OpenPeople();
     ASSERT_TRUE(people);
-    Open(people);
     auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people));
     ASSERT_NE(node, nullptr);
     const std::wstring filterBefore = node->GetFilterText();
@@ -442,12 +448,8 @@ TEST_F(GoToDNWindowTest, TheListsFilterItemGivesItsTextBackOnEscape)
 // The tree's context menu: the same Escape gives the item its text back.
 TEST_F(GoToDNWindowTest, TheTreesFilterItemGivesItsTextBackOnEscape)
 {
-    const platform::TreeItem server = m_driver->ServerItem(L"Demo");
-    ASSERT_TRUE(server);
-    Open(server);
-    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    const platform::TreeItem people = OpenPeople();
     ASSERT_TRUE(people);
-    Open(people);
     auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people));
     ASSERT_NE(node, nullptr);
     const std::wstring filterBefore = node->GetFilterText();
