@@ -112,6 +112,25 @@ inline bool ShowOnScreen(wxWindow* window)
     return PumpUntil([window] { return window->IsShownOnScreen(); });
 }
 
+// A window manager places and frames a window some time after it is shown:
+// waits until the window stands still for ten looks at the display (and
+// also is ready, when asked); false when it never does within the limit.
+inline bool PumpUntilStill(wxWindow& window, const std::function<bool()>& ready = {},
+                           std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    wxRect last;
+    int stable = 0;
+    return PumpUntil(
+        [&] {
+            uitest::SyncWithDisplay();
+            const wxRect now = window.GetScreenRect();
+            stable = now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10 && (!ready || ready());
+        },
+        limit);
+}
+
 // A new main window, shown and on the screen; null when it cannot be made.
 inline CArbMainFrame* ShowNewMainFrame()
 {

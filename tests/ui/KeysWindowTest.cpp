@@ -119,15 +119,7 @@ protected:
         frametest::PumpUntil([this] { return m_frame->IsActive(); }, 10s);
         // The manager places and frames the window after it is shown: clicks
         // wait until it stands still.
-        wxRect last;
-        int stable = 0;
-        frametest::PumpUntil([&] {
-            uitest::SyncWithDisplay();
-            const wxRect now = m_frame->GetScreenRect();
-            stable = now == last ? stable + 1 : 0;
-            last = now;
-            return stable >= 10;
-        }, 10s);
+        frametest::PumpUntilStill(*m_frame, {}, 10s);
     }
 
     void TearDown() override

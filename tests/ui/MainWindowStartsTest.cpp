@@ -63,15 +63,7 @@ protected:
         if (outputAtStartUp)
             ui::MakeMainWindowParts().showOutputBar(m_frame);
         ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
-        wxRect last;
-        int stable = 0;
-        frametest::PumpUntil([&] {
-            uitest::SyncWithDisplay();
-            const wxRect now = m_frame->GetScreenRect();
-            stable = now == last ? stable + 1 : 0;
-            last = now;
-            return stable >= 10 && m_frame->IsActive();
-        });
+        frametest::PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); });
     }
 
     // The end a person gives it: Alt+F4, which the manager turns into a close.
