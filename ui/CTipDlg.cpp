@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 #include "widgets/UiResources.h"
+#include "widgets/WhenMapped.h"
 
 namespace {
 constexpr unsigned kDialog = 370;
@@ -51,6 +52,7 @@ CTipDlg::CTipDlg(wxWindow* parent, const std::string& tipsPath)
     SetEscapeId(wxID_OK);
     Fit();
     CentreOnParent();
+    CentreOnOwnerWhenMapped(this);
 }
 
 CTipDlg::~CTipDlg() = default;

@@ -50,26 +50,57 @@ void CallWhenMapped(wxWindow* window, std::function<void()> action)
     });
 }
 
-wxRect RectOnScreen(wxWindow* window)
+namespace {
+struct GdkRectangleLayout {
+    int x, y, width, height;
+};
+
+// The frame's extents from the display; false while there is no mapped window.
+bool ReadFrameExtents(wxWindow* window, GdkRectangleLayout& frame)
 {
-    struct Rectangle {
-        int x, y, width, height;
-    };
     using GetWindow = void* (*)(void*);
-    using GetFrameExtents = void (*)(void*, Rectangle*);
+    using GetFrameExtents = void (*)(void*, GdkRectangleLayout*);
     static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto getExtents =
         reinterpret_cast<GetFrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
-    wxRect rect = window->GetRect();
     if (!getWindow || !getExtents || !IsMappedOnScreen(window))
-        return rect;
+        return false;
     void* native = getWindow(window->GetHandle());
     if (!native)
-        return rect;
+        return false;
+    getExtents(native, &frame);
+    return true;
+}
+} // namespace
+
+wxRect RectOnScreen(wxWindow* window)
+{
+    wxRect rect = window->GetRect();
     // The toolkit may report the inside's corner, below the manager's title
     // bar; kept and asked for again, that moved the window down at every start.
-    Rectangle frame{};
-    getExtents(native, &frame);
-    rect.SetTopLeft(wxPoint(frame.x, frame.y));
+    GdkRectangleLayout frame{};
+    if (ReadFrameExtents(window, frame))
+        rect.SetTopLeft(wxPoint(frame.x, frame.y));
     return rect;
+}
+
+wxRect FrameOnScreen(wxWindow* window)
+{
+    GdkRectangleLayout frame{};
+    if (!ReadFrameExtents(window, frame))
+        return window->GetRect();
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+void CentreOnOwnerWhenMapped(wxWindow* dialog)
+{
+    CallWhenMapped(dialog, [dialog] {
+        wxWindow* owner = dialog->GetParent();
+        if (!owner || !IsMappedOnScreen(owner))
+            return;
+        const wxRect around = FrameOnScreen(owner);
+        const wxRect own = FrameOnScreen(dialog);
+        PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.width) / 2,
+                                      around.y + (around.height - own.height) / 2));
+    });
 }

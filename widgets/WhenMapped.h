@@ -26,3 +26,12 @@ void PlaceOnScreen(wxWindow* window, const wxPoint& topLeft);
 // display has it (the point PlaceOnScreen takes); the toolkit's own rectangle
 // while the window is not mapped.
 wxRect RectOnScreen(wxWindow* window);
+
+// The whole frame of the mapped top-level window as the display has it, the
+// manager's decorations included; the toolkit's rectangle while not mapped.
+wxRect FrameOnScreen(wxWindow* window);
+
+// Centres the dialog's frame on its owner's once the dialog is mapped: the
+// toolkit may not yet know the size a window manager gave the owner when the
+// dialog is made, so its own centring lands beside it.
+void CentreOnOwnerWhenMapped(wxWindow* dialog);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +15,15 @@
 
 #include "base/LogStream.h"
 #include "platform/SettingsStore.h"
+#include "shellcore/TipOfTheDay.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/ProgramSession.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/COutputList.h"
+#include "ui/CTipDlg.h"
 #include "ui/MainWindowParts.h"
 #include "widgets/WxCommandIds.h"
 
@@ -48,9 +52,10 @@ protected:
     }
 
     // A start: the settings as a new process finds them, the window made,
-    // shown (with the output window when the start-up asks for it) and left
+    // shown (with the output window or the tip when the start-up asks for them)
     // until the manager no longer moves it.
-    void Start(bool outputAtStartUp = false, const std::function<void()>& beforeTheWindow = {})
+    void Start(bool outputAtStartUp = false, const std::function<void()>& beforeTheWindow = {},
+               const std::function<void()>& asShown = {})
     {
         platform::ResetUserRoot();
         m_session = std::make_unique<uitest::ProgramSession>();
@@ -60,6 +65,8 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         wxTheApp->SetTopWindow(m_frame);
         m_frame->Show();
+        if (asShown)
+            asShown();
         if (outputAtStartUp)
             ui::MakeMainWindowParts().showOutputBar(m_frame);
         ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
@@ -204,6 +211,38 @@ TEST_F(MainWindowStartsTest, LinesLoggedBeforeTheWindowShowInItsOutput)
     for (size_t i = 0; i < output->GetLineCount(); ++i)
         shown = shown || output->GetLine(i).Contains("was taken");
     EXPECT_TRUE(shown);
+}
+
+// The tip of the day at a first start opens over the middle of the main
+// window as the display shows them both, though the toolkit may not know the
+// size the manager gave the window yet when the tip is made.
+TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMiddleOfTheMainWindow)
+{
+    uitest::Modals();
+    wxRect tip;
+    wxRect frame;
+    uitest::OnNextDialog<CTipDlg> onTip([&](CTipDlg& dialog) {
+        frametest::PumpUntilStill(dialog, [&dialog] { return dialog.IsActive(); });
+        tip = uitest::ManagerFrameOnScreen(dialog);
+        frame = uitest::ManagerFrameOnScreen(*dialog.GetParent());
+        uitest::Screenshot(*dialog.GetParent(), "starts-tip-of-the-day");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    // Asked for as start-up asks: as soon as the window is shown.
+    ASSERT_NO_FATAL_FAILURE(Start(
+        false, [] { CTipOfTheDay::StoreShowAtStartup(true); },
+        [this] { ui::MakeMainWindowParts().showTipsAtStartup(m_frame); }));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return onTip.Seen() && !tip.IsEmpty(); })) << "no tip of the day";
+    frametest::PumpUntil([] { return uitest::Modals().running.empty(); }, std::chrono::seconds(5));
+
+    const wxPoint tipMiddle(tip.x + tip.width / 2, tip.y + tip.height / 2);
+    const wxPoint frameMiddle(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    EXPECT_LE(std::abs(tipMiddle.x - frameMiddle.x), 4) << "tip at " << tip.x << "," << tip.y << " window at "
+                                                        << frame.x << "," << frame.y << " " << frame.width << "x"
+                                                        << frame.height;
+    EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), 4) << "tip at " << tip.x << "," << tip.y << " window at "
+                                                        << frame.x << "," << frame.y << " " << frame.width << "x"
+                                                        << frame.height;
 }
 
 } // namespace
