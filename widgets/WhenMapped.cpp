@@ -99,8 +99,9 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog)
         if (!owner || !IsMappedOnScreen(owner))
             return;
         const wxRect around = FrameOnScreen(owner);
-        const wxRect own = FrameOnScreen(dialog);
-        PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.width) / 2,
-                                      around.y + (around.height - own.height) / 2));
+        // Just mapped, the display may not have framed the dialog yet.
+        wxSize own = FrameOnScreen(dialog).GetSize();
+        own.IncTo(dialog->GetSize());
+        PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.x) / 2, around.y + (around.height - own.y) / 2));
     });
 }

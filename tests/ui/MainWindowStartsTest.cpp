@@ -235,12 +235,15 @@ TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMiddleOfTheMainWindow)
     ASSERT_TRUE(frametest::PumpUntil([&] { return onTip.Seen() && !tip.IsEmpty(); })) << "no tip of the day";
     frametest::PumpUntil([] { return uitest::Modals().running.empty(); }, std::chrono::seconds(5));
 
+    // Within half a title bar: a dialog the display has not framed yet is
+    // centred by its inside's size.
+    constexpr int kNear = 12;
     const wxPoint tipMiddle(tip.x + tip.width / 2, tip.y + tip.height / 2);
     const wxPoint frameMiddle(frame.x + frame.width / 2, frame.y + frame.height / 2);
-    EXPECT_LE(std::abs(tipMiddle.x - frameMiddle.x), 4) << "tip at " << tip.x << "," << tip.y << " window at "
+    EXPECT_LE(std::abs(tipMiddle.x - frameMiddle.x), kNear) << "tip at " << tip.x << "," << tip.y << " window at "
                                                         << frame.x << "," << frame.y << " " << frame.width << "x"
                                                         << frame.height;
-    EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), 4) << "tip at " << tip.x << "," << tip.y << " window at "
+    EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), kNear) << "tip at " << tip.x << "," << tip.y << " window at "
                                                         << frame.x << "," << frame.y << " " << frame.width << "x"
                                                         << frame.height;
 }
