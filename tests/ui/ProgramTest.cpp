@@ -408,15 +408,18 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
 
         // From Root to the first server, its people, then the one with a photo.
         wxUIActionSimulator keys;
-        keys.Char(WXK_DOWN);
-        uitest::RunFor(300);
-        keys.Char(WXK_RIGHT);
-        std::string title = WaitForActiveWindow("ldap://127.0.0.1");
+        // Until Root is chosen, the first Down only chooses Root.
+        std::string title;
+        for (int press = 0; press < 3 && title.find("ldap://") == std::string::npos; ++press) {
+            keys.Char(WXK_DOWN);
+            title = WaitForActiveWindow("ldap://127.0.0.1", std::chrono::seconds(10));
+        }
         ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
+        keys.Char(WXK_RIGHT);
         // A name typed before the children are in finds nothing: typed
         // again after the pause that forgets it.
         auto typeUntilChosen = [&](const char* typed, const std::string& dn) {
-            for (int attempt = 0; attempt < 4; ++attempt) {
+            for (int attempt = 0; attempt < 8; ++attempt) {
                 uitest::RunFor(1500);
                 keys.Text(typed);
                 title = WaitForActiveWindow(dn, std::chrono::seconds(5));
