@@ -350,8 +350,8 @@ bool CArbMainFrame::Create()
                                    .Show(layout.outputBarShown.value_or(false)));
     m_aui.Update();
     LoadWindowState(kMainFrameSection, false);
-    if (layout.splitterPosition)
-        KeepSashWhenSized(*layout.splitterPosition);
+    // A new window's sash too: the frame is small for a moment as it is mapped.
+    KeepSashWhenSized(layout.splitterPosition.value_or(kSplitterPosition));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         NoteNormalRect();
         e.Skip();

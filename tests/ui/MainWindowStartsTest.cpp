@@ -159,6 +159,9 @@ TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
     EXPECT_TRUE(screen.Contains(firstFrame)) << "x " << firstFrame.x << " y " << firstFrame.y << " w "
                                               << firstFrame.width << " h " << firstFrame.height;
     uitest::Screenshot(*m_frame, "starts-first");
+    // A new window's tree pane is 220 pixels wide, whatever size the window
+    // had for a moment as the manager mapped it.
+    EXPECT_EQ(m_frame->GetSplitter()->GetSashPosition(), 220);
     ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
 
     for (int start = 2; start <= 3; ++start) {
