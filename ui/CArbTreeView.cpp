@@ -363,6 +363,7 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
         if (GetBoundingRect(id, label, true) && !label.Contains(point))
             point = label.GetTopLeft() + wxPoint(kMenuOffset, kMenuOffset);
     }
+    const bool newlyChosen = m_port->GetSelectedItem() != item;
     m_port->SelectItem(item);
     SetFocus();
     CDataObject* node = GetTreeItemObject(item);
@@ -370,6 +371,13 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
     if (!node || !menu)
         return;
     const NodeId nodeId = node->GetNodeId();
+    // A node the right button chose shows its contents once its menu is left,
+    // as one chosen by a click or the keys does; the selection emptied the list.
+    auto showChosen = [this, item, nodeId, newlyChosen] {
+        CDataObject* still = NodeRegistry::Find(nodeId);
+        if (newlyChosen && still && !still->IsBusy() && m_port->GetSelectedItem() == item)
+            still->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? 1 : 0);
+    };
     int chosen = wxID_NONE;
     {
         ui::NodeMenuScope scope(*this, node);
@@ -379,11 +387,11 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
                 frame->PrepareContextMenu(popup);
         });
     }
-    if (chosen == wxID_NONE)
-        return;
     // The menu ran a loop of its own: the node may have gone meanwhile.
-    if (CDataObject* still = NodeRegistry::Find(nodeId))
-        ui::RunNodeMenuCommand(*this, *still, ui::CommandOf(chosen));
+    if (chosen != wxID_NONE)
+        if (CDataObject* still = NodeRegistry::Find(nodeId))
+            ui::RunNodeMenuCommand(*this, *still, ui::CommandOf(chosen));
+    showChosen();
 }
 
 void CArbTreeView::OnItemMenu(wxTreeEvent& event)

@@ -297,6 +297,12 @@ protected:
     // Right-click on the row, then the keys in the menu once it is up.
     void ContextMenuKeys(long row, const std::vector<int>& keys)
     {
+        ContextMenuKeys([this, row] { ClickRow(row, wxMOD_NONE, wxMOUSE_BTN_RIGHT); }, keys);
+    }
+
+    // The right-click given, then the keys in the menu once it is up.
+    void ContextMenuKeys(const std::function<void()>& rightClick, const std::vector<int>& keys)
+    {
         bool done = false;
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -310,7 +316,7 @@ protected:
                 input.Char(key);
         });
         timer.Start(100);
-        ClickRow(row, wxMOD_NONE, wxMOUSE_BTN_RIGHT);
+        rightClick();
         EXPECT_TRUE(frametest::PumpUntil([&] { return done; }, 10s)) << "the context menu never had the keyboard";
         timer.Stop();
         frametest::Pump();
@@ -569,6 +575,32 @@ TEST_F(KeysWindowTest, ANodeChosenByTypingItsNameFillsTheList)
         // The typed name is forgotten after a pause.
         uitest::RunFor(1500);
     }
+}
+
+// A node chosen with the right button shows its contents once its menu is
+// left, as one chosen with the left button or the keys does.
+TEST_F(KeysWindowTest, ANodeChosenWithTheRightButtonFillsTheListOnceItsMenuIsLeft)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    Press(WXK_RIGHT);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->IsExpanded(m_tree->GetPort().IdOf(people)); }, 5s));
+    const platform::TreeItem grace = m_driver->Child(people, L"uid=grace");
+    ASSERT_TRUE(grace) << m_driver->Dump();
+    wxRect label;
+    ASSERT_TRUE(m_tree->GetBoundingRect(m_tree->GetPort().IdOf(grace), label, true));
+    const wxPoint at = m_tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    ContextMenuKeys(
+        [&] {
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(at);
+            uitest::RunFor(60);
+            mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        },
+        {WXK_ESCAPE});
+    EXPECT_EQ(Tree().GetSelectedItem(), grace);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return Row(L"uid", L"grace") >= 0 && GetRunningThreadCount() == 0; }, 10s))
+        << "the list shows " << m_list->GetItemCount() << " rows";
 }
 
 // A deleted server that was selected leaves the window as it is with
