@@ -37,7 +37,7 @@ TEST(HelpTables, TheApplicationsTablesGiveTheirNumbers)
     for (const Case& c : commands)
         EXPECT_EQ(LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, c.id), c.topic) << c.id;
     Case windows[] = {{138, 1}, {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54},
-                       {250, 57}, {216, 58}, {695, 59}, {685, 0}, {650, 0}};
+                       {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {685, 0}, {650, 0}};
     for (const Case& c : windows)
         EXPECT_EQ(help::WindowHelpContext(c.id), c.topic) << c.id;
 }

@@ -523,10 +523,8 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
 TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
 {
     const std::map<uint32_t, const char*> withoutPage = {
-        {100, "the about box"},
-        {196, "a job's progress window"},
-        {244, "the wait notice"},
-        {387, "the wait for running operations"},
+        {100, "the about box, whose F1 shows the welcome page: what the program is"},
+        {244, "the wait notice, with nothing to act on"},
         {394, "the preferences page, in no sheet the program shows"},
         {650, "the plug-in mapping page, which no operation opens"},
         {653, "the plug-in information box, which no operation opens"},
