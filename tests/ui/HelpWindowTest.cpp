@@ -519,7 +519,8 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
 
 // Every window laid out from the resource library has F1, by its layout's id
 // (the update dialog by a context of its own): each opens a page of the book
-// that is not the welcome page, save the few the book has no page for.
+// that is not the welcome page and that no other window opens, save the few
+// the book has no page for and the password manager's two, which share one.
 TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
 {
     const std::map<uint32_t, const char*> withoutPage = {
@@ -532,6 +533,7 @@ TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
         {656, "a part of the desktop's file box"},
     };
     const std::map<uint32_t, uint32_t> ownContext = {{CCheckForUpdatesDlg::IDD, CCheckForUpdatesDlg::kHelpContext}};
+    const std::set<uint32_t> sharingPage = {347, 351};
     const std::filesystem::path layouts =
         std::filesystem::path(platform::ResourceLibrary::Current().GetFolder()) / "dialog";
     std::set<uint32_t> windows;
@@ -542,6 +544,7 @@ TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
     for (const auto& [id, what] : withoutPage)
         EXPECT_EQ(windows.count(id), 1u) << what << " (" << id << ") is no window of the library";
 
+    std::map<wxString, uint32_t> openedBy;
     for (uint32_t id : windows) {
         if (withoutPage.count(id))
             continue;
@@ -553,6 +556,9 @@ TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
         const wxString page = help::ProgramHelp().GetOpenedPage();
         EXPECT_FALSE(page.EndsWith("welcome.htm")) << "F1 in window " << id << " (context " << context
                                                    << ") opens the welcome page";
+        const auto [first, added] = openedBy.emplace(page, id);
+        if (!added && !(sharingPage.count(id) && sharingPage.count(first->second)))
+            ADD_FAILURE() << "windows " << first->second << " and " << id << " both open " << page;
     }
 }
 
