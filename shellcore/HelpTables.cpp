@@ -33,7 +33,11 @@ const HelpIdPair kWindowContexts[] = {
     {230, 17}, {226, 18}, {378, 19}, {397, 21}, {342, 22}, {326, 23}, {248, 24}, {364, 25}, {306, 26},
     {374, 27}, {428, 28}, {204, 29}, {200, 30}, {208, 31}, {202, 32}, {347, 33}, {351, 33}, {394, 34},
     {456, 46}, {102, 56}, {242, 35}, {358, 36}, {370, 37}, {333, 38}, {267, 39}, {289, 40}, {278, 41},
-    {285, 42}, {280, 43}, {296, 44}, {259, 45}, {580, 52}, {604, 53}, {606, 54}, {0, 0},
+    {285, 42}, {280, 43}, {296, 44}, {259, 45}, {580, 52}, {604, 53}, {606, 54},
+    // The control editor, the password prompt, the schema viewer, the
+    // progress window and the wait for operations, with numbers past the
+    // others so that no number given before changes.
+    {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {0, 0},
 };
 const size_t kWindowContextsSize = sizeof(kWindowContexts);
 

@@ -20,14 +20,15 @@ from html.parser import HTMLParser
 # windows of the context table that the program has.
 REQUIRED_CONTEXTS = [1, 3, 4, 5, 6, 7, 51, 55,
                      14, 15, 21, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 35, 36, 37, 38, 39,
-                     40, 41, 42, 43, 44, 45, 46, 52, 53, 54, 56]
+                     40, 41, 42, 43, 44, 45, 46, 52, 53, 54, 56, 57, 58, 59, 60, 61]
 # The program's windows laid out from the resource library (dialog id) and
 # the context their help opens. The preferences page (394) is in no sheet
 # the program shows, so the book has no page for it.
 WINDOW_CONTEXTS = {330: 14, 322: 15, 397: 21, 326: 23, 248: 24, 364: 25, 306: 26, 374: 27, 204: 29,
                    200: 30, 208: 31, 202: 32, 347: 33, 351: 33, 456: 46, 102: 56, 242: 35, 358: 36,
                    370: 37, 267: 39, 289: 40, 278: 41, 285: 42, 280: 43, 296: 44, 259: 45, 580: 52,
-                   604: 53, 606: 54}
+                   604: 53, 606: 54, 250: 57, 216: 58, 695: 59,
+                   196: 60, 387: 61}
 XRC = '{http://www.wxwidgets.org/wxxrc}'
 # The controls a person acts on by their names; a static text counts when it
 # labels a field (it ends in a colon).

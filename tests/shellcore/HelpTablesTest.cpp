@@ -36,7 +36,8 @@ TEST(HelpTables, TheApplicationsTablesGiveTheirNumbers)
                     {32890, 41}, {32770, 32}, {32925, 44}, {32920, 0}, {138, 0}};
     for (const Case& c : commands)
         EXPECT_EQ(LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, c.id), c.topic) << c.id;
-    Case windows[] = {{138, 1}, {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54}, {685, 0}, {650, 0}};
+    Case windows[] = {{138, 1}, {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54},
+                       {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {685, 0}, {650, 0}};
     for (const Case& c : windows)
         EXPECT_EQ(help::WindowHelpContext(c.id), c.topic) << c.id;
 }

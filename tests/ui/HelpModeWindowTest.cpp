@@ -1,7 +1,7 @@
-// "What's This?" under a window manager, started as a person starts it: the
-// dialogs' "?" button pressed with the keyboard, Shift+F1 in the main window.
-// While it waits for the click the program sleeps; Escape ends it and goes
-// nowhere else.
+// Help under a window manager, asked as a person asks it. "What's This?":
+// the dialogs' "?" button pressed with the keyboard, Shift+F1 in the main
+// window; while it waits for the click the program sleeps; Escape ends it
+// and goes nowhere else. F1: the help of the window in front, over it.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,20 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "dialogs/CAdvancedPropertySheet.h"
 #include "dialogs/CControlEditorDlg.h"
+#include "dialogs/CControlsPropertyPage.h"
+#include "dialogs/ProfileAdvancedSheet.h"
 #include "ldap/LDAPControl.h"
+#include "model/profiles/CServerProfile.h"
 #include "platform/Dispatcher.h"
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/ProcessCpuTime.h"
@@ -146,6 +153,32 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+template <class T>
+T* ShownTopLevel()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<T*>(window); found && found->IsShownOnScreen())
+            return found;
+    return nullptr;
+}
+
+// The page window of the help window, which shows the page's title.
+wxHtmlWindow* PageWindowOf(wxWindow* window)
+{
+    if (auto* html = dynamic_cast<wxHtmlWindow*>(window))
+        return html;
+    for (wxWindow* child : window->GetChildren())
+        if (wxHtmlWindow* html = PageWindowOf(child))
+            return html;
+    return nullptr;
+}
+
+wxPoint MiddleOf(const wxWindow& window)
+{
+    const wxRect r = window.GetScreenRect();
+    return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+}
+
 class HelpModeWindowTest : public testsupport::TempHomeTest {
 protected:
     void SetUp() override
@@ -247,6 +280,87 @@ TEST_F(HelpModeWindowTest, ShiftF1InTheMainWindowWaitsQuietlyAndEscapeCancelsIt)
     EXPECT_EQ(help::ProgramHelp().GetPopup(), nullptr) << "the click after the cancelled mode showed help";
     frame->Destroy();
     frametest::Pump();
+}
+
+// The control editor as the advanced sheet's controls page opens it, by a
+// click on Add: F1 there shows the editor's own page, over the editor.
+TEST_F(HelpModeWindowTest, F1InTheControlEditorOpenedWithAddShowsTheEditorsPage)
+{
+    CServerProfile profile;
+    profile.SetHostName(L"127.0.0.1");
+    arbldap::LDAPControlList serverControls;
+    serverControls.Add(arbldap::LDAPControl("1.2.840.113556.1.4.805", false, std::string(), false));
+    profile.GetOptions().SetServerControls(&serverControls);  // listed, so nothing is fetched
+
+    enum class Step { ClickAdd, PressF1, ReadHelp, CloseAll, Done } step = Step::ClickAdd;
+    bool editorOpened = false;
+    wxString page;
+    wxString title;
+    int steady = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    wxUIActionSimulator input;
+    struct Driver : wxTimer {
+        std::function<void()> f;
+        void Notify() override { f(); }
+    } driver;
+    driver.f = [&] {
+        auto* sheet = ShownTopLevel<CAdvancedPropertySheet>();
+        auto* editor = ShownTopLevel<CControlEditorDlg>();
+        auto* help = dynamic_cast<wxDialog*>(help::ProgramHelp().GetHelpWindow());
+        const bool helpUp = help && help->IsModal();
+        if (step == Step::CloseAll || Clock::now() > deadline) {
+            // Innermost first, one a round: each returns to the loop below it.
+            if (helpUp)
+                help->EndModal(wxID_CANCEL);
+            else if (editor && editor->IsModal())
+                editor->EndModal(wxID_CANCEL);
+            else if (sheet && sheet->IsModal())
+                sheet->EndModal(wxID_CANCEL);
+            else
+                step = Step::Done;
+            return;
+        }
+        switch (step) {
+        case Step::ClickAdd: {
+            if (!sheet || !sheet->IsModal() || !sheet->IsActive())
+                return;
+            wxWindow* add = sheet->GetServerControlsPage()->FindWindow(CControlsPropertyPage::kIdcAdd);
+            if (!add || !add->IsShownOnScreen() || !add->IsEnabled() || ++steady < 5)
+                return;
+            steady = 0;
+            step = Step::PressF1;
+            input.MouseMove(MiddleOf(*add));
+            input.MouseClick();
+            break;
+        }
+        case Step::PressF1:
+            if (!editor || !editor->IsModal() || !editor->IsActive() || ++steady < 5)
+                return;
+            editorOpened = true;
+            step = Step::ReadHelp;
+            input.Char(WXK_F1);
+            break;
+        case Step::ReadHelp:
+            if (!helpUp || !help->IsShownOnScreen())
+                return;
+            page = help::ProgramHelp().GetOpenedPage();
+            if (wxHtmlWindow* html = PageWindowOf(help))
+                title = html->GetOpenedPageTitle();
+            step = Step::CloseAll;
+            break;
+        case Step::CloseAll:
+        case Step::Done:
+            break;
+        }
+    };
+    driver.Start(50);
+    RunAdvancedSheet(nullptr, profile);
+    RunLoopUntil([&] { return step == Step::Done; }, 10000);
+    driver.Stop();
+
+    ASSERT_TRUE(editorOpened) << "Add opened no control editor";
+    EXPECT_TRUE(page.EndsWith("control-editor.htm")) << "F1 opened " << page;
+    EXPECT_EQ(title.utf8_string(), "The LDAP control editor");
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <wx/evtloop.h>
@@ -26,6 +28,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "platform/Dispatcher.h"
 #include "platform/Folders.h"
+#include "platform/ResourceLibrary.h"
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/HelpTables.h"
@@ -511,6 +514,51 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
         EXPECT_NE(ShowHelpContext(m_frame, c.context), 0) << c.context;
         EXPECT_TRUE(frametest::PumpUntil([&] { return PageIs(c.page); }, std::chrono::seconds(5)))
             << c.context << " opened " << help::ProgramHelp().GetOpenedPage();
+    }
+}
+
+// Every window laid out from the resource library has F1, by its layout's id
+// (the update dialog by a context of its own): each opens a page of the book
+// that is not the welcome page and that no other window opens, save the few
+// the book has no page for and the password manager's two, which share one.
+TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
+{
+    const std::map<uint32_t, const char*> withoutPage = {
+        {100, "the about box, whose F1 shows the welcome page: what the program is"},
+        {244, "the wait notice, with nothing to act on"},
+        {394, "the preferences page, in no sheet the program shows"},
+        {650, "the plug-in mapping page, which no operation opens"},
+        {653, "the plug-in information box, which no operation opens"},
+        {654, "a part of the desktop's file box"},
+        {656, "a part of the desktop's file box"},
+    };
+    const std::map<uint32_t, uint32_t> ownContext = {{CCheckForUpdatesDlg::IDD, CCheckForUpdatesDlg::kHelpContext}};
+    const std::set<uint32_t> sharingPage = {347, 351};
+    const std::filesystem::path layouts =
+        std::filesystem::path(platform::ResourceLibrary::Current().GetFolder()) / "dialog";
+    std::set<uint32_t> windows;
+    for (const auto& file : std::filesystem::directory_iterator(layouts))
+        if (file.path().extension() == ".xrc")
+            windows.insert(static_cast<uint32_t>(std::stoul(file.path().stem().string())));
+    ASSERT_GT(windows.size(), withoutPage.size());
+    for (const auto& [id, what] : withoutPage)
+        EXPECT_EQ(windows.count(id), 1u) << what << " (" << id << ") is no window of the library";
+
+    std::map<wxString, uint32_t> openedBy;
+    for (uint32_t id : windows) {
+        if (withoutPage.count(id))
+            continue;
+        const auto own = ownContext.find(id);
+        const uint32_t context = own != ownContext.end() ? own->second : help::WindowHelpContext(id);
+        ASSERT_NE(ShowHelpContext(nullptr, context), 0) << id;
+        ASSERT_TRUE(frametest::PumpUntil([] { return !help::ProgramHelp().GetOpenedPage().empty(); },
+                                         std::chrono::seconds(5)));
+        const wxString page = help::ProgramHelp().GetOpenedPage();
+        EXPECT_FALSE(page.EndsWith("welcome.htm")) << "F1 in window " << id << " (context " << context
+                                                   << ") opens the welcome page";
+        const auto [first, added] = openedBy.emplace(page, id);
+        if (!added && !(sharingPage.count(id) && sharingPage.count(first->second)))
+            ADD_FAILURE() << "windows " << first->second << " and " << id << " both open " << page;
     }
 }
 
