@@ -10,6 +10,7 @@
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
+#include "widgets/FillingListColumn.h"
 #include "widgets/UiResources.h"
 
 namespace {
@@ -32,6 +33,8 @@ CX509InfoProppage::CX509InfoProppage(const std::string& value) : m_value(value)
 {
     m_certificate.Load(m_value);
 }
+
+CX509InfoProppage::~CX509InfoProppage() = default;
 
 bool CX509InfoProppage::Create(wxWindow* book, const wxString& title)
 {
@@ -74,6 +77,7 @@ void CX509InfoProppage::SetUpList()
     m_list->InsertColumn(0, wxString(LoadResourceText(kStrFieldColumn)), wxLIST_FORMAT_LEFT, first);
     m_list->InsertColumn(1, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
                          width - first - scrollBar);
+    m_values = std::make_unique<FillingListColumn>(*m_list, 1);
 }
 
 void CX509InfoProppage::AddRows()
@@ -82,7 +86,7 @@ void CX509InfoProppage::AddRows()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const CertificateRow& row = m_rows[i];
         const long item = m_list->InsertItem(static_cast<long>(i), wxString(LoadResourceText(row.label)), row.image);
-        m_list->SetItem(item, 1, wxString(row.text));
+        m_values->SetText(item, wxString(row.text));
         m_list->SetItemData(item, static_cast<long>(i));
     }
 }
