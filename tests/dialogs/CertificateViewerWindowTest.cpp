@@ -113,6 +113,8 @@ TEST_F(CertificateViewerWindowTest, TheListGrowsWithTheSheetAndThePurposesReadPl
         const wxPoint by(240, 160);
         DragCorner(sheet, by);
         uitest::Screenshot(sheet, "certificate-viewer-enlarged", "dialogs");
+        const auto gained = [&] { return list.GetScreenRect().width - listBefore.width; };
+        uitest::RunUntil([&] { return list.GetColumnWidth(kValueColumn) - valueBefore == gained(); }, 3000);
         const wxRect listAfter = list.GetScreenRect();
         ASSERT_GE(listAfter.width - listBefore.width, by.x - 20) << "the list kept its width";
         EXPECT_GE(listAfter.height - listBefore.height, by.y / 2) << "the list kept its height";
