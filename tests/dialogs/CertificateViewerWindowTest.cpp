@@ -61,16 +61,7 @@ protected:
     {
         const wxRect frame = uitest::ManagerFrameOnScreen(sheet);
         const wxPoint corner(frame.GetRight() - 1, frame.GetBottom() - 1);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(corner);
-        uitest::RunFor(100);
-        mouse.MouseDown();
-        uitest::RunFor(100);
-        for (int step = 1; step <= 6; ++step) {
-            mouse.MouseMove(corner + wxPoint(by.x * step / 6, by.y * step / 6));
-            uitest::RunFor(50);
-        }
-        mouse.MouseUp();
+        uitest::DragMouse(corner, by);
         uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(sheet).GetSize() == frame.GetSize() + wxSize(by.x, by.y); },
                          5000);
         uitest::RunFor(300);
