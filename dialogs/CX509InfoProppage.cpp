@@ -19,6 +19,7 @@ constexpr unsigned kDialog = 358;
 constexpr int kListId = 1164;
 constexpr int kDetailsId = 1165;
 constexpr int kSaveId = 1028;
+constexpr long kValueColumn = 1;
 constexpr unsigned kImages = 1;
 constexpr int kImageSize = 16;
 
@@ -75,9 +76,9 @@ void CX509InfoProppage::SetUpList()
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     const int first = width / 2 - scrollBar / 2;
     m_list->InsertColumn(0, wxString(LoadResourceText(kStrFieldColumn)), wxLIST_FORMAT_LEFT, first);
-    m_list->InsertColumn(1, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
+    m_list->InsertColumn(kValueColumn, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
                          width - first - scrollBar);
-    m_values = std::make_unique<FillingListColumn>(*m_list, 1);
+    m_values = std::make_unique<FillingListColumn>(*m_list, kValueColumn);
 }
 
 void CX509InfoProppage::AddRows()
