@@ -10,6 +10,7 @@
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
+#include "widgets/FillingListColumn.h"
 #include "widgets/UiResources.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr unsigned kDialog = 358;
 constexpr int kListId = 1164;
 constexpr int kDetailsId = 1165;
 constexpr int kSaveId = 1028;
+constexpr long kValueColumn = 1;
 constexpr unsigned kImages = 1;
 constexpr int kImageSize = 16;
 
@@ -32,6 +34,8 @@ CX509InfoProppage::CX509InfoProppage(const std::string& value) : m_value(value)
 {
     m_certificate.Load(m_value);
 }
+
+CX509InfoProppage::~CX509InfoProppage() = default;
 
 bool CX509InfoProppage::Create(wxWindow* book, const wxString& title)
 {
@@ -72,8 +76,9 @@ void CX509InfoProppage::SetUpList()
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     const int first = width / 2 - scrollBar / 2;
     m_list->InsertColumn(0, wxString(LoadResourceText(kStrFieldColumn)), wxLIST_FORMAT_LEFT, first);
-    m_list->InsertColumn(1, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
+    m_list->InsertColumn(kValueColumn, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
                          width - first - scrollBar);
+    m_values = std::make_unique<FillingListColumn>(*m_list, kValueColumn);
 }
 
 void CX509InfoProppage::AddRows()
@@ -82,7 +87,7 @@ void CX509InfoProppage::AddRows()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const CertificateRow& row = m_rows[i];
         const long item = m_list->InsertItem(static_cast<long>(i), wxString(LoadResourceText(row.label)), row.image);
-        m_list->SetItem(item, 1, wxString(row.text));
+        m_values->SetText(item, wxString(row.text));
         m_list->SetItemData(item, static_cast<long>(i));
     }
 }

@@ -4,6 +4,7 @@
 // fixed-width face), and Save, which writes the certificate's text dump to
 // a file the user chooses.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dialogcore/CertificateRows.h"
 #include "dialogs/CPropertyPage.h"
 
+class FillingListColumn;
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
@@ -20,6 +22,7 @@ class CX509InfoProppage : public CPropertyPage {
 public:
     // The certificate's DER bytes; a value that is not one shows "N/A".
     explicit CX509InfoProppage(const std::string& value);
+    ~CX509InfoProppage() override;
 
     // Makes the page's window in the sheet's book, titled title.
     bool Create(wxWindow* book, const wxString& title);
@@ -49,4 +52,5 @@ private:
     wxListCtrl* m_list = nullptr;
     wxTextCtrl* m_details = nullptr;
     wxButton* m_save = nullptr;
+    std::unique_ptr<FillingListColumn> m_values;
 };

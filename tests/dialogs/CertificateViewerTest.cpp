@@ -25,6 +25,7 @@
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
 
@@ -97,7 +98,8 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
         const std::vector<CertificateRow> rows = MakeCertificateRows(reference);
         for (long row = 0; row < 15; ++row) {
             EXPECT_EQ(list.GetItemText(row, 0), wxString(LoadResourceText(labels[row]))) << row;
-            EXPECT_EQ(list.GetItemText(row, 1), wxString(rows[row].text)) << row;
+            // A text wider than its column is held cut where the column ends.
+            EXPECT_TRUE(uitest::ShowsPartOf(list.GetItemText(row, 1), wxString(rows[row].text))) << row;
             EXPECT_EQ(list.GetItemText(row, 1).Find('\n'), wxNOT_FOUND) << row;
         }
         EXPECT_EQ(list.GetItemText(0, 1), "V3");

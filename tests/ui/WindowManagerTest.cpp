@@ -124,15 +124,7 @@ TEST_F(WindowManagerTest, TheWaitDialogIsDraggedByAnyPointButItsButtons)
         wxUIActionSimulator mouse;
         auto drag = [&](const wxPoint& from, const wxPoint& by) {
             const wxPoint before = wait.GetPosition();
-            mouse.MouseMove(from);
-            uitest::RunFor(50);
-            mouse.MouseDown();
-            uitest::RunFor(50);
-            for (int step = 1; step <= 4; ++step) {
-                mouse.MouseMove(from + wxPoint(by.x * step / 4, by.y * step / 4));
-                uitest::RunFor(40);
-            }
-            mouse.MouseUp();
+            uitest::DragMouse(from, by);
             uitest::RunUntil([&] {
                 uitest::SyncWithDisplay();
                 return wait.GetPosition() - before == by;

@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -177,6 +178,21 @@ wxRect ManagerFrameOnScreen(const wxWindow& top)
     if (!XGetWindowAttributes(display, window, &attributes))
         return wxRect();
     return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
+void DragMouse(const wxPoint& from, const wxPoint& by)
+{
+    constexpr int kSteps = 4;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    RunFor(50);
+    mouse.MouseDown();
+    RunFor(50);
+    for (int step = 1; step <= kSteps; ++step) {
+        mouse.MouseMove(from + wxPoint(by.x * step / kSteps, by.y * step / kSteps));
+        RunFor(40);
+    }
+    mouse.MouseUp();
 }
 
 std::string Screenshot(wxWindow& window, const std::string& name)

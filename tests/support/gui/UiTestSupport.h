@@ -37,6 +37,9 @@ std::string ActiveWindowTitle();
 // Where the person sees the top-level window: the rectangle of the frame the
 // window manager put around it, read from the display's own window tree.
 wxRect ManagerFrameOnScreen(const wxWindow& top);
+// The left button pressed at from (screen), the mouse moved by by in a few
+// steps, and released, as a person drags.
+void DragMouse(const wxPoint& from, const wxPoint& by);
 // Saves the window's picture as <build>/test-output/ui/<name>.png; the path.
 std::string Screenshot(wxWindow& window, const std::string& name);
 // The same into <build>/test-output/<folder>/<name>.png.

@@ -1,0 +1,15 @@
+#pragma once
+// A text a control shows of a longer one.
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+namespace uitest {
+
+// Whether shown is all of whole, or a start of it ended by one ellipsis
+// character; a control character, a replacement character or dots before
+// the ellipsis are garbage.
+::testing::AssertionResult ShowsPartOf(const wxString& shown, const wxString& whole);
+
+} // namespace uitest
