@@ -1,6 +1,7 @@
 #include "tools/SlapdLauncher.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -127,6 +128,46 @@ bool CanConnect(int port)
     return ok;
 }
 
+namespace {
+// The inodes of the sockets listening on the port, from the kernel's table.
+std::vector<std::string> ListeningSockets(int port)
+{
+    std::vector<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::strtol(local.c_str() + colon + 1, nullptr, 16) == port)
+                inodes.push_back(inode);
+        }
+    }
+    return inodes;
+}
+} // namespace
+
+bool Listens(pid_t pid, int port)
+{
+    const std::vector<std::string> inodes = ListeningSockets(port);
+    if (inodes.empty()) return false;
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(folder.c_str()), closedir);
+    if (!fds) return false;
+    while (const dirent* entry = readdir(fds.get())) {
+        char target[64] = {};
+        const std::string link = folder + "/" + entry->d_name;
+        if (readlink(link.c_str(), target, sizeof target - 1) <= 0) continue;
+        for (const std::string& inode : inodes)
+            if (std::string(target) == "socket:[" + inode + "]") return true;
+    }
+    return false;
+}
+
 std::string MakeTempFolder(const std::string& prefix)
 {
     std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
@@ -175,6 +216,10 @@ void Server::Launch(const std::string& folder, const std::string& conf, const st
             dup2(fd, 2);
             close(fd);
         }
+        // Nothing of the starting process's: a socket it listens on would
+        // look like the server's own.
+        for (int inherited = 3, last = static_cast<int>(sysconf(_SC_OPEN_MAX)); inherited < last; ++inherited)
+            close(inherited);
         setenv("LDAPNOINIT", "1", 1);
         execl("/usr/sbin/slapd", "slapd", "-d", "0", "-f", confPath.c_str(), "-h", urls.c_str(),
               static_cast<char*>(nullptr));
@@ -189,8 +234,9 @@ void Server::Launch(const std::string& folder, const std::string& conf, const st
             m_pid = 0;
             throw std::runtime_error("slapd ended at start:\n" + ReadFile(log));
         }
+        // Its own listener, not another server's that took the port first.
         bool all = true;
-        for (int port : ports) all = all && CanConnect(port);
+        for (int port : ports) all = all && Listens(pid, port);
         if (all) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

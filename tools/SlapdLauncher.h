@@ -5,6 +5,7 @@
 // test servers and by the demonstration directory.
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace slapd {
@@ -55,6 +56,9 @@ int FreePort();
 bool IsPortFree(int port);
 // Whether a server accepts connections on the port of 127.0.0.1.
 bool CanConnect(int port);
+
+// Whether the process itself holds a socket listening on the port.
+bool Listens(pid_t pid, int port);
 // Runs a shell command; throws std::runtime_error with its output on failure.
 std::string Run(const std::string& command);
 // A new private folder below $TMPDIR (or /tmp) whose name starts with prefix.

@@ -52,6 +52,28 @@ TEST(DemoDirectory, ServesPeopleAndGroupsToAnyone)
 
 // A port held by somebody else moves the directory to the next free one, and
 // the note says where; a free port gives no note.
+// A server that cannot take its port does not count as started because
+// another server listens there: the launcher waits for its own listener.
+TEST(SlapdLauncher, AServerWhosePortAnotherHoldsFailsToStart)
+{
+    const int port = testsupport::FreePort();
+    testsupport::SilentServer holder(testsupport::SilentServer::Mode::Hang, port);
+    const std::string folder = slapd::MakeTempFolder("arbolite-taken-");
+    const slapd::Database db{"dc=example,dc=org", "example",
+                             "dn: dc=example,dc=org\nobjectClass: dcObject\nobjectClass: organization\no: x\n"
+                             "dc: example\n"};
+    slapd::Server server;
+    std::string failure;
+    try {
+        server.Launch(folder, slapd::ConfigHead(folder) + slapd::DatabaseSection(folder, db), {db},
+                      "ldap://127.0.0.1:" + std::to_string(port) + "/", {port}, true);
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("slapd ended at start"), std::string::npos) << failure;
+    slapd::Run("rm -rf '" + folder + "'");
+}
+
 TEST(DemoDirectory, ATakenPortMovesItToTheNextFreeOne)
 {
     struct Case {
