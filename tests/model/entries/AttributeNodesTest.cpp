@@ -16,6 +16,7 @@
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MenuLetters.h"
 
 namespace {
 
@@ -194,8 +195,10 @@ TEST_F(AttributeNodes, OpenCommandByNameOrDnSyntax)
         CAttrObject* node = Make(c.name, "x");
         EXPECT_EQ(node->CanOpenValue(), c.text != 0) << c.name;
         EXPECT_EQ(node->GetOpenCommandText(), c.text ? Text(c.text) : std::wstring()) << c.name;
-        const platform::MenuItem* open = node->BuildContextMenu()->FindCommand(kCmdOpenValue);
-        EXPECT_EQ(open != nullptr, c.text != 0) << c.name;
+        std::unique_ptr<platform::PopupMenu> menu = node->BuildContextMenu();
+        EXPECT_EQ(menu->FindCommand(kCmdOpenValue) != nullptr, c.text != 0) << c.name;
+        // Each item of the value's menu has a letter of its own.
+        EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>()) << c.name;
     }
 }
 

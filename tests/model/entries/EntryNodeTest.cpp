@@ -10,6 +10,7 @@
 #include "model/profiles/ProfileKeys.h"
 #include "model/templates/CEntryTemplateGroup.h"
 #include "model/templates/TemplateKeys.h"
+#include "tests/support/MenuLetters.h"
 #include "tests/support/HeadlessProgressDlg.h"
 
 namespace {
@@ -319,6 +320,7 @@ TEST_F(EntryNode, ContextMenu)
                                                       kCmdCopy, kCmdPaste, 0, kCmdAddToFavorites, 0, kCmdGoToDN, 0,
                                                       kCmdExportLDIF, 0, kCmdAbort, kCmdProperties}));
     EXPECT_EQ(menu->FindCommand(kCmdSetFilter)->text, L"(objectClass=*)");
+    EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
 
     entry->SetCustomFilter(L"(cn=*)");
     entry->SetEntryView(true);
@@ -327,6 +329,7 @@ TEST_F(EntryNode, ContextMenu)
     EXPECT_EQ(menu->FindCommand(kCmdRemoveFilter)->text, L"Remove Custom Filter");
     EXPECT_NE(menu->FindCommand(kCmdEntryViewOn), nullptr);
     EXPECT_EQ(menu->FindCommand(kCmdEntryViewOff), nullptr);
+    EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
 
     CommandList commands;
     entry->GetCommandList(commands);

@@ -6,6 +6,7 @@
 #include "model/entries/CBindThread.h"
 #include "model/ports/NodePropertyPages.h"
 #include "model/ports/ResourceText.h"
+#include "tests/support/MenuLetters.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ TEST_F(ServerNode, ContextMenuAndCommands)
     EXPECT_EQ(commands, (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOff, 0, kCmdCut, kCmdCopy,
                                                kCmdPaste, 0, kCmdNewServerProfile, kCmdDelete, 0, kCmdExportLDIF, 0,
                                                kCmdAbort, kCmdProperties}));
+    EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
+    server->SetEntryView(true);
+    EXPECT_EQ(testsupport::SharedMenuLetters(*server->BuildContextMenu()), std::vector<std::wstring>());
     CommandList list;
     server->GetCommandList(list);
     CommandList tail(list.end() - 5, list.end());

@@ -5,6 +5,7 @@
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "tests/model/nodes/ModelTestSupport.h"
+#include "tests/support/MenuLetters.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST(NodeCommands, ContextMenusOfEachKind)
     EXPECT_EQ(Describe(*node.BuildContextMenu()), base);
     EXPECT_EQ(Describe(*error.BuildContextMenu()), message);
     EXPECT_EQ(Describe(*information.BuildContextMenu()), message);
+    EXPECT_EQ(testsupport::SharedMenuLetters(*error.BuildContextMenu()), std::vector<std::wstring>());
 }
 
 }  // namespace
