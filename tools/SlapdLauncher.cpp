@@ -1,5 +1,6 @@
 #include "tools/SlapdLauncher.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <chrono>
@@ -151,20 +152,33 @@ std::vector<std::string> ListeningSockets(int port)
 }
 } // namespace
 
-bool Listens(pid_t pid, int port)
+namespace {
+// The sockets among the process's open files.
+std::vector<std::string> OpenSockets(const std::string& process)
 {
-    const std::vector<std::string> inodes = ListeningSockets(port);
-    if (inodes.empty()) return false;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::vector<std::string> sockets;
+    const std::string folder = "/proc/" + process + "/fd";
     std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(folder.c_str()), closedir);
-    if (!fds) return false;
+    if (!fds) return sockets;
     while (const dirent* entry = readdir(fds.get())) {
         char target[64] = {};
         const std::string link = folder + "/" + entry->d_name;
-        if (readlink(link.c_str(), target, sizeof target - 1) <= 0) continue;
-        for (const std::string& inode : inodes)
-            if (std::string(target) == "socket:[" + inode + "]") return true;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:[", 8) == 0)
+            sockets.emplace_back(target + 8, std::strlen(target + 8) - 1);
     }
+    return sockets;
+}
+} // namespace
+
+bool Listens(pid_t pid, int port)
+{
+    const std::vector<std::string> listening = ListeningSockets(port);
+    // A child not yet started still holds what it inherited from us.
+    const std::vector<std::string> ours = OpenSockets("self");
+    for (const std::string& socket : OpenSockets(std::to_string(pid)))
+        if (std::find(listening.begin(), listening.end(), socket) != listening.end() &&
+            std::find(ours.begin(), ours.end(), socket) == ours.end())
+            return true;
     return false;
 }
 
