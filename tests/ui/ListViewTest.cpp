@@ -46,6 +46,7 @@
 #include "tests/support/RecordingDesktopLauncher.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -525,7 +526,8 @@ TEST_F(ListViewTest, APasswordChangedInTheManagerIsTheOneTheServerBindsWithAndTh
     ASSERT_EQ(reference.Load(certificate), 0);
     reference.SetUpperCase(true);
     reference.SetSeparator(L' ');
-    EXPECT_EQ(serialRow, MakeCertificateRows(reference)[1].text);
+    // Cut to its column with an ellipsis where the column is narrower.
+    EXPECT_TRUE(uitest::ShowsPartOf(serialRow, MakeCertificateRows(reference)[1].text));
 
     // A new password typed twice, {SSHA}, OK.
     uitest::WhenShown<CPasswordManagerDlg>([](CPasswordManagerDlg& dialog) {
