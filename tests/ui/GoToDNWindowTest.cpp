@@ -55,10 +55,17 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
         m_demo = std::make_unique<testsupport::DemoServer>();
         SaveBoundProfile(L"Demo", m_demo->Port(), testsupport::DemoServer::Suffix(),
                          testsupport::DemoServer::AdminDN(), testsupport::DemoServer::AdminPassword().c_str());
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        // The manager shows, places and frames the window some time after
+        // it is made: the tree's items have a place on the screen only then.
+        ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 10s));
+        m_frame->Raise();
+        frametest::PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); }, 10s);
     }
 
     void TearDown() override
@@ -302,11 +309,22 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
     ASSERT_TRUE(people);
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
-    m_tree->SetFocus();
-    combo->ChangeValue("(uid=a*)");
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, combo->GetId());
-    enter.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(enter);
+    // Clicked into, its text replaced by what is typed, and Enter.
+    wxUIActionSimulator input;
+    input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
+    uitest::RunFor(60);
+    input.MouseClick();
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == combo || focus->GetParent() == combo);
+        },
+        5s))
+        << "the click left the keyboard elsewhere";
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("(uid=a*)");
+    EXPECT_TRUE(frametest::PumpUntil([&] { return combo->GetValue() == "(uid=a*)"; }, 5s)) << combo->GetValue();
+    input.Char(WXK_RETURN);
     std::set<std::wstring> listed;
     frametest::PumpUntil(
         [&] {
