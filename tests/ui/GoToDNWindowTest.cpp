@@ -164,7 +164,7 @@ protected:
         int inkBefore = 0, inkAfter = 0, inkAfterRepaints = 0;
         wxSize editSize, boxSize;
         bool disabled = false, openAfterEscape = false, editShownAfterEscape = true, drawnAsBefore = false,
-             stillDrawnAfterRepaints = false, typingDrawn = false;
+             stillDrawnAfterRepaints = false, typingDrawn = false, closedBySecondEscape = false;
     };
     static EscapedEdit TypeThenEscape(CBCGPopupMenuEx& popup, const std::string& name)
     {
@@ -228,7 +228,7 @@ protected:
         seen.editShownAfterEscape = edit->IsShownOnScreen();
         seen.openAfterEscape = !popup.IsClosed() && popup.IsShown();
         keys.Char(WXK_ESCAPE);
-        uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
+        seen.closedBySecondEscape = uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
         return seen;
     }
 
@@ -248,6 +248,7 @@ protected:
                                                   << seen.inkAfterRepaints;
         EXPECT_EQ(seen.valueAfterEscape, filterBefore);
         EXPECT_TRUE(seen.openAfterEscape);
+        EXPECT_TRUE(seen.closedBySecondEscape);
         frametest::Pump();
         EXPECT_EQ(node.GetFilterText(), filterBefore);
         EXPECT_FALSE(node.HasCustomFilter());
