@@ -188,7 +188,7 @@ private:
     }
 
     // The box as it looks while its edit window is hidden.
-    void DrawEditBox(wxDC& dc, const PopupMenuEntry& entry, bool lit)
+    void DrawEditBox(wxDC& dc, const PopupMenuEntry& entry, bool lit) const
     {
         if (m_editRect.IsEmpty() || !m_menu.m_editBox)
             return;
@@ -198,7 +198,9 @@ private:
         dc.DrawRectangle(m_editRect);
         dc.SetTextForeground(wxSystemSettings::GetColour(entry.enabled ? wxSYS_COLOUR_WINDOWTEXT
                                                                        : wxSYS_COLOUR_GRAYTEXT));
-        wxRect inside = m_editRect.Deflate(4, 1);
+        // A copy: the layout's rectangle stays where the edit window goes.
+        wxRect inside(m_editRect);
+        inside.Deflate(4, 1);
         wxDCClipper clip(dc, inside);
         dc.DrawLabel(wxString(m_menu.m_editBox->GetContents()), inside, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }

@@ -55,10 +55,17 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
         m_demo = std::make_unique<testsupport::DemoServer>();
         SaveBoundProfile(L"Demo", m_demo->Port(), testsupport::DemoServer::Suffix(),
                          testsupport::DemoServer::AdminDN(), testsupport::DemoServer::AdminPassword().c_str());
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        // The manager shows, places and frames the window some time after
+        // it is made: the tree's items have a place on the screen only then.
+        ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 10s));
+        m_frame->Raise();
+        frametest::PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); }, 10s);
     }
 
     void TearDown() override
@@ -154,8 +161,10 @@ protected:
     // typed into and left with Escape; then the second Escape.
     struct EscapedEdit {
         std::wstring contents, valueTyped, valueAfterEscape;
-        int inkBefore = 0, inkAfter = 0;
-        bool disabled = false, openAfterEscape = false, editShownAfterEscape = true, drawnAsBefore = false, typingDrawn = false;
+        int inkBefore = 0, inkAfter = 0, inkAfterRepaints = 0;
+        wxSize editSize, boxSize;
+        bool disabled = false, openAfterEscape = false, editShownAfterEscape = true, drawnAsBefore = false,
+             stillDrawnAfterRepaints = false, typingDrawn = false, closedBySecondEscape = false;
     };
     static EscapedEdit TypeThenEscape(CBCGPopupMenuEx& popup, const std::string& name)
     {
@@ -176,8 +185,10 @@ protected:
         const wxRect screenItem = popup.GetItemScreenRect(index);
         const wxRect item(popup.ScreenToClient(screenItem.GetPosition()), screenItem.GetSize());
         const wxImage before = uitest::Pixels(popup, item);
+        seen.boxSize = edit->GetSize();  // as the menu laid it out
         keys.Char(WXK_RETURN);
         uitest::RunUntil([&] { return edit->IsShownOnScreen(); }, 3000);
+        seen.editSize = edit->GetSize();
         keys.Text("(cn=x");
         uitest::RunUntil([&] { return edit->GetValue().StartsWith("(cn=x"); }, 3000);
         uitest::RunFor(200);
@@ -189,22 +200,35 @@ protected:
         uitest::RunFor(1000);
         uitest::SyncWithDisplay();
         const wxImage after = uitest::Pixels(popup, item);
+        // Away to the next item and back, a few times: each move repaints the menu.
+        for (int i = 0; i < 4 && !popup.IsClosed(); ++i) {
+            keys.Char(WXK_DOWN);
+            uitest::RunFor(100);
+            keys.Char(WXK_UP);
+            uitest::RunFor(100);
+        }
+        uitest::RunFor(300);
+        uitest::SyncWithDisplay();
+        const wxImage repainted = uitest::Pixels(popup, item);
         const std::string folder = std::string(ARB_TEST_OUTPUT_DIR) + "/ui";
         std::filesystem::create_directories(folder);
         before.SaveFile(wxString::FromUTF8(folder + "/" + name + "-before.png"), wxBITMAP_TYPE_PNG);
         typing.SaveFile(wxString::FromUTF8(folder + "/" + name + "-typing.png"), wxBITMAP_TYPE_PNG);
         after.SaveFile(wxString::FromUTF8(folder + "/" + name + "-escaped.png"), wxBITMAP_TYPE_PNG);
+        repainted.SaveFile(wxString::FromUTF8(folder + "/" + name + "-repainted.png"), wxBITMAP_TYPE_PNG);
         seen.typingDrawn = !SamePixels(before, typing);
-        // The same ink: the text given back, not a blank box (the box may
-        // sit a few pixels elsewhere once the edit window is hidden).
-        seen.drawnAsBefore = uitest::DarkPixels(after) == uitest::DarkPixels(before);
+        // The very pixels of before: the text given back, in a box of the
+        // same size at the same place.
+        seen.drawnAsBefore = SamePixels(before, after);
+        seen.stillDrawnAfterRepaints = SamePixels(before, repainted);
         seen.inkBefore = uitest::DarkPixels(before);
         seen.inkAfter = uitest::DarkPixels(after);
+        seen.inkAfterRepaints = uitest::DarkPixels(repainted);
         seen.valueAfterEscape = edit->GetValue().ToStdWstring();
         seen.editShownAfterEscape = edit->IsShownOnScreen();
         seen.openAfterEscape = !popup.IsClosed() && popup.IsShown();
         keys.Char(WXK_ESCAPE);
-        uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
+        seen.closedBySecondEscape = uitest::RunUntil([&] { return popup.IsClosed(); }, 3000);
         return seen;
     }
 
@@ -217,10 +241,14 @@ protected:
         EXPECT_EQ(seen.valueTyped, L"(cn=x");
         EXPECT_TRUE(seen.typingDrawn) << "the typed text shows in the item";
         EXPECT_FALSE(seen.editShownAfterEscape);
+        EXPECT_EQ(seen.editSize, seen.boxSize) << "the edit window covers the box it edits";
         EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
                                         << seen.inkBefore << " then " << seen.inkAfter;
+        EXPECT_TRUE(seen.stillDrawnAfterRepaints) << "and keeps showing it: ink " << seen.inkBefore << " then "
+                                                  << seen.inkAfterRepaints;
         EXPECT_EQ(seen.valueAfterEscape, filterBefore);
         EXPECT_TRUE(seen.openAfterEscape);
+        EXPECT_TRUE(seen.closedBySecondEscape);
         frametest::Pump();
         EXPECT_EQ(node.GetFilterText(), filterBefore);
         EXPECT_FALSE(node.HasCustomFilter());
@@ -282,11 +310,22 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
     ASSERT_TRUE(people);
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
-    m_tree->SetFocus();
-    combo->ChangeValue("(uid=a*)");
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, combo->GetId());
-    enter.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(enter);
+    // Clicked into, its text replaced by what is typed, and Enter.
+    wxUIActionSimulator input;
+    input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
+    uitest::RunFor(60);
+    input.MouseClick();
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == combo || focus->GetParent() == combo);
+        },
+        5s))
+        << "the click left the keyboard elsewhere";
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("(uid=a*)");
+    EXPECT_TRUE(frametest::PumpUntil([&] { return combo->GetValue() == "(uid=a*)"; }, 5s)) << combo->GetValue();
+    input.Char(WXK_RETURN);
     std::set<std::wstring> listed;
     frametest::PumpUntil(
         [&] {
