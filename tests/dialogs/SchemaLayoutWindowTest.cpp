@@ -1,0 +1,220 @@
+// The schema page and the schema viewer as a person sees them under a
+// window manager, opened at their default sizes: the page's Refresh Schema
+// button sits at the page's bottom edge below what it refreshes, and every
+// line of the viewer's General summary, the time stamp too, shows whole.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include "dialogs/CAdvancedPropertySheet.h"
+#include "dialogs/CSchemaPropDlg.h"
+#include "dialogs/CSchemaViewerDlg.h"
+#include "model/entries/CServerObject.h"
+#include "schema/SchemaCache.h"
+#include "schema/SchemaLoadThread.h"
+#include "tests/dialogs/PumpedDispatcher.h"
+#include "tests/support/HeadlessShell.h"
+#include "tests/support/LiveSupport.h"
+#include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/UiTestSupport.h"
+#include "widgets/UiResources.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::SlapdServer;
+
+constexpr unsigned kStrServerSheetCaption = 493;
+// The gap a page keeps between its controls and its edges.
+constexpr int kEdgeMargin = 12;
+
+class SchemaLayoutWindowTest : public PumpedDialogTest {
+protected:
+    void SetUp() override
+    {
+        PumpedDialogTest::SetUp();
+        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+            << "no window manager on the display";
+        InstallSchemaLoadJobStarter();
+    }
+    void TearDown() override
+    {
+        AbortAllThreads();
+        PumpedDialogTest::TearDown();
+        CLDAPSchema::SetLoadJobStarter(nullptr);
+    }
+
+    // The main server's schema, loaded.
+    RefPtr<CLDAPSchema> MainSchema()
+    {
+        arbldap::LDAPConnectionPtr connection = live::Open(SlapdServer::Main().Port());
+        RefPtr<CLDAPSchema> schema = GetSchemaCache()->GetSchemaForHost(connection.get());
+        EXPECT_TRUE(uitest::RunUntil([&] { return schema->GetLoadState() != kSchemaFetchInProgress; }, 30000));
+        return schema;
+    }
+
+    // Raised, mapped and active.
+    static void Settle(wxTopLevelWindow& window)
+    {
+        window.Raise();
+        EXPECT_TRUE(uitest::RunUntil([&] { return window.IsActive() && uitest::IsMapped(window); }, 10000));
+        uitest::RunFor(200);
+    }
+    static void ClickAt(const wxPoint& onScreen)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(onScreen);
+        uitest::RunFor(100);
+        mouse.MouseClick();
+        uitest::RunFor(300);
+    }
+    static void ClickOn(wxWindow& window)
+    {
+        const wxRect place = window.GetScreenRect();
+        ClickAt(place.GetPosition() + wxPoint(place.width / 2, place.height / 2));
+    }
+    // The middle of the book's tab for that page, on the screen; none when
+    // the tab is not to be seen.
+    static bool TabCentre(wxBookCtrlBase& book, int page, wxPoint& centre)
+    {
+        std::vector<wxPoint> hits;
+        const wxSize size = book.GetSize();
+        for (int y = 0; y < std::min(size.y, 80); y += 2)
+            for (int x = 0; x < size.x; x += 4)
+                if (book.HitTest(wxPoint(x, y)) == page) hits.emplace_back(x, y);
+        if (hits.empty()) return false;
+        centre = book.ClientToScreen(hits[hits.size() / 2]);
+        return true;
+    }
+    // Ends a modal dialog the test's clicks did not close, so that a
+    // failure does not hang the run.
+    static void EnsureClosed(wxDialog& dialog)
+    {
+        uitest::RunUntil([&] { return !dialog.IsModal(); }, 3000);
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "the click did not close the dialog";
+            dialog.EndModal(wxID_CANCEL);
+        }
+    }
+
+    platform::HeadlessShell m_shell;
+};
+
+// Every item of the tree that can be seen without scrolling down: the root
+// items and the children of expanded ones.
+std::vector<wxTreeItemId> OpenItems(wxTreeCtrl& tree, const wxTreeItemId& parent)
+{
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+        items.push_back(c);
+        if (tree.IsExpanded(c))
+            for (const wxTreeItemId& inner : OpenItems(tree, c)) items.push_back(inner);
+    }
+    return items;
+}
+
+// At the default size of the sheet opened from a server node, the schema
+// tab shows its Refresh Schema button below the kinds and the tree, at the
+// page's bottom right corner; the tree reaches down to the button's row.
+TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheTree)
+{
+    RefPtr<CLDAPSchema> schema = MainSchema();
+    ASSERT_FALSE(schema->IsDirty());
+    CServerProfile profile;
+    profile.SetHostName(L"127.0.0.1");
+    profile.SetPort(SlapdServer::Main().Port());
+    ASSERT_TRUE(profile.SaveProfile());
+    CServerObject node(profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(kStrServerSheetCaption), nullptr, &node);
+    ASSERT_EQ(sheet.GetPageCount(), 5);
+    wxWindow* page = sheet.GetPageWindow(4);
+    ASSERT_NE(dynamic_cast<CSchemaPropDlg*>(page), nullptr);
+
+    bool reached = false;
+    uitest::WhenShown<CAdvancedPropertySheet>([&](CAdvancedPropertySheet& shown) {
+        Settle(shown);
+        wxBookCtrlBase& book = *shown.GetBookCtrl();
+        // The tab by a click where it shows; else, as a person does when it
+        // is scrolled out of sight, Ctrl+Page Down from the shown one.
+        wxPoint tab;
+        if (TabCentre(book, 4, tab)) {
+            ClickAt(tab);
+        } else if (TabCentre(book, book.GetSelection(), tab)) {
+            ClickAt(tab);
+            for (int i = 0; i < 4 && book.GetSelection() != 4; ++i) {
+                wxUIActionSimulator().Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+                uitest::RunFor(250);
+            }
+        }
+        reached = uitest::RunUntil([&] { return book.GetSelection() == 4 && uitest::IsMapped(*page); }, 5000);
+        uitest::RunFor(200);
+        uitest::Screenshot(shown, "schema-page-default-size", "dialogs");
+        if (reached) {
+            wxWindow* refresh = page->FindWindow(kIdcSchemaPageRefresh);
+            EXPECT_TRUE(refresh->IsShown());
+            const wxRect button = refresh->GetRect();
+            const wxSize area = page->GetClientSize();
+            for (int id : {kIdcSchemaPageKinds, kIdcSchemaPageByOid, kIdcSchemaPageTree}) {
+                const wxRect other = page->FindWindow(id)->GetRect();
+                EXPECT_LE(other.GetBottom(), button.GetTop()) << "control " << id << " reaches below the button";
+            }
+            EXPECT_LE(area.y - 1 - button.GetBottom(), kEdgeMargin) << "the button floats above the bottom edge";
+            EXPECT_GE(area.y - 1 - button.GetBottom(), 0) << "the button is cut at the bottom edge";
+            EXPECT_LE(area.x - 1 - button.GetRight(), kEdgeMargin) << "the button stands off the right edge";
+            EXPECT_GE(area.x - 1 - button.GetRight(), 0) << "the button is cut at the right edge";
+            const wxRect tree = page->FindWindow(kIdcSchemaPageTree)->GetRect();
+            EXPECT_LE(button.GetTop() - tree.GetBottom(), kEdgeMargin) << "a hole between the tree and the button";
+        }
+        ClickOn(*shown.FindWindow(wxID_CANCEL));
+        EnsureClosed(shown);
+    });
+    sheet.ShowModal();
+    EXPECT_TRUE(reached) << "the schema tab did not come up on a click";
+}
+
+// Opened at its default size on a server's loaded schema, the viewer shows
+// every line of the General summary whole, the time stamp line too: each
+// text's full width lies inside the tree's client area, and the tree
+// inside the dialog's.
+TEST_F(SchemaLayoutWindowTest, TheViewersSummaryLinesShowWholeAtTheDefaultSize)
+{
+    RefPtr<CLDAPSchema> schema = MainSchema();
+    ASSERT_EQ(schema->GetLoadState(), kSchemaLoaded);
+    bool checked = false;
+    uitest::WhenShown<CSchemaViewerDlg>([&](CSchemaViewerDlg& viewer) {
+        Settle(viewer);
+        auto* tree = dynamic_cast<wxTreeCtrl*>(viewer.FindWindow(kIdcSchemaTree));
+        ASSERT_NE(tree, nullptr);
+        uitest::Screenshot(viewer, "schema-viewer-default-size", "dialogs");
+        const wxRect client(viewer.GetClientSize());
+        EXPECT_TRUE(client.Contains(tree->GetRect())) << "the tree is cut by the dialog";
+        const int shownWidth = tree->GetClientSize().x;
+        bool timestamp = false;
+        for (const wxTreeItemId& item : OpenItems(*tree, tree->GetRootItem())) {
+            const wxString text = tree->GetItemText(item);
+            timestamp = timestamp || text.StartsWith("Timestamp: ");
+            wxRect shown;
+            ASSERT_TRUE(tree->GetBoundingRect(item, shown, true)) << text;
+            EXPECT_GE(shown.width, tree->GetTextExtent(text).x) << text;
+            EXPECT_GE(shown.x, 0) << text;
+            EXPECT_LE(shown.GetRight(), shownWidth - 1) << "cut at the right: " << text;
+        }
+        EXPECT_TRUE(timestamp) << "no time stamp line in the summary";
+        checked = true;
+        ClickOn(*viewer.FindWindow(wxID_CANCEL));
+        EnsureClosed(viewer);
+    });
+    ShowSchemaViewer(*schema, nullptr);
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
