@@ -1,9 +1,29 @@
 #include "dialogs/CSchemaViewerDlg.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include "schema/LDAPSchema.h"
+
+namespace {
+
+// Where the widest text of the tree's open lines ends, in client pixels.
+int OpenLinesRight(const wxTreeCtrl& tree, const wxTreeItemId& parent)
+{
+    int right = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+        wxRect text;
+        if (tree.GetBoundingRect(c, text, true)) right = std::max(right, text.GetRight() + 1);
+        if (tree.IsExpanded(c)) right = std::max(right, OpenLinesRight(tree, c));
+    }
+    return right;
+}
+
+} // namespace
 
 CSchemaViewerDlg::CSchemaViewerDlg(CLDAPSchema* schema, wxWindow* parent)
     : CResizableDialog(kIddSchemaViewer, parent), CSchemaBrowser(schema)
@@ -43,8 +63,24 @@ bool CSchemaViewerDlg::OnInitDialog()
                          {kIdcSchemaTree, AnchorTopLeft, AnchorBottomRight},
                          {wxID_CANCEL, AnchorBottomRight}});
     ShowSizeGrip(true);
+    WidenForOpenLines();
     EnableSaveRestore(L"SchemaViewer");
     return true;
+}
+
+void CSchemaViewerDlg::WidenForOpenLines()
+{
+    // A little room after the text, as between the tree's icon and label.
+    constexpr int kTextGap = 4;
+    const int missing = OpenLinesRight(*m_tree, m_tree->GetRootItem()) + kTextGap - m_tree->GetClientSize().x;
+    if (missing <= 0) return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize size = GetSize();
+    const int width = std::min(size.x + missing, std::max(size.x, area.width));
+    if (width == size.x) return;
+    SetSize(width, size.y);
+    ArrangeChildren();
 }
 
 void CSchemaViewerDlg::OnKindSelected(wxListEvent& event)

@@ -15,9 +15,13 @@
 #include <wx/uiaction.h>
 
 #include "dialogs/CAdvancedPropertySheet.h"
+#include "dialogs/CCommonPropertySheet.h"
+#include "dialogs/CLDAPSettingsPropertiesDlg.h"
 #include "dialogs/CSchemaPropDlg.h"
 #include "dialogs/CSchemaViewerDlg.h"
+#include "dialogs/ServerPropertyPages.h"
 #include "model/entries/CServerObject.h"
+#include "model/ports/NodePropertyPages.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaLoadThread.h"
 #include "tests/dialogs/PumpedDispatcher.h"
@@ -25,14 +29,12 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/UiResources.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testsupport::SlapdServer;
 
-constexpr unsigned kStrServerSheetCaption = 493;
 // The gap a page keeps between its controls and its edges.
 constexpr int kEdgeMargin = 12;
 
@@ -94,6 +96,23 @@ protected:
         centre = book.ClientToScreen(hits[hits.size() / 2]);
         return true;
     }
+    // Brings the page up as a person does: a click on its tab where it
+    // shows, else, its tab scrolled out of sight, a click on the shown tab
+    // and Ctrl+Page Down until it comes. Whether it came.
+    static bool ShowTab(wxBookCtrlBase& book, int page)
+    {
+        wxPoint tab;
+        if (TabCentre(book, page, tab)) {
+            ClickAt(tab);
+        } else if (TabCentre(book, book.GetSelection(), tab)) {
+            ClickAt(tab);
+            for (int i = 0; i < static_cast<int>(book.GetPageCount()) && book.GetSelection() < page; ++i) {
+                wxUIActionSimulator().Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+                uitest::RunFor(250);
+            }
+        }
+        return uitest::RunUntil([&] { return book.GetSelection() == page; }, 3000);
+    }
     // Ends a modal dialog the test's clicks did not close, so that a
     // failure does not hang the run.
     static void EnsureClosed(wxDialog& dialog)
@@ -122,9 +141,11 @@ std::vector<wxTreeItemId> OpenItems(wxTreeCtrl& tree, const wxTreeItemId& parent
     return items;
 }
 
-// At the default size of the sheet opened from a server node, the schema
-// tab shows its Refresh Schema button below the kinds and the tree, at the
-// page's bottom right corner; the tree reaches down to the button's row.
+// The sheet a server node's properties command opens, its LDAP settings
+// tab, the Advanced button and the schema tab of the sheet it opens, by
+// clicks: at that sheet's default size the Refresh Schema button lies below
+// the kinds and the tree, at the page's bottom right corner, and the tree
+// reaches down to the button's row.
 TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheTree)
 {
     RefPtr<CLDAPSchema> schema = MainSchema();
@@ -134,51 +155,58 @@ TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheT
     profile.SetPort(SlapdServer::Main().Port());
     ASSERT_TRUE(profile.SaveProfile());
     CServerObject node(profile);
-    CAdvancedPropertySheet sheet(ui::ResourceString(kStrServerSheetCaption), nullptr, &node);
-    ASSERT_EQ(sheet.GetPageCount(), 5);
-    wxWindow* page = sheet.GetPageWindow(4);
-    ASSERT_NE(dynamic_cast<CSchemaPropDlg*>(page), nullptr);
+    CCommonPropertySheet properties(nullptr, "Server Properties");
+    for (auto kind : {NodeDetailsPage::Server, NodeDetailsPage::ServerCredentials, NodeDetailsPage::LDAPSettings,
+                      NodeDetailsPage::ServerMonitor}) {
+        wxString title;
+        wxWindow* page = MakeNodeDetailsPage(properties.GetBook(), NodeDetailsPage(kind, &node), title);
+        ASSERT_TRUE(page);
+        properties.AddPage(page, title);
+    }
+    constexpr int kSettingsTab = 2, kSchemaTab = 4;
 
-    bool reached = false;
-    uitest::WhenShown<CAdvancedPropertySheet>([&](CAdvancedPropertySheet& shown) {
-        Settle(shown);
-        wxBookCtrlBase& book = *shown.GetBookCtrl();
-        // The tab by a click where it shows; else, as a person does when it
-        // is scrolled out of sight, Ctrl+Page Down from the shown one.
-        wxPoint tab;
-        if (TabCentre(book, 4, tab)) {
-            ClickAt(tab);
-        } else if (TabCentre(book, book.GetSelection(), tab)) {
-            ClickAt(tab);
-            for (int i = 0; i < 4 && book.GetSelection() != 4; ++i) {
-                wxUIActionSimulator().Char(WXK_PAGEDOWN, wxMOD_CONTROL);
-                uitest::RunFor(250);
-            }
+    bool advancedUp = false, schemaUp = false;
+    uitest::WhenShown<CCommonPropertySheet>([&](CCommonPropertySheet& outer) {
+        Settle(outer);
+        if (!ShowTab(*outer.GetBookCtrl(), kSettingsTab)) {
+            ADD_FAILURE() << "the LDAP settings tab did not come up on a click";
+        } else {
+            uitest::OnNextDialog<CAdvancedPropertySheet> advanced([&](CAdvancedPropertySheet& sheet) {
+                advancedUp = true;
+                Settle(sheet);
+                wxWindow* page = sheet.GetPageWindow(kSchemaTab);
+                schemaUp = dynamic_cast<CSchemaPropDlg*>(page) && ShowTab(*sheet.GetBookCtrl(), kSchemaTab) &&
+                           uitest::RunUntil([&] { return uitest::IsMapped(*page); }, 5000);
+                uitest::RunFor(200);
+                uitest::Screenshot(sheet, "schema-page-default-size", "dialogs");
+                if (schemaUp) {
+                    wxWindow* refresh = page->FindWindow(kIdcSchemaPageRefresh);
+                    EXPECT_TRUE(refresh->IsShown());
+                    const wxRect button = refresh->GetRect();
+                    const wxSize area = page->GetClientSize();
+                    for (int id : {kIdcSchemaPageKinds, kIdcSchemaPageByOid, kIdcSchemaPageTree}) {
+                        const wxRect other = page->FindWindow(id)->GetRect();
+                        EXPECT_LE(other.GetBottom(), button.GetTop()) << "control " << id << " reaches below the button";
+                    }
+                    EXPECT_LE(area.y - 1 - button.GetBottom(), kEdgeMargin) << "the button floats above the bottom edge";
+                    EXPECT_GE(area.y - 1 - button.GetBottom(), 0) << "the button is cut at the bottom edge";
+                    EXPECT_LE(area.x - 1 - button.GetRight(), kEdgeMargin) << "the button stands off the right edge";
+                    EXPECT_GE(area.x - 1 - button.GetRight(), 0) << "the button is cut at the right edge";
+                    const wxRect tree = page->FindWindow(kIdcSchemaPageTree)->GetRect();
+                    EXPECT_LE(button.GetTop() - tree.GetBottom(), kEdgeMargin) << "a hole between the tree and the button";
+                }
+                ClickOn(*sheet.FindWindow(wxID_CANCEL));
+                EnsureClosed(sheet);
+            });
+            ClickOn(*outer.GetPageWindow(kSettingsTab)->FindWindow(kIdcAdvanced));
+            uitest::RunUntil([&] { return advanced.Seen() && outer.IsActive(); }, 5000);
         }
-        reached = uitest::RunUntil([&] { return book.GetSelection() == 4 && uitest::IsMapped(*page); }, 5000);
-        uitest::RunFor(200);
-        uitest::Screenshot(shown, "schema-page-default-size", "dialogs");
-        if (reached) {
-            wxWindow* refresh = page->FindWindow(kIdcSchemaPageRefresh);
-            EXPECT_TRUE(refresh->IsShown());
-            const wxRect button = refresh->GetRect();
-            const wxSize area = page->GetClientSize();
-            for (int id : {kIdcSchemaPageKinds, kIdcSchemaPageByOid, kIdcSchemaPageTree}) {
-                const wxRect other = page->FindWindow(id)->GetRect();
-                EXPECT_LE(other.GetBottom(), button.GetTop()) << "control " << id << " reaches below the button";
-            }
-            EXPECT_LE(area.y - 1 - button.GetBottom(), kEdgeMargin) << "the button floats above the bottom edge";
-            EXPECT_GE(area.y - 1 - button.GetBottom(), 0) << "the button is cut at the bottom edge";
-            EXPECT_LE(area.x - 1 - button.GetRight(), kEdgeMargin) << "the button stands off the right edge";
-            EXPECT_GE(area.x - 1 - button.GetRight(), 0) << "the button is cut at the right edge";
-            const wxRect tree = page->FindWindow(kIdcSchemaPageTree)->GetRect();
-            EXPECT_LE(button.GetTop() - tree.GetBottom(), kEdgeMargin) << "a hole between the tree and the button";
-        }
-        ClickOn(*shown.FindWindow(wxID_CANCEL));
-        EnsureClosed(shown);
+        ClickOn(*outer.FindWindow(wxID_CANCEL));
+        EnsureClosed(outer);
     });
-    sheet.ShowModal();
-    EXPECT_TRUE(reached) << "the schema tab did not come up on a click";
+    properties.ShowModal();
+    EXPECT_TRUE(advancedUp) << "the Advanced button did not open the advanced sheet";
+    EXPECT_TRUE(schemaUp) << "the schema tab did not come up";
 }
 
 // Opened at its default size on a server's loaded schema, the viewer shows
