@@ -76,10 +76,13 @@ void CSchemaViewerDlg::WidenForOpenLines()
     if (missing <= 0) return;
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetClientArea();
-    const wxSize size = GetSize();
-    const int width = std::min(size.x + missing, std::max(size.x, area.width));
-    if (width == size.x) return;
-    SetSize(width, size.y);
+    // The client area, as the template's size is kept: the frame the window
+    // manager adds is not known before the window is mapped.
+    const wxSize client = GetClientSize();
+    const int frame = GetSize().x - client.x;
+    const int width = std::min(client.x + missing, std::max(client.x, area.width - frame));
+    if (width == client.x) return;
+    SetClientSize(width, client.y);
     ArrangeChildren();
 }
 

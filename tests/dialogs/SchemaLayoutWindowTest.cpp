@@ -37,6 +37,8 @@ using testsupport::SlapdServer;
 
 // The gap a page keeps between its controls and its edges.
 constexpr int kEdgeMargin = 12;
+// The client area of the viewer's dialog template.
+const wxSize kViewerTemplateClient(560, 400);
 
 class SchemaLayoutWindowTest : public PumpedDialogTest {
 protected:
@@ -211,8 +213,8 @@ TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheT
 
 // Opened at its default size on a server's loaded schema, the viewer shows
 // every line of the General summary whole, the time stamp line too: each
-// text's full width lies inside the tree's client area, and the tree
-// inside the dialog's.
+// text's full width lies inside the tree's client area, the tree inside
+// the dialog's, and the dialog is no smaller than its template.
 TEST_F(SchemaLayoutWindowTest, TheViewersSummaryLinesShowWholeAtTheDefaultSize)
 {
     RefPtr<CLDAPSchema> schema = MainSchema();
@@ -225,6 +227,8 @@ TEST_F(SchemaLayoutWindowTest, TheViewersSummaryLinesShowWholeAtTheDefaultSize)
         uitest::Screenshot(viewer, "schema-viewer-default-size", "dialogs");
         const wxRect client(viewer.GetClientSize());
         EXPECT_TRUE(client.Contains(tree->GetRect())) << "the tree is cut by the dialog";
+        EXPECT_GE(client.height, kViewerTemplateClient.y) << "widened at the cost of height";
+        EXPECT_GE(client.width, kViewerTemplateClient.x);
         const int shownWidth = tree->GetClientSize().x;
         bool timestamp = false;
         for (const wxTreeItemId& item : OpenItems(*tree, tree->GetRootItem())) {
