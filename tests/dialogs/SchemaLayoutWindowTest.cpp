@@ -143,6 +143,26 @@ std::vector<wxTreeItemId> OpenItems(wxTreeCtrl& tree, const wxTreeItemId& parent
     return items;
 }
 
+// The page's Refresh Schema button lies below its other controls, at its
+// bottom right corner within the margin, with the tree reaching down to it.
+void ExpectRefreshAtTheBottomEdge(wxWindow& page)
+{
+    wxWindow* refresh = page.FindWindow(kIdcSchemaPageRefresh);
+    ASSERT_TRUE(refresh && refresh->IsShown());
+    const wxRect button = refresh->GetRect();
+    for (int id : {kIdcSchemaPageKinds, kIdcSchemaPageByOid, kIdcSchemaPageTree})
+        EXPECT_LE(page.FindWindow(id)->GetRect().GetBottom(), button.GetTop())
+            << "control " << id << " reaches below the button";
+    const wxSize area = page.GetClientSize();
+    const int below = area.y - 1 - button.GetBottom(), after = area.x - 1 - button.GetRight();
+    EXPECT_LE(below, kEdgeMargin) << "the button floats above the bottom edge";
+    EXPECT_GE(below, 0) << "the button is cut at the bottom edge";
+    EXPECT_LE(after, kEdgeMargin) << "the button stands off the right edge";
+    EXPECT_GE(after, 0) << "the button is cut at the right edge";
+    const wxRect tree = page.FindWindow(kIdcSchemaPageTree)->GetRect();
+    EXPECT_LE(button.GetTop() - tree.GetBottom(), kEdgeMargin) << "a hole between the tree and the button";
+}
+
 // The sheet a server node's properties command opens, its LDAP settings
 // tab, the Advanced button and the schema tab of the sheet it opens, by
 // clicks: at that sheet's default size the Refresh Schema button lies below
@@ -181,22 +201,7 @@ TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheT
                            uitest::RunUntil([&] { return uitest::IsMapped(*page); }, 5000);
                 uitest::RunFor(200);
                 uitest::Screenshot(sheet, "schema-page-default-size", "dialogs");
-                if (schemaUp) {
-                    wxWindow* refresh = page->FindWindow(kIdcSchemaPageRefresh);
-                    EXPECT_TRUE(refresh->IsShown());
-                    const wxRect button = refresh->GetRect();
-                    const wxSize area = page->GetClientSize();
-                    for (int id : {kIdcSchemaPageKinds, kIdcSchemaPageByOid, kIdcSchemaPageTree}) {
-                        const wxRect other = page->FindWindow(id)->GetRect();
-                        EXPECT_LE(other.GetBottom(), button.GetTop()) << "control " << id << " reaches below the button";
-                    }
-                    EXPECT_LE(area.y - 1 - button.GetBottom(), kEdgeMargin) << "the button floats above the bottom edge";
-                    EXPECT_GE(area.y - 1 - button.GetBottom(), 0) << "the button is cut at the bottom edge";
-                    EXPECT_LE(area.x - 1 - button.GetRight(), kEdgeMargin) << "the button stands off the right edge";
-                    EXPECT_GE(area.x - 1 - button.GetRight(), 0) << "the button is cut at the right edge";
-                    const wxRect tree = page->FindWindow(kIdcSchemaPageTree)->GetRect();
-                    EXPECT_LE(button.GetTop() - tree.GetBottom(), kEdgeMargin) << "a hole between the tree and the button";
-                }
+                if (schemaUp) ExpectRefreshAtTheBottomEdge(*page);
                 ClickOn(*sheet.FindWindow(wxID_CANCEL));
                 EnsureClosed(sheet);
             });
