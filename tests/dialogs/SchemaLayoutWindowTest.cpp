@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <string>
+#include <algorithm>
 #include <vector>
 
 #include <wx/app.h>
@@ -32,7 +31,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::SlapdServer;
 
 // The gap a page keeps between its controls and its edges.
@@ -216,7 +214,8 @@ TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheT
     EXPECT_TRUE(schemaUp) << "the schema tab did not come up";
 }
 
-// Opened at its default size on a server's loaded schema, the viewer shows
+// Opened as the View menu's command opens it, at its default size on a
+// server's loaded schema, and closed by a click on Close, the viewer shows
 // every line of the General summary whole, the time stamp line too: each
 // text's full width lies inside the tree's client area, the tree inside
 // the dialog's, and the dialog is no smaller than its template.
