@@ -52,6 +52,8 @@ bool CSchemaPropDlg::OnInitDialog()
     m_byOid->Bind(wxEVT_CHECKBOX, &CSchemaPropDlg::OnByOid, this);
     m_refresh->Bind(wxEVT_BUTTON, &CSchemaPropDlg::OnRefreshSchema, this);
     m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) { ExpandElement(event.GetItem()); });
+    // The hidden controls give their room to the tree.
+    Layout();
     return true;
 }
 

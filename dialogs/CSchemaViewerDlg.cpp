@@ -1,9 +1,29 @@
 #include "dialogs/CSchemaViewerDlg.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include "schema/LDAPSchema.h"
+
+namespace {
+
+// Where the widest text of the tree's open lines ends, in client pixels.
+int OpenLinesRight(const wxTreeCtrl& tree, const wxTreeItemId& parent)
+{
+    int right = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+        wxRect text;
+        if (tree.GetBoundingRect(c, text, true)) right = std::max(right, text.GetRight() + 1);
+        if (tree.IsExpanded(c)) right = std::max(right, OpenLinesRight(tree, c));
+    }
+    return right;
+}
+
+} // namespace
 
 CSchemaViewerDlg::CSchemaViewerDlg(CLDAPSchema* schema, wxWindow* parent)
     : CResizableDialog(kIddSchemaViewer, parent), CSchemaBrowser(schema)
@@ -43,8 +63,27 @@ bool CSchemaViewerDlg::OnInitDialog()
                          {kIdcSchemaTree, AnchorTopLeft, AnchorBottomRight},
                          {wxID_CANCEL, AnchorBottomRight}});
     ShowSizeGrip(true);
+    WidenForOpenLines();
     EnableSaveRestore(L"SchemaViewer");
     return true;
+}
+
+void CSchemaViewerDlg::WidenForOpenLines()
+{
+    // A little room after the text, as between the tree's icon and label.
+    constexpr int kTextGap = 4;
+    const int missing = OpenLinesRight(*m_tree, m_tree->GetRootItem()) + kTextGap - m_tree->GetClientSize().x;
+    if (missing <= 0) return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetClientArea();
+    // The client area, as the template's size is kept: the frame the window
+    // manager adds is not known before the window is mapped.
+    const wxSize client = GetClientSize();
+    const int frame = GetSize().x - client.x;
+    const int width = std::min(client.x + missing, std::max(client.x, area.width - frame));
+    if (width == client.x) return;
+    SetClientSize(width, client.y);
+    ArrangeChildren();
 }
 
 void CSchemaViewerDlg::OnKindSelected(wxListEvent& event)

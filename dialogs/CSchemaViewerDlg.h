@@ -25,6 +25,9 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // The opening size shows the open lines of the General summary whole,
+    // the time stamp's too, as far as the screen allows.
+    void WidenForOpenLines();
     void OnKindSelected(wxListEvent& event);
     void OnByOid(wxCommandEvent& event);
 
