@@ -195,6 +195,27 @@ protected:
         uitest::RunFor(100);
     }
 
+    // Every row, as Name=Value.
+    std::vector<std::wstring> Rows()
+    {
+        std::vector<std::wstring> rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" + m_list->GetItemText(row, 1).ToStdWstring());
+        return rows;
+    }
+
+    // The keyboard in the list, by a click below its rows.
+    void FocusList()
+    {
+        wxWindow* window = m_list->GetListWindow();
+        const wxSize size = window->GetClientSize();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(wxPoint(size.x / 2, size.y - 10)));
+        uitest::RunFor(60);
+        mouse.MouseClick();
+        EXPECT_TRUE(frametest::PumpUntil([&] { return ListHasFocus(); }, 5s)) << "the list never had the keyboard";
+    }
+
     // The rows of child entries, as Name=Value.
     std::vector<std::wstring> EntryRows()
     {
@@ -568,6 +589,73 @@ TEST_F(KeysWindowTest, ANodeChosenByTypingItsNameFillsTheList)
         EXPECT_GE(Row(L"uid", uid), 0) << "the list shows another entry's values";
         // The typed name is forgotten after a pause.
         uitest::RunFor(1500);
+    }
+}
+
+// A place reached by Back or Forward shows in the list what a click on it
+// showed, whether the toolbar's buttons take the person there or the keys
+// pressed in the list (in the tree the arrow's own key shows the node).
+TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
+{
+    const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+    const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+    ASSERT_TRUE(server);
+    Open(server);
+    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    ASSERT_TRUE(people) << m_driver->Dump();
+    Open(people);
+
+    // What a click on each place shows.
+    struct Place {
+        const char* name;
+        platform::TreeItem item;
+        std::vector<std::wstring> rows;
+    };
+    Place places[] = {{"root", root, {}}, {"server", server, {}}, {"people", people, {}}};
+    for (Place& place : places) {
+        m_driver->Click(place.item);
+        ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; }, 10s))
+            << place.name << " showed nothing";
+        uitest::RunFor(300);
+        place.rows = Rows();
+    }
+    Place& atRoot = places[0];
+    Place& atServer = places[1];
+    Place& atPeople = places[2];
+
+    struct Road {
+        const char* name;
+        std::function<void(uint32_t)> take;
+    };
+    const Road roads[] = {
+        {"the toolbar", [&](uint32_t command) { ClickTool(m_frame->GetMainToolBar(), command); }},
+        {"the keys in the list", [&](uint32_t command) {
+             FocusList();
+             Press(command == cmd::kBack ? WXK_LEFT : WXK_RIGHT, wxMOD_ALT);
+         }},
+    };
+    struct Step {
+        uint32_t command;
+        const Place& to;
+    };
+    // From the people: back to the root, back to the server (each from
+    // outside the place's server), then forward the same way.
+    const Step steps[] = {{cmd::kBack, atRoot}, {cmd::kBack, atServer}, {cmd::kForward, atRoot},
+                          {cmd::kForward, atPeople}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        for (const Place* place : {&atServer, &atRoot, &atPeople})
+            m_driver->Click(place->item);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.command == cmd::kBack ? "back to " : "forward to ") + step.to.name);
+            road.take(step.command);
+            frametest::PumpUntil([&] {
+                return Tree().GetSelectedItem() == step.to.item && Rows() == step.to.rows && GetRunningThreadCount() == 0;
+            }, 10s);
+            uitest::RunFor(300);
+            EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), Tree().GetItemText(step.to.item));
+            EXPECT_EQ(Rows(), step.to.rows);
+        }
     }
 }
 
