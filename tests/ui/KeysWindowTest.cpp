@@ -31,6 +31,7 @@
 #include "shellcore/FrameCommands.h"
 #include "tests/support/PlainLdapSearch.h"
 #include "tests/support/SlapdServer.h"
+#include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/XClipboard.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CCommandComboBox.h"
@@ -73,11 +74,17 @@ public:
         bool passwordManager = false;
     };
 
+    // Whether a message box is answered here or shown, to be answered with
+    // the keyboard.
+    enum class MessageBoxes { Answered, Shown };
+
     Dialogs() { Register(); }
     ~Dialogs() override { Unregister(); }
 
     std::vector<Seen> seen;
     int messageAnswer = wxID_YES;
+    MessageBoxes messageBoxes = MessageBoxes::Answered;
+    wxMessageDialog* shownBox = nullptr;  // the message box up now
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -88,6 +95,10 @@ protected:
             what.message = box->GetMessage().utf8_string();
             what.what = "message " + what.message;
             seen.push_back(what);
+            if (messageBoxes == MessageBoxes::Shown) {
+                shownBox = box;
+                return wxID_NONE;
+            }
             return box->GetMessageDialogStyle() & wxYES_NO ? messageAnswer : wxID_OK;
         }
         if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(dialog)) {
@@ -101,6 +112,12 @@ protected:
         what.passwordManager = dynamic_cast<CPasswordManagerDlg*>(dialog) != nullptr;
         seen.push_back(what);
         return wxID_CANCEL;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == shownBox)
+            shownBox = nullptr;
     }
 };
 
@@ -335,6 +352,30 @@ protected:
         EXPECT_TRUE(frametest::PumpUntil([&] { return done; }, 10s)) << "the context menu never had the keyboard";
         timer.Stop();
         frametest::Pump();
+    }
+
+    // The message box that open() brings up, shown, and the key pressed in
+    // it once the window manager has given it the keyboard; false when it
+    // did not come or did not go.
+    bool AnswerMessageBox(const std::function<void()>& open, int key, int modifiers = wxMOD_NONE)
+    {
+        m_dialogs.messageBoxes = Dialogs::MessageBoxes::Shown;
+        bool pressed = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxMessageDialog* box = m_dialogs.shownBox;
+            if (pressed || !box || !uitest::IsUp(*box) || !uitest::HasKeyboard(*box))
+                return;
+            pressed = true;
+            wxUIActionSimulator keys;
+            keys.Char(key, modifiers);
+        });
+        timer.Start(100);
+        open();
+        const bool answered = frametest::PumpUntil([&] { return pressed && !m_dialogs.shownBox; }, 10s);
+        timer.Stop();
+        m_dialogs.messageBoxes = Dialogs::MessageBoxes::Answered;
+        return answered;
     }
 
     // Until n dialogs were seen and the work they started is done.
@@ -675,7 +716,8 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
         << "the server pane never showed the server";
 
-    Press(WXK_DELETE);
+    // Enter takes the box's default button, Yes.
+    ASSERT_TRUE(AnswerMessageBox([&] { Press(WXK_DELETE); }, WXK_RETURN)) << "no box took the key";
     ASSERT_TRUE(DialogsSeen(1)) << "Delete asked nothing";
     ASSERT_TRUE(frametest::PumpUntil([&] { return !m_driver->ServerItem(L"Keys"); }, 10s)) << m_driver->Dump();
     frametest::Pump();
@@ -855,16 +897,6 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             // edit does; the menu's Rename names entries and values.
             if (!offered && command == cmd::kRename && where.place == Place::Server)
                 continue;
-            // Back and Forward walk the tree alike; the arrow's own key-up
-            // shows the node reached (the menu's Back leaves a server's rows
-            // to a click).
-            if (command == cmd::kBack || command == cmd::kForward) {
-                Outcome keyTree = key, menuTree = menu;
-                keyTree.rows.clear();
-                menuTree.rows.clear();
-                if (keyTree == menuTree)
-                    continue;
-            }
             // One value's Delete asks for that value, Delete Selected for
             // the rows (both answered in the tests above).
             if (command == cmd::kDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&
