@@ -2,8 +2,9 @@
 // under a window manager, against a server of its own: the filter box,
 // the properties of several rows, the keys on a value row (Delete, F2,
 // Enter and a double click on a password), the naming value that cannot be
-// deleted from any road, and a tree item chosen by typing its name. What
-// the server holds is read back through plain libldap.
+// deleted from any road, a tree item chosen by typing its name, the places
+// Back and Forward return to, and a server deleted through its message box.
+// What the server holds is read back through plain libldap.
 
 #include <gtest/gtest.h>
 
