@@ -168,8 +168,13 @@ void CNavigationHistory::Navigate()
     // selection.
     NavigatingScope scope(*this);
     if (IsNullGuid(entry.server)) {
-        if (CDataObject* root = GetTreeItemObject(FirstRootItem(*tree)))
+        // Selected first: the selection change empties the list it fills.
+        const platform::TreeItem rootItem = FirstRootItem(*tree);
+        if (CDataObject* root = GetTreeItemObject(rootItem)) {
+            if (tree->GetSelectedItem() != rootItem)
+                tree->SelectItem(rootItem);
             root->ShowContents(0);
+        }
         return;
     }
     CServerObject* server = FindServerByGUID(entry.server);
@@ -184,8 +189,11 @@ void CNavigationHistory::Navigate()
         if (tree->GetSelectedItem() != server->GetTreeItem())
             tree->SelectItem(server->GetTreeItem());
         selected = server;
-        if (entry.dn == server->GetDN().GetText())
+        // Arrived: the list shows the server as a click on it does.
+        if (entry.dn == server->GetDN().GetText()) {
+            server->ShowContents(0);
             return;
+        }
     }
     auto* start = dynamic_cast<CLDAPObject*>(selected);
     if (!start)

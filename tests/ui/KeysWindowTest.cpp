@@ -2,8 +2,9 @@
 // under a window manager, against a server of its own: the filter box,
 // the properties of several rows, the keys on a value row (Delete, F2,
 // Enter and a double click on a password), the naming value that cannot be
-// deleted from any road, and a tree item chosen by typing its name. What
-// the server holds is read back through plain libldap.
+// deleted from any road, a tree item chosen by typing its name, the places
+// Back and Forward return to, and a server deleted through its message box.
+// What the server holds is read back through plain libldap.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "shellcore/FrameCommands.h"
 #include "tests/support/PlainLdapSearch.h"
 #include "tests/support/SlapdServer.h"
+#include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/XClipboard.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CCommandComboBox.h"
@@ -73,11 +75,17 @@ public:
         bool passwordManager = false;
     };
 
+    // Whether a message box is answered here or shown, to be answered with
+    // the keyboard.
+    enum class MessageBoxes { Answered, Shown };
+
     Dialogs() { Register(); }
     ~Dialogs() override { Unregister(); }
 
     std::vector<Seen> seen;
     int messageAnswer = wxID_YES;
+    MessageBoxes messageBoxes = MessageBoxes::Answered;
+    wxMessageDialog* shownBox = nullptr;  // the message box up now
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -88,6 +96,10 @@ protected:
             what.message = box->GetMessage().utf8_string();
             what.what = "message " + what.message;
             seen.push_back(what);
+            if (messageBoxes == MessageBoxes::Shown) {
+                shownBox = box;
+                return wxID_NONE;
+            }
             return box->GetMessageDialogStyle() & wxYES_NO ? messageAnswer : wxID_OK;
         }
         if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(dialog)) {
@@ -101,6 +113,12 @@ protected:
         what.passwordManager = dynamic_cast<CPasswordManagerDlg*>(dialog) != nullptr;
         seen.push_back(what);
         return wxID_CANCEL;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == shownBox)
+            shownBox = nullptr;
     }
 };
 
@@ -193,6 +211,27 @@ protected:
             input.KeyUp(WXK_CONTROL);
         frametest::Pump();
         uitest::RunFor(100);
+    }
+
+    // Every row, as Name=Value.
+    std::vector<std::wstring> Rows()
+    {
+        std::vector<std::wstring> rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" + m_list->GetItemText(row, 1).ToStdWstring());
+        return rows;
+    }
+
+    // The keyboard in the list, by a click below its rows.
+    void FocusList()
+    {
+        wxWindow* window = m_list->GetListWindow();
+        const wxSize size = window->GetClientSize();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(wxPoint(size.x / 2, size.y - 10)));
+        uitest::RunFor(60);
+        mouse.MouseClick();
+        EXPECT_TRUE(frametest::PumpUntil([&] { return ListHasFocus(); }, 5s)) << "the list never had the keyboard";
     }
 
     // The rows of child entries, as Name=Value.
@@ -320,6 +359,30 @@ protected:
         EXPECT_TRUE(frametest::PumpUntil([&] { return done; }, 10s)) << "the context menu never had the keyboard";
         timer.Stop();
         frametest::Pump();
+    }
+
+    // The message box that open() brings up, shown, and the key pressed in
+    // it once the window manager has given it the keyboard; false when it
+    // did not come or did not go.
+    bool AnswerMessageBox(const std::function<void()>& open, int key, int modifiers = wxMOD_NONE)
+    {
+        m_dialogs.messageBoxes = Dialogs::MessageBoxes::Shown;
+        bool pressed = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxMessageDialog* box = m_dialogs.shownBox;
+            if (pressed || !box || !uitest::IsUp(*box) || !uitest::HasKeyboard(*box))
+                return;
+            pressed = true;
+            wxUIActionSimulator keys;
+            keys.Char(key, modifiers);
+        });
+        timer.Start(100);
+        open();
+        const bool answered = frametest::PumpUntil([&] { return pressed && !m_dialogs.shownBox; }, 10s);
+        timer.Stop();
+        m_dialogs.messageBoxes = Dialogs::MessageBoxes::Answered;
+        return answered;
     }
 
     // Until n dialogs were seen and the work they started is done.
@@ -603,6 +666,73 @@ TEST_F(KeysWindowTest, ANodeChosenWithTheRightButtonFillsTheListOnceItsMenuIsLef
         << "the list shows " << m_list->GetItemCount() << " rows";
 }
 
+// A place reached by Back or Forward shows in the list what a click on it
+// showed, whether the toolbar's buttons take the person there or the keys
+// pressed in the list (in the tree the arrow's own key shows the node).
+TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
+{
+    const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+    const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+    ASSERT_TRUE(server);
+    Open(server);
+    const platform::TreeItem people = m_driver->Child(server, L"ou=people");
+    ASSERT_TRUE(people) << m_driver->Dump();
+    Open(people);
+
+    // What a click on each place shows.
+    struct Place {
+        const char* name;
+        platform::TreeItem item;
+        std::vector<std::wstring> rows;
+    };
+    Place places[] = {{"root", root, {}}, {"server", server, {}}, {"people", people, {}}};
+    for (Place& place : places) {
+        m_driver->Click(place.item);
+        ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; }, 10s))
+            << place.name << " showed nothing";
+        uitest::RunFor(300);
+        place.rows = Rows();
+    }
+    Place& atRoot = places[0];
+    Place& atServer = places[1];
+    Place& atPeople = places[2];
+
+    struct Road {
+        const char* name;
+        std::function<void(uint32_t)> take;
+    };
+    const Road roads[] = {
+        {"the toolbar", [&](uint32_t command) { ClickTool(m_frame->GetMainToolBar(), command); }},
+        {"the keys in the list", [&](uint32_t command) {
+             FocusList();
+             Press(command == cmd::kBack ? WXK_LEFT : WXK_RIGHT, wxMOD_ALT);
+         }},
+    };
+    struct Step {
+        uint32_t command;
+        const Place& to;
+    };
+    // From the people: back to the root, back to the server (each from
+    // outside the place's server), then forward the same way.
+    const Step steps[] = {{cmd::kBack, atRoot}, {cmd::kBack, atServer}, {cmd::kForward, atRoot},
+                          {cmd::kForward, atPeople}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        for (const Place* place : {&atServer, &atRoot, &atPeople})
+            m_driver->Click(place->item);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.command == cmd::kBack ? "back to " : "forward to ") + step.to.name);
+            road.take(step.command);
+            frametest::PumpUntil([&] {
+                return Tree().GetSelectedItem() == step.to.item && Rows() == step.to.rows && GetRunningThreadCount() == 0;
+            }, 10s);
+            uitest::RunFor(300);
+            EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), Tree().GetItemText(step.to.item));
+            EXPECT_EQ(Rows(), step.to.rows);
+        }
+    }
+}
+
 // A deleted server that was selected leaves the window as it is with
 // nothing selected: its name, status and panes go, and so do its rows.
 TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
@@ -619,7 +749,8 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
         << "the server pane never showed the server";
 
-    Press(WXK_DELETE);
+    // Enter takes the box's default button, Yes.
+    ASSERT_TRUE(AnswerMessageBox([&] { Press(WXK_DELETE); }, WXK_RETURN)) << "no box took the key";
     ASSERT_TRUE(DialogsSeen(1)) << "Delete asked nothing";
     ASSERT_TRUE(frametest::PumpUntil([&] { return !m_driver->ServerItem(L"Keys"); }, 10s)) << m_driver->Dump();
     frametest::Pump();
@@ -799,16 +930,6 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             // edit does; the menu's Rename names entries and values.
             if (!offered && command == cmd::kRename && where.place == Place::Server)
                 continue;
-            // Back and Forward walk the tree alike; the arrow's own key-up
-            // shows the node reached (the menu's Back leaves a server's rows
-            // to a click).
-            if (command == cmd::kBack || command == cmd::kForward) {
-                Outcome keyTree = key, menuTree = menu;
-                keyTree.rows.clear();
-                menuTree.rows.clear();
-                if (keyTree == menuTree)
-                    continue;
-            }
             // One value's Delete asks for that value, Delete Selected for
             // the rows (both answered in the tests above).
             if (command == cmd::kDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&

@@ -29,6 +29,12 @@ bool IsUp(wxWindow& window)
     return window.GetHandle() && mapped && mapped(window.GetHandle());
 }
 
+bool HasKeyboard(wxWindow& window)
+{
+    auto active = DesktopCall<int (*)(void*)>("gtk_window_is_active");
+    return window.GetHandle() && active && active(window.GetHandle());
+}
+
 bool ShowsIcon(wxWindow& box)
 {
     auto image = DesktopCall<void* (*)(void*)>("gtk_message_dialog_get_image");

@@ -44,6 +44,10 @@ ModalDialogs& Modals();
 // (the desktop's boxes are never shown through the toolkit).
 bool IsUp(wxWindow& window);
 
+// Whether the window manager has given the window the keyboard (the window
+// is the active one), as it must before keys pressed reach a desktop box.
+bool HasKeyboard(wxWindow& window);
+
 // Whether the desktop's message box shows a picture beside its text.
 bool ShowsIcon(wxWindow& box);
 
