@@ -32,5 +32,9 @@ protected:
     virtual wxWindow* GetLayoutWindow() = 0;
 
 private:
+    enum class RectSource { Toolkit, Display };
+    wxRect RectToKeep(wxWindow* window) const;
+
     wxRect m_normal;
+    RectSource m_normalFrom = RectSource::Toolkit;
 };

@@ -67,9 +67,11 @@ wxRect RectOnScreen(wxWindow* window)
     if (!native)
         return rect;
     // The toolkit may report the inside's corner, below the manager's title
-    // bar; kept and asked for again, that moved the window down at every start.
+    // bar, and, before it learnt the frame's borders, the inside's size; kept
+    // and asked for again, the window moved down and shrank at every start.
     Rectangle frame{};
     getExtents(native, &frame);
-    rect.SetTopLeft(wxPoint(frame.x, frame.y));
-    return rect;
+    if (frame.width <= 0 || frame.height <= 0)
+        return rect;
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
