@@ -28,22 +28,7 @@ bool IsRestored(wxWindow* window)
 void CResizableState::NoteNormalRect()
 {
     wxWindow* window = GetLayoutWindow();
-    if (!IsRestored(window)) return;
-    if (IsMappedOnScreen(window)) {
-        m_normal = RectOnScreen(window);
-        m_normalFrom = RectSource::Display;
-    } else if (m_normalFrom == RectSource::Toolkit) {
-        m_normal = window->GetRect();
-    }
-}
-
-wxRect CResizableState::RectToKeep(wxWindow* window) const
-{
-    // A window being destroyed is hidden before it saves, and the toolkit's
-    // own rectangle may lack the frame's borders: the display's last one is
-    // what the person saw.
-    if (!IsMappedOnScreen(window) && m_normalFrom == RectSource::Display) return m_normal;
-    return RectOnScreen(window);
+    if (IsRestored(window)) m_normal = RectOnScreen(window);
 }
 
 WindowPlacementRecord CResizableState::GetWindowPlacement()
@@ -52,7 +37,7 @@ WindowPlacementRecord CResizableState::GetWindowPlacement()
     WindowPlacementRecord p;
     wxTopLevelWindow* top = TopLevel(window);
     const bool restored = IsRestored(window);
-    p.normal = ToLayoutRect(restored || m_normal.IsEmpty() ? RectToKeep(window) : m_normal);
+    p.normal = ToLayoutRect(restored || m_normal.IsEmpty() ? RectOnScreen(window) : m_normal);
     if (top && top->IsMaximized())
         p.showCmd = kShowMaximized;
     else if (top && top->IsIconized())
@@ -65,7 +50,7 @@ bool CResizableState::SaveWindowState(const std::wstring& section, bool rectOnly
     wxWindow* window = GetLayoutWindow();
     WindowPlacementRecord p;
     if (rectOnly)
-        p.normal = ToLayoutRect(RectToKeep(window));
+        p.normal = ToLayoutRect(RectOnScreen(window));
     else
         p = GetWindowPlacement();
     return WriteWindowPlacementText(section, FormatWindowPlacement(p));

@@ -32,9 +32,5 @@ protected:
     virtual wxWindow* GetLayoutWindow() = 0;
 
 private:
-    enum class RectSource { Toolkit, Display };
-    wxRect RectToKeep(wxWindow* window) const;
-
     wxRect m_normal;
-    RectSource m_normalFrom = RectSource::Toolkit;
 };
