@@ -367,7 +367,7 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
 // Under a window manager on a laptop's 1280x800 screen (its own test entry):
 // started, closed with Alt+F4 and started again, the main window comes back
 // where the person left it and as large, its status bar on the screen; what
-// it keeps is the corner of the frame the display shows.
+// it keeps is the frame the display showed.
 TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
 {
     ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
@@ -375,7 +375,6 @@ TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
     CTipOfTheDay::StoreShowAtStartup(false);
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
     uitest::ActiveWindowPlace first;
-    WindowPlacementRecord firstKept;
     for (int start = 1; start <= 4; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         RunningProgram program(LogPath());
@@ -410,11 +409,9 @@ TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
         const std::wstring text = ReadWindowPlacementText(kMainFrameSection);
         WindowPlacementRecord kept;
         ASSERT_TRUE(ParseWindowPlacement(text, kept)) << wxString(text).utf8_string();
-        EXPECT_EQ(wxPoint(kept.normal.left, kept.normal.top), shown.frame.GetTopLeft()) << wxString(text).utf8_string();
-        if (start == 1)
-            firstKept = kept;
-        else
-            EXPECT_EQ(kept, firstKept) << wxString(text).utf8_string();
+        EXPECT_EQ(wxRect(kept.normal.left, kept.normal.top, kept.normal.Width(), kept.normal.Height()), shown.frame)
+            << wxString(text).utf8_string() << " for the frame at " << Describe(shown.frame);
+        EXPECT_EQ(kept.showCmd, kShowNormal);
     }
 }
 
