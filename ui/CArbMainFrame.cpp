@@ -142,7 +142,7 @@ CArbMainFrame::CArbMainFrame() = default;
 
 CArbMainFrame::~CArbMainFrame()
 {
-    if (m_created)
+    if (m_layoutToKeep == LayoutToKeep::Pending)
         SaveLayout();
     m_progress.reset();
     // The views go first: the tree's nodes before the document's root.
@@ -388,7 +388,7 @@ bool CArbMainFrame::Create()
     Bind(wxEVT_HELP, &CArbMainFrame::OnHelp, this);
     UpdateStatusPanes();
     m_list->OnInitialUpdate();
-    m_created = true;
+    m_layoutToKeep = LayoutToKeep::Pending;
     return true;
 }
 
@@ -952,6 +952,13 @@ void CArbMainFrame::OnClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
+    }
+    // Kept while the window still shows: hidden as it is destroyed, its
+    // frame is no longer on the display, and the toolkit's own rectangle
+    // may lack the frame's borders.
+    if (m_layoutToKeep == LayoutToKeep::Pending) {
+        SaveLayout();
+        m_layoutToKeep = LayoutToKeep::Kept;
     }
     m_progress.reset();
     Destroy();

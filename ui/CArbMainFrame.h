@@ -154,8 +154,10 @@ private:
     wxString m_paneText1, m_paneText2, m_shownText1, m_shownText2;
     int m_paneValue = 0;
     int m_shownValue = -1;
-    // Made whole: only such a window keeps its layout.
-    bool m_created = false;
+    // Only a window made whole keeps its layout, once: on the screen at its
+    // close, or as it goes when it was never closed.
+    enum class LayoutToKeep { None, Pending, Kept };
+    LayoutToKeep m_layoutToKeep = LayoutToKeep::None;
     // Set while "What's This?" waits for its click.
     bool m_helpMode = false;
 };

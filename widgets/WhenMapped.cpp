@@ -77,18 +77,11 @@ wxRect RectOnScreen(wxWindow* window)
 {
     wxRect rect = window->GetRect();
     // The toolkit may report the inside's corner, below the manager's title
-    // bar; kept and asked for again, that moved the window down at every start.
+    // bar, and, before it learnt the frame's borders, the inside's size; kept
+    // and asked for again, the window moved down and shrank at every start.
     GdkRectangleLayout frame{};
-    if (ReadFrameExtents(window, frame))
-        rect.SetTopLeft(wxPoint(frame.x, frame.y));
-    return rect;
-}
-
-wxRect FrameOnScreen(wxWindow* window)
-{
-    GdkRectangleLayout frame{};
-    if (!ReadFrameExtents(window, frame))
-        return window->GetRect();
+    if (!ReadFrameExtents(window, frame) || frame.width <= 0 || frame.height <= 0)
+        return rect;
     return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
 
@@ -98,9 +91,9 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog)
         wxWindow* owner = dialog->GetParent();
         if (!owner || !IsMappedOnScreen(owner))
             return;
-        const wxRect around = FrameOnScreen(owner);
+        const wxRect around = RectOnScreen(owner);
         // Just mapped, the display may not have framed the dialog yet.
-        wxSize own = FrameOnScreen(dialog).GetSize();
+        wxSize own = RectOnScreen(dialog).GetSize();
         own.IncTo(dialog->GetSize());
         PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.x) / 2, around.y + (around.height - own.y) / 2));
     });

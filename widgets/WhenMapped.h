@@ -22,14 +22,10 @@ void CallWhenMapped(wxWindow* window, std::function<void()> action);
 // manager put the window only some time after the map.
 void PlaceOnScreen(wxWindow* window, const wxPoint& topLeft);
 
-// The top-level window's rectangle with the corner of its frame as the
-// display has it (the point PlaceOnScreen takes); the toolkit's own rectangle
-// while the window is not mapped.
+// The top-level window's frame as the display has it (its corner is the
+// point PlaceOnScreen takes, its size the one SetSize takes); the toolkit's
+// own rectangle while the window is not mapped.
 wxRect RectOnScreen(wxWindow* window);
-
-// The whole frame of the mapped top-level window as the display has it, the
-// manager's decorations included; the toolkit's rectangle while not mapped.
-wxRect FrameOnScreen(wxWindow* window);
 
 // Centres the dialog's frame on its owner's once the dialog is mapped: the
 // toolkit may not yet know the size a window manager gave the owner when the

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/uiaction.h>
 #include <wx/snglinst.h>
 
+#include "dialogcore/MainFrameLayout.h"
+#include "dialogcore/WindowPlacementText.h"
 #include "model/plugins/PluginRegistry.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
@@ -136,6 +140,31 @@ std::string WaitForActiveWindow(const std::string& part, std::chrono::seconds li
         title = uitest::ActiveWindowTitle();
     } while (title.find(part) == std::string::npos && std::chrono::steady_clock::now() < deadline);
     return title;
+}
+
+// Until the manager's active window, with that part in its title, has not
+// moved for a second (the manager places it as it maps, the program may
+// place it again after), or the time is up; the last seen.
+uitest::ActiveWindowPlace SettledActiveWindow(const std::string& part)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    uitest::ActiveWindowPlace last;
+    int still = 0;
+    while (still < 20 && std::chrono::steady_clock::now() < deadline) {
+        uitest::RunFor(50);
+        const uitest::ActiveWindowPlace now = uitest::ActiveWindowOnScreen();
+        const bool same = now.title.find(part) != std::string::npos && now.frame == last.frame &&
+                          now.inside == last.inside;
+        still = same ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+std::string Describe(const wxRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 class ProgramTest : public testsupport::TempHomeTest {
@@ -333,6 +362,57 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
     ASSERT_EQ(title, mainTitle);
     keys.Char(WXK_F4, wxMOD_ALT);
     EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(20))) << "the program still runs after its window closed";
+}
+
+// Under a window manager on a laptop's 1280x800 screen (its own test entry):
+// started, closed with Alt+F4 and started again, the main window comes back
+// where the person left it and as large, its status bar on the screen; what
+// it keeps is the frame the display showed.
+TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
+{
+    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    uitest::ActiveWindowPlace first;
+    for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        RunningProgram program(LogPath());
+        ASSERT_TRUE(program.WaitUntilUp());
+        const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+        ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
+        platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
+        uitest::ScreenPixels(screen).SaveFile(
+            std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-start-" + std::to_string(start) + ".png", wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(screen.Contains(shown.frame)) << "frame " << Describe(shown.frame);
+        // The status bar's "Ready" at the window's foot, on the screen.
+        const wxRect ready = wxRect(shown.inside.x, shown.inside.GetBottom() - 20, 60, 18).Intersect(screen);
+        EXPECT_GT(ready.IsEmpty() ? 0 : uitest::DarkPixels(uitest::ScreenPixels(ready)), 0)
+            << "no status bar text at " << Describe(ready);
+        if (start == 1) {
+            first = shown;
+        } else {
+            EXPECT_EQ(shown.frame, first.frame) << Describe(shown.frame) << " at first " << Describe(first.frame);
+            EXPECT_EQ(shown.inside, first.inside) << Describe(shown.inside) << " at first " << Describe(first.inside);
+        }
+
+        wxUIActionSimulator keys;
+        // A press the manager took before it had the window is pressed again.
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            keys.Char(WXK_F4, wxMOD_ALT);
+            ended = program.EndsWithin(std::chrono::seconds(10));
+        }
+        ASSERT_TRUE(ended) << "Alt+F4 did not end the program";
+
+        platform::ResetUserRoot();
+        const std::wstring text = ReadWindowPlacementText(kMainFrameSection);
+        WindowPlacementRecord kept;
+        ASSERT_TRUE(ParseWindowPlacement(text, kept)) << wxString(text).utf8_string();
+        EXPECT_EQ(wxRect(kept.normal.left, kept.normal.top, kept.normal.Width(), kept.normal.Height()), shown.frame)
+            << wxString(text).utf8_string() << " for the frame at " << Describe(shown.frame);
+        EXPECT_EQ(kept.showCmd, kShowNormal);
+    }
 }
 
 // Recent texts an earlier build kept at the root of the settings store are

@@ -124,44 +124,27 @@ std::string WindowProperty(Display* display, Window window, const char* name, At
 
 } // namespace
 
-std::string ActiveWindowTitle()
+namespace {
+
+// The window the manager calls active; None when it names none.
+Window ActiveWindow(Display* display)
 {
-    Display* display = wxGetX11Display();
-    if (!display)
-        return std::string();
-    XSync(display, False);
     const std::string active = WindowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-    if (active.size() < sizeof(Window))
-        return std::string();
     Window window = None;
-    std::memcpy(&window, active.data(), sizeof window);
-    if (window == None)
-        return std::string();
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    // The window named active may have gone since, e.g. another process's
-    // window that just closed.
-    XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    std::string title = WindowProperty(display, window, "_NET_WM_NAME", utf8);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return title;
+    if (active.size() >= sizeof(Window))
+        std::memcpy(&window, active.data(), sizeof window);
+    return window;
 }
 
-wxRect ManagerFrameOnScreen(const wxWindow& top)
+std::string TitleOf(Display* display, Window window)
 {
-    Display* display = wxGetX11Display();
-    auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    if (!display || !widgetWindow || !xid || !top.GetHandle())
-        return wxRect();
-    void* native = widgetWindow(top.GetHandle());
-    if (!native)
-        return wxRect();
-    XSync(display, False);
-    // Up from the program's own window to the root's child: the frame the
-    // window manager drew around it, or the window itself without a manager.
-    Window window = xid(native);
+    return WindowProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+}
+
+// Up from a window to the root's child: the frame the window manager drew
+// around it, or the window itself without a manager; where it is on the screen.
+wxRect FrameAround(Display* display, Window window)
+{
     for (;;) {
         Window root = None, parent = None;
         Window* children = nullptr;
@@ -178,6 +161,78 @@ wxRect ManagerFrameOnScreen(const wxWindow& top)
     if (!XGetWindowAttributes(display, window, &attributes))
         return wxRect();
     return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
+// The window's own rectangle on the screen.
+wxRect InsideOnScreen(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return wxRect();
+    return wxRect(x, y, attributes.width, attributes.height);
+}
+
+// Errors of requests on a window that may have gone meanwhile (another
+// process's window that just closed) are ignored while it lives.
+class IgnoredXErrors {
+public:
+    explicit IgnoredXErrors(Display* display) : m_display(display)
+    {
+        XSync(m_display, False);
+        m_previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoredXErrors()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    IgnoredXErrors(const IgnoredXErrors&) = delete;
+    IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+private:
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+} // namespace
+
+std::string ActiveWindowTitle()
+{
+    Display* display = wxGetX11Display();
+    if (!display)
+        return std::string();
+    IgnoredXErrors ignored(display);
+    const Window window = ActiveWindow(display);
+    return window == None ? std::string() : TitleOf(display, window);
+}
+
+ActiveWindowPlace ActiveWindowOnScreen()
+{
+    Display* display = wxGetX11Display();
+    if (!display)
+        return ActiveWindowPlace();
+    IgnoredXErrors ignored(display);
+    const Window window = ActiveWindow(display);
+    if (window == None)
+        return ActiveWindowPlace();
+    return ActiveWindowPlace{TitleOf(display, window), FrameAround(display, window), InsideOnScreen(display, window)};
+}
+
+wxRect ManagerFrameOnScreen(const wxWindow& top)
+{
+    Display* display = wxGetX11Display();
+    auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    if (!display || !widgetWindow || !xid || !top.GetHandle())
+        return wxRect();
+    void* native = widgetWindow(top.GetHandle());
+    if (!native)
+        return wxRect();
+    XSync(display, False);
+    return FrameAround(display, xid(native));
 }
 
 void DragMouse(const wxPoint& from, const wxPoint& by)
@@ -226,17 +281,22 @@ std::string DesktopBoxScreenshot(wxWindow& box, const std::string& name, const s
     if (windowOf && extents && box.GetHandle())
         if (void* window = windowOf(box.GetHandle()))
             extents(window, &frame);
-    wxScreenDC screen;
     wxRect area(frame.x, frame.y, frame.width, frame.height);
     if (area.IsEmpty())
-        area = wxRect(screen.GetSize());
+        area = wxRect(wxScreenDC().GetSize());
+    const std::string path = folder + name + ".png";
+    ScreenPixels(area).SaveFile(path, wxBITMAP_TYPE_PNG);
+    return path;
+}
+
+wxImage ScreenPixels(const wxRect& area)
+{
+    wxScreenDC screen;
     wxBitmap bitmap(area.width, area.height);
     wxMemoryDC target(bitmap);
     target.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     target.SelectObject(wxNullBitmap);
-    const std::string path = folder + name + ".png";
-    bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
-    return path;
+    return bitmap.ConvertToImage();
 }
 
 wxImage Pixels(wxWindow& window, const wxRect& area)

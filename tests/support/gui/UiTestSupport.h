@@ -34,6 +34,15 @@ bool WindowManagerRuns();
 // The title of the window the window manager calls active, whichever
 // process owns it; empty when it names none.
 std::string ActiveWindowTitle();
+// The window the manager calls active, whichever process owns it, as the
+// display holds it: its title, the manager's frame around it and the window
+// itself, both on the screen; all empty when the manager names none.
+struct ActiveWindowPlace {
+    std::string title;
+    wxRect frame;
+    wxRect inside;
+};
+ActiveWindowPlace ActiveWindowOnScreen();
 // Where the person sees the top-level window: the rectangle of the frame the
 // window manager put around it, read from the display's own window tree.
 wxRect ManagerFrameOnScreen(const wxWindow& top);
@@ -47,6 +56,8 @@ std::string Screenshot(wxWindow& window, const std::string& name, const std::str
 // A desktop box (a file box), which the toolkit does not draw itself, as
 // the screen shows it, into <build>/test-output/<folder>/<name>.png.
 std::string DesktopBoxScreenshot(wxWindow& box, const std::string& name, const std::string& folder);
+// The screen's pixels in that area, whichever windows show there.
+wxImage ScreenPixels(const wxRect& area);
 // The pixels of part of the window's client area as they are on the screen.
 wxImage Pixels(wxWindow& window, const wxRect& area);
 // How many of the image's pixels are dark (ink rather than background).
