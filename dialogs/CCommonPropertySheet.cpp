@@ -70,7 +70,9 @@ void CCommonPropertySheet::LayoutDialog(int centreFlags)
     const int missing = WidthShowingEveryTab(*GetBookCtrl()) - GetBookCtrl()->GetSize().x;
     if (missing <= 0)
         return;
-    SetSize(GetSize().x + missing, GetSize().y);
+    // The inside, not the frame: the toolkit's guess at the manager's borders
+    // would leave the strip a few pixels short.
+    SetClientSize(GetClientSize().x + missing, GetClientSize().y);
     SetMinSize(GetSize());
     if (centreFlags)
         Centre(centreFlags);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,8 @@ public:
     // Whether a message box is answered here or shown, to be answered with
     // the keyboard.
     enum class MessageBoxes { Answered, Shown };
+    // Whether a property sheet is cancelled here or shown.
+    enum class Sheets { Cancelled, Shown };
 
     Dialogs() { Register(); }
     ~Dialogs() override { Unregister(); }
@@ -86,6 +89,8 @@ public:
     int messageAnswer = wxID_YES;
     MessageBoxes messageBoxes = MessageBoxes::Answered;
     wxMessageDialog* shownBox = nullptr;  // the message box up now
+    Sheets sheets = Sheets::Cancelled;
+    wxPropertySheetDialog* shownSheet = nullptr;  // the sheet up now
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -109,6 +114,11 @@ protected:
                 if (dynamic_cast<CMultiTypeProppage*>(book->GetPage(i)))
                     what.selectionPage = true;
             what.what = std::string("sheet ") + (what.selectionPage ? "of several rows" : "of one node");
+            if (sheets == Sheets::Shown) {
+                seen.push_back(what);
+                shownSheet = sheet;
+                return wxID_NONE;
+            }
         }
         what.passwordManager = dynamic_cast<CPasswordManagerDlg*>(dialog) != nullptr;
         seen.push_back(what);
@@ -119,6 +129,8 @@ protected:
     {
         if (dialog == shownBox)
             shownBox = nullptr;
+        if (dialog == shownSheet)
+            shownSheet = nullptr;
     }
 };
 
@@ -731,6 +743,40 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
             EXPECT_EQ(Rows(), step.to.rows);
         }
     }
+}
+
+// The server's sheet, opened from the window with Alt+Return, shows every
+// tab's name and stands over the middle of the main window.
+TEST_F(KeysWindowTest, TheServersSheetShowsEveryTabOverTheMiddleOfTheWindow)
+{
+    const platform::TreeItem server = m_driver->ServerItem(L"Keys");
+    ASSERT_TRUE(server);
+    Open(server);
+    m_dialogs.sheets = Dialogs::Sheets::Shown;
+    bool looked = false;
+    bool allTabs = false;
+    wxRect sheet;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxPropertySheetDialog* shown = m_dialogs.shownSheet;
+        if (looked || !shown || !uitest::HasKeyboard(*shown))
+            return;
+        looked = true;
+        frametest::PumpUntilStill(*shown);
+        allTabs = uitest::AllTabsShown(*shown->GetBookCtrl());
+        sheet = uitest::ManagerFrameOnScreen(*shown);
+        uitest::Screenshot(*m_frame, "keys-server-sheet");
+        Press(WXK_ESCAPE);
+    });
+    timer.Start(100);
+    Press(WXK_RETURN, wxMOD_ALT);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return looked && !m_dialogs.shownSheet; }, 20s)) << "no sheet, or it stayed";
+    timer.Stop();
+    EXPECT_TRUE(allTabs) << "scroll arrows hide a tab";
+    const wxRect frame = uitest::ManagerFrameOnScreen(*m_frame);
+    const wxPoint offset = (sheet.GetPosition() + sheet.GetSize() / 2) - (frame.GetPosition() + frame.GetSize() / 2);
+    EXPECT_LE(std::abs(offset.x), 12) << "sheet at " << sheet.x << "," << sheet.y;
+    EXPECT_LE(std::abs(offset.y), 12) << "sheet at " << sheet.x << "," << sheet.y;
 }
 
 // A deleted server that was selected leaves the window as it is with
