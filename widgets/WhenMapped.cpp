@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/window.h>
@@ -80,9 +81,11 @@ wxRect RectOnScreen(wxWindow* window)
     // bar, and, before it learnt the frame's borders, the inside's size; kept
     // and asked for again, the window moved down and shrank at every start.
     GdkRectangleLayout frame{};
-    if (!ReadFrameExtents(window, frame) || frame.width <= 0 || frame.height <= 0)
+    if (!ReadFrameExtents(window, frame))
         return rect;
-    return wxRect(frame.x, frame.y, frame.width, frame.height);
+    // The display learns of a size the program asked for some time later:
+    // till then the toolkit's is the newer.
+    return wxRect(frame.x, frame.y, std::max(frame.width, rect.width), std::max(frame.height, rect.height));
 }
 
 void CentreOnOwnerWhenMapped(wxWindow* dialog)
