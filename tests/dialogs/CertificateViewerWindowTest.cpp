@@ -49,7 +49,7 @@ protected:
     {
         TempHomeTest::SetUp();
         uitest::Modals();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
         ASSERT_TRUE(platform::ResourceLibrary::Current().LoadDefault());
         m_pem = testsupport::SlapdServer::Main().CertFolder() + "cacerts.pem";

@@ -510,7 +510,7 @@ protected:
 // empty DN, the root DSE. OK stores what the rows show.
 TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIsAddedWithAnEmptyDN)
 {
-    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     stored = CFavoriteList();
     stored.Add(CFavorite("People", "ou=people,o=lab"));
     stored.Add(CFavorite("Ada", "uid=ada,ou=people,o=lab"));

@@ -103,7 +103,7 @@ protected:
     void SetUp() override
     {
         PumpedDialogTest::SetUp();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
         m_previousCompletion = SetAutoCompletionFactory(ui::BindAutoCompletion);
     }

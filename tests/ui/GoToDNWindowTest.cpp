@@ -55,17 +55,13 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
         m_demo = std::make_unique<testsupport::DemoServer>();
         SaveBoundProfile(L"Demo", m_demo->Port(), testsupport::DemoServer::Suffix(),
                          testsupport::DemoServer::AdminDN(), testsupport::DemoServer::AdminPassword().c_str());
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
-        // The manager shows, places and frames the window some time after
-        // it is made: the tree's items have a place on the screen only then.
-        ASSERT_TRUE(frametest::PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 10s));
-        m_frame->Raise();
-        frametest::PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); }, 10s);
+        ASSERT_TRUE(PlacedByTheManager());
     }
 
     void TearDown() override

@@ -185,7 +185,7 @@ protected:
     {
         TempHomeTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
     }
     void TearDown() override

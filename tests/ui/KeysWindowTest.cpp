@@ -140,16 +140,12 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
         m_server = testsupport::SlapdServer::Fresh(kSuffix, Ldif());
         SaveBoundProfile(L"Keys", m_server->Port(), kSuffix, kAdmin, kPassword);
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
-        m_frame->Raise();
-        frametest::PumpUntil([this] { return m_frame->IsActive(); }, 10s);
-        // The manager places and frames the window after it is shown: clicks
-        // wait until it stands still.
-        frametest::PumpUntilStill(*m_frame, {}, 10s);
+        PlacedByTheManager();
     }
 
     void TearDown() override

@@ -37,7 +37,7 @@ protected:
     {
         TempHomeTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
     }
 

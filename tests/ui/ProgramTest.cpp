@@ -335,7 +335,7 @@ TEST_F(ProgramTest, ASecondInstanceIsToldAndStops)
 // window closed: the program ends.
 TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
 {
-    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     platform::MakeFolders(platform::GetUserDataFolder());
     CTipOfTheDay::StoreShowAtStartup(false);  // no tip of the day over the window
     RunningProgram program(LogPath());
@@ -370,7 +370,7 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
 // it keeps is the frame the display showed.
 TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
 {
-    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     platform::MakeFolders(platform::GetUserDataFolder());
     CTipOfTheDay::StoreShowAtStartup(false);
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
@@ -456,7 +456,7 @@ TEST_F(ProgramTest, RecentTextsKeptOutsideTheProgramsKeyMoveIntoIt)
 // close or by the end the demonstration hands on, takes the file away.
 TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
 {
-    ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000)) << "no window manager";
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     enum class End { CloseWindow, Signal };
     for (End end : {End::CloseWindow, End::Signal}) {
         SCOPED_TRACE(end == End::CloseWindow ? "Alt+F4" : "SIGTERM");

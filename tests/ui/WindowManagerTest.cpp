@@ -28,7 +28,7 @@ protected:
         frametest::Prepare();
         ClearQueuedOutputLines();
         AddOutputSink();
-        ASSERT_TRUE(uitest::RunUntil([] { return uitest::WindowManagerRuns(); }, 20000))
+        ASSERT_TRUE(uitest::WindowManagerComesUp())
             << "no window manager on the display";
     }
     void TearDown() override

@@ -146,6 +146,19 @@ protected:
         m_driver = std::make_unique<WindowTreeDriver>(*m_frame, *m_tree);
     }
 
+    // The manager shows, places and frames the window some time after it is
+    // made: the window raised, until it has the focus and stands still, so
+    // that clicks find its items. False when it never came on the screen.
+    bool PlacedByTheManager()
+    {
+        using namespace std::chrono_literals;
+        if (!PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 10s))
+            return false;
+        m_frame->Raise();
+        PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); }, 10s);
+        return true;
+    }
+
     void CloseWindow()
     {
         PumpUntil([] { return GetRunningThreadCount() == 0; }, std::chrono::seconds(30));

@@ -79,6 +79,11 @@ bool AllTabsShown(wxWindow& book)
     return true;
 }
 
+bool WindowManagerComesUp()
+{
+    return RunUntil([] { return WindowManagerRuns(); }, 20000);
+}
+
 bool WindowManagerRuns()
 {
     Display* display = wxGetX11Display();

@@ -31,6 +31,9 @@ bool AllTabsShown(wxWindow& book);
 // True once a window manager has taken the display (it names itself on the
 // root window).
 bool WindowManagerRuns();
+// Waits, events going on, until a window manager runs (the display's first
+// tests start beside it); false when none came within 20 seconds.
+bool WindowManagerComesUp();
 // The title of the window the window manager calls active, whichever
 // process owns it; empty when it names none.
 std::string ActiveWindowTitle();
