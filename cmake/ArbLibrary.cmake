@@ -12,6 +12,10 @@ function(arb_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LINK})
+  get_property(_ids GLOBAL PROPERTY ARB_IDS_LIBRARY)
+  if(_ids)
+    target_link_libraries(${name} PUBLIC ${_ids})
+  endif()
   file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE ";" " " _deps "${ARG_DEPENDS}")
   if(ARG_GUI)
@@ -19,6 +23,17 @@ function(arb_library name)
     set(_deps "${_deps} GUI")
   endif()
   set_property(GLOBAL APPEND PROPERTY ARB_LAYERS "${name} ${_folder} ${_deps}")
+endfunction()
+
+# The named ids (ids/): headers made at build time, below every layer. Every
+# arb_library links it; in the layer list it is marked EVERYWHERE, and the
+# layering test lets every folder include it (and it includes nothing).
+function(arb_ids_library name)
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_BINARY_DIR}/generated)
+  file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ARB_LAYERS "${name} ${_folder} EVERYWHERE")
+  set_property(GLOBAL PROPERTY ARB_IDS_LIBRARY ${name})
 endfunction()
 
 # Writes the layers recorded so far, one line each: library, folder, the

@@ -75,12 +75,14 @@ bool ResourceLibrary::Load(const std::string& folderIn)
         for (std::string line; std::getline(ts, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty() || line[0] == '#') continue;
+            // id, name (for the code only), text
             size_t tab = line.find('\t');
-            if (tab == std::string::npos) continue;
+            size_t nameEnd = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+            if (nameEnd == std::string::npos) continue;
             char* end = nullptr;
             unsigned long id = std::strtoul(line.c_str(), &end, 10);
             if (end != line.c_str() + tab) continue;
-            strings[static_cast<unsigned>(id)] = Unescape(line.substr(tab + 1));
+            strings[static_cast<unsigned>(id)] = Unescape(line.substr(nameEnd + 1));
         }
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The resource library: a folder "arbresource" beside the program holding
-// manifest.txt (language id), strings.txt (string table) and resources by type
+// manifest.txt (language id), strings.txt (string table: id, name, text) and resources by type
 // and id (for example text/655.txt, jpeg/12.jpg).
 
 #include <map>

@@ -32,6 +32,7 @@ struct Layer {
 struct Layers {
     std::map<std::string, Layer> byLibrary;
     std::map<std::string, std::string> libraryOfFolder;
+    std::set<std::string> everywhere;  // folders every layer may include (the named ids)
 };
 
 Layers ReadLayers()
@@ -47,6 +48,7 @@ Layers ReadLayers()
         layer.folder = folder;
         while (words >> word) {
             if (word == "GUI") layer.gui = true;
+            else if (word == "EVERYWHERE") layers.everywhere.insert(folder);
             else layer.depends.push_back(word);
         }
         layers.libraryOfFolder[folder] = library;
@@ -66,6 +68,16 @@ std::set<std::string> Reachable(const Layers& layers, const std::string& library
     };
     visit(library);
     return seen;
+}
+
+// The folders a library's files may include: those it reaches, and the
+// folders every layer may use. Nothing comes with the latter: a folder used
+// everywhere reaches only what its own list says.
+std::set<std::string> Allowed(const Layers& layers, const std::string& library)
+{
+    auto allowed = Reachable(layers, library);
+    allowed.insert(layers.everywhere.begin(), layers.everywhere.end());
+    return allowed;
 }
 
 struct Include {
@@ -165,7 +177,7 @@ TEST_F(LayeringTest, DependencyListHasNoCycle)
 TEST_F(LayeringTest, ProgramFoldersIncludeOnlyTheirLayerAndBelow)
 {
     for (const auto& [library, layer] : layers.byLibrary) {
-        auto allowed = Reachable(layers, library);
+        auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow(layer.folder)) {
             if (inc.angled) continue;
             if (TopFolder(inc.target) == inc.target) continue;  // a file beside the includer
@@ -309,12 +321,31 @@ TEST_F(LayeringTest, RingCheckFindsARing)
     EXPECT_TRUE(Rings({{"Base", {"Helper"}}, {"Helper", {}}}).empty());
 }
 
+TEST_F(LayeringTest, IdsAreAllowedEverywhereAndOpenNoOtherArrow)
+{
+    // The shipped list: the ids are a layer every folder may use.
+    ASSERT_TRUE(layers.libraryOfFolder.count("ids")) << "no ids layer in " << ARB_LAYERS_FILE;
+    EXPECT_TRUE(layers.everywhere.count("ids"));
+    EXPECT_TRUE(layers.byLibrary.at(layers.libraryOfFolder.at("ids")).depends.empty());
+
+    // The check itself, on a planted list: base may use the ids but still not
+    // platform, and the ids may use nothing.
+    Layers small;
+    small.byLibrary = {{"arbids", {"ids", {}, false}},
+                       {"arbbase", {"base", {}, false}},
+                       {"arbplatform", {"platform", {"arbbase"}, false}}};
+    small.everywhere = {"ids"};
+    EXPECT_EQ(Allowed(small, "arbbase"), (std::set<std::string>{"base", "ids"}));
+    EXPECT_EQ(Allowed(small, "arbplatform"), (std::set<std::string>{"base", "ids", "platform"}));
+    EXPECT_EQ(Reachable(small, "arbids"), (std::set<std::string>{"ids"}));
+}
+
 TEST_F(LayeringTest, TestsMirrorTheLayers)
 {
     // tests/<folder> may use its folder's layer and below, the shared test
     // support, and its own helpers; only tests/support serves every test folder.
     for (const auto& [library, layer] : layers.byLibrary) {
-        auto allowed = Reachable(layers, library);
+        auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow("tests/" + layer.folder)) {
             if (inc.angled) continue;
             std::string top = TopFolder(inc.target);

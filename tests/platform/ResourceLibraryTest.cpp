@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "ids/StringIds.h"
 #include "platform/ResourceLibrary.h"
 
 namespace {
@@ -23,15 +24,18 @@ TEST(ResourceLibrary, ShippedBundleLoadsBesideTheProgram)
     ASSERT_TRUE(lib.LoadDefault()) << "no arbresource folder beside the test program";
     EXPECT_EQ(lib.GetLanguageId(), 1033u);
     std::string s;
-    EXPECT_TRUE(lib.LoadString(702, s));
+    EXPECT_TRUE(lib.LoadString(ids::kStrAllowedChars, s));
     EXPECT_FALSE(s.empty());
+    ASSERT_TRUE(lib.LoadString(ids::kStrReady, s));
+    EXPECT_EQ(s, "Ready");  // the text alone, without the name column
 }
 
 TEST(ResourceLibrary, StringTableEscapesAndMissingIds)
 {
     std::string dir = MakeBundle("language=1031\n",
-                                 "# comment\n10\tZeile eins\\nZeile zwei\n11\tTab\\there \\\\ \xC3\xA4\r\n"
-                                 "bad line\n12\t\n");
+                                 "# comment\n10\tkStrOne\tZeile eins\\nZeile zwei\n"
+                                 "11\tkStrTwo\tTab\\there \\\\ \xC3\xA4\r\nbad line\n12\tkStrEmpty\t\n"
+                                 "14\tno name column\n");
     platform::ResourceLibrary lib;
     ASSERT_TRUE(lib.Load(dir));
     EXPECT_EQ(lib.GetLanguageId(), 1031u);
@@ -42,13 +46,14 @@ TEST(ResourceLibrary, StringTableEscapesAndMissingIds)
     EXPECT_EQ(s, "Tab\there \\ \xC3\xA4");
     EXPECT_FALSE(lib.LoadString(12, s));  // empty text counts as missing
     EXPECT_FALSE(lib.LoadString(13, s));
+    EXPECT_FALSE(lib.LoadString(14, s));  // a line without its name is no string
 }
 
 // Wide strings are converted once, but never outlive the table they came from.
 TEST(ResourceLibrary, WideStringsFollowTheLoadedTable)
 {
     platform::ResourceLibrary lib;
-    ASSERT_TRUE(lib.Load(MakeBundle("language=1031\n", "10\tGr\xC3\xBC\xC3\x9F" "e\n12\t\n")));
+    ASSERT_TRUE(lib.Load(MakeBundle("language=1031\n", "10\tkStrGreeting\tGr\xC3\xBC\xC3\x9F" "e\n12\tkStrEmpty\t\n")));
     std::wstring text = L"unchanged";
     ASSERT_TRUE(lib.LoadWideString(10, text));
     EXPECT_EQ(text, L"Gr\u00FC\u00DFe");
@@ -57,7 +62,7 @@ TEST(ResourceLibrary, WideStringsFollowTheLoadedTable)
     EXPECT_FALSE(lib.LoadWideString(12, text));
     EXPECT_FALSE(lib.LoadWideString(13, text));
 
-    ASSERT_TRUE(lib.Load(MakeBundle("language=1033\n", "10\tGreetings\n")));
+    ASSERT_TRUE(lib.Load(MakeBundle("language=1033\n", "10\tkStrGreeting\tGreetings\n")));
     ASSERT_TRUE(lib.LoadWideString(10, text));
     EXPECT_EQ(text, L"Greetings");
 }

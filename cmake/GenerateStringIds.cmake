@@ -1,0 +1,84 @@
+# Makes the header of string ids from the string table.
+#
+#   cmake -DSTRINGS=<strings.txt> -DOUTPUT=<StringIds.h> -P GenerateStringIds.cmake
+#
+# Each line of the table is "id<TAB>name<TAB>text" ('#' starts a comment
+# line). Fails, naming the line, on a line without a name, an id that is no
+# number from 1 to 65535, a name that is not kStr and a capitalised
+# identifier, and on an id or a name given twice. The header is rewritten
+# only when its text changes, so an edited text recompiles nothing.
+
+if(NOT STRINGS OR NOT OUTPUT)
+  message(FATAL_ERROR "GenerateStringIds: give -DSTRINGS=<table> and -DOUTPUT=<header>")
+endif()
+
+file(READ "${STRINGS}" _table)
+# Semicolons and brackets in the texts would cut CMake's lists; only the
+# first two columns matter here.
+string(REPLACE ";" "," _table "${_table}")
+string(REPLACE "[" "(" _table "${_table}")
+string(REPLACE "]" ")" _table "${_table}")
+string(REPLACE "\r" "" _table "${_table}")
+string(REPLACE "\n" ";" _lines "${_table}")
+
+set(_body "")
+set(_count 0)
+set(_number 0)
+set(_faults "")
+foreach(_line IN LISTS _lines)
+  math(EXPR _number "${_number} + 1")
+  if(_line STREQUAL "" OR _line MATCHES "^#")
+    continue()
+  endif()
+  if(NOT _line MATCHES "^([^\t]*)\t([^\t]*)\t")
+    string(APPEND _faults "\n  ${STRINGS}:${_number}: not \"id<TAB>name<TAB>text\"")
+    continue()
+  endif()
+  set(_id "${CMAKE_MATCH_1}")
+  set(_name "${CMAKE_MATCH_2}")
+  if(NOT _id MATCHES "^[1-9][0-9]*$" OR _id GREATER 65535)
+    string(APPEND _faults "\n  ${STRINGS}:${_number}: id \"${_id}\" is no number from 1 to 65535")
+    continue()
+  endif()
+  if(NOT _name MATCHES "^kStr[A-Z][A-Za-z0-9]*$")
+    string(APPEND _faults "\n  ${STRINGS}:${_number}: name \"${_name}\" is not kStr and a capitalised identifier")
+    continue()
+  endif()
+  if(DEFINED _line_of_id_${_id})
+    string(APPEND _faults "\n  ${STRINGS}:${_number}: id ${_id} is given on line ${_line_of_id_${_id}} already")
+  endif()
+  if(DEFINED _line_of_name_${_name})
+    string(APPEND _faults "\n  ${STRINGS}:${_number}: name ${_name} is given on line ${_line_of_name_${_name}} already")
+  endif()
+  set(_line_of_id_${_id} ${_number})
+  set(_line_of_name_${_name} ${_number})
+  string(APPEND _body "constexpr unsigned ${_name} = ${_id};\n")
+  math(EXPR _count "${_count} + 1")
+endforeach()
+
+if(_faults)
+  message(FATAL_ERROR "The string table cannot be made into string ids:${_faults}")
+endif()
+if(_count EQUAL 0)
+  message(FATAL_ERROR "The string table ${STRINGS} holds no strings")
+endif()
+
+set(_header "#pragma once
+// The ids of the string table, made from resources/strings.txt at build time
+// (cmake/GenerateStringIds.cmake): edit the table, not this file.
+
+namespace ids {
+
+${_body}
+} // namespace ids
+")
+
+set(_current "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" _current)
+endif()
+if(NOT _current STREQUAL _header)
+  # Written beside and renamed, so a failed write leaves no half header.
+  file(WRITE "${OUTPUT}.part" "${_header}")
+  file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+endif()
