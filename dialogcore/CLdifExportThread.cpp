@@ -6,6 +6,7 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPControl.h"
 #include "ldap/LDAPResponse.h"
@@ -48,7 +49,7 @@ CLdifExportThread::CLdifExportThread(CEntryObject* node, const LdifExportRequest
       m_operational(request.secondOption ? LdifOperational::On : LdifOperational::Off),
       m_path(WideToUtf8Text(request.path)),
       m_filter(request.filter),
-      m_writer(m_lineEnd, WideToUtf8Text(LoadResourceText(kStrLdifDnKeyword)))
+      m_writer(m_lineEnd, WideToUtf8Text(LoadResourceText(ids::kStrLdifDnKeyword)))
 {
     if (!node)
         return;
@@ -103,12 +104,12 @@ std::string CLdifExportThread::HeaderText() const
     std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
     std::strftime(time, sizeof time, "%H:%M", &local);
     return WideToUtf8Text(FormatResourceText(
-        kStrLdifHeader, {Utf8ToWideString(date), Utf8ToWideString(time), m_hostName, std::to_wstring(m_port)}));
+        ids::kStrLdifHeader, {Utf8ToWideString(date), Utf8ToWideString(time), m_hostName, std::to_wstring(m_port)}));
 }
 
 void CLdifExportThread::ShowFileError()
 {
-    const std::wstring text = FormatResourceText(kStrLdifFileNotWritable, {Utf8ToWideString(m_path)});
+    const std::wstring text = FormatResourceText(ids::kStrLdifFileNotWritable, {Utf8ToWideString(m_path)});
     LogLine(text);
     RunOnUiThread([&] { platform::ShowMessageBox(text, platform::kMbOk | kMbIconError); });
 }
@@ -140,8 +141,8 @@ void CLdifExportThread::DoWork()
     if (m_header == LdifHeader::On)
         m_writer.AppendHeader(HeaderText());
     m_writer.AppendVersion();
-    LogLine(FormatResourceText(kStrLdifExportStarted, {Utf8ToWideString(m_dn)}));
-    SetNodeStatusText(LoadResourceText(kStrLdifExportStatus));
+    LogLine(FormatResourceText(ids::kStrLdifExportStarted, {Utf8ToWideString(m_dn)}));
+    SetNodeStatusText(LoadResourceText(ids::kStrLdifExportStatus));
 
     if (m_scope == LdifScope::Base) {
         if (m_ownEntry) {

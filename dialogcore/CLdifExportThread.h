@@ -20,11 +20,6 @@
 class CEntryObject;
 struct LdifExportRequest;
 
-constexpr unsigned kStrLdifDnKeyword = 173;
-constexpr unsigned kStrLdifHeader = 211;
-constexpr unsigned kStrLdifExportStarted = 459;
-constexpr unsigned kStrLdifExportStatus = 460;
-constexpr unsigned kStrLdifFileNotWritable = 548;
 const char* const kManageDsaITOid = "2.16.840.1.113730.3.4.2";
 
 enum class LdifScope { Base = 0, OneLevel = 1, Subtree = 2 };

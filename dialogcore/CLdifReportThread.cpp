@@ -3,6 +3,7 @@
 #include "base/LogStream.h"
 #include "base/Utf8.h"
 #include "dialogcore/CLdifExportThread.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPResponse.h"
 #include "model/ports/ResourceText.h"
@@ -20,7 +21,7 @@ const char* const kEntryFilter = "(objectclass=*)";
 CLdifReportThread::CLdifReportThread(LDAPConnectionPtr connection, std::vector<std::string> dns, std::string path)
     : m_dns(std::move(dns)),
       m_path(std::move(path)),
-      m_writer(LdifLineEnd::Lf, WideToUtf8Text(LoadResourceText(kStrLdifDnKeyword)))
+      m_writer(LdifLineEnd::Lf, WideToUtf8Text(LoadResourceText(ids::kStrLdifDnKeyword)))
 {
     if (connection) {
         SetOptions(connection->GetOptions());

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPResponse.h"
@@ -83,7 +84,7 @@ void CServerMonitorThread::DoWork()
         return;
     }
     if (!read) {
-        ShowErrorBox(LoadResourceText(kStrMonitorEntryUnreadable));
+        ShowErrorBox(LoadResourceText(ids::kStrMonitorEntryUnreadable));
         return;
     }
     m_outcome = true;

@@ -23,7 +23,6 @@ constexpr platform::MessageId WM_MONITOR_ROW = 0x6D4;
 // name, value
 typedef platform::ValuePayload<std::pair<std::wstring, std::wstring>> MonitorRowPayload;
 
-constexpr unsigned kStrMonitorEntryUnreadable = 551;
 
 class CServerMonitorThread : public CLDAPFetchThread {
 public:

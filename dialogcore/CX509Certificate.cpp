@@ -10,17 +10,11 @@
 #include <openssl/x509v3.h>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/FileText.h"
 
 namespace {
-
-constexpr unsigned kStrYes = 148;
-constexpr unsigned kStrNo = 151;
-constexpr unsigned kStrNegative = 480;
-constexpr unsigned kStrPurposeCode = 481;
-constexpr unsigned kStrUnknownAlgorithm = 482;
-constexpr unsigned kStrPathLength = 483;
 
 const wchar_t kNotAvailable[] = L"N/A";
 const char kBeginKey[] = "-----BEGIN PUBLIC KEY-----";
@@ -78,9 +72,9 @@ std::wstring PlainResourceText(unsigned id)
 std::wstring AlgorithmName(const ASN1_OBJECT* object)
 {
     const int nid = object ? OBJ_obj2nid(object) : NID_undef;
-    if (nid == NID_undef) return LoadResourceText(kStrUnknownAlgorithm);
+    if (nid == NID_undef) return LoadResourceText(ids::kStrUnknownAlgorithm);
     const char* name = OBJ_nid2ln(nid);
-    return name ? Wide(name) : LoadResourceText(kStrUnknownAlgorithm);
+    return name ? Wide(name) : LoadResourceText(ids::kStrUnknownAlgorithm);
 }
 
 const EVP_MD* FingerprintDigest(int index)
@@ -168,7 +162,7 @@ std::wstring CX509Certificate::GetSerialNumber() const
                       static_cast<unsigned long>(value), sign, static_cast<unsigned long>(value));
         return Wide(text);
     }
-    std::wstring text = negative ? LoadResourceText(kStrNegative) : std::wstring();
+    std::wstring text = negative ? LoadResourceText(ids::kStrNegative) : std::wstring();
     return text + Hex(ASN1_STRING_get0_data(serial), static_cast<size_t>(length), true);
 }
 
@@ -262,7 +256,7 @@ std::wstring CX509Certificate::GetFingerprint(int index) const
 std::wstring CX509Certificate::GetPurposes() const
 {
     if (!m_certificate) return kNotAvailable;
-    const std::wstring yes = PlainResourceText(kStrYes), no = PlainResourceText(kStrNo);
+    const std::wstring yes = PlainResourceText(ids::kStrYes), no = PlainResourceText(ids::kStrNo);
     std::wstring text;
     const int count = X509_PURPOSE_get_count();
     for (int i = 0; i < count; ++i) {
@@ -278,7 +272,7 @@ std::wstring CX509Certificate::GetPurposes() const
             else if (result == 0)
                 text += no + L"\n";
             else
-                text += FormatResourceText(kStrPurposeCode, {std::to_wstring(result)});
+                text += FormatResourceText(ids::kStrPurposeCode, {std::to_wstring(result)});
         }
     }
     return text;
@@ -307,7 +301,7 @@ std::wstring CX509Certificate::GetBasicConstraints() const
     std::wstring text = GetExtension(3);
     const std::wstring word = Wide(kPathLen);
     const size_t at = text.find(word);
-    if (at != std::wstring::npos) text.replace(at, word.size(), LoadResourceText(kStrPathLength));
+    if (at != std::wstring::npos) text.replace(at, word.size(), LoadResourceText(ids::kStrPathLength));
     return text;
 }
 

@@ -3,27 +3,13 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/CX509Certificate.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPDN.h"
 
 namespace {
 
 const wchar_t kNotAvailable[] = L"N/A";
 
-constexpr unsigned kStrVersion = 241;
-constexpr unsigned kStrSerial = 239;
-constexpr unsigned kStrSignature = 256;
-constexpr unsigned kStrIssuer = 245;
-constexpr unsigned kStrValidFrom = 247;
-constexpr unsigned kStrValidTo = 249;
-constexpr unsigned kStrSubject = 252;
-constexpr unsigned kStrPublicKey = 254;
-constexpr unsigned kStrFingerprints = 258;
-constexpr unsigned kStrPurposes = 260;
-constexpr unsigned kStrNetscapeType = 261;
-constexpr unsigned kStrCrlPoints = 268;
-constexpr unsigned kStrPolicies = 263;
-constexpr unsigned kStrConstraints = 264;
-constexpr unsigned kStrKeyUsage = 266;
 
 constexpr int kFieldImage = 0;
 constexpr int kExtensionImage = 1;
@@ -116,20 +102,20 @@ std::vector<CertificateRow> MakeCertificateRows(const CX509Certificate& certific
     const int version = certificate.GetVersion();
     std::wstring versionText = kNotAvailable;
     if (version != -1) versionText = L"V" + std::to_wstring(version);
-    AddRow(rows, kStrVersion, versionText, FixedWidth::No, std::wstring(), kFieldImage);
-    AddRow(rows, kStrSerial, GroupText(certificate.GetSerialNumber(), 4, separator), FixedWidth::Yes,
+    AddRow(rows, ids::kStrVersion, versionText, FixedWidth::No, std::wstring(), kFieldImage);
+    AddRow(rows, ids::kStrSerial, GroupText(certificate.GetSerialNumber(), 4, separator), FixedWidth::Yes,
            std::wstring(), kFieldImage);
-    AddRow(rows, kStrSignature, certificate.GetSignatureAlgorithm(), FixedWidth::Yes,
+    AddRow(rows, ids::kStrSignature, certificate.GetSignatureAlgorithm(), FixedWidth::Yes,
            GroupText(certificate.GetSignatureValue(), 4, separator), kFieldImage);
-    AddRow(rows, kStrIssuer, NameLines(certificate.GetIssuer()), FixedWidth::No, std::wstring(), kFieldImage);
-    AddRow(rows, kStrValidFrom, certificate.GetValidFrom(), FixedWidth::No, std::wstring(), kFieldImage);
-    AddRow(rows, kStrValidTo, certificate.GetValidTo(), FixedWidth::No, std::wstring(), kFieldImage);
-    AddRow(rows, kStrSubject, NameLines(certificate.GetSubject()), FixedWidth::No, std::wstring(), kFieldImage);
+    AddRow(rows, ids::kStrIssuer, NameLines(certificate.GetIssuer()), FixedWidth::No, std::wstring(), kFieldImage);
+    AddRow(rows, ids::kStrValidFrom, certificate.GetValidFrom(), FixedWidth::No, std::wstring(), kFieldImage);
+    AddRow(rows, ids::kStrValidTo, certificate.GetValidTo(), FixedWidth::No, std::wstring(), kFieldImage);
+    AddRow(rows, ids::kStrSubject, NameLines(certificate.GetSubject()), FixedWidth::No, std::wstring(), kFieldImage);
 
     const int bits = certificate.GetPublicKeyBits();
     std::wstring key = kNotAvailable;
     if (bits != -1) key = certificate.GetPublicKeyAlgorithm() + L" (" + std::to_wstring(bits) + L" bits)";
-    AddRow(rows, kStrPublicKey, key, FixedWidth::No, certificate.GetPublicKey(), kFieldImage);
+    AddRow(rows, ids::kStrPublicKey, key, FixedWidth::No, certificate.GetPublicKey(), kFieldImage);
 
     std::wstring fingerprints;
     for (int i = 0; i < CX509Certificate::kFingerprintCount; ++i) {
@@ -138,18 +124,18 @@ std::vector<CertificateRow> MakeCertificateRows(const CX509Certificate& certific
         if (fingerprints.back() != L'\n') fingerprints.push_back(L'\n');
     }
     const std::wstring lines = FingerprintLines(fingerprints, separator);
-    AddRow(rows, kStrFingerprints, ReplaceLineBreaks(lines, L", "), FixedWidth::Yes, lines, kFieldImage);
-    AddRow(rows, kStrPurposes, ReplaceLineBreaks(certificate.GetPurposes(), L", "), FixedWidth::No, std::wstring(),
+    AddRow(rows, ids::kStrFingerprints, ReplaceLineBreaks(lines, L", "), FixedWidth::Yes, lines, kFieldImage);
+    AddRow(rows, ids::kStrPurposes, ReplaceLineBreaks(certificate.GetPurposes(), L", "), FixedWidth::No, std::wstring(),
            kFieldImage);
 
-    AddRow(rows, kStrNetscapeType, certificate.GetNetscapeCertType(), FixedWidth::No, std::wstring(),
+    AddRow(rows, ids::kStrNetscapeType, certificate.GetNetscapeCertType(), FixedWidth::No, std::wstring(),
            kExtensionImage);
-    AddRow(rows, kStrCrlPoints, certificate.GetCRLDistributionPoints(), FixedWidth::No, std::wstring(),
+    AddRow(rows, ids::kStrCrlPoints, certificate.GetCRLDistributionPoints(), FixedWidth::No, std::wstring(),
            kExtensionImage);
-    AddRow(rows, kStrPolicies, certificate.GetCertificatePolicies(), FixedWidth::No, std::wstring(),
+    AddRow(rows, ids::kStrPolicies, certificate.GetCertificatePolicies(), FixedWidth::No, std::wstring(),
            kExtensionImage);
-    AddRow(rows, kStrConstraints, certificate.GetBasicConstraints(), FixedWidth::No, std::wstring(),
+    AddRow(rows, ids::kStrConstraints, certificate.GetBasicConstraints(), FixedWidth::No, std::wstring(),
            kExtensionImage);
-    AddRow(rows, kStrKeyUsage, certificate.GetKeyUsage(), FixedWidth::No, std::wstring(), kExtensionImage);
+    AddRow(rows, ids::kStrKeyUsage, certificate.GetKeyUsage(), FixedWidth::No, std::wstring(), kExtensionImage);
     return rows;
 }

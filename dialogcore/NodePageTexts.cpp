@@ -1,6 +1,7 @@
 #include "dialogcore/NodePageTexts.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
 #include "model/ports/ResourceText.h"
@@ -13,8 +14,10 @@ constexpr unsigned kIconChildrenNotLoaded = 294;
 constexpr unsigned kIconOperational = 434;
 constexpr unsigned kIconBinary = 436;
 constexpr unsigned kIconText = 432;
-constexpr unsigned kStrUsageUnknown = 636;
-constexpr unsigned kStrUsageFirst = 637;  // 637-640: usages 0-3
+
+// The usages 0-3 of an attribute type.
+constexpr unsigned kUsageTexts[] = {ids::kStrUsageUserApplication, ids::kStrUsageDirectoryOperation,
+                                    ids::kStrUsageDistributedOperation, ids::kStrUsageDSAOperation};
 
 const wchar_t* const kRootDSE = L"RootDSE";
 const wchar_t* const kNotAvailable = L"N/A";
@@ -79,7 +82,6 @@ AttributePageTexts ReadAttributePage(const CAttrObject& value)
     } else {
         texts.syntaxName = texts.syntaxOid = kNotAvailable;
     }
-    texts.usage = LoadResourceText(usage >= 0 && usage <= 3 ? kStrUsageFirst + static_cast<unsigned>(usage)
-                                                            : kStrUsageUnknown);
+    texts.usage = LoadResourceText(usage >= 0 && usage <= 3 ? kUsageTexts[usage] : ids::kStrUsageUnknown);
     return texts;
 }

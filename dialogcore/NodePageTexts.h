@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ids/StringIds.h"
+
 class CAttrObject;
 class CEntryObject;
 
@@ -37,7 +39,8 @@ struct AttributePageTexts {
     std::wstring size;
     std::wstring usage;
     bool flags[kAttributeFlagCount] = {};
-    unsigned flagStrings[kAttributeFlagCount] = {632, 633, 634, 635};
+    unsigned flagStrings[kAttributeFlagCount] = {ids::kStrSingleValued, ids::kStrUserModifiable, ids::kStrObsolete,
+                                                ids::kStrCollective};
 };
 
 // The schema is that of the value's server, asked for the name without its

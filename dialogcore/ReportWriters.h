@@ -32,13 +32,6 @@ enum class ReportOutcome {
     ExcelFailed,   // the workbook could not be written
 };
 
-constexpr unsigned kStrReportWizard = 604;
-constexpr unsigned kStrReportFileFailed = 606;
-constexpr unsigned kStrExcelMissing = 660;
-constexpr unsigned kStrExcelFailed = 661;
-constexpr unsigned kStrSendingReport = 681;
-constexpr unsigned kStrNoErrorText = 61472;
-constexpr unsigned kStrMailSupportMissing = 61840;
 
 // The cells of the rows, headings included.
 size_t CountReportCells(const ReportRows& rows);

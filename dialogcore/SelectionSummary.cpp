@@ -1,6 +1,7 @@
 #include "dialogcore/SelectionSummary.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/DNSplit.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
@@ -8,13 +9,6 @@
 #include "model/ports/ResourceText.h"
 
 namespace {
-
-constexpr unsigned kStrSummary = 295;
-constexpr unsigned kStrAllOf = 297;
-constexpr unsigned kStrAttributes = 299;
-constexpr unsigned kStrEntries = 301;
-constexpr unsigned kStrServers = 303;
-constexpr unsigned kStrMixed = 305;
 
 // Each "%d" of the text replaced by the next number.
 std::wstring FormatCounts(std::wstring text, std::initializer_list<int> numbers)
@@ -103,7 +97,7 @@ SelectionSummary::Kind SelectionSummary::GetKind() const
 
 std::wstring SelectionSummary::SummaryText() const
 {
-    return FormatCounts(LoadResourceText(kStrSummary), {m_servers, m_entries, m_attributes});
+    return FormatCounts(LoadResourceText(ids::kStrSelectionSummary), {m_servers, m_entries, m_attributes});
 }
 
 std::wstring SelectionSummary::SizeText() const
@@ -114,10 +108,11 @@ std::wstring SelectionSummary::SizeText() const
 std::wstring SelectionSummary::KindText() const
 {
     switch (GetKind()) {
-    case OnlyAttributes: return LoadResourceText(kStrAllOf) + LoadResourceText(kStrAttributes);
-    case OnlyEntries: return LoadResourceText(kStrAllOf) + LoadResourceText(kStrEntries);
-    case OnlyServers: return LoadResourceText(kStrAllOf) + LoadResourceText(kStrServers);
-    default: return LoadResourceText(kStrMixed);
+    case OnlyAttributes:
+        return LoadResourceText(ids::kStrSelectionAllOf) + LoadResourceText(ids::kStrSelectionAttributes);
+    case OnlyEntries: return LoadResourceText(ids::kStrSelectionAllOf) + LoadResourceText(ids::kStrSelectionEntries);
+    case OnlyServers: return LoadResourceText(ids::kStrSelectionAllOf) + LoadResourceText(ids::kStrSelectionServers);
+    default: return LoadResourceText(ids::kStrSelectionMixed);
     }
 }
 

@@ -6,12 +6,11 @@
 #include "dialogs/CDisplayedAttributesPage.h"
 #include "dialogs/CSchemaPropDlg.h"
 #include "dialogs/CServerMonitorPropertiesPage.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "widgets/UiResources.h"
 
 namespace {
-constexpr unsigned kStrClientControls = 491;
-constexpr unsigned kStrServerControls = 492;
 
 std::unique_ptr<arbldap::LDAPControlList> CopyOf(const arbldap::LDAPControlList* controls)
 {
@@ -52,12 +51,12 @@ void CAdvancedPropertySheet::SetUp(CServerProfile* profile)
     m_serverControls = CopyOf(profile->GetOptions().GetServerControls());
     m_serverPage = new CControlsPropertyPage(true, profile);
     m_serverPage->SetControls(m_serverControls.get());
-    m_serverPage->SetTitle(ui::ResourceString(kStrServerControls));
+    m_serverPage->SetTitle(ui::ResourceString(ids::kStrServerControls));
 
     m_clientControls = CopyOf(profile->GetOptions().GetClientControls());
     m_clientPage = new CControlsPropertyPage(false, profile);
     m_clientPage->SetControls(m_clientControls.get());
-    m_clientPage->SetTitle(ui::ResourceString(kStrClientControls));
+    m_clientPage->SetTitle(ui::ResourceString(ids::kStrClientControls));
 
     m_serverPage->Create(book);
     m_clientPage->Create(book);

@@ -6,6 +6,7 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "ids/StringIds.h"
 #include "platform/ShellPorts.h"
 #include "widgets/UiResources.h"
 
@@ -28,7 +29,7 @@ T* PanelControl(const wxFileDialog& dialog, int id)
 } // namespace
 
 CBinFileDialog::CBinFileDialog(wxWindow* parent, int format, const wxString& wildcard)
-    : wxFileDialog(parent, Text(kStrBinFileLoadTitle), wxString(), wxString(), wildcard,
+    : wxFileDialog(parent, Text(ids::kStrBinFileLoadTitle), wxString(), wxString(), wildcard,
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST),
       m_form(binfile::Form::Load),
       m_format(format)
@@ -38,7 +39,7 @@ CBinFileDialog::CBinFileDialog(wxWindow* parent, int format, const wxString& wil
 
 CBinFileDialog::CBinFileDialog(wxWindow* parent, int format, const wxString& fileName, const wxString& wildcard,
                                int filterIndex)
-    : wxFileDialog(parent, Text(kStrBinFileSaveTitle), wxString(), fileName, wildcard,
+    : wxFileDialog(parent, Text(ids::kStrBinFileSaveTitle), wxString(), fileName, wildcard,
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
       m_form(binfile::Form::Save),
       m_format(format)

@@ -17,9 +17,6 @@ class wxTextCtrl;
 
 constexpr unsigned kDlgBinFileLoadPanel = 654;
 constexpr unsigned kDlgBinFileSavePanel = 656;
-constexpr unsigned kStrBinFileLoadTitle = 675;
-constexpr unsigned kStrBinFileSaveTitle = 676;
-constexpr unsigned kStrBinFileFilter = 32774;
 constexpr int kIdcBinFileLine = 1320;
 constexpr int kIdcBinFileSpin = 1321;
 constexpr int kIdcBinFileRaw = 1315;

@@ -8,6 +8,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/ReportWriters.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
@@ -18,15 +19,6 @@
 #include "widgets/UiResources.h"
 
 namespace {
-
-constexpr unsigned kStrFailedPage = 499;
-constexpr unsigned kStrNewerPage = 501;
-constexpr unsigned kStrNewestBuild = 502;
-constexpr unsigned kStrRunningVersion = 503;
-constexpr unsigned kStrAnswered = 504;
-constexpr unsigned kStrAsking = 505;
-constexpr unsigned kStrReceiving = 506;
-constexpr unsigned kStrFailed = 508;
 
 std::wstring Escaped(const std::wstring& text)
 {
@@ -160,36 +152,37 @@ void CCheckForUpdatesDlg::ShowPage(const std::wstring& message)
 
 void CCheckForUpdatesDlg::OnStart()
 {
-    SetStatus(ui::ResourceString(kStrAsking));
+    SetStatus(ui::ResourceString(ids::kStrUpdateAsking));
     ShowIcon(kIconAsking);
 }
 
 void CCheckForUpdatesDlg::OnProgress(size_t bytes)
 {
     m_received += bytes;
-    SetStatus(wxString::Format("%s (%d bytes)", ui::ResourceString(kStrReceiving), static_cast<int>(m_received)));
+    SetStatus(
+        wxString::Format("%s (%d bytes)", ui::ResourceString(ids::kStrUpdateReceiving), static_cast<int>(m_received)));
 }
 
 void CCheckForUpdatesDlg::OnFailed()
 {
-    SetStatus(ui::ResourceString(kStrFailed));
-    ShowPage(Escaped(LoadResourceText(kStrFailedPage)));
+    SetStatus(ui::ResourceString(ids::kStrUpdateFailed));
+    ShowPage(Escaped(LoadResourceText(ids::kStrUpdateFailedPage)));
     ShowIcon(kIconFailed);
 }
 
 void CCheckForUpdatesDlg::OnResult(bool newer)
 {
-    SetStatus(ui::ResourceString(kStrAnswered));
+    SetStatus(ui::ResourceString(ids::kStrUpdateAnswered));
     const UpdateReply& reply = m_check->GetReply();
     std::wstring message;
     if (newer) {
         // The server's words are text on the page, never markup or links.
-        message = FormatResourceText(kStrNewerPage, {Escaped(reply.text), std::to_wstring(reply.build),
+        message = FormatResourceText(ids::kStrUpdateNewerPage, {Escaped(reply.text), std::to_wstring(reply.build),
                                                      Escaped(FormatReplyDate(reply))});
         ShowIcon(kIconNewer);
     } else {
-        message = FormatResourceText(kStrRunningVersion, {Utf8ToWideString(GetVersionText())}) + L" " +
-                  LoadResourceText(kStrNewestBuild);
+        message = FormatResourceText(ids::kStrRunningVersion, {Utf8ToWideString(GetVersionText())}) + L" " +
+                  LoadResourceText(ids::kStrNewestBuild);
         ShowIcon(kIconNotNewer);
     }
     ShowPage(message);

@@ -13,14 +13,13 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "shellcore/RememberedAnswers.h"
 #include "widgets/DialogHelp.h"
 
 namespace {
 
-// The check box's text.
-constexpr unsigned kDoNotAskAgainString = 333;
 constexpr unsigned kDialogTemplate = 333;  // the box's resource id, as help knows it
 
 wxArtID IconArt(uint32_t kind)
@@ -93,7 +92,7 @@ void CCheckMessageBox::Build(wxWindow* parent)
     if (limited < fullWidth) message->Wrap(limited);
     const wxSize textSize = message->GetBestSize();
 
-    m_check = new wxCheckBox(this, kIdcCheck, wxString(LoadResourceText(kDoNotAskAgainString)));
+    m_check = new wxCheckBox(this, kIdcCheck, wxString(LoadResourceText(ids::kStrDoNotAskAgain)));
     const wxSize checkSize = m_check->GetBestSize();
 
     const int ids[3] = {kIdcFirst, kIdcSecond, kIdcThird};

@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "ids/StringIds.h"
 #include "shellcore/ConfirmationTable.h"
 #include "widgets/UiResources.h"
 
@@ -22,8 +23,8 @@ bool CConfirmationsPage::OnInitDialog()
     m_list->EnableCheckBoxes(true);
     const int width = m_list->GetClientSize().GetWidth() - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     const int first = static_cast<int>(width / 1.7);
-    m_list->AppendColumn(ui::ResourceString(kStrTitleColumn), wxLIST_FORMAT_LEFT, first);
-    m_list->AppendColumn(ui::ResourceString(kStrDescriptionColumn), wxLIST_FORMAT_LEFT, width - first);
+    m_list->AppendColumn(ui::ResourceString(ids::kStrConfirmationColumn), wxLIST_FORMAT_LEFT, first);
+    m_list->AppendColumn(ui::ResourceString(ids::kStrDescriptionColumn), wxLIST_FORMAT_LEFT, width - first);
 
     const std::map<uint32_t, int> remembered = ReadListedAnswers();
     long row = 0;

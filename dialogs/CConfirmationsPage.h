@@ -15,7 +15,6 @@ class wxListEvent;
 class CConfirmationsPage : public CPropertyPage {
 public:
     enum { IDD = 397, kIdcList = 1192, kIdcAnswer = 1193, kIdcClear = 1034 };
-    static constexpr unsigned kStrTitleColumn = 284, kStrDescriptionColumn = 286;
     // The page's place in the program's help.
     static constexpr unsigned kHelpContext = 21;
 

@@ -7,6 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "dialogcore/ControlOid.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/CHexEdit.h"
@@ -15,7 +16,6 @@
 #include "widgets/UiResources.h"
 
 namespace {
-constexpr unsigned kStrBadOid = 709;
 constexpr uint32_t kMbIconExclamation = 0x30;
 constexpr size_t kBytesPerRow = 8;
 }
@@ -61,7 +61,7 @@ void CControlEditorDlg::DoDataExchange(CDataExchange* pDX)
     // Digits and dots alone still let "", "." or "1..2" through: none of
     // those names a control, and the server would refuse every request.
     if (pDX->m_bSaveAndValidate && !pDX->Failed() && dialogcore::CheckOid(m_oid) != dialogcore::OidCheck::Ok) {
-        platform::ShowMessageBox(LoadResourceText(kStrBadOid), platform::kMbOk | kMbIconExclamation);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrBadOid), platform::kMbOk | kMbIconExclamation);
         pDX->Fail();
     }
 }

@@ -11,6 +11,7 @@
 #include "dialogcore/CRootDSEFetchThread.h"
 #include "dialogcore/ControlListEdit.h"
 #include "dialogs/CControlEditorDlg.h"
+#include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
@@ -20,12 +21,6 @@ using arbldap::LDAPControl;
 using arbldap::LDAPControlList;
 
 namespace {
-constexpr unsigned kStrYes = 148;
-constexpr unsigned kStrNo = 151;
-constexpr unsigned kStrRemoveQuestion = 292;
-constexpr unsigned kStrFetchFailed = 293;
-constexpr unsigned kStrValueColumn = 700;
-constexpr unsigned kStrCriticalColumn = 701;
 
 // The mnemonic of a button text has no place in a list cell.
 wxString CellText(unsigned id) { return wxStripMenuCodes(ui::ResourceString(id)); }
@@ -73,8 +68,9 @@ bool CControlsPropertyPage::OnInitDialog()
     m_list->EnableCheckBoxes(true);
     const int width = std::max(m_list->GetClientSize().GetWidth(), m_list->GetMinSize().GetWidth());
     m_list->InsertColumn(0, "OID", wxLIST_FORMAT_LEFT, static_cast<int>(width * 0.55));
-    m_list->InsertColumn(1, ui::ResourceString(kStrValueColumn), wxLIST_FORMAT_LEFT, static_cast<int>(width * 0.30));
-    m_list->InsertColumn(2, ui::ResourceString(kStrCriticalColumn), wxLIST_FORMAT_LEFT,
+    m_list->InsertColumn(1, ui::ResourceString(ids::kStrControlValueColumn), wxLIST_FORMAT_LEFT,
+                         static_cast<int>(width * 0.30));
+    m_list->InsertColumn(2, ui::ResourceString(ids::kStrCriticalColumn), wxLIST_FORMAT_LEFT,
                          static_cast<int>(width * 0.15));
     if (m_serverControls && m_controls && m_controls->IsEmpty()) {
         // The buttons come back when the fetch has ended.
@@ -123,7 +119,7 @@ void CControlsPropertyPage::UpdateRow(size_t index)
     const long row = static_cast<long>(index);
     m_list->SetItem(row, 0, wxString(Utf8ToWideString(control.GetOID())));
     m_list->SetItem(row, 1, wxString(dialogcore::ControlValuePreview(control.GetValue())));
-    m_list->SetItem(row, 2, CellText(control.IsCritical() ? kStrYes : kStrNo));
+    m_list->SetItem(row, 2, CellText(control.IsCritical() ? ids::kStrYes : ids::kStrNo));
 }
 
 void CControlsPropertyPage::OnAdd()
@@ -162,7 +158,7 @@ void CControlsPropertyPage::OnRemove()
     const int count = m_list->GetSelectedItemCount();
     if (count <= 0 || !m_controls) return;
     const std::wstring question =
-        ReplaceFirst(LoadResourceText(kStrRemoveQuestion), L"%d", std::to_wstring(count));
+        ReplaceFirst(LoadResourceText(ids::kStrRemoveControlsQuestion), L"%d", std::to_wstring(count));
     if (platform::ShowMessageBox(question, platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
         return;
     for (long row = m_list->GetItemCount() - 1; row >= 0; --row) {
@@ -205,7 +201,7 @@ void CControlsPropertyPage::OnMessage(platform::MessageId id, uintptr_t wParam, 
     case platform::WM_ROOTDSE_ERROR: {
         const std::wstring* text = platform::PayloadValue<std::wstring>(payload);
         // The number first: the error text may hold a "%d" of its own.
-        std::wstring line = ReplaceFirst(LoadResourceText(kStrFetchFailed), L"%d",
+        std::wstring line = ReplaceFirst(LoadResourceText(ids::kStrControlsFetchFailed), L"%d",
                                          std::to_wstring(static_cast<long>(static_cast<intptr_t>(wParam))));
         LogLine(ReplaceFirst(line, L"%s", text ? *text : std::wstring()));
         break;

@@ -12,11 +12,11 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/AttributeNameRows.h"
+#include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/ports/ResourceText.h"
 
 namespace {
-constexpr unsigned kStrPlaceholder = 494;
 constexpr size_t kMaxLabel = 255;
 
 std::vector<std::string> RowTexts(wxListCtrl* list)
@@ -55,7 +55,7 @@ void EnableAll(wxWindow* page, std::initializer_list<int> ids, bool on)
 } // namespace
 
 CDisplayedAttributesPage::CDisplayedAttributesPage(CServerProfile* profile)
-    : m_profile(profile), m_placeholder(LoadResourceText(kStrPlaceholder))
+    : m_profile(profile), m_placeholder(LoadResourceText(ids::kStrAttributePlaceholder))
 {
 }
 

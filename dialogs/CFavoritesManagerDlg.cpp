@@ -12,19 +12,13 @@
 #include "base/Utf8.h"
 #include "dialogcore/FavoriteRules.h"
 #include "dialogs/CAddNewFavoriteDlg.h"
+#include "ids/StringIds.h"
 #include "model/ports/FavoritesSaving.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
-
-namespace {
-constexpr unsigned kStrAddCaption = 221;
-constexpr unsigned kStrEditCaption = 223;
-constexpr unsigned kStrEditLabel = 225;
-constexpr unsigned kStrNameTaken = 674;
-} // namespace
 
 CFavoritesManagerDlg::CFavoritesManagerDlg(CServerProfile& profile, wxWindow* parent)
     : m_profile(profile), m_stored(profile.GetFavorites())
@@ -51,11 +45,11 @@ CFavoritesManagerDlg::CFavoritesManagerDlg(CServerProfile& profile, wxWindow* pa
         unsigned image, tooltip;
         int key, flags, command;
     } buttons[] = {
-        {kImgNew, kStrNew, WXK_INSERT, 0, CEditListBoxEx::kCmdNew},
-        {kImgEdit, kStrEdit, WXK_F2, 0, CFavoritesEditList::kCmdEditFavorite},
-        {kImgDelete, kStrDelete, WXK_DELETE, 0, CEditListBoxEx::kCmdDelete},
-        {kImgUp, kStrUp, WXK_UP, wxACCEL_ALT, CEditListBoxEx::kCmdMoveUp},
-        {kImgDown, kStrDown, WXK_DOWN, wxACCEL_ALT, CEditListBoxEx::kCmdMoveDown},
+        {kImgNew, ids::kStrNew, WXK_INSERT, 0, CEditListBoxEx::kCmdNew},
+        {kImgEdit, ids::kStrEdit, WXK_F2, 0, CFavoritesEditList::kCmdEditFavorite},
+        {kImgDelete, ids::kStrDeleteItem, WXK_DELETE, 0, CEditListBoxEx::kCmdDelete},
+        {kImgUp, ids::kStrMoveUp, WXK_UP, wxACCEL_ALT, CEditListBoxEx::kCmdMoveUp},
+        {kImgDown, ids::kStrMoveDown, WXK_DOWN, wxACCEL_ALT, CEditListBoxEx::kCmdMoveDown},
     };
     for (const auto& b : buttons)
         m_list->AddButton(ui::LoadBitmapResource("icon", b.image), ui::ResourceString(b.tooltip), b.key, b.flags,
@@ -88,7 +82,7 @@ const std::string* CFavoritesManagerDlg::KeepDN(const std::string& dn)
 
 void CFavoritesManagerDlg::NewFavorite()
 {
-    CAddNewFavoriteDlg dialog(m_stored, std::wstring(), LoadResourceText(kStrAddCaption), this);
+    CAddNewFavoriteDlg dialog(m_stored, std::wstring(), LoadResourceText(ids::kStrAddFavoriteCaption), this);
     if (dialog.DoModal() != wxID_OK)
         return;
     const int row = m_list->AddItem(dialog.m_name, KeepDN(WideToUtf8Text(dialog.m_dn)));
@@ -101,7 +95,8 @@ void CFavoritesManagerDlg::EditFavorite()
     const int row = m_list->GetSelItem();
     if (row < 0 || row >= m_list->GetCount())
         return;
-    CAddNewFavoriteDlg dialog(m_stored, LoadResourceText(kStrEditLabel), LoadResourceText(kStrEditCaption), this);
+    CAddNewFavoriteDlg dialog(m_stored, LoadResourceText(ids::kStrEditFavoriteLabel),
+                              LoadResourceText(ids::kStrEditFavoriteCaption), this);
     dialog.m_name = m_list->GetItemText(row).ToStdWstring();
     const std::string* dn = m_list->GetItemDN(row);
     dialog.m_dn = dn ? Utf8ToWideString(*dn) : std::wstring();
@@ -116,7 +111,7 @@ bool CFavoritesManagerDlg::AcceptRename(const std::wstring& oldName, const std::
 {
     if (!dialogcore::IsRenameRefused(m_stored, WideToUtf8Text(oldName), WideToUtf8Text(newName)))
         return true;
-    platform::ShowMessageBox(FormatResourceText(kStrNameTaken, {newName}), platform::kMbOk);
+    platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteNameTaken, {newName}), platform::kMbOk);
     return false;
 }
 

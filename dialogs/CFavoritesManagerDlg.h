@@ -18,11 +18,8 @@ class wxTextCtrl;
 class CFavoritesManagerDlg : public wxDialog, private CFavoritesEditList::Owner {
 public:
     enum { IDD = 306, kIdcDNDisplay = 1086, kIdcList = 1139 };
-    // Button images, tooltips.
-    enum {
-        kImgNew = 312, kImgEdit = 310, kImgDelete = 314, kImgUp = 317, kImgDown = 320,
-        kStrNew = 16017, kStrEdit = 103, kStrDelete = 16020, kStrUp = 16021, kStrDown = 16022,
-    };
+    // Button images.
+    enum { kImgNew = 312, kImgEdit = 310, kImgDelete = 314, kImgUp = 317, kImgDown = 320 };
 
     // profile: the server's, not owned.
     CFavoritesManagerDlg(CServerProfile& profile, wxWindow* parent);

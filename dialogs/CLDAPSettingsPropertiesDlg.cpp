@@ -10,6 +10,7 @@
 #include "dialogs/EditKeys.h"
 #include "dialogcore/ProfileWizardRules.h"
 #include "dialogcore/ServerSettingsRules.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "schema/LDAPSchema.h"
@@ -91,7 +92,7 @@ bool CLDAPSettingsPropertiesDlg::OnSetActive()
 void CLDAPSettingsPropertiesDlg::OnAdvanced()
 {
     // Its pages write into the profile; its result does not matter here.
-    CAdvancedPropertySheet sheet(ui::ResourceString(kStrAdvancedCaption), this, m_node);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrAdvancedCaption), this, m_node);
     sheet.ShowModal();
 }
 

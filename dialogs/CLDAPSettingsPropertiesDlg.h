@@ -22,7 +22,6 @@ constexpr int kIdcSizeLimit = 1424;
 constexpr int kIdcFilter = 1425;
 constexpr int kIdcPasswordHistory = 1426;
 constexpr int kIdcAdvanced = 1427;
-constexpr unsigned kStrAdvancedCaption = 493;
 constexpr int kNetscapeServerKind = 4;
 
 class CLDAPSettingsPropertiesDlg : public CPropertyPage {

@@ -10,6 +10,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/ExportPaths.h"
 #include "dialogs/FileFilters.h"
+#include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
@@ -26,8 +27,6 @@ constexpr int kFirstLineEndId = 1291;
 constexpr int kHeaderId = 1249;
 constexpr int kOperationalId = 1331;
 constexpr int kFilterId = 1049;
-constexpr unsigned kStrLdifFilter = 32777;
-constexpr unsigned kStrLdifExtension = 32778;
 constexpr uint32_t kCompletionOptions = 0x23;
 } // namespace
 
@@ -103,8 +102,8 @@ std::string CLdifExportDlg::GetFilter() const
 void CLdifExportDlg::OnBrowse(wxCommandEvent&)
 {
     const std::wstring path = GetFilePath();
-    const std::wstring wildcard = FilterToWildcard(ui::ResourceString(kStrLdifFilter).ToStdWstring());
-    const wxString extension = ui::ResourceString(kStrLdifExtension);
+    const std::wstring wildcard = FilterToWildcard(ui::ResourceString(ids::kStrLdifFilter).ToStdWstring());
+    const wxString extension = ui::ResourceString(ids::kStrLdifExtension);
     wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(FolderOfPath(path)),
                         wxString(path.substr(FolderOfPath(path).size())), wxString(wildcard),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

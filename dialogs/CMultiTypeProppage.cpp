@@ -3,15 +3,9 @@
 #include <wx/stattext.h>
 
 #include "dialogs/NodePageControls.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-namespace {
-
-constexpr unsigned kStrOpenedServers = 307;
-constexpr unsigned kStrLocation = 308;
-constexpr unsigned kStrServer = 309;
-
-} // namespace
 
 CMultiTypeProppage::CMultiTypeProppage(wxWindow* book, const std::vector<CDataObject*>& nodes) : m_summary(nodes)
 {
@@ -41,8 +35,8 @@ bool CMultiTypeProppage::OnInitDialog()
     switch (m_summary.GetKind()) {
     case SelectionSummary::OnlyAttributes:
     case SelectionSummary::OnlyEntries: {
-        const std::wstring location = LoadResourceText(kStrLocation);
-        const std::wstring server = LoadResourceText(kStrServer);
+        const std::wstring location = LoadResourceText(ids::kStrLocation);
+        const std::wstring server = LoadResourceText(ids::kStrServer);
         const std::wstring locationText = m_summary.LocationText();
         ShowControl(kIdcMultiLocationLabel, &location);
         ShowControl(kIdcMultiLocation, &locationText);
@@ -52,7 +46,7 @@ bool CMultiTypeProppage::OnInitDialog()
         break;
     }
     case SelectionSummary::OnlyServers: {
-        const std::wstring opened = LoadResourceText(kStrOpenedServers);
+        const std::wstring opened = LoadResourceText(ids::kStrOpenedServers);
         const std::wstring count = std::to_wstring(m_summary.OpenedServers());
         ShowControl(kIdcMultiLocationLabel, &opened);
         ShowControl(kIdcMultiLocation, &count);

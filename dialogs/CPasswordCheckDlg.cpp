@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogcore/PasswordHash.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
@@ -16,20 +17,18 @@ constexpr unsigned kDialog = 351;
 constexpr int kPasswordId = 1070;
 constexpr int kVerdictId = 1163;
 
-constexpr unsigned kStrMatch = 113;
-constexpr unsigned kStrMismatch = 114;
 
 } // namespace
 
 unsigned CPasswordCheckDlg::SchemeNameId(int scheme)
 {
     switch (scheme) {
-    case kSchemeSHA: return 117;
-    case kSchemeSSHA: return 696;
-    case kSchemeMD5: return 126;
-    case kSchemeSMD5: return 697;
-    case kSchemeCrypt: return 163;
-    default: return 167;
+    case kSchemeSHA: return ids::kStrSchemeSHA;
+    case kSchemeSSHA: return ids::kStrSchemeSSHA;
+    case kSchemeMD5: return ids::kStrSchemeMD5;
+    case kSchemeSMD5: return ids::kStrSchemeSMD5;
+    case kSchemeCrypt: return ids::kStrSchemeCrypt;
+    default: return ids::kStrSchemeUnknown;
     }
 }
 
@@ -60,7 +59,7 @@ void CPasswordCheckDlg::OnCheck()
     if (!m_password || !m_verdict) return;
     const bool match = CheckPasswordHash(m_password->GetValue().ToStdWstring(), m_manager.GetCurrentScheme(),
                                          m_manager.GetHashedValue());
-    m_verdict->SetLabel(wxString(LoadResourceText(match ? kStrMatch : kStrMismatch)));
+    m_verdict->SetLabel(wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));
     Layout();
 }
 

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "ids/StringIds.h"
 #include "widgets/CInputLanguageWnd.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
@@ -21,7 +22,7 @@ constexpr int kIndicatorId = 100;
 CPasswordDlg::CPasswordDlg(wxWindow* parent)
 {
     if (!ui::LoadDialogResource(this, parent, kDialog)) {
-        wxDialog::Create(parent, wxID_ANY, ui::ResourceString(670));
+        wxDialog::Create(parent, wxID_ANY, ui::ResourceString(ids::kStrPassword));
         new wxTextCtrl(this, kPasswordId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
         new wxCheckBox(this, kSaveId, wxString());
     }

@@ -10,6 +10,7 @@
 #include "dialogcore/PasswordHash.h"
 #include "dialogs/CCheckMessageBox.h"
 #include "dialogs/CPasswordCheckDlg.h"
+#include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
 #include "model/values/PasswordScheme.h"
@@ -32,10 +33,6 @@ constexpr int kConfirmId = 1154;
 // The radio buttons by scheme: SHA, SSHA, MD5, SMD5, CRYPT.
 constexpr int kSchemeIds[] = {1156, 1159, 1157, 1160, 1158};
 
-constexpr unsigned kStrConfirmDiffers = 514;
-constexpr unsigned kStrNoScheme = 515;
-constexpr unsigned kStrNoSchemeHelp = 516;
-constexpr unsigned kStrUnknownScheme = 517;
 
 constexpr uint32_t kMbYesNo = 0x04;
 constexpr uint32_t kMbIconExclamation = 0x30;
@@ -169,9 +166,9 @@ void CPasswordManagerDlg::OnCheck()
         // The program's check message box, through the dialogs the nodes use.
         std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
         const int answer =
-            dialogs ? dialogs->ShowCheckMessageBox(LoadResourceText(kStrUnknownScheme), std::wstring(), 0,
+            dialogs ? dialogs->ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme), std::wstring(), 0,
                                                    kMbYesNo | kMbIconExclamation)
-                    : ShowCheckMessageBox(LoadResourceText(kStrUnknownScheme), std::wstring(),
+                    : ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme), std::wstring(),
                                           kMbYesNo | kMbIconExclamation, 0, this);
         if (answer != platform::kIdYes) return;
     }
@@ -184,7 +181,7 @@ void CPasswordManagerDlg::OnOk()
     const bool existing = m_existing && m_existing->GetValue();
     const bool hash = m_hash && m_hash->GetValue();
     if (m_password && m_confirm && m_password->GetValue() != m_confirm->GetValue() && !existing) {
-        platform::ShowMessageBox(LoadResourceText(kStrConfirmDiffers), platform::kMbOk | kMbIconExclamation);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrConfirmationDiffers), platform::kMbOk | kMbIconExclamation);
         m_password->ChangeValue(wxString());
         m_confirm->ChangeValue(wxString());
         Recompute();
@@ -192,7 +189,7 @@ void CPasswordManagerDlg::OnOk()
         return;
     }
     if (hash && GetPasswordScheme(GetHashedValue()) == kSchemeNone) {
-        platform::ShowMessageBox(LoadResourceText(kStrNoScheme) + LoadResourceText(kStrNoSchemeHelp),
+        platform::ShowMessageBox(LoadResourceText(ids::kStrNoScheme) + LoadResourceText(ids::kStrNoSchemeHelp),
                                  platform::kMbOk | platform::kMbIconError);
         if (m_hashed) {
             m_hashed->SetFocus();

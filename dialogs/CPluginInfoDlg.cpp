@@ -6,14 +6,12 @@
 #include <wx/stattext.h>
 
 #include "base/StringList.h"
+#include "ids/StringIds.h"
 #include "model/plugins/CPluginProxy.h"
 #include "platform/DesktopLauncher.h"
 #include "widgets/UiResources.h"
 
 namespace {
-
-constexpr unsigned kStrYes = 148;
-constexpr unsigned kStrNo = 151;
 
 void SetStatic(wxWindow* dialog, int id, const wxString& text)
 {
@@ -44,8 +42,8 @@ CPluginInfoDlg::CPluginInfoDlg(const CPluginProxy& plugin, wxWindow* parent)
         m_link->SetURL("mailto:" + wxString(plugin.GetMail()));
         m_link->Bind(wxEVT_HYPERLINK, &CPluginInfoDlg::OnMailLink, this);
     }
-    SetStatic(this, kIdcPluginExtension, ui::ResourceString(plugin.HasExtension() ? kStrYes : kStrNo));
-    SetStatic(this, kIdcPluginConverter, ui::ResourceString(plugin.HasConverter() ? kStrYes : kStrNo));
+    SetStatic(this, kIdcPluginExtension, ui::ResourceString(plugin.HasExtension() ? ids::kStrYes : ids::kStrNo));
+    SetStatic(this, kIdcPluginConverter, ui::ResourceString(plugin.HasConverter() ? ids::kStrYes : ids::kStrNo));
     FillList(kIdcPluginNames, "Names", plugin.GetNames());
     FillList(kIdcPluginOids, "OIDs", plugin.GetOids());
     Layout();

@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/CRootDSEFetchThread.h"
 #include "dialogcore/ProfileWizardRules.h"
+#include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/CCheckMessageBox.h"
 #include "dialogs/CProfileEditorWizard.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr unsigned kStrEmptyBaseDN = 288;
-constexpr unsigned kStrFetchFailed = 290;
-constexpr unsigned kStrBadPort = 489;
 constexpr int kConfirmEmptyBaseDN = 5;
 constexpr uint32_t kMbIconExclamation = 0x30;
 // Autosuggest, autoappend, and the arrow keys drop the list.
@@ -101,7 +99,7 @@ bool CProfileEditorHostDlg::ReadPort(PortReport report, int& port)
         (check == PortCheck::Empty && report == PortReport::AnyInvalid)) {
         // The box takes the focus from the field: that is no leaving.
         m_reportingPort = true;
-        platform::ShowMessageBox(LoadResourceText(kStrBadPort), platform::kMbOk | kMbIconExclamation);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrBadPort), platform::kMbOk | kMbIconExclamation);
         m_port->SetFocus();
         m_port->SelectAll();
         m_reportingPort = false;
@@ -155,7 +153,7 @@ bool CProfileEditorHostDlg::ConfirmEmptyBaseDN()
     if (!m_baseDN->GetValue().empty() || Wizard().GetEmptyBaseDNAsked())
         return true;
     // Kept above the wizard.
-    if (ShowCheckMessageBox(LoadResourceText(kStrEmptyBaseDN), std::wstring(), kSetYesNo | 0x20,
+    if (ShowCheckMessageBox(LoadResourceText(ids::kStrEmptyBaseDN), std::wstring(), kSetYesNo | 0x20,
                             kConfirmEmptyBaseDN, &Wizard()) != kIdYes) {
         m_baseDN->SetFocus();
         return false;
@@ -237,7 +235,7 @@ void CProfileEditorHostDlg::EndFetch()
     SetCursor(wxNullCursor);
     Update();
     if (m_errorCode != 0) {
-        platform::ShowMessageBox(FormatText(LoadResourceText(kStrFetchFailed), {m_errorCode, m_errorText}),
+        platform::ShowMessageBox(FormatText(LoadResourceText(ids::kStrBaseDNFetchFailed), {m_errorCode, m_errorText}),
                                  platform::kMbOk);
         return;
     }

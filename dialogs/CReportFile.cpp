@@ -24,6 +24,7 @@
 #include "dialogs/ReportWizardHost.h"
 #include "dialogs/CWaitDlg.h"
 #include "dialogs/FileFilters.h"
+#include "ids/StringIds.h"
 #include "platform/MailLauncher.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DefaultFont.h"
@@ -72,7 +73,7 @@ void CReportFile::OnFirstDisplay()
     if (m_pathControl) m_pathControl->ChangeValue(wxString(folder + name));
     m_mailSupport = platform::IsProgramInPath(kMailProgram);
     if (!m_mailSupport)
-        platform::ShowMessageBox(ui::ResourceString(kStrMailSupportMissing).ToStdWstring(),
+        platform::ShowMessageBox(ui::ResourceString(ids::kStrMailSupportMissing).ToStdWstring(),
                                  platform::kMbOk | platform::kMbIconError);
 }
 
@@ -126,7 +127,7 @@ void CReportFile::SetProgress(size_t cells)
 
 std::wstring CReportFile::FileFailedText(const std::string& path)
 {
-    std::wstring text = ui::ResourceString(kStrReportFileFailed).ToStdWstring();
+    std::wstring text = ui::ResourceString(ids::kStrReportFileFailed).ToStdWstring();
     const size_t at = text.find(L"%s");
     if (at != std::wstring::npos) text.replace(at, 2, Utf8ToWideString(path));
     return text;
@@ -183,9 +184,10 @@ bool CReportFile::WriteReport(const std::string& path)
         std::string error;
         outcome = WriteExcelReport(path, rows, progress, &error);
         if (outcome == ReportOutcome::ExcelFailed)
-            LogLine(L"Excel: " +
-                    (error.empty() ? ui::ResourceString(kStrNoErrorText).ToStdWstring() : Utf8ToWideString(error)) +
-                    L".");
+            LogLine(
+                L"Excel: " +
+                (error.empty() ? ui::ResourceString(ids::kStrNoErrorText).ToStdWstring() : Utf8ToWideString(error)) +
+                L".");
         break;
     }
     case ReportFormat::Ldif:
@@ -198,10 +200,10 @@ bool CReportFile::WriteReport(const std::string& path)
         ShowError(FileFailedText(path));
         return false;
     case ReportOutcome::ExcelMissing:
-        ShowError(ui::ResourceString(kStrExcelMissing).ToStdWstring());
+        ShowError(ui::ResourceString(ids::kStrExcelMissing).ToStdWstring());
         return false;
     case ReportOutcome::ExcelFailed:
-        ShowError(ui::ResourceString(kStrExcelFailed).ToStdWstring());
+        ShowError(ui::ResourceString(ids::kStrExcelFailed).ToStdWstring());
         return false;
     }
     return false;
@@ -244,7 +246,7 @@ void CReportFile::SendMail(const std::string& path)
 {
     if (!m_mailSupport)
         return;
-    CWaitDlg wait(m_wizard->GetWindow(), ui::ResourceString(kStrSendingReport).ToStdWstring());
+    CWaitDlg wait(m_wizard->GetWindow(), ui::ResourceString(ids::kStrSendingReport).ToStdWstring());
     const bool shown = wait.Create();
     if (shown) {
         wait.Show();

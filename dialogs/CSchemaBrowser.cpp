@@ -4,14 +4,12 @@
 #include <wx/menuitem.h>
 #include <wx/utils.h>
 
+#include "ids/StringIds.h"
 #include "schema/LDAPSchema.h"
 #include "widgets/UiResources.h"
 
 namespace {
 
-constexpr unsigned kStrYes = 148;
-constexpr unsigned kStrNo = 151;
-constexpr unsigned kStrSummaryGroup = 699;
 constexpr unsigned kBitmapImages = 210;
 
 // An element item whose detail lines are still to be built.
@@ -33,7 +31,7 @@ std::wstring Word(unsigned id)
 } // namespace
 
 CSchemaBrowser::CSchemaBrowser(CLDAPSchema* schema)
-    : m_yes(Word(kStrYes)), m_no(Word(kStrNo)), m_schema(schema)
+    : m_yes(Word(ids::kStrYes)), m_no(Word(ids::kStrNo)), m_schema(schema)
 {
 }
 
@@ -81,7 +79,7 @@ void CSchemaBrowser::FillGeneral()
     const int64_t stamp = m_schema ? m_schema->GetTimestamp() : 0;
     const wxTreeItemId root = m_tree->GetRootItem();
     for (const SchemaTreeItem& item :
-         SchemaGeneralItems(state, *m_content, stamp, ui::ResourceString(kStrSummaryGroup).ToStdWstring())) {
+         SchemaGeneralItems(state, *m_content, stamp, ui::ResourceString(ids::kStrSchemaSummaryGroup).ToStdWstring())) {
         wxTreeItemId id = AddItem(root, item);
         if (item.IsGroup()) {
             m_tree->SelectItem(id);

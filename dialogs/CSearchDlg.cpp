@@ -10,6 +10,7 @@
 #include "dialogs/CReportWizard.h"
 #include "dialogs/CSearchResultList.h"
 #include "dialogs/CWaitDlg.h"
+#include "ids/StringIds.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/TextFormat.h"
 #include "widgets/DialogHelp.h"
@@ -93,7 +94,7 @@ bool CSearchDlg::OnInitDialog()
     m_animation->Hide();
     m_subtree->SetValue(true);
     m_filter->ChangeValue(wxString(g_strDefaultSearchFilter));
-    SetTitle(wxString(FormatText(ui::ResourceString(kStrSearchCaption).ToStdWstring(),
+    SetTitle(wxString(FormatText(ui::ResourceString(ids::kStrSearchCaption).ToStdWstring(),
                                  {m_target.host, m_target.port})));
     SetColumnsFromText(std::wstring());
     m_base->ChangeValue(wxString(SearchBaseText(m_target.dn)));
@@ -152,7 +153,7 @@ void CSearchDlg::OnReportButton(wxCommandEvent&)
 {
     if (m_searching || m_ending)
         return;
-    CReportWizard wizard(ui::ResourceString(kStrReportWizard), m_results, m_base->GetValue().ToStdWstring(), this,
+    CReportWizard wizard(ui::ResourceString(ids::kStrReportWizard), m_results, m_base->GetValue().ToStdWstring(), this,
                          CReportWizard::kFormatPage, m_target.connection);
     wizard.ShowModal();
 }
@@ -166,7 +167,7 @@ void CSearchDlg::StartSearch()
     request.filter = m_filter->GetValue().ToStdWstring();
     request.attributeText = m_attributes->GetValue().ToStdWstring();
     request.scope = m_oneLevel->GetValue() ? SearchScope::OneLevel : SearchScope::Subtree;
-    request.notPrintableText = ui::ResourceString(kStrNotPrintable).ToStdWstring();
+    request.notPrintableText = ui::ResourceString(ids::kStrNotPrintable).ToStdWstring();
 
     // A disabled field loses the keys, and Escape with them: Stop holds
     // them while the search runs, the field gets them back after.
@@ -204,7 +205,7 @@ void CSearchDlg::StopSearch()
     if (std::shared_ptr<CSearchDlgThread> worker = m_worker.lock())
         worker->Stop();
     if (!m_wait) {
-        m_wait = new CWaitDlg(this, ui::ResourceString(kStrSearchStopping).ToStdWstring());
+        m_wait = new CWaitDlg(this, ui::ResourceString(ids::kStrSearchStopping).ToStdWstring());
         if (!m_wait->Create()) {
             m_wait->Destroy();
             m_wait = nullptr;

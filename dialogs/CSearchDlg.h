@@ -38,9 +38,6 @@ constexpr int kIdcSearchStop = 1039;
 constexpr int kIdcSearchReport = 1222;
 constexpr int kIdcSearchSeparator = 1300;
 
-constexpr unsigned kStrSearchStopping = 231;
-constexpr unsigned kStrNotPrintable = 678;
-constexpr unsigned kStrSearchCaption = 703;
 
 // What a search dialog is opened on.
 struct SearchTarget {

@@ -10,6 +10,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/CServerMonitorThread.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPException.h"
 #include "dialogs/CWaitDlg.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr unsigned kStrAttributeColumn = 496;
-constexpr unsigned kStrValueColumn = 497;
-constexpr unsigned kStrReadingMonitor = 498;
 // Autosuggest, autoappend, up and down keys drop the list.
 constexpr uint32_t kAutoCompleteOptions = 0x23;
 // The library's code for a wait that timed out.
@@ -68,8 +66,9 @@ bool CServerMonitorPropertiesPage::OnInitDialog()
     int width = m_list->GetClientSize().GetWidth();
     int scroll = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     int first = static_cast<int>(width / 2.6 - scroll / 2.0);
-    m_list->InsertColumn(0, ui::ResourceString(kStrAttributeColumn), wxLIST_FORMAT_LEFT, first);
-    m_list->InsertColumn(1, ui::ResourceString(kStrValueColumn), wxLIST_FORMAT_LEFT, width - first - scroll);
+    m_list->InsertColumn(0, ui::ResourceString(ids::kStrMonitorAttributeColumn), wxLIST_FORMAT_LEFT, first);
+    m_list->InsertColumn(1, ui::ResourceString(ids::kStrMonitorValueColumn), wxLIST_FORMAT_LEFT,
+                         width - first - scroll);
     // The client width leaves out a scroll bar only where one takes room (an
     // overlay one does not); the value column fills the rest, also as the
     // page grows with the sheet.
@@ -113,7 +112,7 @@ void CServerMonitorPropertiesPage::Refresh()
     std::wstring dn = m_dnEdit->GetValue().ToStdWstring();
     auto worker = std::make_shared<CServerMonitorThread>(m_registration.Id(), *m_profile, WideToUtf8Text(dn));
     if (wxStaticText* text = m_wait->GetTextControl()) {
-        text->SetLabel(ui::ResourceString(kStrReadingMonitor));
+        text->SetLabel(ui::ResourceString(ids::kStrReadingMonitor));
         m_wait->Fit();
     }
     m_reading = true;

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
@@ -23,10 +24,6 @@ constexpr long kValueColumn = 1;
 constexpr unsigned kImages = 1;
 constexpr int kImageSize = 16;
 
-constexpr unsigned kStrFieldColumn = 235;
-constexpr unsigned kStrValueColumn = 237;
-constexpr unsigned kStrSaveFilter = 32774;
-constexpr unsigned kStrWriteFailed = 32776;
 
 } // namespace
 
@@ -75,8 +72,8 @@ void CX509InfoProppage::SetUpList()
     const int width = m_list->GetClientSize().GetWidth();
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     const int first = width / 2 - scrollBar / 2;
-    m_list->InsertColumn(0, wxString(LoadResourceText(kStrFieldColumn)), wxLIST_FORMAT_LEFT, first);
-    m_list->InsertColumn(kValueColumn, wxString(LoadResourceText(kStrValueColumn)), wxLIST_FORMAT_LEFT,
+    m_list->InsertColumn(0, wxString(LoadResourceText(ids::kStrFieldColumn)), wxLIST_FORMAT_LEFT, first);
+    m_list->InsertColumn(kValueColumn, wxString(LoadResourceText(ids::kStrCertificateValueColumn)), wxLIST_FORMAT_LEFT,
                          width - first - scrollBar);
     m_values = std::make_unique<FillingListColumn>(*m_list, kValueColumn);
 }
@@ -117,8 +114,8 @@ void CX509InfoProppage::Save()
     std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
     std::wstring path;
     if (!dialogs ||
-        !dialogs->ChooseSaveFile(L"txt", GetTitle().ToStdWstring(), LoadResourceText(kStrSaveFilter), path))
+        !dialogs->ChooseSaveFile(L"txt", GetTitle().ToStdWstring(), LoadResourceText(ids::kStrValueFileFilter), path))
         return;
     if (!m_certificate.SaveAsText(path))
-        platform::ShowMessageBox(LoadResourceText(kStrWriteFailed), platform::kMbOk | platform::kMbIconError);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrWriteFailed), platform::kMbOk | platform::kMbIconError);
 }

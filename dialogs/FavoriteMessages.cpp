@@ -3,13 +3,11 @@
 #include <wx/window.h>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
 
 namespace {
-constexpr unsigned kStrFavoriteDNHeld = 673;
-constexpr unsigned kStrFavoriteNameTaken = 674;
-constexpr unsigned kStrFavoriteNotADN = 752;
 constexpr uint32_t kMbIconExclamation = 0x30;
 
 void FocusOn(wxWindow& dialog, int id)
@@ -26,17 +24,17 @@ bool ReportFavoriteCheck(wxWindow& dialog, const dialogcore::FavoriteCheck& chec
     case dialogcore::FavoriteVerdict::Accept:
         return true;
     case dialogcore::FavoriteVerdict::NameTaken:
-        platform::ShowMessageBox(FormatResourceText(kStrFavoriteNameTaken, {Utf8ToWideString(name)}),
+        platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteNameTaken, {Utf8ToWideString(name)}),
                                  platform::kMbOk);
         FocusOn(dialog, nameId);
         return false;
     case dialogcore::FavoriteVerdict::BadDN:
-        platform::ShowMessageBox(FormatResourceText(kStrFavoriteNotADN, {Utf8ToWideString(dn)}),
+        platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteNotADN, {Utf8ToWideString(dn)}),
                                  platform::kMbOk | kMbIconExclamation);
         FocusOn(dialog, dnId);
         return false;
     case dialogcore::FavoriteVerdict::DuplicateDN:
-        return platform::ShowMessageBox(FormatResourceText(kStrFavoriteDNHeld, {Utf8ToWideString(check.holder)}),
+        return platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteDNHeld, {Utf8ToWideString(check.holder)}),
                                         platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
     }
     return false;

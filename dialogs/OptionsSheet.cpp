@@ -4,12 +4,13 @@
 #include "dialogs/CCommonPropertySheet.h"
 #include "dialogs/CConfirmationsPage.h"
 #include "dialogs/CInterfacePage.h"
+#include "ids/StringIds.h"
 #include "widgets/UiResources.h"
 
 std::unique_ptr<CCommonPropertySheet> CreateOptionsSheet(wxWindow* parent, CAppConfig& options,
                                                          CNavigationHistory& history)
 {
-    auto sheet = std::make_unique<CCommonPropertySheet>(parent, ui::ResourceString(kStrOptionsCaption));
+    auto sheet = std::make_unique<CCommonPropertySheet>(parent, ui::ResourceString(ids::kStrOptionsCaption));
     sheet->AddPage(new CInterfacePage(sheet->GetBook(), options, history));
     sheet->AddPage(new CCheckForUpdatesPP(sheet->GetBook(), options));
     sheet->AddPage(new CConfirmationsPage(sheet->GetBook()));

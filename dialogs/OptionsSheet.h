@@ -9,7 +9,6 @@ class CCommonPropertySheet;
 class CNavigationHistory;
 class wxWindow;
 
-constexpr unsigned kStrOptionsCaption = 213;
 
 std::unique_ptr<CCommonPropertySheet> CreateOptionsSheet(wxWindow* parent, CAppConfig& options,
                                                          CNavigationHistory& history);

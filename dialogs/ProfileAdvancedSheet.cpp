@@ -1,13 +1,9 @@
 #include "dialogs/ProfileAdvancedSheet.h"
 
 #include "dialogs/CAdvancedPropertySheet.h"
+#include "ids/StringIds.h"
 #include "widgets/UiResources.h"
 
-namespace {
-
-constexpr unsigned kStrAdvancedCaption = 490;
-
-}  // namespace
 
 bool HasAdvancedSheet()
 {
@@ -16,6 +12,6 @@ bool HasAdvancedSheet()
 
 void RunAdvancedSheet(wxWindow* parent, CServerProfile& profile)
 {
-    CAdvancedPropertySheet sheet(ui::ResourceString(kStrAdvancedCaption), parent, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), parent, &profile);
     sheet.ShowModal();
 }

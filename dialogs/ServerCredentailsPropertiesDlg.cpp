@@ -5,6 +5,7 @@
 
 #include "base/Utf8.h"
 #include "dialogs/EditKeys.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
@@ -95,7 +96,7 @@ bool ServerCredentailsPropertiesDlg::CanApply() const
 
 void ServerCredentailsPropertiesDlg::ReportRefusal()
 {
-    platform::ShowMessageBox(ui::ResourceString(kStrPasswordsDiffer).ToStdWstring(),
+    platform::ShowMessageBox(ui::ResourceString(ids::kStrPasswordsDiffer).ToStdWstring(),
                              platform::kMbOk | kMbIconExclamation);
     m_password->SetFocus();
 }

@@ -20,7 +20,6 @@ constexpr int kIdcPassword = 1411;
 constexpr int kIdcPasswordAgain = 1412;
 constexpr int kIdcSavePassword = 1413;
 constexpr int kIdcAnonymousBind = 1414;
-constexpr unsigned kStrPasswordsDiffer = 495;
 
 class ServerCredentailsPropertiesDlg : public CPropertyPage {
 public:

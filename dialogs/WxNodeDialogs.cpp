@@ -10,6 +10,7 @@
 #include "dialogs/CPasswordDlg.h"
 #include "dialogs/CSearchDlg.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/entries/CLDAPObject.h"
 #include "model/ports/ResourceText.h"
 #include "dialogs/CPasswordManagerDlg.h"
@@ -103,7 +104,7 @@ bool WxNodeDialogs::ChooseBinaryFile(const std::wstring& extension, const std::w
 bool WxNodeDialogs::ChooseBinaryLoadFile(BinaryFileChoice& choice)
 {
     CBinFileDialog dialog(DialogParent(), binfile::kRawBytes,
-                          wxString(FilterToWildcard(LoadResourceText(kStrBinFileFilter))));
+                          wxString(FilterToWildcard(LoadResourceText(ids::kStrValueFileFilter))));
     if (dialog.ShowModal() != wxID_OK) return false;
     choice.path = dialog.GetPath().ToStdWstring();
     choice.base64 = dialog.GetFormat() == binfile::kBase64Text;

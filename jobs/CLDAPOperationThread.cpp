@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ids/StringIds.h"
 #include "platform/CRefCountedEvent.h"
 #include "jobs/IJobNode.h"
 #include "ldap/LDAPResultQueue.h"
@@ -202,7 +203,7 @@ void CLDAPOperationThread::ReportCancelled()
     FinishStep([&] { node->SetChildrenLoaded(true); });
     FinishStep([&] {
         std::string text;
-        LoadStringResource(kCancelledInformationString, text);
+        LoadStringResource(ids::kStrCancelledInformation, text);
         node->ReportInformation(Utf8ToWideString(text), std::wstring());
     });
     FinishStep([&] { ApplyOverlay(node, 0); });

@@ -23,9 +23,6 @@
 
 class CRefCountedEvent;
 
-// The information text left under a node whose job was cancelled.
-constexpr unsigned kCancelledInformationString = 454;
-
 class CLDAPOperationThread : public CLDAPThread {
 public:
     // On the thread that starts the job (the user-interface thread).

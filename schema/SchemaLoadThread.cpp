@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "ldap/LDAPException.h"
 #include "base/Utf8.h"
 #include "base/NoCase.h"
@@ -24,12 +25,6 @@ const wchar_t* const kDefaultSchemaKey = L"Software\\Vellumar\\Arbolite\\Default
 
 constexpr int kTimeLimitSeconds = 600;
 
-constexpr unsigned kFetchingSchemaString = 424;
-constexpr unsigned kSchemaUnchangedString = 425;
-constexpr unsigned kRootDSEUnreadableString = 427;
-constexpr unsigned kReadString = 429;
-constexpr unsigned kFailedString = 431;
-constexpr unsigned kDuplicatesString = 603;
 
 constexpr int kNoSuchObject = 32;
 constexpr int kPartialResults = 9;
@@ -146,14 +141,14 @@ void CSchemaLoadThread::DoWork()
         DetectServerKind();
         ReadSubschemaTimestamp();
         if (NeedsSchemaFetch()) {
-            LogString(kFetchingSchemaString);
+            LogString(ids::kStrFetchingSchema);
             FetchSubschema();
         } else {
-            LogString(kSchemaUnchangedString);
+            LogString(ids::kStrSchemaUnchanged);
         }
         state = kSchemaLoaded;
     } else {
-        LogString(kRootDSEUnreadableString);
+        LogString(ids::kStrRootDSEUnreadable);
         LoadRegistryDefinitions();
         state = kSchemaDefaultUsed;
     }
@@ -355,9 +350,9 @@ void CSchemaLoadThread::UpdateSchemaMetaInformation(int loadState)
 
 void CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHostStorage& storage)
 {
-    const std::string read = ResourceText(kReadString);
-    const std::string failed = ResourceText(kFailedString);
-    const std::string duplicates = ResourceText(kDuplicatesString);
+    const std::string read = ResourceText(ids::kStrSchemaRead);
+    const std::string failed = ResourceText(ids::kStrSchemaReadFailed);
+    const std::string duplicates = ResourceText(ids::kStrSchemaDuplicates);
     for (const SummaryInfo& k : kPopulateOrder) {
         StringList definitions = storage.GetDefinitions(k.kind);
         size_t before = ElementCount(content, k.kind);

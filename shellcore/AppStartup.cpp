@@ -4,6 +4,7 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/plugins/CPluginManager.h"
 #include "model/profiles/CAppConfig.h"
@@ -45,7 +46,7 @@ bool CAppStartup::Start()
     }
 
     if (m_hooks.isAnotherInstanceRunning && m_hooks.isAnotherInstanceRunning()) {
-        platform::ShowMessageBox(LoadResourceText(kAnotherInstanceString), platform::kMbOk);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrAnotherInstance), platform::kMbOk);
         return false;
     }
     m_ownsInstance = true;
@@ -61,7 +62,7 @@ bool CAppStartup::Start()
     if (!note.empty()) LogLine(note);
     if (m_hooks.initContextMenus) m_hooks.initContextMenus();
 
-    if (!m_hooks.createMainWindow || !m_hooks.createMainWindow(LoadResourceText(kMainCaptionString)))
+    if (!m_hooks.createMainWindow || !m_hooks.createMainWindow(LoadResourceText(ids::kStrCaption)))
         return false;
     m_plugins = std::make_unique<CPluginManager>();
     SetPluginManager(m_plugins.get());

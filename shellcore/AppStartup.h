@@ -22,8 +22,6 @@ class CPluginManager;
 
 // The one start-up text the resource library cannot hold.
 extern const wchar_t* const kNoResourceLibraryText;  // "Can't load resource DLL"
-constexpr unsigned kAnotherInstanceString = 183;
-constexpr unsigned kMainCaptionString = 138;
 
 struct StartupHooks {
     // True when another instance holds the instance lock.

@@ -4,14 +4,12 @@
 
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/DesktopLauncher.h"
 #include "shellcore/TextFormat.h"
 
 namespace {
-
-constexpr unsigned kStrProductName = 565;
-constexpr unsigned kStrSystemInfo = 566;
 
 const wchar_t kBugReportAddress[] = L"bugs@vellumar.example";
 const wchar_t kSuggestionAddress[] = L"ideas@vellumar.example";
@@ -65,7 +63,7 @@ bool CFeedbackMail::SendMail(const std::wstring& recipient, const std::wstring& 
 std::wstring CFeedbackMail::GetVersionLine() const
 {
     return FormatText(L"%s v.%d.%d (build %d)",
-                      {LoadResourceText(kStrProductName), static_cast<unsigned>(m_version.major),
+                      {LoadResourceText(ids::kStrProductName), static_cast<unsigned>(m_version.major),
                        static_cast<unsigned>(m_version.minor), static_cast<unsigned>(m_version.build)});
 }
 
@@ -80,8 +78,8 @@ std::wstring CFeedbackMail::GetOSVersionText()
 
 std::wstring CFeedbackMail::GetSystemInfo() const
 {
-    return FormatText(LoadResourceText(kStrSystemInfo),
-                      {LoadResourceText(kStrProductName), GetVersionLine(), GetOSVersionText()});
+    return FormatText(LoadResourceText(ids::kStrSystemInfo),
+                      {LoadResourceText(ids::kStrProductName), GetVersionLine(), GetOSVersionText()});
 }
 
 bool CFeedbackMail::Send(unsigned subjectId, unsigned bodyId, const wchar_t* recipient)
@@ -93,17 +91,17 @@ bool CFeedbackMail::Send(unsigned subjectId, unsigned bodyId, const wchar_t* rec
 
 bool CFeedbackMail::SendBugReport()
 {
-    return Send(559, 560, kBugReportAddress);
+    return Send(ids::kStrBugReportSubject, ids::kStrBugReportBody, kBugReportAddress);
 }
 
 bool CFeedbackMail::SendSuggestion()
 {
-    return Send(561, 562, kSuggestionAddress);
+    return Send(ids::kStrSuggestionSubject, ids::kStrSuggestionBody, kSuggestionAddress);
 }
 
 bool CFeedbackMail::SendSupportRequest()
 {
-    return Send(563, 564, kSupportAddress);
+    return Send(ids::kStrSupportSubject, ids::kStrSupportBody, kSupportAddress);
 }
 
 bool CFeedbackMail::SendForCommand(uint32_t command)

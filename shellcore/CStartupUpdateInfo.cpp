@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/LogStream.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 
@@ -21,8 +22,8 @@ void CStartupUpdateInfo::OnResult(bool newer)
 {
     if (!newer) return;
     const UpdateReply& reply = GetReply();
-    LogLine(FormatResourceText(kStrNewerBuildLine, {std::to_wstring(reply.build), FormatReplyDate(reply)}));
-    LogLine(FormatResourceText(kStrNewerBuildTextLine, {reply.text}));
+    LogLine(FormatResourceText(ids::kStrNewerBuildLine, {std::to_wstring(reply.build), FormatReplyDate(reply)}));
+    LogLine(FormatResourceText(ids::kStrNewerBuildTextLine, {reply.text}));
 }
 
 void CStartupUpdateInfo::OnEnd()

@@ -8,8 +8,6 @@
 
 #include "shellcore/CUpdateInfo.h"
 
-constexpr unsigned kStrNewerBuildLine = 568;
-constexpr unsigned kStrNewerBuildTextLine = 569;
 
 class CStartupUpdateInfo : public CUpdateInfo {
 public:

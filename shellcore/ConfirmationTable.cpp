@@ -1,5 +1,6 @@
 #include "shellcore/ConfirmationTable.h"
 
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
@@ -9,8 +10,6 @@ namespace {
 
 constexpr uint32_t kConfirmationNumber = 5;
 constexpr uint32_t kConfirmationKind = kSetYesNo;
-constexpr unsigned kStrConfirmationTitle = 207;
-constexpr unsigned kStrConfirmationDescription = 193;
 
 std::map<uint32_t, ConfirmationEntry>& Table()
 {
@@ -32,8 +31,8 @@ void AddConfirmation(uint32_t id, const ConfirmationEntry& entry)
 
 void RegisterConfirmations()
 {
-    AddConfirmation(kConfirmationNumber, {LoadResourceText(kStrConfirmationDescription),
-                                          LoadResourceText(kStrConfirmationTitle), kConfirmationKind});
+    AddConfirmation(kConfirmationNumber, {LoadResourceText(ids::kStrConfirmationDescription),
+                                          LoadResourceText(ids::kStrConfirmationTitle), kConfirmationKind});
 }
 
 std::vector<unsigned> ConfirmationAnswerTexts(uint32_t kind)

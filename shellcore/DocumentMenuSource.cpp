@@ -1,6 +1,7 @@
 #include "shellcore/DocumentMenuSource.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPDN.h"
 #include "model/templates/CEntryTemplate.h"
 #include "model/templates/CEntryTemplateGroup.h"
@@ -10,7 +11,6 @@
 #include "shellcore/DocumentCommands.h"
 
 namespace {
-constexpr unsigned kStrNoServer = 707;
 
 void AppendNames(const CEntryTemplateGroup& group, std::vector<std::wstring>& names)
 {
@@ -93,7 +93,7 @@ std::wstring CDocumentMenuSource::HistoryText(const HistoryEntry& entry)
             text.profileName = server->GetProfileName();
         }
     }
-    return BuildHistoryItemText(text, LoadResourceText(kStrNoServer));
+    return BuildHistoryItemText(text, LoadResourceText(ids::kStrRootDisplayName));
 }
 
 std::vector<std::wstring> CDocumentMenuSource::GetHistoryTexts(bool back)

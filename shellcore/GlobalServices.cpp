@@ -9,6 +9,7 @@
 #include "base/LogStream.h"
 #include "base/StringFormat.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPConnection.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/clipboard/CArbClipboard.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr unsigned kNoCertificateDatabase = 575;
 const char* const kDefaultCertificateFolder = "certificates/";
 
 std::mutex g_lock;
@@ -66,7 +66,7 @@ bool InitCertificates()
     const std::string folder = GetCertificateFolder();
     if (!FileExists(folder + arbldap::kTrustedCAFile)) {
         std::string format, line;
-        LoadStringResource(kNoCertificateDatabase, format);
+        LoadStringResource(ids::kStrNoCertificateDatabase, format);
         FormatString(line, format.c_str(), folder.c_str());
         LogLine(line);
     }

@@ -3,8 +3,6 @@
 #include "base/Installed.h"
 #include "shellcore/CRecentItemsList.h"
 
-const wchar_t* const kRecentFiltersKey = L"Software\\Vellumar\\Arbolite\\Settings\\RecentItems\\Filters\\";
-
 namespace {
 
 Installed<RecentTextsFactory> g_factory;

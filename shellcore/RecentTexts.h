@@ -17,9 +17,6 @@ public:
     virtual std::vector<std::wstring> GetRecentStrings(int count) = 0;
 };
 
-// The settings key of the recent filters.
-extern const wchar_t* const kRecentFiltersKey;
-
 typedef std::function<std::unique_ptr<CRecentTexts>(const std::wstring& keyPath)> RecentTextsFactory;
 // Returns the previous factory.
 RecentTextsFactory SetRecentTextsFactory(RecentTextsFactory factory);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
 
@@ -19,12 +20,12 @@ struct SetInfo {
 const SetInfo* FindSet(int buttonSet)
 {
     static const SetInfo kSets[] = {
-        {{kIdOk, 0, 0}, {144}},
-        {{kIdOk, kIdCancel, 0}, {144, 146}},
-        {{kIdAbort, kIdRetry, kIdIgnore}, {135, 137, 140}},
-        {{kIdYes, kIdNo, kIdCancel}, {148, 151, 146}},
-        {{kIdYes, kIdNo, 0}, {148, 151}},
-        {{kIdRetry, kIdCancel, 0}, {137, 146}},
+        {{kIdOk, 0, 0}, {ids::kStrButtonOk}},
+        {{kIdOk, kIdCancel, 0}, {ids::kStrButtonOk, ids::kStrButtonCancel}},
+        {{kIdAbort, kIdRetry, kIdIgnore}, {ids::kStrButtonAbort, ids::kStrButtonRetry, ids::kStrButtonIgnore}},
+        {{kIdYes, kIdNo, kIdCancel}, {ids::kStrYes, ids::kStrNo, ids::kStrButtonCancel}},
+        {{kIdYes, kIdNo, 0}, {ids::kStrYes, ids::kStrNo}},
+        {{kIdRetry, kIdCancel, 0}, {ids::kStrButtonRetry, ids::kStrButtonCancel}},
     };
     return buttonSet >= 0 && buttonSet < 6 ? &kSets[buttonSet] : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "shellcore/TipOfTheDay.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
@@ -44,7 +45,7 @@ CTipOfTheDay::CTipOfTheDay(const std::string& tipsPath)
     if (!ReadProfileInt(L"FilePos", position))
         position = 0;
     if (!m_file.Open(tipsPath)) {
-        m_tip = LoadResourceText(kStrTipsFileMissing);
+        m_tip = LoadResourceText(ids::kStrTipsFileMissing);
         return;
     }
     // A replaced file starts again from its first tip.
@@ -55,7 +56,7 @@ CTipOfTheDay::CTipOfTheDay(const std::string& tipsPath)
         WriteProfile(L"TimeStamp", stamp);
     }
     if (!m_file.Seek(static_cast<long>(position))) {
-        platform::ShowMessageBox(LoadResourceText(kStrTipsSeekFailed), platform::kMbOk);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrTipsSeekFailed), platform::kMbOk);
         return;
     }
     Read();
@@ -84,7 +85,7 @@ void CTipOfTheDay::Read()
         m_tip = Utf8ToWideString(tip);
         break;
     case CTipsFile::Result::SeekFailed:
-        platform::ShowMessageBox(LoadResourceText(kStrTipsSeekFailed), platform::kMbOk);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrTipsSeekFailed), platform::kMbOk);
         break;
     case CTipsFile::Result::NoTip:
         m_tip.clear();

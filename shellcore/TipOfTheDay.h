@@ -8,11 +8,6 @@
 
 #include "shellcore/TipsFile.h"
 
-// The tips-dialog strings.
-constexpr unsigned kStrTipsFileMissing = 175;
-constexpr unsigned kStrTipsSeekFailed = 177;
-constexpr unsigned kStrTipsHeading = 179;
-
 // The profile section, below the user root.
 extern const wchar_t* const kTipSectionKey;
 

@@ -7,6 +7,7 @@
 #include "dialogs/CFavoritesManagerDlg.h"
 #include "dialogs/CSchemaViewerDlg.h"
 #include "dialogs/OptionsSheet.h"
+#include "ids/StringIds.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/ListViewOperations.h"
@@ -24,14 +25,6 @@
 #include "widgets/WxCommandIds.h"
 
 namespace {
-
-constexpr unsigned kStrNodeMenu = 620;
-constexpr unsigned kStrRefresh = 131;
-constexpr unsigned kStrCut = 128;
-constexpr unsigned kStrCopy = 130;
-constexpr unsigned kStrPaste = 129;
-constexpr unsigned kStrDeleteSelected = 132;
-constexpr unsigned kStrProperties = 124;
 
 CArbDocument* g_document = nullptr;
 
@@ -297,7 +290,7 @@ void CArbDocument::RebuildMainMenu()
         node = m_root.get();
     std::unique_ptr<platform::PopupMenu> items = node ? node->CreateCommandMenu(false) : nullptr;
     std::unique_ptr<wxMenu> menu = items ? ui::MakeWxMenu(*items) : std::make_unique<wxMenu>();
-    const wxString title = ui::ResourceString(kStrNodeMenu);
+    const wxString title = ui::ResourceString(ids::kStrNodeMenu);
     int position = CArbMainFrame::FindTopMenuItem(bar, title);
     if (position >= 0) {
         delete bar->Replace(static_cast<size_t>(position), menu.release(), title);
@@ -309,19 +302,19 @@ void CArbDocument::RebuildMainMenu()
 std::unique_ptr<wxMenu> CArbDocument::BuildListContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ui::WxId(cmd::kRefresh), ui::ResourceString(kStrRefresh));
-    menu->Append(ui::WxId(cmd::kEditCut), ui::ResourceString(kStrCut));
-    menu->Append(ui::WxId(cmd::kEditCopy), ui::ResourceString(kStrCopy));
-    menu->Append(ui::WxId(cmd::kEditPaste), ui::ResourceString(kStrPaste));
+    menu->Append(ui::WxId(cmd::kRefresh), ui::ResourceString(ids::kStrRefresh));
+    menu->Append(ui::WxId(cmd::kEditCut), ui::ResourceString(ids::kStrCut));
+    menu->Append(ui::WxId(cmd::kEditCopy), ui::ResourceString(ids::kStrCopy));
+    menu->Append(ui::WxId(cmd::kEditPaste), ui::ResourceString(ids::kStrPaste));
     menu->AppendSeparator();
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (tree) {
         platform::TreeItem caret = tree->GetSelectedItem();
         if (caret && caret == tree->GetRootItem())
-            menu->Append(ui::WxId(cmd::kDeleteSelected), ui::ResourceString(kStrDeleteSelected));
+            menu->Append(ui::WxId(cmd::kDeleteSelected), ui::ResourceString(ids::kStrDeleteSelected));
     }
     menu->AppendSeparator();
-    menu->Append(ui::WxId(cmd::kProperties), ui::ResourceString(kStrProperties));
+    menu->Append(ui::WxId(cmd::kProperties), ui::ResourceString(ids::kStrProperties));
     return menu;
 }
 

@@ -9,6 +9,7 @@
 #include <wx/splitter.h>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/BinaryValueLoad.h"
 #include "model/entries/CAttrObject.h"
@@ -32,13 +33,8 @@
 
 namespace {
 
-constexpr unsigned kStrFirstColumn = 120;
-// The type names and the unknown size the Type and Size columns show.
-constexpr unsigned kStrEntryType = 361;
-constexpr unsigned kStrTextType = 422;
-constexpr unsigned kStrBinaryType = 344;
-constexpr unsigned kStrOperationalType = 522;
-constexpr unsigned kStrUnknownSize = 350;
+constexpr unsigned kColumnTitles[CListViewState::kColumnCount] = {ids::kStrNameColumn, ids::kStrValueColumn,
+                                                                   ids::kStrTypeColumn, ids::kStrSizeColumn};
 // What the list control takes of a column's width besides a cell's text
 // (with some air), and the gap after the first column's image.
 constexpr int kCellMargin = 12;
@@ -228,7 +224,7 @@ void CArbListView::OnInitialUpdate()
     CreateImageLists();
     const CListViewState::Widths widths = CListViewState::LoadColumnWidths(DefaultColumnWidths());
     for (int column = 0; column < CListViewState::kColumnCount; ++column)
-        InsertColumn(column, ui::ResourceString(kStrFirstColumn + column), wxLIST_FORMAT_LEFT, widths[column]);
+        InsertColumn(column, ui::ResourceString(kColumnTitles[column]), wxLIST_FORMAT_LEFT, widths[column]);
     SetViewStyle(CListViewState::LoadListStyle());
 
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
@@ -257,16 +253,16 @@ CListViewState::Widths CArbListView::DefaultColumnWidths()
     const std::vector<wxString> typical[CListViewState::kColumnCount] = {
         {"createTimestamp", "creatorsName", "modifyTimestamp", "modifiersName"},
         {},
-        {ui::ResourceString(kStrEntryType), ui::ResourceString(kStrTextType), ui::ResourceString(kStrBinaryType),
-         ui::ResourceString(kStrOperationalType)},
-        {ui::ResourceString(kStrUnknownSize)},
+        {ui::ResourceString(ids::kStrEntryType), ui::ResourceString(ids::kStrTextType),
+         ui::ResourceString(ids::kStrBinaryType), ui::ResourceString(ids::kStrOperationalType)},
+        {ui::ResourceString(ids::kStrSizeUnknown)},
     };
     wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
     const int image = images ? images->GetSize().x + kImageGap : 0;
     CListViewState::Widths widths;
     for (int column = 0; column < CListViewState::kColumnCount; ++column) {
         std::vector<wxString> texts = typical[column];
-        texts.push_back(ui::ResourceString(kStrFirstColumn + column));
+        texts.push_back(ui::ResourceString(kColumnTitles[column]));
         const int room = WidestText(*this, texts) + kCellMargin + (column == kNameColumn ? image : 0);
         widths[column] = std::max(ScaleFromDialogFont(CListViewState::kDefaultWidths[column]), room);
     }

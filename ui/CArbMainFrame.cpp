@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "dialogcore/MainFrameLayout.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/StatusProgress.h"
@@ -22,7 +23,7 @@
 #include "ui/COutputList.h"
 #include "ui/CProgressBar.h"
 #include "ui/CWaitOperationsDlg.h"
-#include "shellcore/RecentTexts.h"
+#include "shellcore/CRecentItemsList.h"
 #include "widgets/CBCGPopupMenuEx.h"
 #include "widgets/CContextMenuManager.h"
 #include "widgets/CMenuEditBoxButton.h"
@@ -41,17 +42,6 @@ constexpr unsigned kMenuMain = 138;
 constexpr unsigned kMenuToolbars = 150;
 constexpr unsigned kToolbarMain = 138;
 constexpr unsigned kToolbarSecond = 222;
-constexpr unsigned kStrCaption = 138;
-constexpr unsigned kStrReady = 57345;
-constexpr unsigned kStrMainToolbar = 101;
-constexpr unsigned kStrAbout = 102;
-constexpr unsigned kStrNoFavorites = 109;
-constexpr unsigned kStrNoTemplates = 111;
-constexpr unsigned kStrSecondToolbar = 152;
-constexpr unsigned kStrProgressStart = 573;
-constexpr unsigned kStrProgressStep = 574;
-constexpr unsigned kStrOutput = 706;
-constexpr unsigned kStrFilterItem = 688;
 constexpr unsigned kIconServerPane = 384;
 constexpr unsigned kIconSecure = 300;
 constexpr unsigned kIconNotSecure = 302;
@@ -176,7 +166,7 @@ wxMenuBar* CArbMainFrame::LoadMainMenu()
         FillToolbarList(menu);
     }
     if (wxMenuItem* about = bar->FindItem(ui::WxId(cmd::kAppAbout))) {
-        wxString text = ui::ResourceString(kStrAbout);
+        wxString text = ui::ResourceString(ids::kStrAbout);
         if (!text.empty())
             about->SetItemLabel(text);
     }
@@ -212,14 +202,14 @@ bool CArbMainFrame::CreateToolBars()
     m_mainToolBar = LoadToolBar(kToolbarMain);
     if (!m_mainToolBar)
         return false;
-    m_mainToolBar->SetName(ui::ResourceString(kStrMainToolbar));
+    m_mainToolBar->SetName(ui::ResourceString(ids::kStrMainToolbar));
     // A missing second toolbar is a failed window too: a frame without it
     // would have no status bar or output window either.
     m_secondToolBar = LoadToolBar(kToolbarSecond);
     if (!m_secondToolBar)
         return false;
     m_secondToolBar->SetId(ui::WxId(cmd::kSecondToolbar));
-    m_secondToolBar->SetName(ui::ResourceString(kStrSecondToolbar));
+    m_secondToolBar->SetName(ui::ResourceString(ids::kStrSecondToolbar));
 
     // The filter box takes the place of its command's button.
     std::vector<SavedTool> tools;
@@ -275,7 +265,7 @@ wxVisualAttributes CArbMainFrame::GetDefaultAttributes() const
 
 bool CArbMainFrame::Create()
 {
-    if (!wxFrame::Create(nullptr, wxID_ANY, ui::ResourceString(kStrCaption), wxDefaultPosition, wxSize(980, 700)))
+    if (!wxFrame::Create(nullptr, wxID_ANY, ui::ResourceString(ids::kStrCaption), wxDefaultPosition, wxSize(980, 700)))
         return false;
     m_registration = platform::ReceiverRegistration(*this);
     platform::SetAppWindow(platform::AppWindow::MainFrame, m_registration.Id());
@@ -297,7 +287,7 @@ bool CArbMainFrame::Create()
     m_statusBar = new CArbStatusBar(this);
     SetStatusBar(m_statusBar);
     SetStatusBarPane(CArbStatusBar::kMessage);
-    m_statusBar->SetStatusText(ui::ResourceString(kStrReady), CArbStatusBar::kMessage);
+    m_statusBar->SetStatusText(ui::ResourceString(ids::kStrReady), CArbStatusBar::kMessage);
     m_statusBar->SetPaneIcon(CArbStatusBar::kServer, ui::LoadBitmapResource("icon", kIconServerPane));
     m_statusBar->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         if (m_progress)
@@ -326,14 +316,14 @@ bool CArbMainFrame::Create()
 
     m_aui.AddPane(m_mainToolBar, wxAuiPaneInfo()
                                      .Name(kPaneMainToolbar)
-                                     .Caption(ui::ResourceString(kStrMainToolbar))
+                                     .Caption(ui::ResourceString(ids::kStrMainToolbar))
                                      .ToolbarPane()
                                      .Top()
                                      .Row(0)
                                      .Position(0));
     m_aui.AddPane(m_secondToolBar, wxAuiPaneInfo()
                                        .Name(kPaneSecondToolbar)
-                                       .Caption(ui::ResourceString(kStrSecondToolbar))
+                                       .Caption(ui::ResourceString(ids::kStrSecondToolbar))
                                        .ToolbarPane()
                                        .Top()
                                        .Row(0)
@@ -341,7 +331,7 @@ bool CArbMainFrame::Create()
     m_aui.AddPane(m_splitter, wxAuiPaneInfo().Name(kPaneViews).CenterPane());
     m_aui.AddPane(m_outputBar, wxAuiPaneInfo()
                                    .Name(kPaneOutput)
-                                   .Caption(ui::ResourceString(kStrOutput))
+                                   .Caption(ui::ResourceString(ids::kStrOutput))
                                    .Bottom()
                                    .BestSize(150, 150)
                                    .MinSize(-1, 60)
@@ -612,8 +602,8 @@ void CArbMainFrame::SetMessageText(const wxString& text)
 
 void CArbMainFrame::ShowNothingSelected()
 {
-    SetTitle(ui::ResourceString(kStrCaption));
-    SetMessageText(ui::ResourceString(kStrReady));
+    SetTitle(ui::ResourceString(ids::kStrCaption));
+    SetMessageText(ui::ResourceString(ids::kStrReady));
     SetPaneText1(wxString());
     SetPaneText2(wxString());
     SetPaneValue(0);
@@ -668,7 +658,7 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
             result = false;
         } else if (a == CFrameMenuSource::Availability::List) {
             if (texts.empty())
-                menu->Append(kStrNoFavorites, ui::ResourceString(kStrNoFavorites))->Enable(false);
+                menu->Append(ids::kStrNoFavorites, ui::ResourceString(ids::kStrNoFavorites))->Enable(false);
             FillRangeMenu(items, kFavoriteCommands, texts);
             AppendItems(menu, items);
         }
@@ -679,7 +669,7 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
             m_menuSource->GetTemplates(server, global);
         server.insert(server.end(), global.begin(), global.end());
         if (server.empty())
-            menu->Append(kStrNoTemplates, ui::ResourceString(kStrNoTemplates))->Enable(false);
+            menu->Append(ids::kStrNoTemplates, ui::ResourceString(ids::kStrNoTemplates))->Enable(false);
         FillRangeMenu(items, kTemplateCommands, server);
         AppendItems(menu, items);
     } else if (first == cmd::kBackPlaceholder || first == cmd::kForwardPlaceholder) {
@@ -700,9 +690,9 @@ void CArbMainFrame::PrepareContextMenu(CBCGPopupMenuEx& menu)
     if (!filter)
         return;
     auto box = std::make_unique<CMenuEditBoxButton>(
-        cmd::kApplyFilter, ui::ResourceString(kStrFilterItem).ToStdWstring(), filter->text,
+        cmd::kApplyFilter, ui::ResourceString(ids::kStrFilterItem).ToStdWstring(), filter->text,
         [this](uint32_t command, const std::wstring& text) { StoreCommandText(command, wxString(text)); }, 0);
-    box->SetRecentItemsKey(kRecentFiltersKey);
+    box->SetRecentItemsKey(RecentFiltersKey());
     menu.ReplaceWithEditBox(std::move(box));
 }
 
@@ -924,14 +914,14 @@ void CArbMainFrame::OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t
         // A start while a bar is shown is ignored.
         if (!m_progress && m_statusBar) {
             auto bar = std::make_unique<CProgressBar>();
-            if (bar->Create(ui::ResourceString(kStrProgressStart), static_cast<int>(wParam), ProgressRange(lParam),
+            if (bar->Create(ui::ResourceString(ids::kStrProgressStart), static_cast<int>(wParam), ProgressRange(lParam),
                             false, CArbStatusBar::kMessage, m_statusBar))
                 m_progress = std::move(bar);
         }
         break;
     case platform::WM_PROGRESS_STEP:
         if (m_progress) {
-            m_progress->SetText(FormatText(ui::ResourceString(kStrProgressStep).ToStdWstring(),
+            m_progress->SetText(FormatText(ui::ResourceString(ids::kStrProgressStep).ToStdWstring(),
                                            {ProgressPercent(static_cast<int64_t>(wParam), lParam)}));
             m_progress->StepIt();
         }

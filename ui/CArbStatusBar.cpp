@@ -5,13 +5,15 @@
 
 #include <wx/dcclient.h>
 
+#include "ids/StringIds.h"
 #include "widgets/DialogFontScale.h"
 #include "widgets/UiResources.h"
 
 namespace {
 
 // The schema pane's texts: reading, not available, the default one, loaded.
-constexpr unsigned kSchemaTexts[] = {391, 393, 395, 396};
+constexpr unsigned kSchemaTexts[] = {ids::kStrSchemaFetching, ids::kStrSchemaFailed, ids::kStrSchemaDefault,
+                                     ids::kStrSchemaLoaded};
 constexpr int kSchemaPaneWidth = 100;
 // What the bar takes of a pane's width besides its text, with some air.
 constexpr int kPaneMargin = 16;

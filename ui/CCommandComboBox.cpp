@@ -76,7 +76,7 @@ private:
 CCommandComboBox::CCommandComboBox(wxWindow* parent, CArbMainFrame* frame, uint32_t command, int width)
     : wxComboBox(parent, ui::WxId(command), wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER),
-      m_frame(frame), m_command(command), m_recent(OpenRecentTexts(kRecentFiltersKey))
+      m_frame(frame), m_command(command), m_recent(OpenRecentTexts(RecentFiltersKey()))
 {
     if (m_recent) {
         for (const std::wstring& text : m_recent->GetRecentStrings(15))
@@ -93,7 +93,7 @@ CCommandComboBox::CCommandComboBox(wxWindow* parent, CArbMainFrame* frame, uint3
     m_keys = std::make_unique<KeyHook>(*this);
     m_keys->HookWindow(this);
     // Hooked after the keys: completion sees Ctrl+Enter, Up and Down first.
-    m_completion.Open(platform::RegRoot::CurrentUser, kRecentFiltersKey);
+    m_completion.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
     m_completion.Bind(static_cast<wxWindow*>(this), kFilterCompletionOptions, kFilterQuickComplete);
     Bind(wxEVT_TEXT_ENTER, &CCommandComboBox::OnTextEnter, this);
     Bind(wxEVT_COMBOBOX, &CCommandComboBox::OnSelect, this);

@@ -3,12 +3,9 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "ids/StringIds.h"
 #include "ui/COutputList.h"
 #include "widgets/UiResources.h"
-
-namespace {
-constexpr unsigned kStrOutputTab = 706;
-}
 
 COutputBar::COutputBar() = default;
 
@@ -19,7 +16,7 @@ bool COutputBar::Create(wxWindow* parent, wxWindowID id)
     m_tabs = new wxAuiNotebook(this, 1, wxDefaultPosition, wxDefaultSize, wxAUI_NB_BOTTOM | wxAUI_NB_TAB_FIXED_WIDTH);
     m_list = new COutputList(m_tabs, 2);
     m_list->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    if (!m_tabs->AddPage(m_list, ui::ResourceString(kStrOutputTab)))
+    if (!m_tabs->AddPage(m_list, ui::ResourceString(ids::kStrOutput)))
         return false;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "ids/StringIds.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/OutputSink.h"
 #include "widgets/UiResources.h"
@@ -12,8 +13,6 @@
 
 namespace {
 constexpr unsigned kMenuOutput = 214;
-constexpr unsigned kStrSetBookmark = 215;
-constexpr unsigned kStrRemoveBookmark = 217;
 }
 
 COutputList::COutputList(wxWindow* parent, wxWindowID id)
@@ -110,7 +109,8 @@ wxMenu* COutputList::BuildContextMenu()
     int selected = GetSelection();
     if (selected != wxNOT_FOUND) {
         if (wxMenuItem* item = menu->FindItem(ui::WxId(cmd::kToggleBookmark)))
-            item->SetItemLabel(ui::ResourceString(IsBookmarked(selected) ? kStrRemoveBookmark : kStrSetBookmark));
+            item->SetItemLabel(
+                ui::ResourceString(IsBookmarked(selected) ? ids::kStrRemoveBookmark : ids::kStrSetBookmark));
     }
     return menu;
 }

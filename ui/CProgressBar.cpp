@@ -4,11 +4,8 @@
 
 #include <wx/dcclient.h>
 
+#include "ids/StringIds.h"
 #include "widgets/UiResources.h"
-
-namespace {
-constexpr unsigned kStrIdleMessage = 57345;
-}
 
 CProgressBar::~CProgressBar()
 {
@@ -131,5 +128,5 @@ void CProgressBar::Clear()
         return;
     m_gauge->Hide();
     if (m_statusBar)
-        m_statusBar->SetStatusText(m_pane == 0 ? ui::ResourceString(kStrIdleMessage) : m_previousText, m_pane);
+        m_statusBar->SetStatusText(m_pane == 0 ? ui::ResourceString(ids::kStrReady) : m_previousText, m_pane);
 }

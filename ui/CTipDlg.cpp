@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/panel.h>
 
+#include "ids/StringIds.h"
 #include "widgets/UiResources.h"
 #include "widgets/WhenMapped.h"
 
@@ -102,7 +103,7 @@ void CTipDlg::OnPaintTip(wxPaintEvent&)
     dc.SetTextForeground(*wxBLACK);
     wxFont heading(wxFontInfo(wxSize(0, 22)).Family(wxFONTFAMILY_ROMAN).FaceName("Times").Bold());
     dc.SetFont(heading);
-    dc.DrawText(ui::ResourceString(kStrTipsHeading), kPadding, kPadding);
+    dc.DrawText(ui::ResourceString(ids::kStrTipsHeading), kPadding, kPadding);
     int top = kPadding + dc.GetTextExtent("Ag").GetHeight() + kPadding;
     wxFont body(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
     dc.SetFont(body);

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ids/StringIds.h"
 #include "ui/CBalloonHelp.h"
 #include "widgets/UiResources.h"
 
@@ -17,8 +18,6 @@ constexpr int kCancelId = 1032;
 constexpr int kProgressId = 1231;
 constexpr int kAnimationId = 1181;
 constexpr int kCountId = 1180;
-constexpr unsigned kStrTerminateTitle = 677;
-constexpr unsigned kStrTerminateText = 684;
 }
 
 CWaitOperationsDlg::CWaitOperationsDlg(wxWindow* parent, std::unique_ptr<CWaitForWorkers> wait)
@@ -158,9 +157,9 @@ void CWaitOperationsDlg::OnEnterTerminate(wxMouseEvent& event)
     m_balloonShown = true;
     wxRect r = m_terminateButton->GetScreenRect();
     wxPoint anchor(r.x + r.width / 2, r.y + r.height / 2);
-    m_balloon = CBalloonHelp::LaunchBalloon(ui::ResourceString(kStrTerminateTitle), ui::ResourceString(kStrTerminateText),
-                                            anchor, wxART_ERROR, balloon::kCloseOnKeyPress | balloon::kDisableFadeOut,
-                                            this, wxEmptyString, 3000);
+    m_balloon = CBalloonHelp::LaunchBalloon(
+        ui::ResourceString(ids::kStrTerminateTitle), ui::ResourceString(ids::kStrTerminateText), anchor, wxART_ERROR,
+        balloon::kCloseOnKeyPress | balloon::kDisableFadeOut, this, wxEmptyString, 3000);
 }
 
 void CWaitOperationsDlg::OnLeaveTerminate(wxMouseEvent& event)

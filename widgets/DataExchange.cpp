@@ -6,11 +6,11 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/ControlOid.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
 
 namespace {
-constexpr unsigned kStrAllowedChars = 702;
 constexpr uint32_t kMbIconExclamation = 0x30;
 }
 
@@ -53,7 +53,7 @@ void DDV_AllowedChars(CDataExchange* pDX, const std::string& value, const std::s
 {
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     if (dialogcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
-    platform::ShowMessageBox(LoadResourceText(kStrAllowedChars) + Utf8ToWideString(allowed),
+    platform::ShowMessageBox(LoadResourceText(ids::kStrAllowedChars) + Utf8ToWideString(allowed),
                              platform::kMbOk | kMbIconExclamation);
     pDX->Fail();
 }

@@ -5,6 +5,7 @@
 #include "base/LogStream.h"
 #include "base/NoCase.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPModificationList.h"
 #include "ldap/LDAPResponse.h"
 #include "ldap/LDAPResultQueue.h"
@@ -21,15 +22,6 @@ using namespace arbldap;
 
 namespace {
 
-constexpr unsigned kStrCaption = 443;
-constexpr unsigned kStrMainText = 445;
-constexpr unsigned kStrSearchFailed = 553;
-constexpr unsigned kStrModifyFailed = 554;
-constexpr unsigned kStrCreateFailed = 555;
-constexpr unsigned kStrDeleteFailed = 556;
-constexpr unsigned kStrGoOn = 557;
-constexpr unsigned kStrGoOnDetail = 577;
-constexpr unsigned kStrInsideSource = 558;
 constexpr int kAnimation = 198;
 constexpr uint32_t kYesNoExclamation = 0x34;
 constexpr int kAnswerYes = 6;
@@ -39,7 +31,8 @@ const char* const kAllEntries = "(objectClass=*)";
 
 std::unique_ptr<CProgressDlg> MakeProgress(CLDAPObject& target)
 {
-    return target.CreateProgressDialog(LoadResourceText(kStrCaption), LoadResourceText(kStrMainText), kAnimation);
+    return target.CreateProgressDialog(LoadResourceText(ids::kStrCopyCaption), LoadResourceText(ids::kStrCopyMainText),
+                                       kAnimation);
 }
 
 // dn is ancestor or lies below it.
@@ -135,8 +128,8 @@ bool CCopyEntriesThread::IsTargetRefused()
     if (!inside)
         return false;
     if (IJobNode* node = GetNode())
-        node->ReportInformation(FormatResourceText(kStrInsideSource, {Wide(m_targetDN), Wide(inside->GetText())}),
-                                std::wstring());
+        node->ReportInformation(
+            FormatResourceText(ids::kStrCopyInsideSource, {Wide(m_targetDN), Wide(inside->GetText())}), std::wstring());
     return true;
 }
 
@@ -181,13 +174,13 @@ bool CCopyEntriesThread::Search(const std::string& dn, int scope, LDAPEntryList&
         if (FetchEntries(entries) || scope == 0)
             return true;  // the base entry's absence is asked about by the caller
     } catch (const LDAPException&) {
-        LogLine(LoadResourceText(kStrSearchFailed));
+        LogLine(LoadResourceText(ids::kStrCopySearchFailed));
         if (!AskContinue())
             throw;
         return false;
     }
     // The children are not all known: the subtree is not complete.
-    LogLine(LoadResourceText(kStrSearchFailed));
+    LogLine(LoadResourceText(ids::kStrCopySearchFailed));
     if (!AskContinue())
         throw LDAPException(kLDAPOther);
     return false;
@@ -254,7 +247,7 @@ bool CCopyEntriesThread::CreateEntry(const LDAPEntry& entry, const std::string& 
     SetStatusText(L"Create: " + Wide(newDN));
     const int code = RunRequest(GetConnection()->Add(LDAPEntry(newDN, new LDAPAttributeList(std::move(attributes)))));
     m_changed = m_changed || code == kLDAPSuccess;
-    return code == kLDAPSuccess || StepFailed(kStrCreateFailed, newDN, code);
+    return code == kLDAPSuccess || StepFailed(ids::kStrCopyCreateFailed, newDN, code);
 }
 
 bool CCopyEntriesThread::DeleteEntry(const std::string& dn)
@@ -265,7 +258,7 @@ bool CCopyEntriesThread::DeleteEntry(const std::string& dn)
         throw LDAPException(kLDAPParamError);
     const int code = RunRequest(connection->Delete(dn));
     m_changed = m_changed || code == kLDAPSuccess;
-    return code == kLDAPSuccess || StepFailed(kStrDeleteFailed, dn, code);
+    return code == kLDAPSuccess || StepFailed(ids::kStrCopyDeleteFailed, dn, code);
 }
 
 void CCopyEntriesThread::CopyAttributes()
@@ -279,7 +272,7 @@ void CCopyEntriesThread::CopyAttributes()
     int code = RunRequest(GetConnection()->Modify(m_targetDN, modifications));
     if (code != kLDAPSuccess) {
         // Values that were not added stay where they are.
-        StepFailed(kStrModifyFailed, m_targetDN, code);
+        StepFailed(ids::kStrCopyModifyFailed, m_targetDN, code);
         return;
     }
     m_changed = true;
@@ -293,7 +286,7 @@ void CCopyEntriesThread::CopyAttributes()
         throw LDAPException(kLDAPParamError);
     code = RunRequest(SourceConnection()->Modify(source, removals));
     if (code != kLDAPSuccess)
-        StepFailed(kStrModifyFailed, source, code);
+        StepFailed(ids::kStrCopyModifyFailed, source, code);
 }
 
 bool CCopyEntriesThread::AskContinue()
@@ -304,8 +297,9 @@ bool CCopyEntriesThread::AskContinue()
     int answer = 0;
     RunOnUiThread([&] {
         if (std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort())
-            answer = dialogs->ShowCheckMessageBox(LoadResourceText(kStrGoOn), LoadResourceText(kStrGoOnDetail),
-                                                  kStrGoOn, kYesNoExclamation);
+            answer = dialogs->ShowCheckMessageBox(LoadResourceText(ids::kStrCopyGoOn),
+                                                  LoadResourceText(ids::kStrCopyGoOnDetail), ids::kStrCopyGoOn,
+                                                  kYesNoExclamation);
     });
     m_continue = answer == kAnswerYes;
     return m_continue;

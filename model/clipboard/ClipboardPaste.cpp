@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/clipboard/CCopyEntriesThread.h"
 #include "model/entries/CServerObject.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr unsigned kStrNothingToPaste = 567;
-constexpr unsigned kStrSourceNotOpen = 570;
-constexpr unsigned kStrPasteRefused = 571;
 constexpr uint32_t kMbIconInformation = 0x40;
 
 bool IsOpenServerOf(const CServerObject* server, const GUID& identity)
@@ -59,11 +57,11 @@ bool PasteOnto(CLDAPObject& target, const CArbClipboardContext& content)
         return false;
     CServerObject* source = FindPasteSource(content, target);
     if (!source) {
-        Tell(LoadResourceText(kStrSourceNotOpen));
+        Tell(LoadResourceText(ids::kStrSourceNotOpen));
         return false;
     }
     if (source == target.GetServerObject() && !IsPasteAllowed(content, target.GetDN())) {
-        Tell(FormatResourceText(kStrPasteRefused, {Utf8ToWideString(target.GetDN().GetText())}));
+        Tell(FormatResourceText(ids::kStrPasteRefused, {Utf8ToWideString(target.GetDN().GetText())}));
         return false;
     }
     target.StartJob(std::make_shared<CCopyEntriesThread>(target, content, source));
@@ -74,7 +72,7 @@ bool PasteClipboardOnto(CLDAPObject& target)
 {
     CArbClipboard clipboard;
     if (!clipboard.Paste() || !clipboard.GetContext()) {
-        Tell(LoadResourceText(kStrNothingToPaste));
+        Tell(LoadResourceText(ids::kStrNothingToPaste));
         return false;
     }
     return PasteOnto(target, *clipboard.GetContext());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/CEntryObject.h"
 #include "model/ports/NodeDialogs.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned kStrReadFailed = 32775;
-constexpr unsigned kStrEmptyFile = 753;
 const wchar_t* const kInvalidFormat = L"Invalid file format.";
 
 void ShowStop(const std::wstring& text)
@@ -48,11 +47,11 @@ bool LoadBinaryValueFromFile(CDataObject* node)
         }
         bytes = Base64DecodeString(text);
     } else if (platform::ReadFileToString(path, bytes) != 0) {
-        ShowStop(LoadResourceText(kStrReadFailed));
+        ShowStop(LoadResourceText(ids::kStrReadFailed));
         return false;
     }
     if (bytes.empty()) {
-        ShowStop(LoadResourceText(kStrEmptyFile));
+        ShowStop(LoadResourceText(ids::kStrEmptyFile));
         return false;
     }
     // The dialog's loop may have refreshed the entry meanwhile.

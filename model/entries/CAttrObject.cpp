@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPModification.h"
 #include "ldap/LDAPModificationList.h"
 #include "model/entries/CLDAPObject.h"
@@ -29,33 +30,6 @@ using namespace arbldap;
 
 namespace {
 
-constexpr unsigned kStrSchemeSHA = 117;
-constexpr unsigned kStrProperties = 124;
-constexpr unsigned kStrSchemeMD5 = 126;
-constexpr unsigned kStrRefresh = 133;
-constexpr unsigned kStrSaveValue = 161;
-constexpr unsigned kStrLoadValue = 162;
-constexpr unsigned kStrSchemeCrypt = 163;
-constexpr unsigned kStrNamingValueCaption = 311;
-constexpr unsigned kStrNamingValue = 313;
-constexpr unsigned kStrDeleteValue = 315;
-constexpr unsigned kStrPropertiesTitle = 318;
-constexpr unsigned kStrOpenImage = 321;
-constexpr unsigned kStrOpenSound = 323;
-constexpr unsigned kStrOpenMail = 324;
-constexpr unsigned kStrOpenLink = 325;
-constexpr unsigned kStrOpenCertificate = 327;
-constexpr unsigned kStrGoToDN = 329;
-constexpr unsigned kStrUnknownImage = 335;
-constexpr unsigned kStrUnknownSound = 338;
-constexpr unsigned kStrCertificateCaption = 339;
-constexpr unsigned kStrCertificatePage = 341;
-constexpr unsigned kStrNoTempName = 342;
-constexpr unsigned kStrPasswordManager = 518;
-constexpr unsigned kStrPassword = 670;
-constexpr unsigned kStrSaveFilter = 32774;
-constexpr unsigned kStrWriteFailed = 32776;
-constexpr unsigned kStrReplaceSingleValue = 57608;
 constexpr unsigned kConfirmSingleValue = 308;
 
 constexpr int kLDAPModDelete = 1;
@@ -189,7 +163,7 @@ ServerLink CAttrObject::GetServerLink() const
 
 std::wstring CAttrObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrAttributePropertiesTitle);
 }
 
 PropertyPageList CAttrObject::AddPropertyPages()
@@ -203,12 +177,12 @@ std::wstring CAttrObject::GetPasswordTypeName() const
 {
     unsigned scheme = 0;
     switch (GetPasswordScheme(Utf8ToWideString(m_value))) {
-    case kSchemeSHA: scheme = kStrSchemeSHA; break;
-    case kSchemeMD5: scheme = kStrSchemeMD5; break;
-    case kSchemeCrypt: scheme = kStrSchemeCrypt; break;
+    case kSchemeSHA: scheme = ids::kStrSchemeSHA; break;
+    case kSchemeMD5: scheme = ids::kStrSchemeMD5; break;
+    case kSchemeCrypt: scheme = ids::kStrSchemeCrypt; break;
     default: return L"password";
     }
-    return LoadResourceText(kStrPassword) + L" [" + LoadResourceText(scheme) + L"]";
+    return LoadResourceText(ids::kStrPassword) + L" [" + LoadResourceText(scheme) + L"]";
 }
 
 std::unique_ptr<platform::PopupMenu> CAttrObject::BuildContextMenu()
@@ -216,16 +190,16 @@ std::unique_ptr<platform::PopupMenu> CAttrObject::BuildContextMenu()
     auto menu = std::make_unique<platform::PopupMenu>();
     if (CanOpenValue())
         menu->AppendItem(kCmdOpenValue, GetOpenCommandText());
-    menu->AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
+    menu->AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdSaveValue, LoadResourceText(kStrSaveValue));
+    menu->AppendItem(kCmdSaveValue, LoadResourceText(ids::kStrSaveValue));
     if (IsBinary() && CanRenameInList())
-        menu->AppendItem(kCmdLoadValue, LoadResourceText(kStrLoadValue));
+        menu->AppendItem(kCmdLoadValue, LoadResourceText(ids::kStrLoadValue));
     menu->AppendSeparator();
-    menu->AppendItem(kCmdProperties, LoadResourceText(kStrProperties));
+    menu->AppendItem(kCmdProperties, LoadResourceText(ids::kStrProperties));
     return menu;
 }
 
@@ -263,7 +237,7 @@ bool CAttrObject::ConfirmSingleValueReplace() const
     if (!IsSingleValued() || !m_owner || !m_owner->FindAttributeNode(m_name))
         return true;
     std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
-    return dialogs && dialogs->ShowCheckMessageBox(LoadResourceText(kStrReplaceSingleValue), std::wstring(),
+    return dialogs && dialogs->ShowCheckMessageBox(LoadResourceText(ids::kStrReplaceSingleValue), std::wstring(),
                                                    kConfirmSingleValue, 3) == platform::kIdYes;
 }
 
@@ -312,13 +286,13 @@ std::wstring CAttrObject::GetOpenCommandText() const
 {
     switch (FindOpener()) {
     case Opener::JpegPhoto:
-    case Opener::Photo: return LoadResourceText(kStrOpenImage);
-    case Opener::Audio: return LoadResourceText(kStrOpenSound);
-    case Opener::Mail: return LoadResourceText(kStrOpenMail);
-    case Opener::Link: return LoadResourceText(kStrOpenLink);
-    case Opener::Certificate: return LoadResourceText(kStrOpenCertificate);
-    case Opener::DistinguishedName: return LoadResourceText(kStrGoToDN);
-    case Opener::Password: return LoadResourceText(kStrPasswordManager);
+    case Opener::Photo: return LoadResourceText(ids::kStrOpenImage);
+    case Opener::Audio: return LoadResourceText(ids::kStrOpenSound);
+    case Opener::Mail: return LoadResourceText(ids::kStrOpenMail);
+    case Opener::Link: return LoadResourceText(ids::kStrOpenLink);
+    case Opener::Certificate: return LoadResourceText(ids::kStrOpenCertificate);
+    case Opener::DistinguishedName: return LoadResourceText(ids::kStrGoToEntry);
+    case Opener::Password: return LoadResourceText(ids::kStrPasswordManager);
     case Opener::None: break;
     }
     return std::wstring();
@@ -347,7 +321,7 @@ void CAttrObject::OpenValue()
     case Opener::Photo: {
         std::string extension = DetectImageExtension();
         if (extension.empty())
-            ShowStop(kStrUnknownImage);
+            ShowStop(ids::kStrUnknownImage);
         else
             OpenInTempFile(extension);
         return;
@@ -355,7 +329,7 @@ void CAttrObject::OpenValue()
     case Opener::Audio: {
         std::string extension = DetectSoundExtension();
         if (extension.empty())
-            ShowStop(kStrUnknownSound);
+            ShowStop(ids::kStrUnknownSound);
         else
             OpenInTempFile(extension);
         return;
@@ -395,7 +369,7 @@ std::string CAttrObject::CreateTempValueFile(const std::string& extension)
     std::string path;
     int error = 0;
     if (!platform::CreateTempFileWithBytes(kTempPrefix, extension, m_value, path, &error)) {
-        ShowStop(error == 1 ? kStrNoTempName : kStrWriteFailed);
+        ShowStop(error == 1 ? ids::kStrNoTempName : ids::kStrWriteFailed);
         return std::string();
     }
     return path;
@@ -427,12 +401,13 @@ void CAttrObject::ShowCertificates()
     std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
     if (!dialogs || !m_owner)
         return;
-    std::wstring caption = FormatResourceText(kStrCertificateCaption, {Utf8ToWideString(m_ownerNode->GetDN().GetText())});
+    std::wstring caption =
+        FormatResourceText(ids::kStrCertificateCaption, {Utf8ToWideString(m_ownerNode->GetDN().GetText())});
     std::vector<CAttrObject*> nodes = m_owner->GetCertificateNodes();
     std::vector<CertificatePage> pages;
     size_t active = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        std::wstring title = LoadResourceText(kStrCertificatePage);
+        std::wstring title = LoadResourceText(ids::kStrCertificatePage);
         if (nodes.size() > 1)
             title += std::to_wstring(i + 1);
         pages.push_back(CertificatePage{title, nodes[i]->GetValue()});
@@ -448,7 +423,7 @@ void CAttrObject::SaveValueToFile()
 {
     std::wstring rdnValue = m_owner ? m_owner->GetRDNValue() : std::wstring();
     std::wstring fileName = MakeSafeFileName(rdnValue + L"_" + Utf8ToWideString(m_name));
-    SaveValueAs(IsBinary() ? L"bin" : L"txt", fileName, LoadResourceText(kStrSaveFilter));
+    SaveValueAs(IsBinary() ? L"bin" : L"txt", fileName, LoadResourceText(ids::kStrValueFileFilter));
 }
 
 bool CAttrObject::CanSaveValue() const
@@ -459,7 +434,7 @@ bool CAttrObject::CanSaveValue() const
 void CAttrObject::WriteValueFile(const std::wstring& path)
 {
     if (platform::WriteStringToFile(m_value, WideToUtf8Text(path)) != 0)
-        ShowStop(kStrWriteFailed);
+        ShowStop(ids::kStrWriteFailed);
 }
 
 void CAttrObject::SaveRawValue(const std::wstring& extension, const std::wstring& fileName,
@@ -477,7 +452,7 @@ bool CAttrObject::PromptDelete()
 {
     if (m_owner && m_ownerNode->IsBusy())
         return false;
-    return platform::ShowMessageBox(LoadResourceText(kStrDeleteValue),
+    return platform::ShowMessageBox(LoadResourceText(ids::kStrDeleteValue),
                                     platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
@@ -511,8 +486,8 @@ bool CAttrObject::IsNamingValue() const
 void CAttrObject::ShowNamingValueRefusal() const
 {
     const std::string naming = m_name + "=" + m_value;
-    platform::ShowMessageBox(LoadResourceText(kStrNamingValue),
-                             FormatResourceText(kStrNamingValueCaption, {Utf8ToWideString(naming)}),
+    platform::ShowMessageBox(LoadResourceText(ids::kStrNamingValue),
+                             FormatResourceText(ids::kStrNamingValueCaption, {Utf8ToWideString(naming)}),
                              platform::kMbOk | platform::kMbIconError);
 }
 

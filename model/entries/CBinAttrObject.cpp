@@ -1,18 +1,13 @@
 #include "model/entries/CBinAttrObject.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ResourceText.h"
 #include "model/values/ValueFiles.h"
 #include "model/values/ValueText.h"
 #include "platform/ShellPorts.h"
 
-namespace {
-
-constexpr unsigned kStrBinaryType = 344;
-constexpr unsigned kStrWriteFailed = 32776;
-
-} // namespace
 
 CBinAttrObject::CBinAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CAttrObject(owner, name)
@@ -27,7 +22,7 @@ void CBinAttrObject::SetValue(const std::string& bytes)
 
 std::wstring CBinAttrObject::GetTypeName() const
 {
-    return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(kStrBinaryType);
+    return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(ids::kStrBinaryType);
 }
 
 bool CBinAttrObject::CanSaveValue() const
@@ -52,5 +47,5 @@ void CBinAttrObject::SaveValueAs(const std::wstring& extension, const std::wstri
         return;
     }
     if (!ConvertValueText(WideToUtf8Text(choice.path), GetValue(), choice.limitOn, choice.limitOn ? choice.limit : -1))
-        platform::ShowMessageBox(LoadResourceText(kStrWriteFailed), platform::kMbOk | platform::kMbIconError);
+        platform::ShowMessageBox(LoadResourceText(ids::kStrWriteFailed), platform::kMbOk | platform::kMbIconError);
 }

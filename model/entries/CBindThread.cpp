@@ -1,5 +1,6 @@
 #include "model/entries/CBindThread.h"
 
+#include "ids/StringIds.h"
 #include "model/entries/EntryJobs.h"
 
 #include "base/LogStream.h"
@@ -19,7 +20,7 @@ CBindThread::CBindThread(CServerObject* server, std::unique_ptr<CProgressDlg> pr
       m_hostName(server ? server->GetHostName() : std::wstring()),
       m_openBase(openBase && server && !server->GetBaseDN().GetText().empty())
 {
-    SetNodeStatusText(LoadResourceText(kStrBinding));
+    SetNodeStatusText(LoadResourceText(ids::kStrBinding));
 }
 
 CBindThread::~CBindThread()
@@ -73,7 +74,7 @@ bool CBindThread::CheckResult(int resultCode)
         OnError(LDAPException(resultCode));
         return true;
     }
-    std::wstring text = LoadResourceText(kStrConnectedTo) + m_hostName;
+    std::wstring text = LoadResourceText(ids::kStrConnectedTo) + m_hostName;
     LogLine(text);
     SetStatusText(text);
     CServerObject* server = Server();

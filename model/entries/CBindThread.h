@@ -15,10 +15,6 @@
 
 class CServerObject;
 
-// Strings: the node's status while binding, the log line's prefix.
-constexpr unsigned kStrBinding = 437;
-constexpr unsigned kStrConnectedTo = 439;
-
 class CBindThread : public CLDAPOperationThread {
 public:
     // On the user-interface thread. openBase is kept only when the profile

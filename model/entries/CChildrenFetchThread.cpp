@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/NoCase.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPResponse.h"
@@ -79,7 +80,7 @@ CEntryObject& CChildrenFetchThread::Node()
 
 void CChildrenFetchThread::DoWork()
 {
-    const std::wstring searching = LoadResourceText(kStrSearchingChildren);
+    const std::wstring searching = LoadResourceText(ids::kStrSearchingChildren);
     // Reads sent ahead and not taken go with the work, on this thread.
     struct DropReads {
         CChildrenFetchThread& job;
@@ -253,7 +254,7 @@ void CChildrenFetchThread::OnSearchDone()
     // The server answers while the node is made ready.
     StartAttributeReads();
     node.ReleaseAttributeNodes();
-    const std::wstring reading = LoadResourceText(kStrReadingAttributes);
+    const std::wstring reading = LoadResourceText(ids::kStrReadingAttributes);
     // One trip to the user-interface thread for both.
     auto show = [&] {
         if (m_mode == 0) {
@@ -402,7 +403,7 @@ bool CChildrenFetchThread::CheckResult(int resultCode)
     if (resultCode == kLDAPSuccess) {
         if (m_entryCount == 0)
             if (IJobNode* node = GetNode())
-                node->ReportInformation(LoadResourceText(kStrNoEntries), std::wstring());
+                node->ReportInformation(LoadResourceText(ids::kStrNoEntries), std::wstring());
         return true;
     }
     OnError(LDAPException(resultCode));

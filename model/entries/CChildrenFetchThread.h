@@ -39,11 +39,6 @@ class LDAPEntryResponse;
 class CEntryObject;
 class CServerObject;
 
-// Strings: searching, reading attributes, no entries found.
-constexpr unsigned kStrSearchingChildren = 475;
-constexpr unsigned kStrReadingAttributes = 476;
-constexpr unsigned kStrNoEntries = 477;
-
 constexpr int kChildBatchMs = 20;
 // Small: the nodes of a short search are made while it reads, so that little
 // is left to make once its last entry came (the inserter joins batches that

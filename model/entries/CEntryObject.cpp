@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/COperationalAttrObject.h"
@@ -30,20 +31,6 @@
 using namespace arbldap;
 
 namespace {
-
-constexpr unsigned kStrProperties = 124;
-constexpr unsigned kStrRefresh = 133;
-constexpr unsigned kStrExportLDIF = 141;
-constexpr unsigned kStrAbort = 158;
-constexpr unsigned kStrAddToFavorites = 195;
-constexpr unsigned kStrPropertiesTitle = 354;
-constexpr unsigned kStrDeleteEntry = 359;
-constexpr unsigned kStrTypeName = 361;
-constexpr unsigned kStrLdifMainText = 372;
-constexpr unsigned kStrLdifStatus = 373;
-constexpr unsigned kStrGoToDN = 621;
-constexpr unsigned kStrEntryViewOff = 691;
-constexpr unsigned kStrEntryViewOn = 695;
 
 constexpr int kLdifProgressValue = 368;
 constexpr int kLDAPModDelete = 1;
@@ -161,12 +148,12 @@ std::wstring CEntryObject::GetFullName() const
 
 std::wstring CEntryObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrEntryType);
 }
 
 std::wstring CEntryObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrEntryPropertiesTitle);
 }
 
 PropertyPageList CEntryObject::AddPropertyPages()
@@ -195,7 +182,7 @@ bool CEntryObject::PromptDelete()
 {
     if (IsBusy())
         return false;
-    return platform::ShowMessageBox(LoadResourceText(kStrDeleteEntry),
+    return platform::ShowMessageBox(LoadResourceText(ids::kStrDeleteEntry),
                                     platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
@@ -205,35 +192,35 @@ CommandList& CEntryObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, kStrExportLDIF});
+    list.push_back({kCmdExportLDIF, ids::kStrExportLDIF});
     return list;
 }
 
 void CEntryObject::BuildCommonMenu(platform::PopupMenu& menu, bool server)
 {
-    menu.AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
+    menu.AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
     menu.AppendItem(kCmdSetFilter, GetFilterText());
     if (HasCustomFilter())
         menu.AppendItem(kCmdRemoveFilter, L"Remove Custom Filter");
     if (IsEntryView())
-        menu.AppendItem(kCmdEntryViewOn, LoadResourceText(kStrEntryViewOn));
+        menu.AppendItem(kCmdEntryViewOn, LoadResourceText(ids::kStrSortDescending));
     else
-        menu.AppendItem(kCmdEntryViewOff, LoadResourceText(kStrEntryViewOff));
+        menu.AppendItem(kCmdEntryViewOff, LoadResourceText(ids::kStrSortAscending));
     menu.AppendSeparator();
     AppendClipboardCommands(menu, 0);
     menu.AppendSeparator();
     if (server) {
-        menu.AppendItem(kCmdNewServerProfile, LoadResourceText(127));
-        menu.AppendItem(kCmdDelete, LoadResourceText(105));
+        menu.AppendItem(kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
+        menu.AppendItem(kCmdDelete, LoadResourceText(ids::kStrDelete));
     } else {
-        menu.AppendItem(kCmdAddToFavorites, LoadResourceText(kStrAddToFavorites));
+        menu.AppendItem(kCmdAddToFavorites, LoadResourceText(ids::kStrAddToFavorites));
         menu.AppendSeparator();
-        menu.AppendItem(kCmdGoToDN, LoadResourceText(kStrGoToDN));
+        menu.AppendItem(kCmdGoToDN, LoadResourceText(ids::kStrGoToDN));
     }
     menu.AppendSeparator();
-    menu.AppendItem(kCmdExportLDIF, LoadResourceText(kStrExportLDIF));
+    menu.AppendItem(kCmdExportLDIF, LoadResourceText(ids::kStrExportLDIF));
     menu.AppendSeparator();
-    menu.AppendItem(kCmdAbort, LoadResourceText(kStrAbort));
+    menu.AppendItem(kCmdAbort, LoadResourceText(ids::kStrAbort));
     AppendPropertiesCommand(menu);
 }
 
@@ -675,6 +662,6 @@ void CEntryObject::ExportLDIF()
     request.secondOption = choice.secondOption;
     request.filter = choice.filter;
     std::unique_ptr<CProgressDlg> progress = CreateProgressDialog(
-        FormatResourceText(kStrLdifMainText, {dnText}), LoadResourceText(kStrLdifStatus), kLdifProgressValue);
+        FormatResourceText(ids::kStrLdifMainText, {dnText}), LoadResourceText(ids::kStrLdifStatus), kLdifProgressValue);
     RunLdifExport(*this, request, std::move(progress));
 }

@@ -8,6 +8,7 @@
 
 #include "base/NoCase.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "ldap/LDAPUrl.h"
 #include "model/profiles/CAppConfig.h"
@@ -22,13 +23,6 @@
 using namespace arbldap;
 
 namespace {
-
-constexpr unsigned kStrNoTemplate = 104;
-constexpr unsigned kStrAnonymous = 390;
-constexpr unsigned kStrSchemaFetching = 391;
-constexpr unsigned kStrSchemaFailed = 393;
-constexpr unsigned kStrSchemaDefault = 395;
-constexpr unsigned kStrSchemaLoaded = 396;
 
 Installed<CLDAPObject::NavigateJobMaker> g_navigateJobMaker;
 
@@ -327,15 +321,15 @@ void CLDAPObject::UpdateDocumentInfo()
     if (!document || !server || !serverNode)
         return;
     std::wstring user = Utf8ToWideString(server->GetUserDN().GetText());
-    document->SetPaneText1(user.empty() ? LoadResourceText(kStrAnonymous) : user);
+    document->SetPaneText1(user.empty() ? LoadResourceText(ids::kStrAnonymous) : user);
 
     std::wstring state;
     if (RefPtr<CLDAPSchema> schema = serverNode->GetSchema()) {
         switch (schema->GetLoadState()) {
-        case kSchemaFetchInProgress: state = LoadResourceText(kStrSchemaFetching); break;
-        case kSchemaFetchFailed: state = LoadResourceText(kStrSchemaFailed); break;
-        case kSchemaDefaultUsed: state = LoadResourceText(kStrSchemaDefault); break;
-        case kSchemaLoaded: state = LoadResourceText(kStrSchemaLoaded); break;
+        case kSchemaFetchInProgress: state = LoadResourceText(ids::kStrSchemaFetching); break;
+        case kSchemaFetchFailed: state = LoadResourceText(ids::kStrSchemaFailed); break;
+        case kSchemaDefaultUsed: state = LoadResourceText(ids::kStrSchemaDefault); break;
+        case kSchemaLoaded: state = LoadResourceText(ids::kStrSchemaLoaded); break;
         default: break;
         }
     }
@@ -418,5 +412,5 @@ CEntryTemplate* CLDAPObject::AddGlobalTemplate(std::unique_ptr<CEntryTemplate> e
 
 void CLDAPObject::ReportTemplateError()
 {
-    platform::ShowMessageBox(LoadResourceText(kStrNoTemplate), platform::kMbOk | platform::kMbIconError);
+    platform::ShowMessageBox(LoadResourceText(ids::kStrNoTemplate), platform::kMbOk | platform::kMbIconError);
 }

@@ -6,6 +6,7 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPResponse.h"
@@ -22,11 +23,6 @@ using namespace arbldap;
 
 namespace {
 
-constexpr unsigned kStrPathBusy = 451;
-constexpr unsigned kStrReadingTarget = 452;
-constexpr unsigned kStrGoingTo = 453;
-constexpr unsigned kStrNotFound = 549;
-constexpr unsigned kStrNotReached = 550;
 constexpr int kLastReportedCode = 96;
 
 std::shared_ptr<platform::TreePort> Tree()
@@ -110,7 +106,7 @@ bool CNavigateThread::SetCurrentNode(CEntryObject* node)
     if (std::shared_ptr<CLDAPThread> self = weak_from_this().lock())
         node->SetJob(self);
     ExpandItem(*node);
-    node->SetStatusText(FormatResourceText(kStrGoingTo, {Utf8ToWideString(m_target.GetText())}));
+    node->SetStatusText(FormatResourceText(ids::kStrGoingTo, {Utf8ToWideString(m_target.GetText())}));
     return true;
 }
 
@@ -224,7 +220,7 @@ void CNavigateThread::DoWork()
     if (m_current && m_current != m_start)
         m_current->SetJob(shared_from_this());
     if (m_failed) {
-        m_start->ReportInformation(LoadResourceText(kStrPathBusy), std::wstring());
+        m_start->ReportInformation(LoadResourceText(ids::kStrPathBusy), std::wstring());
         return;
     }
     if (m_target.GetPartCount() == 0) {
@@ -238,7 +234,7 @@ void CNavigateThread::DoWork()
         ThrowIfBreak();
     if (m_failed) {
         if (m_current) {
-            m_current->ReportInformation(LoadResourceText(kStrPathBusy), std::wstring());
+            m_current->ReportInformation(LoadResourceText(ids::kStrPathBusy), std::wstring());
             m_current->SetOverlayImage(0);
             m_current->ResetBusy();
         }
@@ -368,7 +364,7 @@ void CNavigateThread::OnSearchDone()
         }
     }
     ExpandItem(*m_current);
-    m_current->SetStatusText(LoadResourceText(kStrReadingTarget));
+    m_current->SetStatusText(LoadResourceText(ids::kStrReadingTarget));
     LoadNodeAttributes(*m_current);
     m_current->ResetBusy();
     m_current->SetOverlayImage(0);
@@ -398,9 +394,9 @@ void CNavigateThread::Finish()
     });
     if (!SameDNValue(m_currentDN, current.GetDN())) {
         const LDAPDN& missing = m_currentDN.GetPartCount() != 0 ? m_currentDN : m_target;
-        const std::wstring detail = FormatResourceText(kStrNotFound, {Utf8ToWideString(missing.GetText())});
+        const std::wstring detail = FormatResourceText(ids::kStrNotFound, {Utf8ToWideString(missing.GetText())});
         LogLine(detail);
-        current.ReportInformation(LoadResourceText(kStrNotReached), detail);
+        current.ReportInformation(LoadResourceText(ids::kStrNotReached), detail);
     }
     m_lastNode = current.GetNodeId();
     SetCurrentNode(nullptr);

@@ -1,12 +1,8 @@
 #include "model/entries/COperationalAttrObject.h"
 
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-namespace {
-
-constexpr unsigned kStrOperationalType = 522;
-
-} // namespace
 
 COperationalAttrObject::COperationalAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CTextAttrObject(owner, name, value)
@@ -15,5 +11,5 @@ COperationalAttrObject::COperationalAttrObject(AttributeOwner* owner, const std:
 
 std::wstring COperationalAttrObject::GetTypeName() const
 {
-    return LoadResourceText(kStrOperationalType);
+    return LoadResourceText(ids::kStrOperationalType);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/CTreeRefreshThread.h"
 #include "model/nodes/ListSorting.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-constexpr unsigned kStrWizardCaption = 119;
-constexpr unsigned kStrNewServerProfile = 127;
-constexpr unsigned kStrValueText = 400;
-constexpr unsigned kStrTypeName = 402;
-constexpr unsigned kStrPageDescription = 404;
-constexpr unsigned kStrPageDetail = 406;
-constexpr unsigned kStrPageTitle = 408;
-constexpr unsigned kStrPropertiesTitle = 410;
-constexpr unsigned kStrDisplayName = 707;
-constexpr unsigned kStrFullName = 708;
 constexpr int kPageIcon = 138;
 
 std::shared_ptr<platform::TreePort> Tree()
@@ -36,31 +27,31 @@ std::shared_ptr<platform::TreePort> Tree()
 
 CRootObject::CRootObject()
 {
-    SetCaption(LoadResourceText(kStrFullName));
-    SetDisplayName(LoadResourceText(kStrDisplayName));
-    SetValueText(LoadResourceText(kStrValueText));
+    SetCaption(LoadResourceText(ids::kStrRootFullName));
+    SetDisplayName(LoadResourceText(ids::kStrRootDisplayName));
+    SetValueText(LoadResourceText(ids::kStrRootValueText));
 }
 
 std::wstring CRootObject::GetFullName() const
 {
-    return LoadResourceText(kStrFullName);
+    return LoadResourceText(ids::kStrRootFullName);
 }
 
 std::wstring CRootObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrRootTypeName);
 }
 
 std::wstring CRootObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrRootPropertiesTitle);
 }
 
 std::unique_ptr<platform::PopupMenu> CRootObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdNewServerProfile, LoadResourceText(kStrNewServerProfile));
+    menu->AppendItem(kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
     AppendPropertiesCommand(*menu);
     return menu;
 }
@@ -69,8 +60,9 @@ PropertyPageList CRootObject::AddPropertyPages()
 {
     PropertyPageList pages;
     pages.push_back(std::make_unique<MessagePropertiesPage>(
-        this, kPageIcon, LoadResourceText(kStrPageDescription), std::to_wstring(CountChildItems("CServerObject")),
-        LoadResourceText(kStrPageDetail), LoadResourceText(kStrPageTitle)));
+        this, kPageIcon, LoadResourceText(ids::kStrRootPageDescription),
+        std::to_wstring(CountChildItems("CServerObject")), LoadResourceText(ids::kStrRootPageDetail),
+        LoadResourceText(ids::kStrRootPageTitle)));
     return pages;
 }
 
@@ -160,7 +152,7 @@ void CRootObject::OnCommandNew()
     std::shared_ptr<ProfileWizardPort> wizard = GetProfileWizardPort();
     bool connectAtOnce = false;
     std::unique_ptr<CServerProfile> profile =
-        wizard ? wizard->CreateProfile(LoadResourceText(kStrWizardCaption), connectAtOnce) : nullptr;
+        wizard ? wizard->CreateProfile(LoadResourceText(ids::kStrWizardCaption), connectAtOnce) : nullptr;
     if (!profile)
         return;
     auto owned = std::make_unique<CServerObject>(*profile);

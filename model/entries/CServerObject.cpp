@@ -1,6 +1,7 @@
 #include "model/entries/CServerObject.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "jobs/CProgressDlg.h"
 #include "model/entries/EntryJobs.h"
 #include "model/profiles/CAppConfig.h"
@@ -19,17 +20,6 @@
 
 using namespace arbldap;
 
-namespace {
-
-constexpr unsigned kStrDelete = 105;
-constexpr unsigned kStrNewServerProfile = 127;
-constexpr unsigned kStrExportLDIF = 141;
-constexpr unsigned kStrDeleteServer = 412;
-constexpr unsigned kStrTypeName = 414;
-constexpr unsigned kStrPropertiesTitle = 416;
-constexpr unsigned kStrFavoriteExists = 673;
-
-} // namespace
 
 CServerObject::CServerObject(const CServerProfile& profile)
     : CEntryObject(profile.GetBaseDN(), this),
@@ -90,12 +80,12 @@ std::wstring CServerObject::GetFullName() const
 
 std::wstring CServerObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrServerTypeName);
 }
 
 std::wstring CServerObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrServerPropertiesTitle);
 }
 
 bool CServerObject::GetSearchFilter(std::string& filter) const
@@ -144,10 +134,10 @@ CommandList& CServerObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdNewServerProfile, kStrNewServerProfile});
-    list.push_back({kCmdDelete, kStrDelete});
+    list.push_back({kCmdNewServerProfile, ids::kStrNewServerProfile});
+    list.push_back({kCmdDelete, ids::kStrDelete});
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, kStrExportLDIF});
+    list.push_back({kCmdExportLDIF, ids::kStrExportLDIF});
     return list;
 }
 
@@ -200,7 +190,7 @@ bool CServerObject::PromptDelete()
 {
     if (IsBusy())
         return false;
-    return platform::ShowMessageBox(FormatResourceText(kStrDeleteServer, {GetProfileName()}),
+    return platform::ShowMessageBox(FormatResourceText(ids::kStrDeleteServer, {GetProfileName()}),
                                     platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
@@ -215,7 +205,7 @@ void CServerObject::AddToFavorites(const LDAPDN& dn)
 {
     std::string existing;
     if (GetFavorites().FindByValue(dn, existing)) {
-        int answer = platform::ShowMessageBox(FormatResourceText(kStrFavoriteExists, {Utf8ToWideString(existing)}),
+        int answer = platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteDNHeld, {Utf8ToWideString(existing)}),
                                               platform::kMbYesNo | platform::kMbIconQuestion);
         if (answer != platform::kIdYes)
             return;
@@ -281,8 +271,8 @@ bool CServerObject::LoadServerRoot(intptr_t reload)
     }
 
     std::unique_ptr<CProgressDlg> progress =
-        CreateProgressDialog(LoadResourceText(kStrBindCaption),
-                             LoadResourceText(kStrBindConnecting) + GetHostName() + L" ...", kBindProgressValue);
+        CreateProgressDialog(LoadResourceText(ids::kStrBindCaption),
+                             LoadResourceText(ids::kStrBindConnecting) + GetHostName() + L" ...", kBindProgressValue);
     RemoveAllRows();
     StartJob(MakeBindJob(this, std::move(progress), reload != 0, password));
     return true;

@@ -13,9 +13,6 @@
 #include "model/templates/CEntryTemplateGroup.h"
 #include "model/profiles/CServerProfile.h"
 
-// The strings of the bind's progress window.
-constexpr unsigned kStrBindCaption = 418;
-constexpr unsigned kStrBindConnecting = 420;
 constexpr int kBindProgressValue = 218;
 
 class CServerObject : public CEntryObject, public CServerProfile {

@@ -1,13 +1,9 @@
 #include "model/entries/CTextAttrObject.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-namespace {
-
-constexpr unsigned kStrTextType = 422;
-
-} // namespace
 
 CTextAttrObject::CTextAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CAttrObject(owner, name)
@@ -22,7 +18,7 @@ void CTextAttrObject::SetValue(const std::string& bytes)
 
 std::wstring CTextAttrObject::GetTypeName() const
 {
-    return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(kStrTextType);
+    return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(ids::kStrTextType);
 }
 
 void CTextAttrObject::SaveValueAs(const std::wstring& extension, const std::wstring& fileName,

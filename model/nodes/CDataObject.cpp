@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "jobs/CProgressDlg.h"
 #include "model/ports/NodeRegistry.h"
@@ -14,12 +15,6 @@
 #include "platform/ShellPorts.h"
 
 namespace {
-
-constexpr unsigned kStrConfirmDelete = 346;
-constexpr unsigned kStrTypeName = 348;
-constexpr unsigned kStrSizeUnknown = 350;
-constexpr unsigned kStrPropertiesTitle = 352;
-constexpr unsigned kStrIdleMessage = 57345;
 
 constexpr int kSizeColumn = 3;
 
@@ -310,7 +305,7 @@ void CDataObject::UpdateSizeText(int row)
 std::wstring CDataObject::GetSizeText() const
 {
     const uint32_t size = GetSize();
-    return static_cast<int32_t>(size) < 0 ? LoadResourceText(kStrSizeUnknown) : std::to_wstring(size);
+    return static_cast<int32_t>(size) < 0 ? LoadResourceText(ids::kStrSizeUnknown) : std::to_wstring(size);
 }
 
 void CDataObject::ShowProgress()
@@ -357,7 +352,7 @@ std::wstring CDataObject::GetValueText() const
 
 std::wstring CDataObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrUnknownTypeName);
 }
 
 std::wstring CDataObject::GetStatusText() const
@@ -367,7 +362,7 @@ std::wstring CDataObject::GetStatusText() const
         if (m_texts && !m_texts->statusIdle)
             return m_texts->statusText;
     }
-    return LoadResourceText(kStrIdleMessage);
+    return LoadResourceText(ids::kStrReady);
 }
 
 void CDataObject::SetStatusText(const std::wstring& text)
@@ -517,7 +512,7 @@ PropertyPageList PagesFor(CDataObject& node, const std::vector<CDataObject*>* se
 
 int CDataObject::ShowProperties(const std::vector<CDataObject*>* selection)
 {
-    std::wstring title = selection ? LoadResourceText(kStrPropertiesTitle) : GetPropertiesTitle();
+    std::wstring title = selection ? LoadResourceText(ids::kStrPropertiesTitle) : GetPropertiesTitle();
     return RunPropertySheet(title, PagesFor(*this, selection));
 }
 
@@ -538,6 +533,6 @@ std::unique_ptr<CProgressDlg> CDataObject::CreateProgressDialog(const std::wstri
 
 bool CDataObject::ConfirmDelete()
 {
-    return platform::ShowMessageBox(LoadResourceText(kStrConfirmDelete),
+    return platform::ShowMessageBox(LoadResourceText(ids::kStrConfirmDelete),
                                     platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }

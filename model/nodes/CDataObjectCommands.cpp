@@ -2,19 +2,11 @@
 
 #include <mutex>
 
+#include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/ports/ResourceText.h"
 
 namespace {
-
-constexpr unsigned kStrDelete = 105;
-constexpr unsigned kStrProperties = 124;
-constexpr unsigned kStrNewServerProfile = 127;
-constexpr unsigned kStrCut = 128;
-constexpr unsigned kStrPaste = 129;
-constexpr unsigned kStrCopy = 130;
-constexpr unsigned kStrRefresh = 133;
-constexpr unsigned kStrExportLDIF = 141;
 
 constexpr uint32_t kGrayed = platform::kMenuGrayed | platform::kMenuDisabled;
 
@@ -37,12 +29,12 @@ void CDataObject::InitCommandImages()
 {
     std::lock_guard<std::mutex> lock(g_commandLock);
     g_commandTable = {
-        {kCmdCut, kStrCut},
-        {kCmdPaste, kStrPaste},
-        {kCmdCopy, kStrCopy},
-        {kCmdNewServerProfile, kStrNewServerProfile},
-        {kCmdDelete, kStrDelete},
-        {kCmdExportLDIF, kStrExportLDIF},
+        {kCmdCut, ids::kStrCut},
+        {kCmdPaste, ids::kStrPaste},
+        {kCmdCopy, ids::kStrCopy},
+        {kCmdNewServerProfile, ids::kStrNewServerProfile},
+        {kCmdDelete, ids::kStrDelete},
+        {kCmdExportLDIF, ids::kStrExportLDIF},
         {0, 0},
     };
 }
@@ -67,7 +59,7 @@ CommandList CDataObject::GetCommandTable()
 std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 {
     auto menu = std::make_unique<platform::PopupMenu>();
-    menu->AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
+    menu->AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
@@ -76,7 +68,7 @@ std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 
 void CDataObject::AppendPropertiesCommand(platform::PopupMenu& menu)
 {
-    menu.AppendItem(kCmdProperties, LoadResourceText(kStrProperties));
+    menu.AppendItem(kCmdProperties, LoadResourceText(ids::kStrProperties));
 }
 
 std::unique_ptr<platform::PopupMenu> CDataObject::CreateCommandMenu(bool all)
@@ -95,14 +87,15 @@ CommandList& CDataObject::GetCommandList(CommandList& list)
 
 void CDataObject::GetDefaultCommandList(CommandList& list)
 {
-    list = {{kCmdCut, kStrCut}, {kCmdCopy, kStrCopy}, {kCmdPaste, kStrPaste}};
+    list = {{kCmdCut, ids::kStrCut}, {kCmdCopy, ids::kStrCopy}, {kCmdPaste, ids::kStrPaste}};
 }
 
 void CDataObject::AppendClipboardCommands(platform::PopupMenu& menu, uint32_t flags)
 {
-    menu.AppendItem(kCmdCut, LoadResourceText(kStrCut), (flags & kClipboardCut) ? platform::kMenuEnabled : kGrayed);
-    menu.AppendItem(kCmdCopy, LoadResourceText(kStrCopy),
+    menu.AppendItem(kCmdCut, LoadResourceText(ids::kStrCut),
+                    (flags & kClipboardCut) ? platform::kMenuEnabled : kGrayed);
+    menu.AppendItem(kCmdCopy, LoadResourceText(ids::kStrCopy),
                     (flags & (kClipboardCut | kClipboardNoCopyPaste)) ? kGrayed : platform::kMenuEnabled);
-    menu.AppendItem(kCmdPaste, LoadResourceText(kStrPaste),
+    menu.AppendItem(kCmdPaste, LoadResourceText(ids::kStrPaste),
                     (flags & kClipboardNoCopyPaste) ? kGrayed : platform::kMenuEnabled);
 }

@@ -2,6 +2,7 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/NodeRegistry.h"
@@ -11,17 +12,12 @@
 
 namespace {
 
-constexpr unsigned kStrError = 375;
-constexpr unsigned kStrTypeName = 377;
-constexpr unsigned kStrPropertiesTitle = 379;
-constexpr unsigned kStrPageDescription = 380;
-constexpr unsigned kStrPageTitle = 382;
 constexpr int kIconError = 274;
 
 // "[%s %d]"
 std::wstring Caption(int resultCode)
 {
-    return L"[" + LoadResourceText(kStrError) + L" " + std::to_wstring(resultCode) + L"]";
+    return L"[" + LoadResourceText(ids::kStrErrorMarker) + L" " + std::to_wstring(resultCode) + L"]";
 }
 
 }  // namespace
@@ -48,20 +44,20 @@ std::wstring CErrorObject::GetFullName() const
 
 std::wstring CErrorObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrErrorTypeName);
 }
 
 std::wstring CErrorObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrErrorPropertiesTitle);
 }
 
 PropertyPageList CErrorObject::AddPropertyPages()
 {
     PropertyPageList pages;
-    pages.push_back(std::make_unique<MessagePropertiesPage>(this, kIconError, LoadResourceText(kStrPageDescription),
-                                                            std::to_wstring(m_resultCode), std::wstring(),
-                                                            LoadResourceText(kStrPageTitle)));
+    pages.push_back(std::make_unique<MessagePropertiesPage>(
+        this, kIconError, LoadResourceText(ids::kStrErrorPageDescription), std::to_wstring(m_resultCode),
+        std::wstring(), LoadResourceText(ids::kStrErrorPageTitle)));
     return pages;
 }
 

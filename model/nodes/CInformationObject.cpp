@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/LogStream.h"
+#include "ids/StringIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/ports/RemovalTimerMap.h"
 #include "model/ports/ResourceText.h"
@@ -10,10 +11,6 @@
 
 namespace {
 
-constexpr unsigned kStrInformation = 383;
-constexpr unsigned kStrTypeName = 386;
-constexpr unsigned kStrPropertiesTitle = 388;
-constexpr unsigned kStrPageTitle = 521;
 constexpr int kIconInformation = 276;
 
 }  // namespace
@@ -22,7 +19,7 @@ CInformationObject::CInformationObject(const std::wstring& text, const std::wstr
     : CMessageObject(server)
 {
     if (detail.empty()) {
-        SetDisplayName(LoadResourceText(kStrInformation));
+        SetDisplayName(LoadResourceText(ids::kStrInformation));
         SetValueText(text);
     } else {
         SetDisplayName(text);
@@ -49,19 +46,20 @@ std::wstring CInformationObject::GetFullName() const
 
 std::wstring CInformationObject::GetTypeName() const
 {
-    return LoadResourceText(kStrTypeName);
+    return LoadResourceText(ids::kStrInformationTypeName);
 }
 
 std::wstring CInformationObject::GetPropertiesTitle() const
 {
-    return LoadResourceText(kStrPropertiesTitle);
+    return LoadResourceText(ids::kStrInformationPropertiesTitle);
 }
 
 PropertyPageList CInformationObject::AddPropertyPages()
 {
     PropertyPageList pages;
     pages.push_back(std::make_unique<MessagePropertiesPage>(this, kIconInformation, std::wstring(), std::wstring(),
-                                                            std::wstring(), LoadResourceText(kStrPageTitle)));
+                                                            std::wstring(),
+                                                            LoadResourceText(ids::kStrInformationPageTitle)));
     return pages;
 }
 

@@ -1,13 +1,9 @@
 #include "model/nodes/CMessageObject.h"
 
+#include "ids/StringIds.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
 
-namespace {
-
-constexpr unsigned kStrRemove = 171;
-
-}  // namespace
 
 CMessageObject::CMessageObject(const ServerLink& server)
 {
@@ -30,7 +26,7 @@ std::unique_ptr<platform::PopupMenu> CMessageObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdRemoveMessage, LoadResourceText(kStrRemove));
+    menu->AppendItem(kCmdRemoveMessage, LoadResourceText(ids::kStrRemove));
     AppendPropertiesCommand(*menu);
     return menu;
 }

@@ -1,15 +1,11 @@
 #include "model/nodes/CTreeRefreshThread.h"
 
+#include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
 #include "model/ports/UiThread.h"
 
-namespace {
-
-constexpr unsigned kStrReloading = 471;
-
-}  // namespace
 
 CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, intptr_t reload)
     : CTreeWalkThread(node, nullptr), m_reload(reload)
@@ -25,6 +21,6 @@ void CTreeRefreshThread::DoWork()
             RemoveAllRows();
     });
     Walk();
-    SetNodeStatusText(LoadResourceText(kStrReloading));
+    SetNodeStatusText(LoadResourceText(ids::kStrReloading));
     SetFinishMessage(platform::WM_WORKER_CALL2, m_reload);
 }

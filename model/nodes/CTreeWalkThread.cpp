@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/ports/ResourceText.h"
 #include "model/ports/UiThread.h"
 
 namespace {
 
-constexpr unsigned kStrWaiting = 441;
 constexpr auto kLookInterval = std::chrono::milliseconds(200);
 constexpr auto kCancelCheck = std::chrono::milliseconds(20);
 constexpr auto kSlice = std::chrono::milliseconds(20);
@@ -25,7 +25,7 @@ CTreeWalkThread::CTreeWalkThread(CDataObject* node, std::unique_ptr<CProgressDlg
     : CLDAPOperationThread(node, std::move(progress))
 {
     if (node)
-        node->SetStatusText(LoadResourceText(kStrWaiting));
+        node->SetStatusText(LoadResourceText(ids::kStrWaiting));
 }
 
 CDataObject* CTreeWalkThread::Node() const

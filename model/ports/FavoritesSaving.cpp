@@ -1,5 +1,6 @@
 #include "model/ports/FavoritesSaving.h"
 
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
@@ -8,6 +9,6 @@ bool SaveFavoritesOrSay(const CServerProfile& profile)
 {
     if (profile.SaveFavorites())
         return true;
-    platform::ShowMessageBox(LoadResourceText(kStrFavoritesNotSaved), platform::kMbOk | platform::kMbIconError);
+    platform::ShowMessageBox(LoadResourceText(ids::kStrFavoritesNotSaved), platform::kMbOk | platform::kMbIconError);
     return false;
 }

@@ -1,15 +1,11 @@
 #include "model/profiles/CServerProfile.h"
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/profiles/ProfileKeys.h"
 #include "platform/GuidGen.h"
 #include "platform/StringResource.h"
 
-namespace {
-
-const unsigned kNewProfileNameString = 698;
-
-} // namespace
 
 CServerProfile::CServerProfile() : m_id(platform::CreateGuid())
 {
@@ -19,7 +15,7 @@ CServerProfile::CServerProfile() : m_id(platform::CreateGuid())
     m_options.SetDeref(0);
     m_options.SetUseSSL(false);
     std::string name;
-    LoadStringResource(kNewProfileNameString, name);
+    LoadStringResource(ids::kStrNewProfileName, name);
     m_profileName = Utf8ToWideString(name);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/NoCase.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/profiles/ProfileKeys.h"
 #include "model/ports/ResourceText.h"
 #include "model/templates/TemplateKeys.h"
@@ -14,8 +15,6 @@ using platform::RegRoot;
 
 namespace {
 
-constexpr unsigned kStrCommonMarker = 614;
-constexpr unsigned kStrRenamed = 672;
 // The position prefix of a template's key name.
 constexpr size_t kPositionDigits = 5;
 
@@ -70,7 +69,7 @@ CEntryTemplate* CEntryTemplateGroup::AddTemplate(std::unique_ptr<CEntryTemplate>
     const std::wstring oldName = entryTemplate->GetName();
     const std::wstring newName = UniqueName(oldName);
     if (newName != oldName && tell)
-        platform::ShowMessageBox(FormatResourceText(kStrRenamed, {oldName, newName}), platform::kMbOk);
+        platform::ShowMessageBox(FormatResourceText(ids::kStrTemplateRenamed, {oldName, newName}), platform::kMbOk);
     entryTemplate->SetName(newName);
     if (save)
         entryTemplate->Save(m_keyPath, static_cast<int>(m_templates.size()));
@@ -80,7 +79,7 @@ CEntryTemplate* CEntryTemplateGroup::AddTemplate(std::unique_ptr<CEntryTemplate>
 
 void CEntryTemplateGroup::GetTemplateNames(StringList& names, bool marked) const
 {
-    const std::string marker = marked ? WideToUtf8Text(LoadResourceText(kStrCommonMarker)) : std::string();
+    const std::string marker = marked ? WideToUtf8Text(LoadResourceText(ids::kStrCommonMarker)) : std::string();
     for (const std::unique_ptr<CEntryTemplate>& entryTemplate : m_templates)
         names.Add(WideToUtf8Text(entryTemplate->GetName()) + marker);
 }

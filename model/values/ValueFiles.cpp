@@ -4,14 +4,12 @@
 #include <memory>
 
 #include "base/Base64.h"
+#include "ids/StringIds.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ShellPorts.h"
 
 namespace {
-
-constexpr unsigned kStrReadFailed = 32775;
-constexpr unsigned kStrWriteFailed = 32776;
 
 bool IsAlphabet(char c)
 {
@@ -79,7 +77,7 @@ bool LoadBase64TextFile(const std::string& path, std::string& text)
 {
     std::string bytes;
     if (platform::ReadFileToString(path, bytes) != 0) {
-        ShowFileError(kStrReadFailed);
+        ShowFileError(ids::kStrReadFailed);
         return false;
     }
     text.clear();
@@ -94,7 +92,7 @@ bool SaveBase64TextFile(const std::string& path, const std::string& bytes, bool 
 {
     if (WriteBase64File(path, bytes, wrap ? lineLength : 0))
         return true;
-    ShowFileError(kStrWriteFailed);
+    ShowFileError(ids::kStrWriteFailed);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/CX509Certificate.h"
 #include "dialogcore/CertificateRows.h"
+#include "ids/StringIds.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestCertificates.h"
@@ -91,7 +92,10 @@ TEST_F(CertificateRowsOfACertificate, FifteenRowsInTheirOrderWithoutLineBreaksIn
     certificate.SetUpperCase(true);
     certificate.SetSeparator(L' ');
     const std::vector<CertificateRow> rows = MakeCertificateRows(certificate);
-    const unsigned labels[] = {241, 239, 256, 245, 247, 249, 252, 254, 258, 260, 261, 268, 263, 264, 266};
+    const unsigned labels[] = {ids::kStrVersion,      ids::kStrSerial,      ids::kStrSignature,    ids::kStrIssuer,
+                               ids::kStrValidFrom,    ids::kStrValidTo,     ids::kStrSubject,      ids::kStrPublicKey,
+                               ids::kStrFingerprints, ids::kStrPurposes,    ids::kStrNetscapeType, ids::kStrCrlPoints,
+                               ids::kStrPolicies,     ids::kStrConstraints, ids::kStrKeyUsage};
     ASSERT_EQ(rows.size(), std::size(labels));
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].label, labels[i]) << i;

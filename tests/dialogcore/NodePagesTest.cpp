@@ -9,6 +9,7 @@
 #include "dialogcore/BinFileRules.h"
 #include "dialogcore/NodePageTexts.h"
 #include "dialogcore/SelectionSummary.h"
+#include "ids/StringIds.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
 namespace {
@@ -89,11 +90,21 @@ TEST_F(NodePages, TheValuePageAsksTheServersSchemaByTheBaseName)
         unsigned usage;
         bool flags[kAttributeFlagCount];  // single, user-modifiable, obsolete, collective
     } const cases[] = {
-        {"cn", false, 432, L"1.3.6.1.4.1.1466.115.121.1.15", 637, {false, true, false, false}},
-        {"userCertificate;binary", false, 436, L"1.3.6.1.4.1.1466.115.121.1.8", 637, {false, true, false, false}},
+        {"cn",
+         false,
+         432,
+         L"1.3.6.1.4.1.1466.115.121.1.15",
+         ids::kStrUsageUserApplication,
+         {false, true, false, false}},
+        {"userCertificate;binary",
+         false,
+         436,
+         L"1.3.6.1.4.1.1466.115.121.1.8",
+         ids::kStrUsageUserApplication,
+         {false, true, false, false}},
         // The built-in schema leaves the operational types to the server's.
-        {"createTimestamp", true, 434, L"N/A", 636, {false, true, false, false}},
-        {"x-not-in-schema", false, 432, L"N/A", 636, {false, true, false, false}},
+        {"createTimestamp", true, 434, L"N/A", ids::kStrUsageUnknown, {false, true, false, false}},
+        {"x-not-in-schema", false, 432, L"N/A", ids::kStrUsageUnknown, {false, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +138,7 @@ TEST_F(NodePages, TheSelectionSummaryCountsAndFindsWhatIsCommon)
     opened->SetChildrenLoaded(true);
     std::vector<CDataObject*> deepValues = {Values(*deep, "cn")[0], Values(*deep, "sn")[0]};
 
-    const std::wstring all = Text(297);
+    const std::wstring all = Text(ids::kStrSelectionAllOf);
     struct Case {
         const char* what;
         std::vector<CDataObject*> nodes;
@@ -138,13 +149,39 @@ TEST_F(NodePages, TheSelectionSummaryCountsAndFindsWhatIsCommon)
         std::wstring server;
         int opened;
     } const cases[] = {
-        {"entries right below the root DSE", {top, second}, 0, 2, 0, uint64_t(top->GetSize()) + second->GetSize(),
-         all + Text(301), L"RootDSE", L"ldap : 389", 0},
-        {"entries lower down, one of unknown size", {deep, unknown}, 0, 2, 0, deep->GetSize(), all + Text(301),
-         L"ou=people,o=lab", L"ldap : 389", 0},
-        {"values only", deepValues, 0, 0, 2, 3 + 8, all + Text(299), L"cn=Ada,ou=people,o=lab", L"ldap : 389", 0},
-        {"servers only", {m_server, closed, opened}, 3, 0, 0, 0, all + Text(303), L"", L"", 1},
-        {"a mix", {top, deepValues[0]}, 0, 1, 1, uint64_t(top->GetSize()) + 3, Text(305), L"", L"", 0},
+        {"entries right below the root DSE",
+         {top, second},
+         0,
+         2,
+         0,
+         uint64_t(top->GetSize()) + second->GetSize(),
+         all + Text(ids::kStrSelectionEntries),
+         L"RootDSE",
+         L"ldap : 389",
+         0},
+        {"entries lower down, one of unknown size",
+         {deep, unknown},
+         0,
+         2,
+         0,
+         deep->GetSize(),
+         all + Text(ids::kStrSelectionEntries),
+         L"ou=people,o=lab",
+         L"ldap : 389",
+         0},
+        {"values only", deepValues, 0, 0, 2, 3 + 8, all + Text(ids::kStrSelectionAttributes), L"cn=Ada,ou=people,o=lab",
+         L"ldap : 389", 0},
+        {"servers only", {m_server, closed, opened}, 3, 0, 0, 0, all + Text(ids::kStrSelectionServers), L"", L"", 1},
+        {"a mix",
+         {top, deepValues[0]},
+         0,
+         1,
+         1,
+         uint64_t(top->GetSize()) + 3,
+         Text(ids::kStrSelectionMixed),
+         L"",
+         L"",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +197,7 @@ TEST_F(NodePages, TheSelectionSummaryCountsAndFindsWhatIsCommon)
             EXPECT_EQ(summary.LocationText(), c.location);
             EXPECT_EQ(summary.ServerText(), c.server);
         }
-        std::wstring counts = Text(295);
+        std::wstring counts = Text(ids::kStrSelectionSummary);
         for (int n : {c.servers, c.entries, c.attributes})
             counts.replace(counts.find(L"%d"), 2, std::to_wstring(n));
         EXPECT_EQ(summary.SummaryText(), counts);
@@ -185,7 +222,7 @@ TEST_F(NodePages, TenThousandRowsAddUpInSixtyFourBits)
     EXPECT_EQ(summary.Attributes(), 6666);
     EXPECT_EQ(summary.TotalSize(), expected);
     EXPECT_GT(expected, uint64_t(UINT32_MAX));
-    EXPECT_EQ(summary.KindText(), Text(305));
+    EXPECT_EQ(summary.KindText(), Text(ids::kStrSelectionMixed));
 }
 
 TEST(BinFileRules, TheLimitControlsFollowFormAndFormat)

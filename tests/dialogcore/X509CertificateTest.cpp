@@ -12,6 +12,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/CX509Certificate.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
@@ -244,7 +245,7 @@ TEST_P(X509CertificateTest, ExtensionsAreTheToolsTextWithoutIndentation)
     EXPECT_EQ(Text(m_certificate.GetKeyUsage()), Text(m_certificate.GetExtension(4)));
     std::string constraints = Text(m_certificate.GetExtension(3));
     const size_t pathlen = constraints.find("pathlen");
-    if (pathlen != std::string::npos) constraints.replace(pathlen, 7, Text(LoadResourceText(483)));
+    if (pathlen != std::string::npos) constraints.replace(pathlen, 7, Text(LoadResourceText(ids::kStrPathLength)));
     EXPECT_EQ(Text(m_certificate.GetBasicConstraints()), constraints);
 }
 

@@ -15,6 +15,7 @@
 #include "dialogs/CDisplayedAttributesPage.h"
 #include "dialogs/CSchemaPropDlg.h"
 #include "dialogs/CServerMonitorPropertiesPage.h"
+#include "ids/StringIds.h"
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPSyncConnection.h"
 #include "model/entries/CServerObject.h"
@@ -153,7 +154,7 @@ protected:
 // behind scroll arrows.
 TEST_F(AdvancedSheetTest, EveryTabShowsAtTheDefaultSize)
 {
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     OpenSheet(sheet);
     sheet.Show();
     uitest::RunUntil([&] { return uitest::IsMapped(sheet); }, 5000);
@@ -164,7 +165,7 @@ TEST_F(AdvancedSheetTest, EveryTabShowsAtTheDefaultSize)
 
 TEST_F(AdvancedSheetTest, ServerControlsAreFetchedAddedChangedAndRemovedAndSentAsTheyStand)
 {
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     OpenSheet(sheet);
     sheet.Show();
     CControlsPropertyPage* page = sheet.GetServerControlsPage();
@@ -186,7 +187,7 @@ TEST_F(AdvancedSheetTest, ServerControlsAreFetchedAddedChangedAndRemovedAndSentA
     const long row = RowOf(list, kProxiedAuthorization);
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->GetItemText(row, 1), "64 6E 3A 63 6E 3D 70 72 ");
-    EXPECT_EQ(list->GetItemText(row, 2), wxStripMenuCodes(ui::ResourceString(148)));
+    EXPECT_EQ(list->GetItemText(row, 2), wxStripMenuCodes(ui::ResourceString(ids::kStrYes)));
     EXPECT_TRUE(list->IsItemChecked(row));
     SelectOnly(list, row);
     uitest::RunFor(100);
@@ -231,7 +232,7 @@ TEST_F(AdvancedSheetTest, ClientControlsReachTheLibrary)
 {
     // A critical client control is one the library must act on; it knows
     // none, so a bind carrying it fails before it is sent.
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     LDAPControlList serverControls;
     serverControls.Add(LDAPControl("1.2.840.113556.1.4.805", false, std::string(), false));
     profile.GetOptions().SetServerControls(&serverControls);  // no fetch for this test
@@ -251,7 +252,7 @@ TEST_F(AdvancedSheetTest, ClientControlsReachTheLibrary)
     SelectOnly(list, 0);
     FillNextEditor("1.3.6.1.4.1.99999.1", "", false);
     page->OnEdit();
-    EXPECT_EQ(list->GetItemText(0, 2), wxStripMenuCodes(ui::ResourceString(151)));
+    EXPECT_EQ(list->GetItemText(0, 2), wxStripMenuCodes(ui::ResourceString(ids::kStrNo)));
     ASSERT_TRUE(sheet.ApplyPages());
     EXPECT_EQ(BindWithProfile(), 0);
 
@@ -281,8 +282,10 @@ TEST_F(AdvancedSheetTest, ControlEditorRefusesMalformedOidsAndKeepsValueBytes)
         const char* oid;
         unsigned message;  // 0: taken
     } cases[] = {
-        {"1.2.840.113556.1.4.319", 0}, {"", 709}, {".", 709}, {"..", 709}, {"1..2", 709},
-        {".1.2", 709}, {"1.2.", 709}, {"1.2a", 702}, {"1 2", 702}, {"-1", 702},
+        {"1.2.840.113556.1.4.319", 0}, {"", ids::kStrBadOid},           {".", ids::kStrBadOid},
+        {"..", ids::kStrBadOid},       {"1..2", ids::kStrBadOid},       {".1.2", ids::kStrBadOid},
+        {"1.2.", ids::kStrBadOid},     {"1.2a", ids::kStrAllowedChars}, {"1 2", ids::kStrAllowedChars},
+        {"-1", ids::kStrAllowedChars},
     };
     for (const auto& c : cases) {
         shell.MessageBox().asked.clear();
@@ -315,7 +318,7 @@ TEST_F(AdvancedSheetTest, ProfileBeingMadeIsNotStoredByThePagesOfItsSheet)
 {
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
     {
-        CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+        CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
         LDAPControlList serverControls;
         serverControls.Add(LDAPControl("1.2.3", false, std::string(), true));
         profile.GetOptions().SetServerControls(&serverControls);
@@ -343,7 +346,7 @@ TEST_F(AdvancedSheetTest, OnAServerNodeThePagesStoreAsTheyDo)
     profile.SetPort(testsupport::FreePort());
     ASSERT_TRUE(profile.SaveProfile());
     CServerObject node(profile);
-    CAdvancedPropertySheet sheet(ui::ResourceString(493), nullptr, &node);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrAdvancedCaption), nullptr, &node);
     EXPECT_FALSE(node.IsStorageHeld());
     ASSERT_EQ(sheet.GetPageCount(), 5);
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(4), CSchemaPropDlg::GetPageTitle());

@@ -14,6 +14,7 @@
 
 #include "dialogs/CBinFileDialog.h"
 #include "dialogs/WxNodeDialogs.h"
+#include "ids/StringIds.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/TempHome.h"
@@ -82,7 +83,7 @@ TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits
     const std::string target = (std::filesystem::path(testing::TempDir()) / "arb-bin-file-test.b64").string();
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
         EXPECT_EQ(dialog.GetForm(), binfile::Form::Save);
-        EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(676));
+        EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(ids::kStrBinFileSaveTitle));
         EXPECT_TRUE(dialog.HasFlag(wxFD_SAVE));
         EXPECT_TRUE(dialog.HasFlag(wxFD_OVERWRITE_PROMPT));
         EXPECT_EQ(dialog.GetFilename(), "Smith_jpegPhoto.bin");
@@ -154,7 +155,7 @@ TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
     { std::ofstream(source) << "QUJD\n"; }
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
         EXPECT_EQ(dialog.GetForm(), binfile::Form::Load);
-        EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(675));
+        EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(ids::kStrBinFileLoadTitle));
         EXPECT_TRUE(dialog.HasFlag(wxFD_OPEN));
         EXPECT_TRUE(dialog.HasFlag(wxFD_FILE_MUST_EXIST));
         EXPECT_EQ(dialog.GetWildcard(), "Text Files (*.txt)|*.txt|Binary Files (*.bin)|*.bin|All Files (*.*)|*");

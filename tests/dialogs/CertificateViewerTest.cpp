@@ -17,6 +17,7 @@
 #include "dialogs/CX509CertSheet.h"
 #include "dialogs/CX509InfoProppage.h"
 #include "dialogs/WxNodeDialogs.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
@@ -94,7 +95,10 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
         wxListCtrl& list = *page->GetList();
         ASSERT_EQ(list.GetItemCount(), 15);
         EXPECT_EQ(list.GetColumnCount(), 2);
-        const unsigned labels[] = {241, 239, 256, 245, 247, 249, 252, 254, 258, 260, 261, 268, 263, 264, 266};
+        const unsigned labels[] = {
+            ids::kStrVersion,      ids::kStrSerial,    ids::kStrSignature, ids::kStrIssuer,       ids::kStrValidFrom,
+            ids::kStrValidTo,      ids::kStrSubject,   ids::kStrPublicKey, ids::kStrFingerprints, ids::kStrPurposes,
+            ids::kStrNetscapeType, ids::kStrCrlPoints, ids::kStrPolicies,  ids::kStrConstraints,  ids::kStrKeyUsage};
         const std::vector<CertificateRow> rows = MakeCertificateRows(reference);
         for (long row = 0; row < 15; ++row) {
             EXPECT_EQ(list.GetItemText(row, 0), wxString(LoadResourceText(labels[row]))) << row;
@@ -149,7 +153,7 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
         ASSERT_EQ(scripted->saveRequests.size(), 2u);
         EXPECT_EQ(scripted->saveRequests[1].extension, L"txt");
         EXPECT_EQ(scripted->saveRequests[1].fileName, L"Certificate2");
-        EXPECT_EQ(scripted->saveRequests[1].filter, LoadResourceText(32774));
+        EXPECT_EQ(scripted->saveRequests[1].filter, LoadResourceText(ids::kStrValueFileFilter));
         SetNodeDialogPort(real);
         sheet.EndModal(wxID_CANCEL);
     });
@@ -163,7 +167,7 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
     ASSERT_EQ(platform::ReadFileToString(saved, text), 0);
     EXPECT_EQ(text, testsupport::Run("openssl x509 -inform DER -in " + m_der + " -noout -text -nameopt compat"));
     ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
-    EXPECT_EQ(shell.MessageBox().asked[0].text, LoadResourceText(32776));
+    EXPECT_EQ(shell.MessageBox().asked[0].text, LoadResourceText(ids::kStrWriteFailed));
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "/missing"));
 }
 

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
+#include "ids/StringIds.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/RememberedAnswers.h"
 #include "tests/support/TempHome.h"
@@ -70,8 +71,8 @@ TEST_F(CheckMessageBoxTest, ARememberedButtonTheBoxLacksAsksAgain)
 // message, below the question; the title stays the program's name.
 TEST_F(CheckMessageBoxTest, ANodesQuestionShowsItsDetailBelowTheTextUnderTheProgramsName)
 {
-    const std::wstring question = LoadResourceText(557);
-    const std::wstring detail = LoadResourceText(577);
+    const std::wstring question = LoadResourceText(ids::kStrCopyGoOn);
+    const std::wstring detail = LoadResourceText(ids::kStrCopyGoOnDetail);
     ASSERT_FALSE(question.empty());
     ASSERT_FALSE(detail.empty());
     wxString title, message, checkText;
@@ -91,11 +92,11 @@ TEST_F(CheckMessageBoxTest, ANodesQuestionShowsItsDetailBelowTheTextUnderTheProg
         button->GetEventHandler()->ProcessEvent(click);
     });
     WxNodeDialogs dialogs;
-    EXPECT_EQ(dialogs.ShowCheckMessageBox(question, detail, 557, kSetYesNo | 0x30), kIdNo);
+    EXPECT_EQ(dialogs.ShowCheckMessageBox(question, detail, ids::kStrCopyGoOn, kSetYesNo | 0x30), kIdNo);
     EXPECT_EQ(title, wxTheApp->GetAppDisplayName());
     EXPECT_NE(title, wxString(detail));
     EXPECT_EQ(message, wxString(question + L"\n\n" + detail));
-    EXPECT_EQ(checkText, wxString(LoadResourceText(333)));
+    EXPECT_EQ(checkText, wxString(LoadResourceText(ids::kStrDoNotAskAgain)));
 
     // Without a detail the message is the text alone.
     AnswerNextBox(kIdcFirst, false, nullptr);

@@ -12,6 +12,7 @@
 #include "dialogs/CAdvancedPropertySheet.h"
 #include "dialogs/CControlsPropertyPage.h"
 #include "dialogs/CDisplayedAttributesPage.h"
+#include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ResourceLibrary.h"
@@ -88,7 +89,7 @@ TEST_F(SheetPagesTest, ListedAttributesAndOperationalChoicesReachTheProfileOnApp
     extra.Add("entryUUID");
     profile.SetExtraOperationalAttributes(extra);
 
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     Page* page = OpenAttributesPage(sheet);
     ASSERT_TRUE(page->WasShown());
     EXPECT_TRUE(IsOn(page, Page::kIdcListedAttributes));
@@ -133,7 +134,7 @@ TEST_F(SheetPagesTest, ListedAttributesAndOperationalChoicesReachTheProfileOnApp
 
 TEST_F(SheetPagesTest, ListedModeStartsWithObjectClassAndPlaceholderRowsGo)
 {
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     Page* page = OpenAttributesPage(sheet);
     EXPECT_TRUE(IsOn(page, Page::kIdcAllAttributes));
     page->SetAttributeMode(1);
@@ -157,21 +158,21 @@ TEST_F(SheetPagesTest, ListedModeStartsWithObjectClassAndPlaceholderRowsGo)
 TEST_F(SheetPagesTest, FailedControlsFetchIsLoggedAndGivesTheButtonsBack)
 {
     testsupport::LogCapture log;
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     OpenSheet(sheet);
     CControlsPropertyPage* page = sheet.GetServerControlsPage();
     EXPECT_FALSE(page->FindWindow(CControlsPropertyPage::kIdcAdd)->IsEnabled());
     ASSERT_TRUE(dispatcher->PumpUntil([&] { return !page->IsFetching(); }, 60000));
     EXPECT_TRUE(page->FindWindow(CControlsPropertyPage::kIdcAdd)->IsEnabled());
     EXPECT_EQ(page->GetList()->GetItemCount(), 0);
-    const std::wstring start = LoadResourceText(293).substr(0, 20);
+    const std::wstring start = LoadResourceText(ids::kStrControlsFetchFailed).substr(0, 20);
     EXPECT_EQ(log.CountContaining(start), 1);
     EXPECT_TRUE(shell.MessageBox().asked.empty());  // no message box
 }
 
 TEST_F(SheetPagesTest, AnEditEndedWithEscapeKeepsTheTypedName)
 {
-    CAdvancedPropertySheet sheet(ui::ResourceString(490), nullptr, &profile);
+    CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     Page* page = OpenAttributesPage(sheet);
     page->SetAttributeMode(1);
     sheet.Show();

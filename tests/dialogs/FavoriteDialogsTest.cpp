@@ -24,6 +24,7 @@
 #include "dialogs/CCreateFavoriteDlg.h"
 #include "dialogs/CFavoritesManagerDlg.h"
 #include "dialogs/WxNodeDialogs.h"
+#include "ids/StringIds.h"
 #include "model/ports/FavoritesSaving.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
@@ -43,9 +44,6 @@ using uitest::Modals;
 using uitest::OnNextDialog;
 using uitest::WhenShown;
 
-constexpr unsigned kStrHeld = 673;
-constexpr unsigned kStrTaken = 674;
-constexpr unsigned kStrNotADN = 752;
 const char* const kProfileVariable = "ARB_FAVORITES_PROFILE";
 
 // What pressing OK with the texts typed did; the dialog is cancelled when
@@ -178,8 +176,10 @@ TEST_F(FavoriteDialogsTest, TheNewFavouriteDialogRefusesTakenNamesAndDNsThatDoNo
         {"a new name", "Grace", "uid=grace,ou=people,o=lab", true, true, 0, 0},
         {"the root DSE", "Top", "", true, true, 0, 0},
         {"a DN held already is not asked about", "Ada again", "uid=ada,ou=people,o=lab", true, true, 0, 0},
-        {"a stored name", "ada", "uid=grace,o=lab", true, false, kStrTaken, CCreateFavoriteDlg::kIdcName},
-        {"a DN that does not parse", "Grace", "grace", true, false, kStrNotADN, CCreateFavoriteDlg::kIdcDN},
+        {"a stored name", "ada", "uid=grace,o=lab", true, false, ids::kStrFavoriteNameTaken,
+         CCreateFavoriteDlg::kIdcName},
+        {"a DN that does not parse", "Grace", "grace", true, false, ids::kStrFavoriteNotADN,
+         CCreateFavoriteDlg::kIdcDN},
         {"blanks only", "   ", "uid=grace,o=lab", false, false, 0, 0},
     };
     WxNodeDialogs dialogs;
@@ -205,7 +205,9 @@ TEST_F(FavoriteDialogsTest, TheNewFavouriteDialogRefusesTakenNamesAndDNsThatDoNo
         }
         if (c.message) {
             ASSERT_EQ(Asked().size(), 1u) << c.what;
-            EXPECT_EQ(Asked()[0], FormatResourceText(c.message, {Utf8ToWideString(c.message == kStrTaken ? c.name : c.dn)}))
+            EXPECT_EQ(Asked()[0],
+                      FormatResourceText(c.message,
+                                         {Utf8ToWideString(c.message == ids::kStrFavoriteNameTaken ? c.name : c.dn)}))
                 << c.what;
             EXPECT_EQ(attempt.focus, c.focus) << c.what;
         } else {
@@ -230,22 +232,22 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
         // The empty DN is the root DSE.
         {"new for the root DSE", L"", L"", L"Top", L"", 0, L"", true, true, 0, 0},
         {"new without a name", L"", L"", L"", L"uid=grace,o=lab", 0, L"", false, false, 0, 0},
-        {"new with a stored name", L"", L"", L"PEOPLE", L"uid=grace,o=lab", 0, L"", true, false, kStrTaken,
-         CAddNewFavoriteDlg::kIdcName},
-        {"new with a stored DN, Yes", L"", L"", L"Ada 2", L"UID=ada, ou=people, o=lab", platform::kIdYes, L"Ada", true, true,
-         kStrHeld, 0},
-        {"new with a stored DN, No", L"", L"", L"Ada 2", L"uid=ada,ou=people,o=lab", platform::kIdNo, L"Ada", true, false,
-         kStrHeld, 0},
-        {"new with an escaped stored DN", L"", L"", L"John", L"cn=Smith\\, John,ou=people,o=lab", platform::kIdNo, L"Smith", true,
-         false, kStrHeld, 0},
-        {"new with a DN that does not parse", L"", L"", L"Grace", L"cn=Smith\\", 0, L"", true, false, kStrNotADN,
-         CAddNewFavoriteDlg::kIdcDN},
+        {"new with a stored name", L"", L"", L"PEOPLE", L"uid=grace,o=lab", 0, L"", true, false,
+         ids::kStrFavoriteNameTaken, CAddNewFavoriteDlg::kIdcName},
+        {"new with a stored DN, Yes", L"", L"", L"Ada 2", L"UID=ada, ou=people, o=lab", platform::kIdYes, L"Ada", true,
+         true, ids::kStrFavoriteDNHeld, 0},
+        {"new with a stored DN, No", L"", L"", L"Ada 2", L"uid=ada,ou=people,o=lab", platform::kIdNo, L"Ada", true,
+         false, ids::kStrFavoriteDNHeld, 0},
+        {"new with an escaped stored DN", L"", L"", L"John", L"cn=Smith\\, John,ou=people,o=lab", platform::kIdNo,
+         L"Smith", true, false, ids::kStrFavoriteDNHeld, 0},
+        {"new with a DN that does not parse", L"", L"", L"Grace", L"cn=Smith\\", 0, L"", true, false,
+         ids::kStrFavoriteNotADN, CAddNewFavoriteDlg::kIdcDN},
         {"edit without a change", L"Ada", L"uid=ada,ou=people,o=lab", L"Ada", L"uid=ada,ou=people,o=lab", 0, L"", true,
          true, 0, 0},
         {"edit to another stored name", L"Ada", L"uid=ada,ou=people,o=lab", L"Smith", L"uid=ada,ou=people,o=lab", 0,
-         L"", true, false, kStrTaken, CAddNewFavoriteDlg::kIdcName},
+         L"", true, false, ids::kStrFavoriteNameTaken, CAddNewFavoriteDlg::kIdcName},
         {"edit to another stored DN, Yes", L"Ada", L"uid=ada,ou=people,o=lab", L"Ada", L"ou=people,o=lab",
-         platform::kIdYes, L"People", true, true, kStrHeld, 0},
+         platform::kIdYes, L"People", true, true, ids::kStrFavoriteDNHeld, 0},
     };
     for (const auto& c : cases) {
         shell->MessageBox().asked.clear();
@@ -262,7 +264,9 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
         EXPECT_EQ(attempt.stayedOpen, !c.closed) << c.what;
         if (c.message) {
             ASSERT_EQ(Asked().size(), 1u) << c.what;
-            const std::wstring argument = c.message == kStrTaken ? c.name : c.message == kStrNotADN ? c.dn : c.holder;
+            const std::wstring argument = c.message == ids::kStrFavoriteNameTaken ? c.name
+                                          : c.message == ids::kStrFavoriteNotADN  ? c.dn
+                                                                                  : c.holder;
             EXPECT_EQ(Asked()[0], FormatResourceText(c.message, {argument})) << c.what;
             if (c.focus) {
                 EXPECT_EQ(attempt.focus, c.focus) << c.what;
@@ -280,15 +284,16 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
 TEST_F(FavoriteDialogsTest, TheEditDialogShowsItsLabelAndCaptionAndRecordsTheDN)
 {
     WhenShown<CAddNewFavoriteDlg>([&](CAddNewFavoriteDlg& dialog) {
-        EXPECT_EQ(dialog.GetTitle(), LoadResourceText(223));
-        EXPECT_EQ(uitest::LabelOf(dialog, CAddNewFavoriteDlg::kIdcLabel), LoadResourceText(225));
+        EXPECT_EQ(dialog.GetTitle(), LoadResourceText(ids::kStrEditFavoriteCaption));
+        EXPECT_EQ(uitest::LabelOf(dialog, CAddNewFavoriteDlg::kIdcLabel), LoadResourceText(ids::kStrEditFavoriteLabel));
         EXPECT_EQ(uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcName).GetValue(), "Ada");
         EXPECT_EQ(uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcDN).GetValue(), "uid=ada,ou=people,o=lab");
         uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcDN).SetValue("uid=ada,ou=staff,o=lab");
         uitest::Screenshot(dialog, "favorite-edit");
         uitest::Click(dialog, wxID_OK);
     });
-    CAddNewFavoriteDlg dialog(stored, LoadResourceText(225), LoadResourceText(223), nullptr);
+    CAddNewFavoriteDlg dialog(stored, LoadResourceText(ids::kStrEditFavoriteLabel),
+                              LoadResourceText(ids::kStrEditFavoriteCaption), nullptr);
     dialog.m_name = L"Ada";
     dialog.m_dn = L"uid=ada,ou=people,o=lab";
     ASSERT_EQ(dialog.DoModal(), wxID_OK);
@@ -358,10 +363,10 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
     WhenShown<CFavoritesManagerDlg>([&](CFavoritesManagerDlg& dialog) {
         EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"People", "Ada", "Smith", "Root"}));
         // The buttons: images 13 by 12, tooltips with their keys.
-        const std::vector<std::wstring> tips = {LoadResourceText(16017) + L" (Insert)", LoadResourceText(103) + L" (F2)",
-                                                LoadResourceText(16020) + L" (Delete)",
-                                                LoadResourceText(16021) + L" (Alt+Up)",
-                                                LoadResourceText(16022) + L" (Alt+Down)"};
+        const std::vector<std::wstring> tips = {
+            LoadResourceText(ids::kStrNew) + L" (Insert)", LoadResourceText(ids::kStrEdit) + L" (F2)",
+            LoadResourceText(ids::kStrDeleteItem) + L" (Delete)", LoadResourceText(ids::kStrMoveUp) + L" (Alt+Up)",
+            LoadResourceText(ids::kStrMoveDown) + L" (Alt+Down)"};
         ASSERT_EQ(dialog.GetList()->GetButtonCount(), tips.size());
         for (size_t i = 0; i < tips.size(); ++i) {
             EXPECT_EQ(dialog.GetList()->GetButton(i)->GetToolTipText().ToStdWstring(), tips[i]);
@@ -378,7 +383,7 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
         // Insert: the add dialog; the new row is selected.
         bool added = false;
         auto adding = std::make_unique<OnNextDialog<CAddNewFavoriteDlg>>([&](CAddNewFavoriteDlg& add) {
-            EXPECT_EQ(add.GetTitle(), LoadResourceText(221));
+            EXPECT_EQ(add.GetTitle(), LoadResourceText(ids::kStrAddFavoriteCaption));
             uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName).SetValue("Grace");
             uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN).SetValue("uid=grace,ou=people,o=lab");
             uitest::Screenshot(add, "favorite-add");
@@ -394,7 +399,7 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
         Select(dialog, "Ada");
         bool edited = false;
         OnNextDialog<CAddNewFavoriteDlg> editing([&](CAddNewFavoriteDlg& edit) {
-            EXPECT_EQ(edit.GetTitle(), LoadResourceText(223));
+            EXPECT_EQ(edit.GetTitle(), LoadResourceText(ids::kStrEditFavoriteCaption));
             EXPECT_EQ(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcName).GetValue(), "Ada");
             EXPECT_EQ(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcDN).GetValue(), "uid=ada,ou=people,o=lab");
             uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcName).SetValue("Ada L.");
@@ -424,7 +429,7 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
         Press(dialog, WXK_RETURN);
         EXPECT_EQ(Row(dialog, "Grace"), 4);
         ASSERT_EQ(Asked().size(), 1u);
-        EXPECT_EQ(Asked()[0], FormatResourceText(kStrTaken, {L"people"}));
+        EXPECT_EQ(Asked()[0], FormatResourceText(ids::kStrFavoriteNameTaken, {L"people"}));
         dialog.GetList()->BeginRename(Row(dialog, "Grace"));
         editor = dialog.GetList()->GetListCtrl()->GetEditControl();
         ASSERT_NE(editor, nullptr);
@@ -482,7 +487,7 @@ TEST_F(FavoritesManagerTest, FavouritesTheSettingsRefuseAreReportedAndTheStoredL
     });
     CFavoritesManagerDlg dialog(profile, nullptr);
     EXPECT_EQ(dialog.DoModal(), wxID_OK);
-    EXPECT_EQ(Asked(), std::vector<std::wstring>{LoadResourceText(kStrFavoritesNotSaved)});
+    EXPECT_EQ(Asked(), std::vector<std::wstring>{LoadResourceText(ids::kStrFavoritesNotSaved)});
     EXPECT_EQ(profile.GetFavorites().GetCount(), 3u) << "kept in memory";
     const std::vector<CFavorite> read = ReadInFreshProcess(profile);
     EXPECT_EQ(read, Favorites(stored)) << Describe(read);

@@ -20,6 +20,7 @@
 #include "dialogs/CMultiTypeProppage.h"
 #include "dialogs/CTextAttrPropertiesDlg.h"
 #include "dialogs/ServerPropertyPages.h"
+#include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "model/ports/ResourceText.h"
@@ -183,9 +184,9 @@ TEST_F(NodePropertyPages, ValuePages)
         bool singleValued;
         bool userModifiable;
     } const cases[] = {
-        {"cn", false, "1.3.6.1.4.1.1466.115.121.1.15", 637, false, true},
-        {"userCertificate;binary", false, "1.3.6.1.4.1.1466.115.121.1.8", 637, false, true},
-        {"createTimestamp", true, "1.3.6.1.4.1.1466.115.121.1.24", 638, true, false},
+        {"cn", false, "1.3.6.1.4.1.1466.115.121.1.15", ids::kStrUsageUserApplication, false, true},
+        {"userCertificate;binary", false, "1.3.6.1.4.1.1466.115.121.1.8", ids::kStrUsageUserApplication, false, true},
+        {"createTimestamp", true, "1.3.6.1.4.1.1466.115.121.1.24", ids::kStrUsageDirectoryOperation, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,9 +205,9 @@ TEST_F(NodePropertyPages, ValuePages)
         auto* flags = dynamic_cast<wxListCtrl*>(Control(kIdcAttrFlags));
         ASSERT_NE(flags, nullptr);
         ASSERT_EQ(flags->GetItemCount(), 4);
-        EXPECT_EQ(flags->GetItemText(0), wxString(LoadResourceText(632)));
+        EXPECT_EQ(flags->GetItemText(0), wxString(LoadResourceText(ids::kStrSingleValued)));
         EXPECT_EQ(flags->GetItemData(0), c.singleValued ? 1u : 0u);
-        EXPECT_EQ(flags->GetItemText(1), wxString(LoadResourceText(633)));
+        EXPECT_EQ(flags->GetItemText(1), wxString(LoadResourceText(ids::kStrUserModifiable)));
         EXPECT_EQ(flags->GetItemData(1), c.userModifiable ? 1u : 0u);
         if (std::string(c.name) == "userCertificate;binary")
             uitest::Screenshot(*m_sheet, "attribute-properties", "dialogs");
@@ -272,7 +273,7 @@ TEST_F(NodePropertyPages, SeveralSelectedRows)
     PropertyPageList pages;
     pages.push_back(std::make_unique<MultiTypePage>(mix));
     Sheet(pages);
-    EXPECT_EQ(Field(kIdcMultiKind), wxString(LoadResourceText(305)));
+    EXPECT_EQ(Field(kIdcMultiKind), wxString(LoadResourceText(ids::kStrSelectionMixed)));
     EXPECT_FALSE(Control(kIdcMultiLocation)->IsShown());
     EXPECT_FALSE(Control(kIdcMultiServerLabel)->IsShown());
 }

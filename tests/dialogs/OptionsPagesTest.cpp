@@ -17,6 +17,7 @@
 #include "dialogs/CInterfacePage.h"
 #include "dialogs/CPreferencesPage.h"
 #include "dialogs/OptionsSheet.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
@@ -103,7 +104,7 @@ public:
 TEST_F(OptionsPagesTest, ThreePagesInOrderUnderTheCaption)
 {
     OpenSheet();
-    EXPECT_EQ(m_sheet->GetTitle(), wxString(LoadResourceText(kStrOptionsCaption)));
+    EXPECT_EQ(m_sheet->GetTitle(), wxString(LoadResourceText(ids::kStrOptionsCaption)));
     ASSERT_EQ(m_sheet->GetPageCount(), 3);
     EXPECT_TRUE(Page<CInterfacePage>(0));
     EXPECT_TRUE(Page<CCheckForUpdatesPP>(1));
@@ -317,8 +318,8 @@ TEST_F(OptionsPagesTest, ARememberedAnswerOfFourIsNotShownAndGoesAtApply)
     auto* page = Page<CConfirmationsPage>(2);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->GetList()->GetItemCount(), 1);
-    EXPECT_EQ(page->GetList()->GetItemText(0), wxString(LoadResourceText(207)));
-    EXPECT_EQ(page->GetList()->GetItemText(0, 1), wxString(LoadResourceText(193)));
+    EXPECT_EQ(page->GetList()->GetItemText(0), wxString(LoadResourceText(ids::kStrConfirmationTitle)));
+    EXPECT_EQ(page->GetList()->GetItemText(0, 1), wxString(LoadResourceText(ids::kStrConfirmationDescription)));
     EXPECT_FALSE(page->GetList()->IsItemChecked(0));
     page->SelectRow(0);
     EXPECT_EQ(page->GetAnswerList()->GetSelection(), wxNOT_FOUND);

@@ -20,6 +20,7 @@
 #include "dialogs/CCheckMessageBox.h"
 #include "dialogs/CPasswordCheckDlg.h"
 #include "dialogs/CPasswordManagerDlg.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ResourceLibrary.h"
@@ -148,7 +149,7 @@ TEST_F(PasswordManagerTest, ADifferingConfirmationEmptiesBothUnlessAnExistingVal
         EXPECT_FALSE(dialog.GetHashedValue().empty());
         PressOk(dialog);
         ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
-        EXPECT_EQ(shell.MessageBox().asked[0].text, LoadResourceText(514));
+        EXPECT_EQ(shell.MessageBox().asked[0].text, LoadResourceText(ids::kStrConfirmationDiffers));
         EXPECT_EQ(shell.MessageBox().asked[0].style & 0xF0, 0x30u);
         EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
         EXPECT_TRUE(dialog.GetPasswordControl()->IsEmpty());
@@ -176,7 +177,8 @@ TEST_F(PasswordManagerTest, AValueWithoutAPrefixIsRefusedWithTheFocusOnIt)
         dialog.GetHashedControl()->ChangeValue("no scheme here");
         PressOk(dialog);
         ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
-        EXPECT_EQ(shell.MessageBox().asked[0].text, LoadResourceText(515) + LoadResourceText(516));
+        EXPECT_EQ(shell.MessageBox().asked[0].text,
+                  LoadResourceText(ids::kStrNoScheme) + LoadResourceText(ids::kStrNoSchemeHelp));
         EXPECT_EQ(shell.MessageBox().asked[0].style & 0xF0, 0x10u);
         EXPECT_TRUE(dialog.IsModal());
         long from = 0, to = 0;
@@ -230,16 +232,16 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
 {
     Run(L"{SSHA}yrht1iYXEIkejLVu42JWkadd80RzYWx0c2FsdA==", [](CPasswordManagerDlg& dialog) {
         WhenShown<CPasswordCheckDlg>([](CPasswordCheckDlg& check) {
-            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(696)) + "]");
+            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeSSHA)) + "]");
             check.GetPasswordControl()->SetValue("password");
             PressOk(check);
-            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(113)));
+            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
             EXPECT_TRUE(check.IsModal()) << "OK checks, it does not close";
             uitest::Screenshot(check, "password-check-match");
             check.GetPasswordControl()->SetValue("passwort");
             EXPECT_TRUE(check.GetVerdictControl()->GetLabel().empty());
             PressOk(check);
-            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(114)));
+            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
             check.EndModal(wxID_CANCEL);
         });
         Click(dialog.GetCheckButton(), wxEVT_BUTTON);
@@ -248,10 +250,10 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
         Choose(dialog, kSchemeCrypt);
         dialog.GetHashedControl()->ChangeValue("{CRYPT}abJnggxhB/yWI");
         WhenShown<CPasswordCheckDlg>([](CPasswordCheckDlg& check) {
-            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(163)) + "]");
+            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeCrypt)) + "]");
             check.GetPasswordControl()->SetValue("password");
             PressOk(check);
-            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(113)));
+            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
             check.EndModal(wxID_CANCEL);
         });
         Click(dialog.GetCheckButton(), wxEVT_BUTTON);
@@ -270,17 +272,17 @@ TEST_F(PasswordManagerTest, AnUnknownSchemeWarnsBeforeTheCheck)
         questions.checkAnswers.push_back(platform::kIdNo);
         Click(dialog.GetCheckButton(), wxEVT_BUTTON);
         ASSERT_EQ(questions.checkBoxes.size(), 1u);
-        EXPECT_EQ(questions.checkBoxes[0].first, LoadResourceText(517));
+        EXPECT_EQ(questions.checkBoxes[0].first, LoadResourceText(ids::kStrUnknownScheme));
         EXPECT_EQ(uitest::FindTopLevel<CPasswordCheckDlg>(), nullptr);
         // Yes: it opens, under the unknown scheme's name, and nothing matches.
         questions.checkAnswers.push_back(platform::kIdYes);
         bool opened = false;
         WhenShown<CPasswordCheckDlg>([&opened](CPasswordCheckDlg& check) {
             opened = true;
-            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(167)) + "]");
+            EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeUnknown)) + "]");
             check.GetPasswordControl()->SetValue("secret");
             PressOk(check);
-            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(114)));
+            EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
             check.EndModal(wxID_CANCEL);
         });
         Click(dialog.GetCheckButton(), wxEVT_BUTTON);

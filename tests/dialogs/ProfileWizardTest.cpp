@@ -30,6 +30,7 @@
 #include "dialogs/CProfileEditorUserDlg.h"
 #include "dialogs/CProfileEditorWizard.h"
 #include "dialogs/WxProfileWizard.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CRootObject.h"
@@ -89,7 +90,7 @@ protected:
 
     std::unique_ptr<CProfileEditorWizard> Open()
     {
-        auto wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(119), nullptr);
+        auto wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(ids::kStrWizardCaption), nullptr);
         wizard->Show();
         uitest::RunFor(50);
         return wizard;
@@ -384,7 +385,7 @@ TEST_F(ProfileWizardTest, AnEmptyBaseDNIsQuestionedOncePerWizard)
                     continue;
                 shown = true;
                 EXPECT_EQ(dynamic_cast<wxStaticText*>(box->FindWindow(kIdcMessage))->GetLabel(),
-                          wxString(LoadResourceText(288)));
+                          wxString(LoadResourceText(ids::kStrEmptyBaseDN)));
                 Click(*box, button);
             }
         });
@@ -424,7 +425,7 @@ TEST_F(ProfileWizardTest, AnEmptyBaseDNIsQuestionedOncePerWizard)
 
 TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOne)
 {
-    const std::wstring badPort = LoadResourceText(489);
+    const std::wstring badPort = LoadResourceText(ids::kStrBadPort);
     ASSERT_FALSE(badPort.empty());
     std::unique_ptr<CProfileEditorWizard> wizard = Open();
     ToHostPage(*wizard, L"ldap.example.org", 1389, L"o=lab");
@@ -513,7 +514,7 @@ TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOn
 // field is left (not towards Cancel) and at Next, Finish and Fetch.
 TEST_F(ProfileWizardTest, ThePortIsCheckedWhenTheFieldIsLeftNotWhileTyping)
 {
-    const std::wstring badPort = LoadResourceText(489);
+    const std::wstring badPort = LoadResourceText(ids::kStrBadPort);
     std::unique_ptr<CProfileEditorWizard> wizard = Open();
     ToHostPage(*wizard, L"ldap.example.org", 1389, L"o=lab");
     CProfileEditorHostDlg& host = *wizard->GetHostPage();
@@ -595,7 +596,7 @@ TEST_F(ProfileWizardTest, ACancelledWizardStoresNothing)
             if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog != wizard.get() && dialog->IsModal())
                 sheet = dialog;
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->GetTitle(), wxString(LoadResourceText(490)));
+        EXPECT_EQ(sheet->GetTitle(), wxString(LoadResourceText(ids::kStrProfileAdvancedCaption)));
         Click(*sheet, wxID_OK);
         confirmed = true;
     });
@@ -675,7 +676,7 @@ TEST_F(ProfileWizardTest, TheNewProfileIsStoredAndBecomesAServerNode)
                 wizard = w;
         ASSERT_NE(wizard, nullptr);
         ASSERT_TRUE(wizard->IsModal());
-        EXPECT_EQ(wizard->GetTitle(), wxString(LoadResourceText(119)));
+        EXPECT_EQ(wizard->GetTitle(), wxString(LoadResourceText(ids::kStrWizardCaption)));
         ToHostPage(*wizard, L"ldap.example.org", 1389, L"o=lab");
         Tick(*wizard->GetHostPage(), CProfileEditorHostDlg::kIdcAnonymous, true);
         Click(*wizard, CProfileEditorWizard::kIdNext);

@@ -27,6 +27,7 @@
 #include "dialogs/CProfileEditorWizard.h"
 #include "dialogs/CSearchDlg.h"
 #include "dialogs/CSearchResultList.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AutoCompletion.h"
@@ -198,7 +199,7 @@ TEST_F(ProposalListWindowTest, TheWizardsProposalsGiveWayToAClickOrTabAndThePass
     Remember(RecentDNsKey(), {L"o=lab", L"cn=admin,o=lab"});
     for (Leave leave : {Leave::ByClick, Leave::ByTab}) {
         SCOPED_TRACE(leave == Leave::ByClick ? "by a click" : "by Tab");
-        m_wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(119), nullptr);
+        m_wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(ids::kStrWizardCaption), nullptr);
         CProfileEditorWizard& wizard = *m_wizard;
         wizard.Show();
         Settle(wizard);

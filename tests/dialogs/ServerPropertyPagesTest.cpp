@@ -18,6 +18,7 @@
 #include "dialogs/CServerPropertiesDlg.h"
 #include "dialogs/ServerCredentailsPropertiesDlg.h"
 #include "dialogs/ServerPropertyPages.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/NodePropertyPages.h"
 #include "model/ports/ResourceText.h"
@@ -269,7 +270,7 @@ TEST_F(ServerPropertyPagesTest, CancelAfterARefusedApplyLeavesTheProfileAsItWas)
     };
     const Case cases[] = {
         {"empty host", "", "", "", L"Please specify a host!"},
-        {"different passwords", "other.example", "one", "two", LoadResourceText(kStrPasswordsDiffer)},
+        {"different passwords", "other.example", "one", "two", LoadResourceText(ids::kStrPasswordsDiffer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,7 +375,7 @@ TEST_F(ServerPropertyPagesTest, CredentialsKeepTypedTextsAndRefuseDifferentPassw
     again.SetValue("pw2");
     EXPECT_FALSE(m_sheet->ApplyPages());
     ASSERT_EQ(m_shell.MessageBox().asked.size(), 1u);
-    EXPECT_EQ(m_shell.MessageBox().asked[0].text, LoadResourceText(kStrPasswordsDiffer));
+    EXPECT_EQ(m_shell.MessageBox().asked[0].text, LoadResourceText(ids::kStrPasswordsDiffer));
     EXPECT_EQ(m_server->GetPassword(), "secret");
     EXPECT_EQ(Stored().GetPassword(), "secret");
 
@@ -428,7 +429,7 @@ TEST_F(ServerPropertyPagesTest, TheAdvancedButtonOpensTheAdvancedSheetOnTheServe
         }
     });
     Click(kIdcAdvanced);
-    EXPECT_EQ(caption, wxString(LoadResourceText(kStrAdvancedCaption)));
+    EXPECT_EQ(caption, wxString(LoadResourceText(ids::kStrAdvancedCaption)));
 }
 
 } // namespace

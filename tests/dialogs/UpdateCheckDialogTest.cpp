@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/CCheckForUpdatesDlg.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
@@ -71,11 +72,12 @@ TEST_F(UpdateCheckDialogTest, NewerNotNewerAndFailedAnswers)
         unsigned status_text;
         std::wstring page_part;
     } cases[] = {
-        {"update-newer", 200, "1300-20260301-Faster trees-a-b-c", CCheckForUpdatesDlg::kIconNewer, 504,
-         L"Faster trees"},
-        {"update-not-newer", 200, "1200-20260301-Same-a-b-c", CCheckForUpdatesDlg::kIconNotNewer, 504,
-         LoadResourceText(502)},
-        {"update-failed", 404, "", CCheckForUpdatesDlg::kIconFailed, 508, LoadResourceText(499)},
+        {"update-newer", 200, "1300-20260301-Faster trees-a-b-c", CCheckForUpdatesDlg::kIconNewer,
+         ids::kStrUpdateAnswered, L"Faster trees"},
+        {"update-not-newer", 200, "1200-20260301-Same-a-b-c", CCheckForUpdatesDlg::kIconNotNewer,
+         ids::kStrUpdateAnswered, LoadResourceText(ids::kStrNewestBuild)},
+        {"update-failed", 404, "", CCheckForUpdatesDlg::kIconFailed, ids::kStrUpdateFailed,
+         LoadResourceText(ids::kStrUpdateFailedPage)},
     };
     for (const Case& c : cases) {
         m_server.SetReply(c.status, c.body);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "tests/support/LogCapture.h"
 #include "jobs/CLDAPFetchThread.h"
 #include "jobs/CLDAPOperationThread.h"
@@ -424,7 +425,7 @@ using LogLines = testsupport::LogCapture;
 inline std::wstring CancelledText()
 {
     std::string text;
-    platform::ResourceLibrary::Current().LoadString(454, text);
+    platform::ResourceLibrary::Current().LoadString(ids::kStrCancelledInformation, text);
     return Utf8ToWideString(text);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "platform/GuidGen.h"
 #include "jobs/CLDAPThread.h"
 #include "schema/LDAPSchema.h"
@@ -299,7 +300,9 @@ TEST(SchemaLoadPopulate, SummaryIsComposedFromTheStringTable)
     CSchemaContent content;
     LogCapture log;
     CSchemaLoadThread::PopulateSchema(content, *storage);
-    EXPECT_EQ(log.Count("   LDAPObjectClasses:" + Text(429) + "3" + Text(431) + "1" + Text(603) + "1"), 1u);
+    EXPECT_EQ(log.Count("   LDAPObjectClasses:" + Text(ids::kStrSchemaRead) + "3" + Text(ids::kStrSchemaReadFailed) +
+                        "1" + Text(ids::kStrSchemaDuplicates) + "1"),
+              1u);
 }
 
 // ---- a job without a server ----

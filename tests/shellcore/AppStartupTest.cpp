@@ -11,6 +11,7 @@
 #include "base/LogStream.h"
 #include "base/Utf8.h"
 #include "base/StringFormat.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/ProfileKeys.h"
 #include "model/templates/CEntryTemplateGroup.h"
@@ -315,7 +316,8 @@ TEST_F(AppStartupTest, AMissingCertificateDatabaseIsLoggedWithItsFolder)
     testsupport::LogCapture log;
     InitCertificates();
     std::string line;
-    FormatString(line, WideToUtf8Text(shelltest::ResourceText(575)).c_str(), (folder.Path() + "/").c_str());
+    FormatString(line, WideToUtf8Text(shelltest::ResourceText(ids::kStrNoCertificateDatabase)).c_str(),
+                 (folder.Path() + "/").c_str());
     EXPECT_EQ(log.Count(line), 1u) << "the folder the database is looked for in, not a file in it";
 }
 

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "base/Archive.h"
+#include "ids/StringIds.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/ports/ResourceText.h"
 #include "model/entries/CTextAttrObject.h"
@@ -289,7 +290,7 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
     board.Clipboard().Put(platform::kClipboardText, std::string("words", 6));
     commands.Execute(cmd::kEditPaste);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
-    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(567));
+    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(ids::kStrNothingToPaste));
     EXPECT_FALSE(entry->IsBusy());
 
     // Entries of a server that is not open here: said, nothing started.
@@ -300,7 +301,7 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
     board.Clipboard().Put(GetArbClipboardFormat(), block);
     commands.Execute(cmd::kEditPaste);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
-    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(570));
+    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(ids::kStrSourceNotOpen));
     EXPECT_FALSE(entry->IsBusy());
     server->SetBound(false);
 }

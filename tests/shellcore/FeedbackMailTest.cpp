@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ids/StringIds.h"
 #include "shellcore/CFeedbackMail.h"
 #include "tests/shellcore/ShellcoreTestSupport.h"
 #include "tests/support/RecordingDesktopLauncher.h"
@@ -40,7 +41,7 @@ TEST(FeedbackMail, EachCommandOpensItsMailWithVersionAndSystem)
     shelltest::LoadResources();
     testsupport::RecordingDesktopLauncherScope desktop;
     CFeedbackMail mail(AppVersion{2, 0, 0, 2100});
-    EXPECT_EQ(mail.GetVersionLine(), shelltest::ResourceText(565) + L" v.2.0 (build 2100)");
+    EXPECT_EQ(mail.GetVersionLine(), shelltest::ResourceText(ids::kStrProductName) + L" v.2.0 (build 2100)");
     std::wstring system = mail.GetSystemInfo();
     EXPECT_NE(system.find(mail.GetVersionLine()), std::wstring::npos);
     EXPECT_NE(system.find(CFeedbackMail::GetOSVersionText()), std::wstring::npos);

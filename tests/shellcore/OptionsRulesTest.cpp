@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/ConfirmationTable.h"
 #include "shellcore/OptionsRules.h"
@@ -77,9 +78,9 @@ TEST_F(ConfirmationTableTest, TheProgramsConfirmation)
     const auto& table = GetConfirmations();
     ASSERT_EQ(table.count(5), 1u);
     EXPECT_EQ(table.at(5).kind, 4u);
-    EXPECT_EQ(table.at(5).title, shelltest::ResourceText(207));
-    EXPECT_EQ(table.at(5).description, shelltest::ResourceText(193));
-    EXPECT_EQ(ConfirmationAnswerTexts(4), (std::vector<unsigned>{148, 151}));
+    EXPECT_EQ(table.at(5).title, shelltest::ResourceText(ids::kStrConfirmationTitle));
+    EXPECT_EQ(table.at(5).description, shelltest::ResourceText(ids::kStrConfirmationDescription));
+    EXPECT_EQ(ConfirmationAnswerTexts(4), (std::vector<unsigned>{ids::kStrYes, ids::kStrNo}));
 }
 
 TEST_F(ConfirmationTableTest, OnlyRememberedAnswersOneToThreeCount)

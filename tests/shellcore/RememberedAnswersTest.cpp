@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
 #include "shellcore/RememberedAnswers.h"
@@ -29,12 +30,14 @@ TEST(ButtonSets, ResultsAndTextsByPosition)
         int results[3];
         std::vector<unsigned> texts;
     } cases[] = {
-        {kSetOk, {kIdOk, 0, 0}, {144}},
-        {kSetOkCancel, {kIdOk, kIdCancel, 0}, {144, 146}},
-        {kSetAbortRetryIgnore, {kIdAbort, kIdRetry, kIdIgnore}, {135, 137, 140}},
-        {kSetYesNoCancel, {kIdYes, kIdNo, kIdCancel}, {148, 151, 146}},
-        {kSetYesNo, {kIdYes, kIdNo, 0}, {148, 151}},
-        {kSetRetryCancel, {kIdRetry, kIdCancel, 0}, {137, 146}},
+        {kSetOk, {kIdOk, 0, 0}, {ids::kStrButtonOk}},
+        {kSetOkCancel, {kIdOk, kIdCancel, 0}, {ids::kStrButtonOk, ids::kStrButtonCancel}},
+        {kSetAbortRetryIgnore,
+         {kIdAbort, kIdRetry, kIdIgnore},
+         {ids::kStrButtonAbort, ids::kStrButtonRetry, ids::kStrButtonIgnore}},
+        {kSetYesNoCancel, {kIdYes, kIdNo, kIdCancel}, {ids::kStrYes, ids::kStrNo, ids::kStrButtonCancel}},
+        {kSetYesNo, {kIdYes, kIdNo, 0}, {ids::kStrYes, ids::kStrNo}},
+        {kSetRetryCancel, {kIdRetry, kIdCancel, 0}, {ids::kStrButtonRetry, ids::kStrButtonCancel}},
     };
     for (const Case& c : cases) {
         for (int p = 1; p <= 3; ++p) EXPECT_EQ(ResultForButton(c.set, p), c.results[p - 1]) << c.set << " " << p;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/TipOfTheDay.h"
 #include "shellcore/TipsFile.h"
@@ -176,9 +177,9 @@ TEST_F(TipOfTheDayTest, WithoutTheFileTheTipIsTheMissingFileText)
 {
     CTipOfTheDay tips(m_home + "/absent.tip");
     EXPECT_FALSE(tips.IsFileOpen());
-    EXPECT_EQ(tips.GetTip(), shelltest::ResourceText(kStrTipsFileMissing));
+    EXPECT_EQ(tips.GetTip(), shelltest::ResourceText(ids::kStrTipsFileMissing));
     tips.NextTip();
-    EXPECT_EQ(tips.GetTip(), shelltest::ResourceText(kStrTipsFileMissing));
+    EXPECT_EQ(tips.GetTip(), shelltest::ResourceText(ids::kStrTipsFileMissing));
 }
 
 TEST(ShippedTips, TheProgramsTipsFileHoldsTips)

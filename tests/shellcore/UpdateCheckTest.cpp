@@ -10,6 +10,7 @@
 #include "base/Guid.h"
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
@@ -360,8 +361,8 @@ TEST_F(UpdateCheckTest, StartupCheckAsksOnlyWhenDueAndLogsANewerBuild)
     EXPECT_EQ(m_server.Requests().size(), 1u);
     UpdateReply reply;
     ASSERT_TRUE(ParseUpdateReply("60000-20260301-Faster trees-a-b-c", reply));
-    EXPECT_EQ(log.CountContaining(FormatResourceText(kStrNewerBuildLine, {L"60000", FormatReplyDate(reply)})), 1);
-    EXPECT_EQ(log.CountContaining(FormatResourceText(kStrNewerBuildTextLine, {L"Faster trees"})), 1);
+    EXPECT_EQ(log.CountContaining(FormatResourceText(ids::kStrNewerBuildLine, {L"60000", FormatReplyDate(reply)})), 1);
+    EXPECT_EQ(log.CountContaining(FormatResourceText(ids::kStrNewerBuildTextLine, {L"Faster trees"})), 1);
     // A time stored by a clock that ran ahead: due, and the time of this
     // check replaces it, so the next start waits the interval again.
     StoreLastCheck(L"20991231000000");

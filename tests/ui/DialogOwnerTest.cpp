@@ -27,6 +27,7 @@
 #include "dialogs/CProfileEditorWizard.h"
 #include "dialogs/CServerPropertiesDlg.h"
 #include "dialogs/WxProfileWizard.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/PropertySheetPort.h"
@@ -156,7 +157,7 @@ TEST_F(DialogOwnerTest, WhatTheWizardOpensStaysAboveIt)
         Click(wizard, wxID_CANCEL);
     });
     bool connect = false;
-    EXPECT_EQ(WxProfileWizard().CreateProfile(LoadResourceText(119), connect), nullptr);
+    EXPECT_EQ(WxProfileWizard().CreateProfile(LoadResourceText(ids::kStrWizardCaption), connect), nullptr);
     ExpectEveryOwner(3);
 }
 

@@ -252,7 +252,7 @@ protected:
 
     static std::vector<std::wstring> RecentFilters()
     {
-        CRecentItemsList list(platform::RegRoot::CurrentUser, kRecentFiltersKey);
+        CRecentItemsList list(platform::RegRoot::CurrentUser, RecentFiltersKey());
         std::vector<std::wstring> texts;
         list.GetRecentStrings(texts, -1);
         return texts;

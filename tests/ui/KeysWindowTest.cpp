@@ -27,6 +27,7 @@
 
 #include "dialogs/CMultiTypeProppage.h"
 #include "dialogs/CPasswordManagerDlg.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CLDAPObject.h"
 #include "model/nodes/CDataObject.h"
@@ -786,7 +787,7 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     ASSERT_TRUE(frametest::PumpUntil([&] {
         return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0;
     }, 10s));
-    ASSERT_NE(m_frame->GetTitle(), ui::ResourceString(138));
+    ASSERT_NE(m_frame->GetTitle(), ui::ResourceString(ids::kStrCaption));
     wxStatusBar* status = m_frame->GetStatusBar();
     ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
         << "the server pane never showed the server";
@@ -798,8 +799,8 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     frametest::Pump();
     uitest::RunFor(300);
 
-    EXPECT_EQ(m_frame->GetTitle(), ui::ResourceString(138));
-    EXPECT_EQ(status->GetStatusText(0), ui::ResourceString(57345));
+    EXPECT_EQ(m_frame->GetTitle(), ui::ResourceString(ids::kStrCaption));
+    EXPECT_EQ(status->GetStatusText(0), ui::ResourceString(ids::kStrReady));
     // The server pane keeps room for its icon.
     EXPECT_EQ(status->GetStatusText(1).Strip(wxString::both), wxString());
     EXPECT_EQ(status->GetStatusText(2), wxString());

@@ -16,6 +16,7 @@
 #include "base/LogStream.h"
 #include "dialogcore/MainFrameLayout.h"
 #include "dialogcore/WindowPlacementText.h"
+#include "ids/StringIds.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
 #include "platform/ResourceLibrary.h"
@@ -112,10 +113,10 @@ TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetMenuCount(), 6u);
-    EXPECT_GE(CArbMainFrame::FindTopMenuItem(bar, ui::ResourceString(620)), 0);
+    EXPECT_GE(CArbMainFrame::FindTopMenuItem(bar, ui::ResourceString(ids::kStrNodeMenu)), 0);
     wxMenuItem* about = bar->FindItem(ui::WxId(cmd::kAppAbout));
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->GetItemLabel().ToStdWstring(), Resource(102));
+    EXPECT_EQ(about->GetItemLabel().ToStdWstring(), Resource(ids::kStrAbout));
     EXPECT_EQ(bar->FindItem(ui::WxId(cmd::kToolbarList)), nullptr);
     EXPECT_NE(bar->FindItem(ui::WxId(cmd::kViewToolbar)), nullptr);
     EXPECT_NE(bar->FindItem(ui::WxId(cmd::kSecondToolbarToggle)), nullptr);
@@ -173,11 +174,13 @@ TEST_F(MainFrameTest, TheOutputWindowShowsLogLinesAndTheirBookmarks)
     list->SetSelection(1);
     std::unique_ptr<wxMenu> menu(list->BuildContextMenu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(), Resource(215));
+    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(),
+              Resource(ids::kStrSetBookmark));
     list->ToggleBookmark();
     EXPECT_TRUE(list->IsBookmarked(1));
     menu.reset(list->BuildContextMenu());
-    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(), Resource(217));
+    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(),
+              Resource(ids::kStrRemoveBookmark));
 
     // Clear lines clears the bookmarks; the window's commands go through its menu ids.
     wxCommandEvent clear(wxEVT_MENU, ui::WxId(cmd::kEditClear));
@@ -265,7 +268,7 @@ TEST_F(MainFrameTest, ProgressMessagesShowTheInsertionInTheStatusBar)
     m_dispatcher->Pump();
     CProgressBar* bar = m_frame->GetProgressBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(status->GetStatusText(0).ToStdWstring(), Resource(573));
+    EXPECT_EQ(status->GetStatusText(0).ToStdWstring(), Resource(ids::kStrProgressStart));
     EXPECT_EQ(bar->GetGauge()->GetRange(), 10);
 
     platform::Post(frame, platform::WM_PROGRESS_START, 40, 99);
@@ -291,7 +294,7 @@ TEST_F(MainFrameTest, ProgressMessagesShowTheInsertionInTheStatusBar)
     platform::Post(frame, platform::WM_PROGRESS_END, 0, 0);
     m_dispatcher->Pump();
     EXPECT_EQ(m_frame->GetProgressBar(), nullptr);
-    EXPECT_EQ(status->GetStatusText(0).ToStdWstring(), Resource(57345));
+    EXPECT_EQ(status->GetStatusText(0).ToStdWstring(), Resource(ids::kStrReady));
 
     // A start with a total of 0 still makes a usable bar.
     platform::Post(frame, platform::WM_PROGRESS_START, 40, 0);
@@ -554,8 +557,8 @@ TEST_F(MainFrameTest, DropDownListsAreFilledWhenTheyOpenAndNameTheirItemsByRange
     std::unique_ptr<wxMenu> favorites(ui::LoadPopupMenuResource(304));
     ASSERT_TRUE(m_frame->PreparePopupMenu(favorites.get()));
     ASSERT_EQ(favorites->GetMenuItemCount(), 1u);
-    EXPECT_EQ(favorites->FindItemByPosition(0)->GetId(), 109);
-    EXPECT_EQ(favorites->FindItemByPosition(0)->GetItemLabel().ToStdWstring(), Resource(109));
+    EXPECT_EQ(favorites->FindItemByPosition(0)->GetId(), ids::kStrNoFavorites);
+    EXPECT_EQ(favorites->FindItemByPosition(0)->GetItemLabel().ToStdWstring(), Resource(ids::kStrNoFavorites));
 
     for (int i = 0; i < 600; ++i)
         source->favorites.push_back(L"fav " + std::to_wstring(i));

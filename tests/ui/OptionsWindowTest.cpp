@@ -12,6 +12,7 @@
 #include "dialogs/CCommonPropertySheet.h"
 #include "dialogs/CConfirmationsPage.h"
 #include "dialogs/CInterfacePage.h"
+#include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/FrameCommands.h"
@@ -61,7 +62,7 @@ TEST_F(OptionsWindowTest, TheOptionsCommandOpensTheSheetWithItsThreePages)
     frametest::Pump();
     EXPECT_TRUE(sheet.Seen());
     EXPECT_TRUE(pagesInOrder);
-    EXPECT_EQ(caption, wxString(LoadResourceText(213)));
+    EXPECT_EQ(caption, wxString(LoadResourceText(ids::kStrOptionsCaption)));
 }
 
 TEST_F(OptionsWindowTest, TheUpdateCommandAsksTheServerAndShowsTheAnswer)

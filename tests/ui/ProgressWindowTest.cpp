@@ -17,6 +17,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
@@ -139,8 +140,9 @@ TEST_F(ProgressWindowTest, ShowsTheJobInTheBottomRightCornerAndStopEndsItGivingT
     CServerObject* server = Server();
     ASSERT_NE(server, nullptr);
 
-    EXPECT_EQ(window->GetTitle().ToStdWstring(), LoadResourceText(kStrBindCaption));
-    EXPECT_EQ(uitest::LabelOf(*window, kMainText).ToStdWstring(), LoadResourceText(kStrBindConnecting) + L"127.0.0.1 ...");
+    EXPECT_EQ(window->GetTitle().ToStdWstring(), LoadResourceText(ids::kStrBindCaption));
+    EXPECT_EQ(uitest::LabelOf(*window, kMainText).ToStdWstring(),
+              LoadResourceText(ids::kStrBindConnecting) + L"127.0.0.1 ...");
     EXPECT_TRUE(frametest::PumpUntil([&] { return uitest::LabelOf(*window, kStatusText) == "Binding..."; },
                                      std::chrono::seconds(5)))
         << uitest::LabelOf(*window, kStatusText);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/LogStream.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/nodes/CErrorObject.h"
@@ -206,7 +207,7 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     // The node menu in the menu bar follows the selected node's kind.
     frametest::Pump();
     EXPECT_EQ(Document().GetNodeMenuClass(), alice->GetRuntimeClassName());
-    EXPECT_GE(CArbMainFrame::FindTopMenuItem(frame->GetMenuBar(), ui::ResourceString(620)), 0);
+    EXPECT_GE(CArbMainFrame::FindTopMenuItem(frame->GetMenuBar(), ui::ResourceString(ids::kStrNodeMenu)), 0);
 
     // Left on the leaf goes up to its parent.
     EXPECT_FALSE(View().KeyDown(WXK_LEFT));

@@ -17,6 +17,7 @@
 #include <wx/imaglist.h>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/nodes/CDataObject.h"
 #include "model/entries/CServerObject.h"
@@ -321,7 +322,7 @@ TEST_F(ViewsWindowTest, TheSchemaPaneShowsItsTextsWhole)
         ASSERT_TRUE(status->GetFieldRect(CArbStatusBar::kSchema, pane));
         EXPECT_LE(TextWidth(*status, text), pane.width - kCellMargin) << text.utf8_string();
     }
-    status->SetStatusText(ui::ResourceString(396), CArbStatusBar::kSchema);
+    status->SetStatusText(ui::ResourceString(ids::kStrSchemaLoaded), CArbStatusBar::kSchema);
     uitest::Screenshot(*status, "views-schema-pane");
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/Base64.h"
 #include "dialogcore/CLdifExportThread.h"
+#include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/ports/LdifExport.h"
 #include "tests/support/ExportFiles.h"
@@ -318,7 +319,7 @@ TEST_F(LdifExport, AFileThatCannotBeWrittenShowsItsMessageAndWritesNothing)
         Export(*server, 2, 1, true, false, path);
         ASSERT_EQ(ui.Shell().MessageBox().asked.size(), boxes + 1);
         const auto& box = ui.Shell().MessageBox().asked.back();
-        EXPECT_EQ(box.text, FormatResourceText(kStrLdifFileNotWritable, {Utf8ToWideString(path)}));
+        EXPECT_EQ(box.text, FormatResourceText(ids::kStrLdifFileNotWritable, {Utf8ToWideString(path)}));
         EXPECT_EQ(box.style & 0xF0, 0x10u) << "an error icon";
     }
 }

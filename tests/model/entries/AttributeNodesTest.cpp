@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "ids/StringIds.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/COperationalAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
@@ -78,7 +79,7 @@ TEST_F(AttributeNodes, WhatEachKindShows)
     CAttrObject* text = Make("cn", "M\xC3\xBCller");
     EXPECT_EQ(text->GetCaption(), L"cn");
     EXPECT_EQ(text->GetValueText(), L"M\u00fcller");
-    EXPECT_EQ(text->GetTypeName(), Text(422));
+    EXPECT_EQ(text->GetTypeName(), Text(ids::kStrTextType));
     EXPECT_EQ(text->GetImage(false), 3);
     EXPECT_EQ(text->GetImage(true), 16);
     EXPECT_EQ(text->GetSize(), 7u);
@@ -92,13 +93,13 @@ TEST_F(AttributeNodes, WhatEachKindShows)
         hex += L"7F  ";
     EXPECT_EQ(binary->GetValueText(), hex);
     EXPECT_EQ(binary->GetSize(), 20u);
-    EXPECT_EQ(binary->GetTypeName(), Text(344));
+    EXPECT_EQ(binary->GetTypeName(), Text(ids::kStrBinaryType));
     EXPECT_EQ(binary->GetImage(false), 4);
     EXPECT_EQ(binary->GetImage(true), 17);
     EXPECT_EQ(binary->GetRuntimeClassName(), std::string("CBinAttrObject"));
 
     CAttrObject* operational = Make("createTimestamp", "20040115093012Z", true);
-    EXPECT_EQ(operational->GetTypeName(), Text(522));
+    EXPECT_EQ(operational->GetTypeName(), Text(ids::kStrOperationalType));
     EXPECT_EQ(operational->GetImage(false), 5);
     EXPECT_EQ(operational->GetImage(true), 5);
 }
@@ -133,9 +134,9 @@ TEST_F(AttributeNodes, PasswordsAreMaskedAndNameTheirScheme)
         std::string value;
         std::wstring type;
     } cases[] = {
-        {"{SHA}W6ph5Mm5Pz8GgiULbPgzG37mj9g=", Text(670) + L" [" + Text(117) + L"]"},
-        {"{md5}X03MO1qnZdYdgyfeuILPmQ==", Text(670) + L" [" + Text(126) + L"]"},
-        {"{CRYPT}ab01FAX.bQRSU", Text(670) + L" [" + Text(163) + L"]"},
+        {"{SHA}W6ph5Mm5Pz8GgiULbPgzG37mj9g=", Text(ids::kStrPassword) + L" [" + Text(ids::kStrSchemeSHA) + L"]"},
+        {"{md5}X03MO1qnZdYdgyfeuILPmQ==", Text(ids::kStrPassword) + L" [" + Text(ids::kStrSchemeMD5) + L"]"},
+        {"{CRYPT}ab01FAX.bQRSU", Text(ids::kStrPassword) + L" [" + Text(ids::kStrSchemeCrypt) + L"]"},
         {"{SSHA}abcdefgh", L"password"},
         {"secret", L"password"},
         {std::string("\x01\x02\x03", 3), L"password"},
@@ -185,11 +186,22 @@ TEST_F(AttributeNodes, OpenCommandByNameOrDnSyntax)
         const char* name;
         unsigned text;  // 0: not openable
     } cases[] = {
-        {"jpegPhoto", 321}, {"JPEGPHOTO", 321}, {"photo", 321},          {"audio", 323},
-        {"mail", 324},      {"labeledURI", 325}, {"labeledurl", 325},    {"memberURL", 325},
-        {"nsDirectoryURL", 325}, {"userCertificate;binary", 327}, {"cACertificate", 327},
-        {"seeAlso", 329},   {"member", 329},     {"description", 0},     {"userPassword", 518},
-        {"USERPASSWORD;x-old", 518},
+        {"jpegPhoto", ids::kStrOpenImage},
+        {"JPEGPHOTO", ids::kStrOpenImage},
+        {"photo", ids::kStrOpenImage},
+        {"audio", ids::kStrOpenSound},
+        {"mail", ids::kStrOpenMail},
+        {"labeledURI", ids::kStrOpenLink},
+        {"labeledurl", ids::kStrOpenLink},
+        {"memberURL", ids::kStrOpenLink},
+        {"nsDirectoryURL", ids::kStrOpenLink},
+        {"userCertificate;binary", ids::kStrOpenCertificate},
+        {"cACertificate", ids::kStrOpenCertificate},
+        {"seeAlso", ids::kStrGoToEntry},
+        {"member", ids::kStrGoToEntry},
+        {"description", 0},
+        {"userPassword", ids::kStrPasswordManager},
+        {"USERPASSWORD;x-old", ids::kStrPasswordManager},
     };
     for (const auto& c : cases) {
         CAttrObject* node = Make(c.name, "x");
@@ -213,9 +225,9 @@ TEST_F(AttributeNodes, ImagesAndSoundsOpenThroughTemporaryFiles)
         {"jpegPhoto", "any bytes", "jpg", 0},
         {"photo", std::string("II\x2A\x00rest", 8), "tiff", 0},
         {"photo", "GIF89a..", "gif", 0},
-        {"photo", "BM", "", 335},
+        {"photo", "BM", "", ids::kStrUnknownImage},
         {"audio", "RIFF....WAVE", "wav", 0},
-        {"audio", "MThd", "", 338},
+        {"audio", "MThd", "", ids::kStrUnknownSound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -248,7 +260,7 @@ TEST_F(AttributeNodes, ATemporaryFileThatCannotBeMadeOpensNothing)
     if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
     EXPECT_TRUE(launcher.Launcher().Get().empty());
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
-    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(342));
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(ids::kStrNoTempName));
 }
 
 TEST_F(AttributeNodes, LinksAndMailGoToTheDesktopOnlyWhenSafe)
@@ -308,12 +320,12 @@ TEST_F(AttributeNodes, CertificatesOpenTogetherOnTheChosenPage)
     certificates[1]->OpenValue();
     ASSERT_EQ(Dialogs().certificates.size(), 1u);
     const ScriptedNodeDialogs::Certificates& sheet = Dialogs().certificates[0];
-    std::wstring caption = Text(339);
+    std::wstring caption = Text(ids::kStrCertificateCaption);
     caption.replace(caption.find(L"%s"), 2, L"cn=Erin,o=lab");
     EXPECT_EQ(sheet.caption, caption);
     ASSERT_EQ(sheet.pages.size(), 3u);
-    EXPECT_EQ(sheet.pages[0].title, Text(341) + L"1");
-    EXPECT_EQ(sheet.pages[2].title, Text(341) + L"3");
+    EXPECT_EQ(sheet.pages[0].title, Text(ids::kStrCertificatePage) + L"1");
+    EXPECT_EQ(sheet.pages[2].title, Text(ids::kStrCertificatePage) + L"3");
     EXPECT_EQ(sheet.pages[1].value, "\x30\x82two");
     EXPECT_EQ(sheet.active, 1u);
 }
@@ -327,7 +339,7 @@ TEST_F(AttributeNodes, SavingAValueProposesANameAndWritesItsBytes)
     ASSERT_EQ(Dialogs().saveRequests.size(), 1u);
     EXPECT_EQ(Dialogs().saveRequests[0].extension, L"txt");
     EXPECT_EQ(Dialogs().saveRequests[0].fileName, L"Erin_description");
-    EXPECT_EQ(Dialogs().saveRequests[0].filter, Text(32774));
+    EXPECT_EQ(Dialogs().saveRequests[0].filter, Text(ids::kStrValueFileFilter));
     EXPECT_EQ(ReadFile(folder + "text.txt"), "line one\nline two");
 
     CAttrObject* binary = Make("jpegPhoto", std::string("\xFF\xD8\x00\x01\x02\x03\x04\x05\x06", 9));
@@ -347,7 +359,7 @@ TEST_F(AttributeNodes, SavingAValueProposesANameAndWritesItsBytes)
     Dialogs().savePaths.push_back(L"/nonexistent-arbolite-folder/x.txt");
     text->SaveValueToFile();
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
-    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(32776));
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(ids::kStrWriteFailed));
 }
 
 TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
@@ -355,8 +367,8 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     CAttrObject* naming = Make("cn", "Erin");
     EXPECT_FALSE(naming->Delete(0));
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
-    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(313));
-    std::wstring caption = Text(311);
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(ids::kStrNamingValue));
+    std::wstring caption = Text(ids::kStrNamingValueCaption);
     caption.replace(caption.find(L"%s"), 2, L"cn=Erin");
     EXPECT_EQ(ui.Shell().MessageBox().asked[0].caption, caption);
     EXPECT_EQ(ui.Shell().MessageBox().asked[0].style, platform::kMbOk | platform::kMbIconError);
@@ -368,7 +380,7 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     EXPECT_FALSE(Make("cn", "Erin2")->IsNamingValue());
     EXPECT_FALSE(other->DeleteValues({other, lower}, true));
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
-    EXPECT_NE(ui.Shell().MessageBox().asked[1].text.find(Text(313)), std::wstring::npos);
+    EXPECT_NE(ui.Shell().MessageBox().asked[1].text.find(Text(ids::kStrNamingValue)), std::wstring::npos);
     EXPECT_EQ(entry->GetJob(), nullptr);
     ui.Shell().MessageBox().asked.pop_back();
 
@@ -381,7 +393,7 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     // Asked first, No keeps it.
     ui.Shell().MessageBox().Answer(platform::kIdNo);
     EXPECT_FALSE(other->Delete(1));
-    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, Text(315));
+    EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, Text(ids::kStrDeleteValue));
 }
 
 TEST_F(AttributeNodes, ASingleValueIsReplacedOnlyAfterConfirmation)
@@ -391,7 +403,7 @@ TEST_F(AttributeNodes, ASingleValueIsReplacedOnlyAfterConfirmation)
     Dialogs().checkAnswers.push_back(platform::kIdNo);
     EXPECT_FALSE(country->ConfirmSingleValueReplace());
     ASSERT_EQ(Dialogs().checkBoxes.size(), 1u);
-    EXPECT_EQ(Dialogs().checkBoxes[0].first, Text(57608));
+    EXPECT_EQ(Dialogs().checkBoxes[0].first, Text(ids::kStrReplaceSingleValue));
     EXPECT_EQ(Dialogs().checkBoxes[0].second, 308u);
     Dialogs().checkAnswers.push_back(platform::kIdYes);
     EXPECT_TRUE(country->ConfirmSingleValueReplace());

@@ -2,6 +2,7 @@
 // attributes, the list rows with the main frame's progress, the custom
 // filter, menus and the LDIF export command.
 
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
@@ -72,7 +73,7 @@ TEST_F(EntryNode, NamedAfterItsFirstRdn)
     EXPECT_EQ(entry->GetDisplayName(), L"cn=Smith, John");
     EXPECT_EQ(entry->GetRDNText(), L"cn=Smith\\, John");
     EXPECT_EQ(entry->GetFullName(), L"cn=Smith\\, John,o=lab");
-    EXPECT_EQ(entry->GetTypeName(), Text(361));
+    EXPECT_EQ(entry->GetTypeName(), Text(ids::kStrEntryType));
     EXPECT_EQ(entry->GetType(), kNodeEntry);
     EXPECT_EQ(entry->GetImage(false), 9);
     EXPECT_EQ(entry->GetImage(true), 22);
@@ -334,7 +335,7 @@ TEST_F(EntryNode, ContextMenu)
     CommandList commands;
     entry->GetCommandList(commands);
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands.back(), (CommandEntry{kCmdExportLDIF, 141}));
+    EXPECT_EQ(commands.back(), (CommandEntry{kCmdExportLDIF, ids::kStrExportLDIF}));
 }
 
 TEST_F(EntryNode, TemplatesGoToTheServersGroupOrTheCommonOneUnderNamesOfTheirOwn)
@@ -371,7 +372,7 @@ TEST_F(EntryNode, TemplatesGoToTheServersGroupOrTheCommonOneUnderNamesOfTheirOwn
     EXPECT_EQ(server->AddGlobalTemplate(nullptr), nullptr);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
     for (const platform::ScriptedMessageBox::Asked& asked : ui.Shell().MessageBox().asked) {
-        EXPECT_EQ(asked.text, Text(104));
+        EXPECT_EQ(asked.text, Text(ids::kStrNoTemplate));
         EXPECT_EQ(asked.style, platform::kMbOk | platform::kMbIconError);
     }
     EXPECT_EQ(server->GetTemplates().GetTemplates().size(), 2u);
@@ -415,10 +416,10 @@ TEST_F(EntryNode, LdifExportTakesTheDialogsChoices)
         EXPECT_TRUE(run.request.firstOption);
         EXPECT_EQ(run.request.filter, "(cn=*)");
         EXPECT_TRUE(run.hasProgressWindow);
-        std::wstring caption = Text(372);
+        std::wstring caption = Text(ids::kStrLdifMainText);
         caption.replace(caption.find(L"%s"), 2, L"cn=a/b,o=lab");
         EXPECT_EQ(run.progressCaption, caption);
-        EXPECT_EQ(run.progressMainText, Text(373));
+        EXPECT_EQ(run.progressMainText, Text(ids::kStrLdifStatus));
         EXPECT_EQ(run.progressAnimation, 368);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Utf8.h"
+#include "ids/StringIds.h"
 #include "model/templates/CEntryTemplateGroup.h"
 #include "model/profiles/ProfileKeys.h"
 #include "model/templates/TemplateKeys.h"
@@ -237,7 +238,7 @@ TEST_F(EntryTemplates, TheCommonGroupLivesBelowTheProfilesKey)
     StringList names;
     GetGlobalTemplates().GetTemplateNames(names, true);
     ASSERT_EQ(names.GetCount(), 1u);
-    EXPECT_EQ(names.Back(), "Shared" + WideToUtf8Text(LoadResourceText(614)));
+    EXPECT_EQ(names.Back(), "Shared" + WideToUtf8Text(LoadResourceText(ids::kStrCommonMarker)));
     GetGlobalTemplates().Load(std::wstring());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CRootObject.h"
 #include "model/profiles/ProfileKeys.h"
@@ -87,11 +88,11 @@ TEST_F(RootNode, WithoutAProfilesKeyTheRootIsEmptyAndTheKeyIsMade)
     EXPECT_TRUE(ui.Tree().GetChildren(root->GetTreeItem()).empty());
     EXPECT_TRUE(key.KeyExists(kProfilesKey));
     EXPECT_EQ(root->GetType(), kNodeRoot);
-    EXPECT_EQ(root->GetCaption(), Text(708));
-    EXPECT_EQ(root->GetFullName(), Text(708));
-    EXPECT_EQ(root->GetDisplayName(), Text(707));
-    EXPECT_EQ(root->GetValueText(), Text(400));
-    EXPECT_EQ(root->GetTypeName(), Text(402));
+    EXPECT_EQ(root->GetCaption(), Text(ids::kStrRootFullName));
+    EXPECT_EQ(root->GetFullName(), Text(ids::kStrRootFullName));
+    EXPECT_EQ(root->GetDisplayName(), Text(ids::kStrRootDisplayName));
+    EXPECT_EQ(root->GetValueText(), Text(ids::kStrRootValueText));
+    EXPECT_EQ(root->GetTypeName(), Text(ids::kStrRootTypeName));
     EXPECT_EQ(ui.Tree().GetSelectedItem(), root->GetTreeItem());
 }
 
@@ -118,11 +119,11 @@ TEST_F(RootNode, OneServerPerStoredProfileAndNoneForTheCommonTemplates)
     // The properties page counts them.
     root->ShowProperties();
     ASSERT_EQ(ui.Sheet().runs.size(), 1u);
-    EXPECT_EQ(ui.Sheet().runs[0].caption, Text(410));
+    EXPECT_EQ(ui.Sheet().runs[0].caption, Text(ids::kStrRootPropertiesTitle));
     auto* page = dynamic_cast<MessagePropertiesPage*>(ui.Sheet().runs[0].pages.at(0).get());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->firstDetail, L"3");
-    EXPECT_EQ(page->title, Text(408));
+    EXPECT_EQ(page->title, Text(ids::kStrRootPageTitle));
 }
 
 TEST_F(RootNode, LoadingServersEmptiesTheListOnlyWhenItFillsIt)
@@ -165,7 +166,7 @@ TEST_F(RootNode, NewProfileFromTheWizard)
     CRootObject* root = MakeRoot();
     EXPECT_TRUE(root->RouteCommandNew());  // cancelled: nothing changes
     ASSERT_EQ(m_wizard->captions.size(), 1u);
-    EXPECT_EQ(m_wizard->captions[0], Text(119));
+    EXPECT_EQ(m_wizard->captions[0], Text(ids::kStrWizardCaption));
     EXPECT_TRUE(ServerNames(*root).empty());
 
     m_wizard->profile = std::make_unique<CServerProfile>(nodetest::Profile());

@@ -1,6 +1,7 @@
 // Server nodes without a server: their texts, the status-bar texts, menus,
 // favourites, and what the bind job takes from them.
 
+#include "ids/StringIds.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
 #include "model/entries/CBindThread.h"
@@ -25,7 +26,7 @@ TEST_F(ServerNode, TextsOfTheProfile)
     EXPECT_EQ(server->GetType(), kNodeServer);
     EXPECT_EQ(server->GetImage(false), 8);
     EXPECT_EQ(server->GetImage(true), 21);
-    EXPECT_EQ(server->GetTypeName(), Text(414));
+    EXPECT_EQ(server->GetTypeName(), Text(ids::kStrServerTypeName));
     EXPECT_EQ(server->GetServerObject(), server);
     EXPECT_EQ(server->GetDN().GetText(), "o=lab");
     EXPECT_EQ(server->GetFullName().rfind(L"ldap://ldap:389/o=lab", 0), 0u) << server->GetFullName();
@@ -51,7 +52,7 @@ TEST_F(ServerNode, StatusTextsOfTheCurrentServer)
     CServerObject* server = AddServer(profile);
     CEntryObject* entry = AddEntry(*server, "ou=a,o=lab", server);
     entry->UpdateDocumentInfo();
-    EXPECT_EQ(ui.Shell().Document().paneText1, Text(390));
+    EXPECT_EQ(ui.Shell().Document().paneText1, Text(ids::kStrAnonymous));
     EXPECT_EQ(ui.Shell().Document().paneText2, L"");
     EXPECT_EQ(ui.Shell().Document().paneValue, 1);
 
@@ -59,7 +60,7 @@ TEST_F(ServerNode, StatusTextsOfTheCurrentServer)
     ui.Select(*server);
     server->SetUserDN(arbldap::LDAPDN("cn=admin,o=lab"));
     EXPECT_EQ(ui.Shell().Document().paneText1, L"cn=admin,o=lab");
-    EXPECT_EQ(ui.Shell().Document().paneText2, Text(396));
+    EXPECT_EQ(ui.Shell().Document().paneText2, Text(ids::kStrSchemaLoaded));
 }
 
 TEST_F(ServerNode, ContextMenuAndCommands)
@@ -79,8 +80,11 @@ TEST_F(ServerNode, ContextMenuAndCommands)
     CommandList list;
     server->GetCommandList(list);
     CommandList tail(list.end() - 5, list.end());
-    EXPECT_EQ(tail, (CommandList{{0, 0}, {kCmdNewServerProfile, 127}, {kCmdDelete, 105}, {0, 0},
-                                 {kCmdExportLDIF, 141}}));
+    EXPECT_EQ(tail, (CommandList{{0, 0},
+                                 {kCmdNewServerProfile, ids::kStrNewServerProfile},
+                                 {kCmdDelete, ids::kStrDelete},
+                                 {0, 0},
+                                 {kCmdExportLDIF, ids::kStrExportLDIF}}));
 }
 
 TEST_F(ServerNode, PropertyPagesAndTheDeleteQuestion)
@@ -93,11 +97,11 @@ TEST_F(ServerNode, PropertyPagesAndTheDeleteQuestion)
     EXPECT_EQ(kinds, (std::vector<NodeDetailsPage::Kind>{NodeDetailsPage::Server, NodeDetailsPage::ServerCredentials,
                                                          NodeDetailsPage::LDAPSettings, NodeDetailsPage::ServerMonitor,
                                                          NodeDetailsPage::Entry}));
-    EXPECT_EQ(server->GetPropertiesTitle(), Text(416));
+    EXPECT_EQ(server->GetPropertiesTitle(), Text(ids::kStrServerPropertiesTitle));
 
     ui.Shell().MessageBox().Answer(platform::kIdYes);
     EXPECT_TRUE(server->PromptDelete());
-    std::wstring question = Text(412);
+    std::wstring question = Text(ids::kStrDeleteServer);
     question.replace(question.find(L"%s"), 2, L"headless");
     EXPECT_EQ(ui.Shell().MessageBox().asked.at(0).text, question);
     server->SetBusy();
@@ -162,7 +166,7 @@ TEST_F(ServerNode, TheBindJobOpensTheBaseOnlyWhenThereIsOne)
         auto job = std::make_shared<CBindThread>(c.server, nullptr, c.requested);
         EXPECT_EQ(job->GetOpenBase(), c.openBase);
         EXPECT_TRUE(job->GetPassword().empty());
-        EXPECT_EQ(c.server->GetStatusText(), Text(kStrBinding));
+        EXPECT_EQ(c.server->GetStatusText(), Text(ids::kStrBinding));
         EXPECT_TRUE(c.server->IsBusy());
         job->FinishUnstarted();
         EXPECT_FALSE(c.server->IsBusy());

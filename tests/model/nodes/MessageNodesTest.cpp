@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "ids/StringIds.h"
 #include "ldap/LDAPException.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
@@ -29,7 +30,7 @@ std::wstring ResultText(int code)
 
 std::wstring ErrorCaption(int code)
 {
-    return L"[" + Text(375) + L" " + std::to_wstring(code) + L"]";
+    return L"[" + Text(ids::kStrErrorMarker) + L" " + std::to_wstring(code) + L"]";
 }
 
 TEST(MessageNodes, EachKindHasItsImagesAndTexts)
@@ -44,8 +45,10 @@ TEST(MessageNodes, EachKindHasItsImagesAndTexts)
         unsigned propertiesTitle;
     };
     Case cases[] = {
-        {"error", std::make_unique<CErrorObject>(32, L"No such object", nullptr), 4, 11, 24, 377, 379},
-        {"information", std::make_unique<CInformationObject>(L"text", L"", nullptr), 5, 12, 25, 386, 388},
+        {"error", std::make_unique<CErrorObject>(32, L"No such object", nullptr), 4, 11, 24, ids::kStrErrorTypeName,
+         ids::kStrErrorPropertiesTitle},
+        {"information", std::make_unique<CInformationObject>(L"text", L"", nullptr), 5, 12, 25,
+         ids::kStrInformationTypeName, ids::kStrInformationPropertiesTitle},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +88,7 @@ TEST(MessageNodes, AnInformationNodeIsNamedByItsTextOnlyWhenThereIsADetail)
         std::wstring name, value;
     };
     const Case cases[] = {
-        {L"Stopped", L"", Text(383), L"Stopped"},
+        {L"Stopped", L"", Text(ids::kStrInformation), L"Stopped"},
         {L"Stopped", L"after 12 entries", L"Stopped", L"after 12 entries"},
     };
     for (const Case& c : cases) {
@@ -121,8 +124,10 @@ TEST(MessageNodes, PropertiesShowTheMessagePageOrASummaryOfTheSelection)
         std::wstring description, first, second, title;
     };
     const Expected pages[] = {
-        {Text(379), &error, 274, Text(380), L"49", L"", Text(382)},
-        {Text(388), &information, 276, L"", L"", L"", Text(521)},
+        {Text(ids::kStrErrorPropertiesTitle), &error, 274, Text(ids::kStrErrorPageDescription), L"49", L"",
+         Text(ids::kStrErrorPageTitle)},
+        {Text(ids::kStrInformationPropertiesTitle), &information, 276, L"", L"", L"",
+         Text(ids::kStrInformationPageTitle)},
     };
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -142,7 +147,7 @@ TEST(MessageNodes, PropertiesShowTheMessagePageOrASummaryOfTheSelection)
     EXPECT_EQ(runs[2].caption, L"");
     EXPECT_TRUE(runs[2].pages.empty());
     // A selection gets the common title and one summary page.
-    EXPECT_EQ(runs[3].caption, Text(352));
+    EXPECT_EQ(runs[3].caption, Text(ids::kStrPropertiesTitle));
     ASSERT_EQ(runs[3].pages.size(), 1u);
     auto* summary = dynamic_cast<MultiTypePage*>(runs[3].pages[0].get());
     ASSERT_NE(summary, nullptr);
@@ -216,8 +221,8 @@ TEST(MessageNodes, ReportErrorOnTheCurrentNodeSelectsTheErrorRow)
         EXPECT_EQ(ui.List().LastEnsuredVisible(), c.errorRow);
         EXPECT_EQ(ui.List().GetItemText(c.errorRow, 0), ErrorCaption(50));
         EXPECT_EQ(ui.List().GetItemText(c.errorRow, 1), ResultText(50));
-        EXPECT_EQ(ui.List().GetItemText(c.errorRow, 2), Text(377));
-        EXPECT_EQ(ui.List().GetItemText(c.errorRow, 3), Text(350));
+        EXPECT_EQ(ui.List().GetItemText(c.errorRow, 2), Text(ids::kStrErrorTypeName));
+        EXPECT_EQ(ui.List().GetItemText(c.errorRow, 3), Text(ids::kStrSizeUnknown));
         // The selection was made with the view's selection handling suspended.
         EXPECT_EQ(ui.Shell().ListView().suspendCalls, (std::vector<bool>{true, false}));
     }
@@ -294,7 +299,8 @@ TEST(MessageNodes, ReportInformationOnTheCurrentNodeSelectsTheInformation)
     EXPECT_EQ(GetTreeItemObject(ui.Tree().GetParentItem(information->GetTreeItem())), node);
     // The list shows the information's own row only.
     ASSERT_EQ(ui.List().GetItemCount(), 1);
-    EXPECT_EQ(ui.List().RowText(0), Text(383) + L"|Stopped|" + Text(386) + L"|" + Text(350));
+    EXPECT_EQ(ui.List().RowText(0), Text(ids::kStrInformation) + L"|Stopped|" + Text(ids::kStrInformationTypeName) +
+                                        L"|" + Text(ids::kStrSizeUnknown));
     EXPECT_EQ(ui.Tree().GetChildIndicator(information->GetTreeItem()), 0);
     EXPECT_EQ(ui.Tree().GetChildIndicator(node->GetTreeItem()), 1);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/ports/NodeRegistry.h"
 #include "model/ports/ProgressDialogFactory.h"
@@ -42,11 +43,11 @@ TEST(NodeBase, ANewNodeIsIdleAndOutsideTheViews)
     EXPECT_FALSE(node.IsAbortRequested());
     EXPECT_FALSE(node.IsJobBlocked());
     EXPECT_EQ(node.GetJob(), nullptr);
-    EXPECT_EQ(node.GetStatusText(), Text(57345));
+    EXPECT_EQ(node.GetStatusText(), Text(ids::kStrReady));
     EXPECT_EQ(node.GetDisplayName(), L"");
     EXPECT_EQ(node.GetServerObject(), nullptr);
     EXPECT_EQ(node.GetConnection(), nullptr);
-    EXPECT_EQ(node.GetTypeName(), Text(348));
+    EXPECT_EQ(node.GetTypeName(), Text(ids::kStrUnknownTypeName));
     EXPECT_EQ(node.GetPropertiesTitle(), L"");
     EXPECT_FALSE(node.CanRenameInList());
     EXPECT_FALSE(node.CanRenameInTree());
@@ -150,7 +151,7 @@ TEST(NodeBase, ACopyTakesItsSourcesPlaceButNotItsJobState)
     EXPECT_FALSE(copy.IsAbortRequested());
     EXPECT_EQ(copy.GetCaption(), L"entry");
     EXPECT_EQ(copy.GetServerObject(), server);
-    EXPECT_EQ(copy.GetStatusText(), Text(57345));
+    EXPECT_EQ(copy.GetStatusText(), Text(ids::kStrReady));
     EXPECT_EQ(copy.GetValueText(), L"");
 }
 
@@ -181,7 +182,7 @@ TEST(NodeBase, TheSizeIsKnownOnceTheChildrenAre)
     ui.Select(*parent);
     UpdateRowText(*parent, -1);
     EXPECT_EQ(parent->GetSize(), kSizeUnknown);
-    EXPECT_EQ(ui.List().GetItemText(0, 3), Text(350));
+    EXPECT_EQ(ui.List().GetItemText(0, 3), Text(ids::kStrSizeUnknown));
 
     parent->SetChildrenLoaded(true);
     parent->UpdateSizeText(0);
@@ -237,7 +238,8 @@ TEST(NodeBase, TreeAndListShowTheNodesTextsAndImages)
     ui.Select(*parent);
     child->InsertIntoViews(parent->GetTreeItem(), kInsertListRow);
     ASSERT_EQ(ui.List().GetItemCount(), 1);
-    EXPECT_EQ(ui.List().RowText(0), L"cn|value of cn|" + Text(348) + L"|" + Text(350));
+    EXPECT_EQ(ui.List().RowText(0),
+              L"cn|value of cn|" + Text(ids::kStrUnknownTypeName) + L"|" + Text(ids::kStrSizeUnknown));
     EXPECT_EQ(ui.List().GetItemImage(0), 9);
     EXPECT_EQ(ui.List().GetItemData(0), child->GetItemData());
     EXPECT_EQ(FindObjectRow(*child), 0);
@@ -409,7 +411,7 @@ TEST(NodeBase, StatusTextsReachTheFrameOnlyWhileTheNodeIsCurrent)
 
     document.paneText1 = L"<unset>";
     node->ResetStatusText();
-    EXPECT_EQ(document.messageTexts.back(), Text(57345));
+    EXPECT_EQ(document.messageTexts.back(), Text(ids::kStrReady));
     EXPECT_EQ(document.paneText1, L"<unset>");  // the idle text alone
 
     // From a worker, too.
@@ -453,7 +455,7 @@ TEST(NodeBase, ConfirmDeleteAsksAQuestionAndAgreesOnlyToYes)
     EXPECT_FALSE(CDataObject::ConfirmDelete());
     EXPECT_FALSE(CDataObject::ConfirmDelete());  // closed without an answer
     ASSERT_EQ(box.asked.size(), 3u);
-    EXPECT_EQ(box.asked[0].text, Text(346));
+    EXPECT_EQ(box.asked[0].text, Text(ids::kStrConfirmDelete));
     EXPECT_EQ(box.asked[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "tests/model/nodes/ModelTestSupport.h"
@@ -36,8 +37,13 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
     ModelUi ui;
     CDataObject::InitCommandImages();
     CDataObject::InitCommandImages();  // again: still one table
-    const CommandList expected = {{57635, 128}, {57637, 129}, {57634, 130}, {32845, 127},
-                                  {32833, 105}, {32855, 141}, {0, 0}};
+    const CommandList expected = {{57635, ids::kStrCut},
+                                  {57637, ids::kStrPaste},
+                                  {57634, ids::kStrCopy},
+                                  {32845, ids::kStrNewServerProfile},
+                                  {32833, ids::kStrDelete},
+                                  {32855, ids::kStrExportLDIF},
+                                  {0, 0}};
     EXPECT_EQ(CDataObject::GetCommandTable(), expected);
     for (const CommandEntry& entry : expected) {
         if (entry.command) {
@@ -60,16 +66,20 @@ TEST(NodeCommands, CommandMenusComeFromTheTableOrTheNodesList)
     ModelUi ui;
     TestNode node;
     std::unique_ptr<platform::PopupMenu> all = node.CreateCommandMenu(true);
-    EXPECT_EQ(Describe(*all), (std::vector<std::wstring>{Item(57635, 128), Item(57637, 129), Item(57634, 130),
-                                                          Item(32845, 127), Item(32833, 105), Item(32855, 141),
-                                                          L"-"}));
+    EXPECT_EQ(Describe(*all),
+              (std::vector<std::wstring>{Item(57635, ids::kStrCut), Item(57637, ids::kStrPaste),
+                                         Item(57634, ids::kStrCopy), Item(32845, ids::kStrNewServerProfile),
+                                         Item(32833, ids::kStrDelete), Item(32855, ids::kStrExportLDIF), L"-"}));
 
     std::unique_ptr<platform::PopupMenu> own = node.CreateCommandMenu(false);
-    EXPECT_EQ(Describe(*own), (std::vector<std::wstring>{Item(57635, 128), Item(57634, 130), Item(57637, 129)}));
+    EXPECT_EQ(Describe(*own), (std::vector<std::wstring>{Item(57635, ids::kStrCut), Item(57634, ids::kStrCopy),
+                                                         Item(57637, ids::kStrPaste)}));
 
     CommandList list = {{1, 2}};
     EXPECT_EQ(&node.GetCommandList(list), &list);
-    EXPECT_EQ(list, (CommandList{{57635, 128}, {57634, 130}, {57637, 129}}));  // replaced, not appended
+    EXPECT_EQ(list,
+              (CommandList{
+                  {57635, ids::kStrCut}, {57634, ids::kStrCopy}, {57637, ids::kStrPaste}}));  // replaced, not appended
 }
 
 TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
@@ -90,20 +100,22 @@ TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
         SCOPED_TRACE(c.flags);
         platform::PopupMenu menu;
         node.AppendClipboardCommands(menu, c.flags);
-        EXPECT_EQ(Describe(menu), (std::vector<std::wstring>{Item(57635, 128, c.cut), Item(57634, 130, c.copy),
-                                                             Item(57637, 129, c.paste)}));
+        EXPECT_EQ(Describe(menu),
+                  (std::vector<std::wstring>{Item(57635, ids::kStrCut, c.cut), Item(57634, ids::kStrCopy, c.copy),
+                                             Item(57637, ids::kStrPaste, c.paste)}));
     }
 }
 
 TEST(NodeCommands, ContextMenusOfEachKind)
 {
     ModelUi ui;
-    const std::vector<std::wstring> base = {Item(32832, 133), L"-", Item(57635, 128, kGrayed), Item(57634, 130),
-                                            Item(57637, 129), L"-"};
+    const std::vector<std::wstring> base = {Item(32832, ids::kStrRefreshNode),  L"-",
+                                            Item(57635, ids::kStrCut, kGrayed), Item(57634, ids::kStrCopy),
+                                            Item(57637, ids::kStrPaste),        L"-"};
     std::vector<std::wstring> message = base;
     message.push_back(L"-");
-    message.push_back(Item(32881, 171));
-    message.push_back(Item(32842, 124));
+    message.push_back(Item(32881, ids::kStrRemove));
+    message.push_back(Item(32842, ids::kStrProperties));
 
     TestNode node;
     CErrorObject error(32, L"No such object", nullptr);

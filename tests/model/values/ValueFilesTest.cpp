@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "ids/StringIds.h"
 #include "model/values/ValueFiles.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
@@ -146,8 +147,8 @@ TEST_F(ValueFiles, FilesThatCannotBeReadOrWrittenAreReported)
     EXPECT_FALSE(SaveBase64TextFile(m_home + "/no/such/folder/value.b64", "bytes", true, 76));
     EXPECT_FALSE(ConvertValueText(m_home + "/no/such/folder/value.b64", "bytes", true, 76));
     ASSERT_EQ(shell.MessageBox().asked.size(), 2u) << "the converter leaves the message to its caller";
-    EXPECT_EQ(shell.MessageBox().asked[0].text, Text(32775));
-    EXPECT_EQ(shell.MessageBox().asked[1].text, Text(32776));
+    EXPECT_EQ(shell.MessageBox().asked[0].text, Text(ids::kStrReadFailed));
+    EXPECT_EQ(shell.MessageBox().asked[1].text, Text(ids::kStrWriteFailed));
     EXPECT_EQ(shell.MessageBox().asked[1].style & 0xF0, 0x10u);
 }
 

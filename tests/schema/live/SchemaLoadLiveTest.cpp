@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "schema/HostIdentity.h"
 #include "schema/SchemaCache.h"
@@ -174,8 +175,8 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
     Outcome first = LoadInNewRun(connection.get());
     {
         SCOPED_TRACE("first run");
-        EXPECT_TRUE(first.Logged(Text(424)));
-        EXPECT_FALSE(first.Logged(Text(425)));
+        EXPECT_TRUE(first.Logged(Text(ids::kStrFetchingSchema)));
+        EXPECT_FALSE(first.Logged(Text(ids::kStrSchemaUnchanged)));
         EXPECT_EQ(first.state, kSchemaLoaded);
         EXPECT_EQ(first.refreshCalls, 1);
         // The real slapd is an OpenLDAP 2 server.
@@ -190,9 +191,9 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
             // slapd sends each OID once.
             EXPECT_EQ(CountOf(*first.content, kind), onServer[kind].GetCount());
         }
-        const std::string summary = "   AttributeTypes:" + Text(429) +
-                                    std::to_string(onServer[SchemaElementKind::AttributeType].GetCount()) + Text(431) +
-                                    "0" + Text(603) + "0";
+        const std::string summary = "   AttributeTypes:" + Text(ids::kStrSchemaRead) +
+                                    std::to_string(onServer[SchemaElementKind::AttributeType].GetCount()) +
+                                    Text(ids::kStrSchemaReadFailed) + "0" + Text(ids::kStrSchemaDuplicates) + "0";
         EXPECT_TRUE(first.Logged(summary)) << summary;
         EXPECT_EQ(first.SummaryLines(), 5u);
 
@@ -216,8 +217,8 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
     Outcome second = LoadInNewRun(connection.get(), [](CLDAPSchema& schema) { schema.MarkDirty(); });
     {
         SCOPED_TRACE("second run: the server's stamp is unchanged");
-        EXPECT_TRUE(second.Logged(Text(425)));
-        EXPECT_FALSE(second.Logged(Text(424)));
+        EXPECT_TRUE(second.Logged(Text(ids::kStrSchemaUnchanged)));
+        EXPECT_FALSE(second.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(second.state, kSchemaLoaded);
         EXPECT_EQ(second.meta.timestamp, serverStamp);
         EXPECT_EQ(second.meta.serverKind, static_cast<uint32_t>(kServerOpenLDAP2));
@@ -231,7 +232,7 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
     Outcome third = LoadInNewRun(connection.get());
     {
         SCOPED_TRACE("third run: a refresh was asked for");
-        EXPECT_TRUE(third.Logged(Text(424)));
+        EXPECT_TRUE(third.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(third.state, kSchemaLoaded);
         EXPECT_EQ(third.meta.refreshNeeded, 0);
         EXPECT_EQ(third.kept, onServer);
@@ -294,9 +295,9 @@ TEST_F(SchemaLoadDefaults, RootDSEThatCannotBeReadGivesTheMachineDefinitions)
         SCOPED_TRACE(c.name);
         RefPtr<LDAPSyncConnection> connection = Connect(c.port);
         Outcome o = LoadInNewRun(connection.get());
-        EXPECT_TRUE(o.Logged(Text(427)));
-        EXPECT_FALSE(o.Logged(Text(424)));
-        EXPECT_FALSE(o.Logged(Text(425)));
+        EXPECT_TRUE(o.Logged(Text(ids::kStrRootDSEUnreadable)));
+        EXPECT_FALSE(o.Logged(Text(ids::kStrFetchingSchema)));
+        EXPECT_FALSE(o.Logged(Text(ids::kStrSchemaUnchanged)));
         EXPECT_EQ(o.state, kSchemaDefaultUsed);
         EXPECT_EQ(o.refreshCalls, 1);
         EXPECT_EQ(o.SummaryLines(), 5u);
@@ -324,7 +325,7 @@ TEST_F(SchemaLoadDefaults, WithoutMachineDefinitionsTheSchemaIsEmpty)
     platform::SetMachineRootFile(m_folder.Path() + "/missing.db");
     RefPtr<LDAPSyncConnection> connection = Connect(SlapdServer::Restricted().Port());
     Outcome o = LoadInNewRun(connection.get());
-    EXPECT_TRUE(o.Logged(Text(427)));
+    EXPECT_TRUE(o.Logged(Text(ids::kStrRootDSEUnreadable)));
     EXPECT_EQ(o.state, kSchemaDefaultUsed);
     for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
 }
@@ -341,7 +342,7 @@ TEST_F(SchemaLoadDefaults, AfterTheDefaultPathTheServerIsReadAgain)
     Outcome first = LoadInNewRun(reader.get());
     {
         SCOPED_TRACE("first run, bound");
-        EXPECT_TRUE(first.Logged(Text(424)));
+        EXPECT_TRUE(first.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(first.state, kSchemaLoaded);
         EXPECT_EQ(first.kept, onServer);
         // No stamp from the server: the local one.
@@ -353,7 +354,7 @@ TEST_F(SchemaLoadDefaults, AfterTheDefaultPathTheServerIsReadAgain)
     Outcome second = LoadInNewRun(anonymous.get());
     {
         SCOPED_TRACE("second run, anonymous");
-        EXPECT_TRUE(second.Logged(Text(427)));
+        EXPECT_TRUE(second.Logged(Text(ids::kStrRootDSEUnreadable)));
         EXPECT_EQ(second.state, kSchemaDefaultUsed);
         EXPECT_NE(second.content->FindAttributeType("fallbackOnly"), nullptr);
         EXPECT_EQ(second.content->GetAttributeTypes().size(), 3u);
@@ -369,8 +370,8 @@ TEST_F(SchemaLoadDefaults, AfterTheDefaultPathTheServerIsReadAgain)
     Outcome third = LoadInNewRun(reader.get());
     {
         SCOPED_TRACE("third run, bound: the stand-in definitions are replaced at once");
-        EXPECT_TRUE(third.Logged(Text(424)));
-        EXPECT_FALSE(third.Logged(Text(425)));
+        EXPECT_TRUE(third.Logged(Text(ids::kStrFetchingSchema)));
+        EXPECT_FALSE(third.Logged(Text(ids::kStrSchemaUnchanged)));
         EXPECT_EQ(third.state, kSchemaLoaded);
         EXPECT_EQ(third.content->FindAttributeType("fallbackOnly"), nullptr);
         EXPECT_NE(third.content->FindObjectClass("person"), nullptr);
@@ -382,8 +383,8 @@ TEST_F(SchemaLoadDefaults, AfterTheDefaultPathTheServerIsReadAgain)
     Outcome fourth = LoadInNewRun(reader.get());
     {
         SCOPED_TRACE("fourth run, bound: no stamp and too recent to fetch");
-        EXPECT_TRUE(fourth.Logged(Text(425)));
-        EXPECT_FALSE(fourth.Logged(Text(424)));
+        EXPECT_TRUE(fourth.Logged(Text(ids::kStrSchemaUnchanged)));
+        EXPECT_FALSE(fourth.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(fourth.state, kSchemaLoaded);
         EXPECT_EQ(fourth.kept, onServer);
         EXPECT_NE(fourth.content->FindObjectClass("person"), nullptr);
@@ -399,7 +400,7 @@ TEST_F(SchemaLoadLive, AHiddenSubschemaEntryKeepsTheRefreshDue)
     for (const char* run : {"first run", "second run"}) {
         SCOPED_TRACE(run);
         Outcome o = LoadInNewRun(blind.get());
-        EXPECT_TRUE(o.Logged(Text(424)));
+        EXPECT_TRUE(o.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(o.state, kSchemaLoaded);
         EXPECT_EQ(o.content->GetRootInfo().subschemaDN, "cn=Subschema");
         for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
@@ -416,9 +417,9 @@ TEST_F(SchemaLoadLive, AnLDAPErrorFailsTheLoad)
     Outcome o = LoadInNewRun(nowhere.get());
     EXPECT_EQ(o.state, kSchemaFetchFailed);
     EXPECT_EQ(o.refreshCalls, 1);
-    EXPECT_FALSE(o.Logged(Text(424)));
-    EXPECT_FALSE(o.Logged(Text(425)));
-    EXPECT_FALSE(o.Logged(Text(427)));
+    EXPECT_FALSE(o.Logged(Text(ids::kStrFetchingSchema)));
+    EXPECT_FALSE(o.Logged(Text(ids::kStrSchemaUnchanged)));
+    EXPECT_FALSE(o.Logged(Text(ids::kStrRootDSEUnreadable)));
     EXPECT_EQ(o.SummaryLines(), 0u);
     bool errorLogged = false;
     for (const std::string& line : o.log) errorLogged |= line.compare(0, 7, "[ERROR ") == 0;

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <map>
 
+#include "ids/StringIds.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/clipboard/CCopyEntriesThread.h"
 #include "model/nodes/CInformationObject.h"
@@ -262,13 +263,15 @@ TEST_F(CopyMove, AMoveNeverDeletesASourceWhoseCopyFailed)
         const Snapshot after = Take();
         // Asked once, whatever followed; every failure is logged.
         EXPECT_EQ(dialogs.Dialogs().checkBoxes.size(), 1u);
-        const std::wstring srcFailed = FormatResourceText(555, {Utf8ToWideString("ou=src," + Dst()), L""});
+        const std::wstring srcFailed =
+            FormatResourceText(ids::kStrCopyCreateFailed, {Utf8ToWideString("ou=src," + Dst()), L""});
         EXPECT_EQ(log.CountContaining(srcFailed.substr(0, srcFailed.size() - 2)), 1);
         if (answer == platform::kIdNo) {
             EXPECT_EQ(after, before) << "stopped at the first failure, before anything was written";
             continue;
         }
-        const std::wstring sibFailed = FormatResourceText(555, {Utf8ToWideString("ou=sib,ou=src," + Dst()), L""});
+        const std::wstring sibFailed =
+            FormatResourceText(ids::kStrCopyCreateFailed, {Utf8ToWideString("ou=sib,ou=src," + Dst()), L""});
         EXPECT_EQ(log.CountContaining(sibFailed.substr(0, sibFailed.size() - 2)), 1);
         // What could not be copied stays; what was copied moved.
         EXPECT_EQ(after.count(Lower(Src())), 1u);
@@ -297,7 +300,8 @@ TEST_F(CopyMove, ATargetInsideTheSourceIsRefusedBeforeAnythingIsWritten)
         }
         std::vector<CInformationObject*> information = ChildrenOf<CInformationObject>(*target);
         ASSERT_FALSE(information.empty());
-        EXPECT_NE(information.back()->GetValueText().find(LoadResourceText(558).substr(0, 10)), std::wstring::npos);
+        EXPECT_NE(information.back()->GetValueText().find(LoadResourceText(ids::kStrCopyInsideSource).substr(0, 10)),
+                  std::wstring::npos);
     }
     EXPECT_TRUE(dialogs.Dialogs().checkBoxes.empty());
 }
@@ -374,7 +378,7 @@ TEST_F(CopyMove, APasteOntoTheCopiedEntryOrItsParentSaysWhyAndWritesNothing)
         EXPECT_TRUE(WaitIdle());
         ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
         EXPECT_EQ(ui.Shell().MessageBox().asked[0].text,
-                  FormatResourceText(571, {Utf8ToWideString(target->GetDN().GetText())}));
+                  FormatResourceText(ids::kStrPasteRefused, {Utf8ToWideString(target->GetDN().GetText())}));
         EXPECT_EQ(Take(), before);
     }
     EXPECT_TRUE(dialogs.Dialogs().checkBoxes.empty());

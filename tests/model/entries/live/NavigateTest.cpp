@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "model/entries/CNavigateThread.h"
@@ -158,8 +159,8 @@ TEST_F(Navigate, MissingDnsStopAtTheDeepestEntryThatExists)
         EXPECT_FALSE(reached->IsBusy());
         std::vector<CInformationObject*> information = Information(*reached);
         ASSERT_EQ(information.size(), 1u);
-        const std::wstring detail = FormatResourceText(549, {Utf8ToWideString(c.missing)});
-        EXPECT_EQ(information[0]->GetDisplayName(), LoadResourceText(550));
+        const std::wstring detail = FormatResourceText(ids::kStrNotFound, {Utf8ToWideString(c.missing)});
+        EXPECT_EQ(information[0]->GetDisplayName(), LoadResourceText(ids::kStrNotReached));
         EXPECT_EQ(information[0]->GetValueText(), detail);
         EXPECT_GE(log.CountContaining(detail), 1);
         EXPECT_EQ(ChildrenOf<CErrorObject>(*reached).size(), c.reached == "o=lab" ? 1u : 0u);
@@ -206,7 +207,7 @@ TEST_F(Navigate, ABusyNodeOnThePathStopsItAtOnce)
     EXPECT_TRUE(Children(*scratch).empty()) << "nothing was read";
     std::vector<CInformationObject*> information = Information(*server);
     ASSERT_EQ(information.size(), 1u);
-    EXPECT_EQ(information[0]->GetValueText(), LoadResourceText(451));
+    EXPECT_EQ(information[0]->GetValueText(), LoadResourceText(ids::kStrPathBusy));
     EXPECT_FALSE(server->IsBusy());
 
     // The server itself, busy with a job of its own, from an entry below it.

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "ids/StringIds.h"
 #include "model/entries/CChildrenFetchThread.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
@@ -88,7 +89,7 @@ TEST_F(ScriptedFetch, NoEntriesAtAllLeaveAnInformationNode)
     Open(*server);
     std::vector<CInformationObject*> information = ChildrenOf<CInformationObject>(*server);
     ASSERT_EQ(information.size(), 1u);
-    EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(kStrNoEntries));
+    EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(ids::kStrNoEntries));
 }
 
 // Many entries, in an order that is not the tree's.
@@ -212,7 +213,7 @@ TEST_F(ScriptedFetch, CancelWhileFetchingRestoresTheNode)
     EXPECT_TRUE(ChildrenOf<CErrorObject>(*server).empty());
     std::vector<CInformationObject*> information = ChildrenOf<CInformationObject>(*server);
     ASSERT_EQ(information.size(), 1u);
-    EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(454));
+    EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(ids::kStrCancelledInformation));
     EXPECT_FALSE(server->IsContentsFetched());
 
     // A reconnect opens it again.

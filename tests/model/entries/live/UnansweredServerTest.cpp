@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <time.h>
 
+#include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
@@ -58,7 +59,7 @@ protected:
         EXPECT_TRUE(ChildrenOf<CErrorObject>(server).empty());
         std::vector<CInformationObject*> information = ChildrenOf<CInformationObject>(server);
         ASSERT_EQ(information.size(), 1u);
-        EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(454));
+        EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(ids::kStrCancelledInformation));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ids/StringIds.h"
 #include "model/entries/BinaryValueLoad.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/nodes/CErrorObject.h"
@@ -202,8 +203,8 @@ TEST_F(ValueFiles, WhatCannotBeLoadedLeavesTheServerAlone)
         std::wstring message;
     };
     const std::wstring invalid = L"Invalid file format.";
-    const std::wstring unreadable = modeltest::Text(32775);
-    const std::wstring empty = modeltest::Text(753);
+    const std::wstring unreadable = modeltest::Text(ids::kStrReadFailed);
+    const std::wstring empty = modeltest::Text(ids::kStrEmptyFile);
     const Case cases[] = {
         {"'=' inside", "QUJD=RFRg\n", false, true, invalid},
         {"a length that is no multiple of 4", "QUJDREV\n", false, true, invalid},

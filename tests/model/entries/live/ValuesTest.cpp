@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "ids/StringIds.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
 #include "model/ports/ResourceText.h"
@@ -40,13 +41,14 @@ TEST_F(Values, PhotoPasswordLinksAndMailAsTheyShow)
     EXPECT_NE(dynamic_cast<CBinAttrObject*>(photo[0]), nullptr);
     EXPECT_EQ(photo[0]->GetValueText(), L"FF  D8  FF  E0  00  10  4A  46  49  46  00  01  00  FF  00  FF  ");
     EXPECT_EQ(photo[0]->GetSize(), 17u);
-    EXPECT_EQ(photo[0]->GetTypeName(), modeltest::Text(344));
+    EXPECT_EQ(photo[0]->GetTypeName(), modeltest::Text(ids::kStrBinaryType));
 
     std::vector<CAttrObject*> password = LiveModelTest::Values(*erin, "userPassword");
     ASSERT_EQ(password.size(), 1u);
     EXPECT_EQ(password[0]->GetValue(), "{SHA}ItvNMFPtjBMaa6UFiWT3tF4qy1Y=");
     EXPECT_EQ(password[0]->GetValueText(), L"********");
-    EXPECT_EQ(password[0]->GetTypeName(), modeltest::Text(670) + L" [" + modeltest::Text(117) + L"]");
+    EXPECT_EQ(password[0]->GetTypeName(),
+              modeltest::Text(ids::kStrPassword) + L" [" + modeltest::Text(ids::kStrSchemeSHA) + L"]");
     // It opens in the password manager.
     EXPECT_TRUE(password[0]->CanOpenValue());
 
@@ -63,7 +65,7 @@ TEST_F(Values, PhotoPasswordLinksAndMailAsTheyShow)
     std::vector<CAttrObject*> mail = LiveModelTest::Values(*erin, "mail");
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_NE(dynamic_cast<CTextAttrObject*>(mail[0]), nullptr);
-    EXPECT_EQ(mail[0]->GetOpenCommandText(), modeltest::Text(324));
+    EXPECT_EQ(mail[0]->GetOpenCommandText(), modeltest::Text(ids::kStrOpenMail));
 }
 
 TEST_F(Values, OpenedThroughTheDesktop)
