@@ -5,15 +5,15 @@
 # DEPENDS is the one place where a layer's allowed arrows are written: the
 # library links them, and the layering test reads them (with their closure)
 # to check every include line of the folder. Only GUI libraries may use the
-# toolkit; they link it.
+# toolkit; they link it. Every layer may use the ids (ids/), made before it.
 function(arb_library name)
   cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LINK" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LINK})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} arbids ${ARG_LINK})
   file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REPLACE ";" " " _deps "${ARG_DEPENDS}")
+  string(REPLACE ";" " " _deps "${ARG_DEPENDS} arbids")
   if(ARG_GUI)
     target_link_libraries(${name} PUBLIC arb_wx)
     set(_deps "${_deps} GUI")
