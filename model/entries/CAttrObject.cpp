@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ldap/LDAPModification.h"
 #include "ldap/LDAPModificationList.h"
 #include "model/entries/CLDAPObject.h"
@@ -215,17 +216,17 @@ std::unique_ptr<platform::PopupMenu> CAttrObject::BuildContextMenu()
 {
     auto menu = std::make_unique<platform::PopupMenu>();
     if (CanOpenValue())
-        menu->AppendItem(kCmdOpenValue, GetOpenCommandText());
-    menu->AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
+        menu->AppendItem(ids::kCmdOpenValue, GetOpenCommandText());
+    menu->AppendItem(ids::kCmdRefresh, LoadResourceText(kStrRefresh));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdSaveValue, LoadResourceText(kStrSaveValue));
+    menu->AppendItem(ids::kCmdSaveValue, LoadResourceText(kStrSaveValue));
     if (IsBinary() && CanRenameInList())
-        menu->AppendItem(kCmdLoadValue, LoadResourceText(kStrLoadValue));
+        menu->AppendItem(ids::kCmdLoadValue, LoadResourceText(kStrLoadValue));
     menu->AppendSeparator();
-    menu->AppendItem(kCmdProperties, LoadResourceText(kStrProperties));
+    menu->AppendItem(ids::kCmdProperties, LoadResourceText(kStrProperties));
     return menu;
 }
 
@@ -300,9 +301,9 @@ bool CAttrObject::IsOpenValueAvailable() const
     case Opener::None:
         return false;
     case Opener::Certificate:
-        return HasNodeDialog(NodeDialog::Certificates);
     case Opener::Password:
-        return HasNodeDialog(NodeDialog::PasswordManager);
+        // Their dialogs come from the installed port.
+        return GetNodeDialogPort() != nullptr;
     default:
         return true;
     }

@@ -30,11 +30,6 @@ std::wstring CBinAttrObject::GetTypeName() const
     return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(kStrBinaryType);
 }
 
-bool CBinAttrObject::CanSaveValue() const
-{
-    return HasNodeDialog(NodeDialog::BinaryFile);
-}
-
 bool CBinAttrObject::CanRenameInList() const
 {
     return GetOwner() && !IsOperational() && !IsReadOnly() && !IsNamingValue();

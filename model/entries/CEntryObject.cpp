@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/COperationalAttrObject.h"
@@ -205,35 +206,35 @@ CommandList& CEntryObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, kStrExportLDIF});
+    list.push_back({ids::kCmdExportLDIF, kStrExportLDIF});
     return list;
 }
 
 void CEntryObject::BuildCommonMenu(platform::PopupMenu& menu, bool server)
 {
-    menu.AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
-    menu.AppendItem(kCmdSetFilter, GetFilterText());
+    menu.AppendItem(ids::kCmdRefresh, LoadResourceText(kStrRefresh));
+    menu.AppendItem(ids::kCmdApplyFilter, GetFilterText());
     if (HasCustomFilter())
-        menu.AppendItem(kCmdRemoveFilter, L"Remove Custom Filter");
+        menu.AppendItem(ids::kCmdRemoveFilter, L"Remove Custom Filter");
     if (IsEntryView())
-        menu.AppendItem(kCmdEntryViewOn, LoadResourceText(kStrEntryViewOn));
+        menu.AppendItem(ids::kCmdSortDescending, LoadResourceText(kStrEntryViewOn));
     else
-        menu.AppendItem(kCmdEntryViewOff, LoadResourceText(kStrEntryViewOff));
+        menu.AppendItem(ids::kCmdSortAscending, LoadResourceText(kStrEntryViewOff));
     menu.AppendSeparator();
     AppendClipboardCommands(menu, 0);
     menu.AppendSeparator();
     if (server) {
-        menu.AppendItem(kCmdNewServerProfile, LoadResourceText(127));
-        menu.AppendItem(kCmdDelete, LoadResourceText(105));
+        menu.AppendItem(ids::kCmdNewServerProfile, LoadResourceText(127));
+        menu.AppendItem(ids::kCmdDelete, LoadResourceText(105));
     } else {
-        menu.AppendItem(kCmdAddToFavorites, LoadResourceText(kStrAddToFavorites));
+        menu.AppendItem(ids::kCmdReconnect, LoadResourceText(kStrAddToFavorites));
         menu.AppendSeparator();
-        menu.AppendItem(kCmdGoToDN, LoadResourceText(kStrGoToDN));
+        menu.AppendItem(ids::kCmdGoToDN, LoadResourceText(kStrGoToDN));
     }
     menu.AppendSeparator();
-    menu.AppendItem(kCmdExportLDIF, LoadResourceText(kStrExportLDIF));
+    menu.AppendItem(ids::kCmdExportLDIF, LoadResourceText(kStrExportLDIF));
     menu.AppendSeparator();
-    menu.AppendItem(kCmdAbort, LoadResourceText(kStrAbort));
+    menu.AppendItem(ids::kCmdAbort, LoadResourceText(kStrAbort));
     AppendPropertiesCommand(menu);
 }
 

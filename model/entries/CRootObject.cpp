@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ids/CommandIds.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/CTreeRefreshThread.h"
 #include "model/nodes/ListSorting.h"
@@ -60,7 +61,7 @@ std::unique_ptr<platform::PopupMenu> CRootObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdNewServerProfile, LoadResourceText(kStrNewServerProfile));
+    menu->AppendItem(ids::kCmdNewServerProfile, LoadResourceText(kStrNewServerProfile));
     AppendPropertiesCommand(*menu);
     return menu;
 }

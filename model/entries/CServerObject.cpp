@@ -1,6 +1,7 @@
 #include "model/entries/CServerObject.h"
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "jobs/CProgressDlg.h"
 #include "model/entries/EntryJobs.h"
 #include "model/profiles/CAppConfig.h"
@@ -144,10 +145,10 @@ CommandList& CServerObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdNewServerProfile, kStrNewServerProfile});
-    list.push_back({kCmdDelete, kStrDelete});
+    list.push_back({ids::kCmdNewServerProfile, kStrNewServerProfile});
+    list.push_back({ids::kCmdDelete, kStrDelete});
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, kStrExportLDIF});
+    list.push_back({ids::kCmdExportLDIF, kStrExportLDIF});
     return list;
 }
 

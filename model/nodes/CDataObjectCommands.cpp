@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ids/CommandIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/ports/ResourceText.h"
 
@@ -37,12 +38,12 @@ void CDataObject::InitCommandImages()
 {
     std::lock_guard<std::mutex> lock(g_commandLock);
     g_commandTable = {
-        {kCmdCut, kStrCut},
-        {kCmdPaste, kStrPaste},
-        {kCmdCopy, kStrCopy},
-        {kCmdNewServerProfile, kStrNewServerProfile},
-        {kCmdDelete, kStrDelete},
-        {kCmdExportLDIF, kStrExportLDIF},
+        {ids::kCmdEditCut, kStrCut},
+        {ids::kCmdEditPaste, kStrPaste},
+        {ids::kCmdEditCopy, kStrCopy},
+        {ids::kCmdNewServerProfile, kStrNewServerProfile},
+        {ids::kCmdDelete, kStrDelete},
+        {ids::kCmdExportLDIF, kStrExportLDIF},
         {0, 0},
     };
 }
@@ -67,7 +68,7 @@ CommandList CDataObject::GetCommandTable()
 std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 {
     auto menu = std::make_unique<platform::PopupMenu>();
-    menu->AppendItem(kCmdRefresh, LoadResourceText(kStrRefresh));
+    menu->AppendItem(ids::kCmdRefresh, LoadResourceText(kStrRefresh));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
@@ -76,7 +77,7 @@ std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 
 void CDataObject::AppendPropertiesCommand(platform::PopupMenu& menu)
 {
-    menu.AppendItem(kCmdProperties, LoadResourceText(kStrProperties));
+    menu.AppendItem(ids::kCmdProperties, LoadResourceText(kStrProperties));
 }
 
 std::unique_ptr<platform::PopupMenu> CDataObject::CreateCommandMenu(bool all)
@@ -95,14 +96,15 @@ CommandList& CDataObject::GetCommandList(CommandList& list)
 
 void CDataObject::GetDefaultCommandList(CommandList& list)
 {
-    list = {{kCmdCut, kStrCut}, {kCmdCopy, kStrCopy}, {kCmdPaste, kStrPaste}};
+    list = {{ids::kCmdEditCut, kStrCut}, {ids::kCmdEditCopy, kStrCopy}, {ids::kCmdEditPaste, kStrPaste}};
 }
 
 void CDataObject::AppendClipboardCommands(platform::PopupMenu& menu, uint32_t flags)
 {
-    menu.AppendItem(kCmdCut, LoadResourceText(kStrCut), (flags & kClipboardCut) ? platform::kMenuEnabled : kGrayed);
-    menu.AppendItem(kCmdCopy, LoadResourceText(kStrCopy),
+    menu.AppendItem(ids::kCmdEditCut, LoadResourceText(kStrCut),
+                    (flags & kClipboardCut) ? platform::kMenuEnabled : kGrayed);
+    menu.AppendItem(ids::kCmdEditCopy, LoadResourceText(kStrCopy),
                     (flags & (kClipboardCut | kClipboardNoCopyPaste)) ? kGrayed : platform::kMenuEnabled);
-    menu.AppendItem(kCmdPaste, LoadResourceText(kStrPaste),
+    menu.AppendItem(ids::kCmdEditPaste, LoadResourceText(kStrPaste),
                     (flags & kClipboardNoCopyPaste) ? kGrayed : platform::kMenuEnabled);
 }

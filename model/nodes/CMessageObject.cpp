@@ -1,5 +1,6 @@
 #include "model/nodes/CMessageObject.h"
 
+#include "ids/CommandIds.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
 
@@ -30,7 +31,7 @@ std::unique_ptr<platform::PopupMenu> CMessageObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdRemoveMessage, LoadResourceText(kStrRemove));
+    menu->AppendItem(ids::kCmdRemoveMessage, LoadResourceText(kStrRemove));
     AppendPropertiesCommand(*menu);
     return menu;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ids/CommandIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "tests/model/nodes/ModelTestSupport.h"
@@ -36,15 +37,17 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
     ModelUi ui;
     CDataObject::InitCommandImages();
     CDataObject::InitCommandImages();  // again: still one table
-    const CommandList expected = {{57635, 128}, {57637, 129}, {57634, 130}, {32845, 127},
-                                  {32833, 105}, {32855, 141}, {0, 0}};
+    const CommandList expected = {{ids::kCmdEditCut, 128}, {ids::kCmdEditPaste, 129},
+                                  {ids::kCmdEditCopy, 130}, {ids::kCmdNewServerProfile, 127},
+                                  {ids::kCmdDelete, 105},   {ids::kCmdExportLDIF, 141},
+                                  {0, 0}};
     EXPECT_EQ(CDataObject::GetCommandTable(), expected);
     for (const CommandEntry& entry : expected) {
         if (entry.command) {
             EXPECT_TRUE(CDataObject::IsCommandListed(entry.command)) << entry.command;
         }
     }
-    EXPECT_FALSE(CDataObject::IsCommandListed(32832));  // Refresh is no table command
+    EXPECT_FALSE(CDataObject::IsCommandListed(ids::kCmdRefresh));  // Refresh is no table command
     EXPECT_FALSE(CDataObject::IsCommandListed(0));      // nor is the separator
 
     // Every text of the table is in the resource library.
@@ -60,16 +63,19 @@ TEST(NodeCommands, CommandMenusComeFromTheTableOrTheNodesList)
     ModelUi ui;
     TestNode node;
     std::unique_ptr<platform::PopupMenu> all = node.CreateCommandMenu(true);
-    EXPECT_EQ(Describe(*all), (std::vector<std::wstring>{Item(57635, 128), Item(57637, 129), Item(57634, 130),
-                                                          Item(32845, 127), Item(32833, 105), Item(32855, 141),
-                                                          L"-"}));
+    EXPECT_EQ(Describe(*all),
+              (std::vector<std::wstring>{Item(ids::kCmdEditCut, 128), Item(ids::kCmdEditPaste, 129),
+                                         Item(ids::kCmdEditCopy, 130), Item(ids::kCmdNewServerProfile, 127),
+                                         Item(ids::kCmdDelete, 105), Item(ids::kCmdExportLDIF, 141), L"-"}));
 
     std::unique_ptr<platform::PopupMenu> own = node.CreateCommandMenu(false);
-    EXPECT_EQ(Describe(*own), (std::vector<std::wstring>{Item(57635, 128), Item(57634, 130), Item(57637, 129)}));
+    EXPECT_EQ(Describe(*own), (std::vector<std::wstring>{Item(ids::kCmdEditCut, 128), Item(ids::kCmdEditCopy, 130),
+                                                         Item(ids::kCmdEditPaste, 129)}));
 
     CommandList list = {{1, 2}};
     EXPECT_EQ(&node.GetCommandList(list), &list);
-    EXPECT_EQ(list, (CommandList{{57635, 128}, {57634, 130}, {57637, 129}}));  // replaced, not appended
+    // replaced, not appended
+    EXPECT_EQ(list, (CommandList{{ids::kCmdEditCut, 128}, {ids::kCmdEditCopy, 130}, {ids::kCmdEditPaste, 129}}));
 }
 
 TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
@@ -90,20 +96,22 @@ TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
         SCOPED_TRACE(c.flags);
         platform::PopupMenu menu;
         node.AppendClipboardCommands(menu, c.flags);
-        EXPECT_EQ(Describe(menu), (std::vector<std::wstring>{Item(57635, 128, c.cut), Item(57634, 130, c.copy),
-                                                             Item(57637, 129, c.paste)}));
+        EXPECT_EQ(Describe(menu),
+                  (std::vector<std::wstring>{Item(ids::kCmdEditCut, 128, c.cut), Item(ids::kCmdEditCopy, 130, c.copy),
+                                             Item(ids::kCmdEditPaste, 129, c.paste)}));
     }
 }
 
 TEST(NodeCommands, ContextMenusOfEachKind)
 {
     ModelUi ui;
-    const std::vector<std::wstring> base = {Item(32832, 133), L"-", Item(57635, 128, kGrayed), Item(57634, 130),
-                                            Item(57637, 129), L"-"};
+    const std::vector<std::wstring> base = {Item(ids::kCmdRefresh, 133),          L"-",
+                                            Item(ids::kCmdEditCut, 128, kGrayed), Item(ids::kCmdEditCopy, 130),
+                                            Item(ids::kCmdEditPaste, 129),        L"-"};
     std::vector<std::wstring> message = base;
     message.push_back(L"-");
-    message.push_back(Item(32881, 171));
-    message.push_back(Item(32842, 124));
+    message.push_back(Item(ids::kCmdRemoveMessage, 171));
+    message.push_back(Item(ids::kCmdProperties, 124));
 
     TestNode node;
     CErrorObject error(32, L"No such object", nullptr);
