@@ -36,6 +36,7 @@
 #include "bench/BenchWindow.h"
 #include "dialogs/CSearchDlg.h"
 #include "dialogs/CSearchResultList.h"
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
@@ -213,7 +214,7 @@ int main(int argc, char** argv)
                 driven = true;
                 dialog->CloseDialog();
             });
-            wxCommandEvent goTo(wxEVT_MENU, ui::WxId(cmd::kGoToDN));
+            wxCommandEvent goTo(wxEVT_MENU, ui::WxId(ids::kCmdGoToDN));
             goTo.SetEventObject(frame);
             frame->ProcessWindowEvent(goTo);
             if (!driven) throw std::runtime_error("the search dialog did not open");

@@ -5,7 +5,7 @@
 # DEPENDS is the one place where a layer's allowed arrows are written: the
 # library links them, and the layering test reads them (with their closure)
 # to check every include line of the folder. Only GUI libraries may use the
-# toolkit; they link it.
+# toolkit; they link it. Every layer may use the ids (ids/), made before it.
 function(arb_library name)
   cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LINK" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -9,6 +9,7 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "ids/CommandIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/CNavigationHistory.h"
@@ -54,9 +55,9 @@ bool CInterfacePage::OnInitDialog()
     }
     if (wxWindow* button = FindWindow(kIdcMenuButton))
         button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMenu(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, kCmdDefaults);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, kCmdClear);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, kCmdSet);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, static_cast<int>(ids::kCmdInterfaceDefaults));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, static_cast<int>(ids::kCmdInterfaceClear));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, static_cast<int>(ids::kCmdInterfaceSet));
     m_initialised = true;
     return true;
 }

@@ -27,7 +27,6 @@ public:
         kIdcMenuButton = 1064,
     };
     static constexpr unsigned kMenu = 625;
-    static constexpr int kCmdDefaults = 32913, kCmdClear = 32914, kCmdSet = 32915;
     // The page's place in the program's help.
     static constexpr unsigned kHelpContext = 46;
 

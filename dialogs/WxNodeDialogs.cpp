@@ -37,13 +37,6 @@ std::wstring NameWithExtension(const std::wstring& fileName, const std::wstring&
 
 } // namespace
 
-bool WxNodeDialogs::HasDialog(NodeDialog dialog) const
-{
-    return dialog == NodeDialog::ChooseDN || dialog == NodeDialog::Favorite || dialog == NodeDialog::LdifExport ||
-           dialog == NodeDialog::BinaryFile || dialog == NodeDialog::Certificates ||
-           dialog == NodeDialog::PasswordManager;
-}
-
 bool WxNodeDialogs::AskPassword(std::wstring& password, bool& savePassword)
 {
     CPasswordDlg dialog(DialogParent());

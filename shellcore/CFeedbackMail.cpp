@@ -4,6 +4,7 @@
 
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "platform/DesktopLauncher.h"
@@ -107,11 +108,11 @@ bool CFeedbackMail::SendSupportRequest()
 bool CFeedbackMail::SendForCommand(uint32_t command)
 {
     switch (command) {
-    case kCmdBugReport:
+    case ids::kCmdBugReport:
         return SendBugReport();
-    case kCmdSuggestion:
+    case ids::kCmdSuggestion:
         return SendSuggestion();
-    case kCmdSupportRequest:
+    case ids::kCmdSupportRequest:
         return SendSupportRequest();
     default:
         return false;

@@ -8,10 +8,6 @@
 
 #include "shellcore/AppVersion.h"
 
-constexpr uint32_t kCmdSupportRequest = 32888;
-constexpr uint32_t kCmdBugReport = 32889;
-constexpr uint32_t kCmdSuggestion = 32890;
-
 class CFeedbackMail {
 public:
     explicit CFeedbackMail(const AppVersion& version) : m_version(version) {}

@@ -1,6 +1,6 @@
 #pragma once
 // The texts that the toolbar's combo boxes leave for their command before
-// they send it (the filter text of 32922), by command id.
+// they send it (the filter text of Apply Filter), by command id.
 
 #include <cstdint>
 #include <map>

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
@@ -14,8 +15,6 @@
 #include "model/nodes/ListSorting.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/NodeRegistry.h"
-#include "model/ports/NodeDialogs.h"
-#include "model/ports/ProfileWizard.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
 #include "platform/Messages.h"
@@ -26,9 +25,17 @@
 
 namespace {
 
-// The commands the document answers, with their update rules.
-constexpr uint32_t kNoActionCommands[] = {32848, 32849, 32852, 32854, 32856, 32857, 32858, 32864, 32876, 32878};
-constexpr uint32_t kServerCommand = 32880;
+// The document's commands that do nothing when run.
+constexpr uint32_t kNoActionCommands[] = {ids::kCmdNoAction32848, ids::kCmdEntryTemplates, ids::kCmdNoAction32852,
+                                          ids::kCmdNoAction32854, ids::kCmdNoAction32856, ids::kCmdNoAction32857,
+                                          ids::kCmdNoAction32858, ids::kCmdNoAction32864, ids::kCmdNoAction32876,
+                                          ids::kCmdNoAction32878};
+
+bool IsNoActionCommand(uint32_t command)
+{
+    return std::find(std::begin(kNoActionCommands), std::end(kNoActionCommands), command) !=
+           std::end(kNoActionCommands);
+}
 
 std::wstring Trim(const std::wstring& text)
 {
@@ -183,27 +190,22 @@ CDataObject* CDocumentCommands::OwnerOf(CDataObject* node) const
     return node;
 }
 
-bool CDocumentCommands::IsCurrentNodeOfKind(int kind, bool idle, bool loaded, bool dn) const
+bool CDocumentCommands::IsNode(CDataObject* node, const NodeCondition& condition)
 {
-    return IsNodeOfKind(GetCurrentObject(), kind, idle, loaded, dn);
-}
-
-bool CDocumentCommands::IsNodeOfKind(CDataObject* node, int kind, bool idle, bool loaded, bool dn)
-{
-    if (!node || IsTeamDirectoryNode(*node) || node->GetType() != kind)
+    if (!node || IsTeamDirectoryNode(*node) || node->GetType() != condition.kind)
         return false;
-    if (loaded && !IsAttributesLoaded(*node))
+    if (Asks(condition.state, NodeState::Loaded) && !IsAttributesLoaded(*node))
         return false;
-    if (idle && node->IsBusy())
+    if (Asks(condition.state, NodeState::Idle) && node->IsBusy())
         return false;
-    if (dn && DNText(*node).empty())
+    if (Asks(condition.state, NodeState::HasDN) && DNText(*node).empty())
         return false;
     return true;
 }
 
-bool CDocumentCommands::IsListAttributeOfIdleEntry(bool baseDN, bool noServer) const
+bool CDocumentCommands::IsListAttributeOfIdleEntry(ListValueOwner owners) const
 {
-    if (m_context.IsTreeLastFocused())
+    if (owners == ListValueOwner::None || m_context.IsTreeLastFocused())
         return false;
     auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject());
     if (!attribute || attribute->GetType() != kNodeAttribute)
@@ -212,186 +214,15 @@ bool CDocumentCommands::IsListAttributeOfIdleEntry(bool baseDN, bool noServer) c
     if (!owner || owner->GetType() == kNodeTeamMember || owner->IsBusy())
         return false;
     if (owner->GetType() == kNodeServer) {
-        if (noServer)
+        if (owners == ListValueOwner::Entry)
             return false;
-        if (baseDN) {
+        if (owners == ListValueOwner::EntryOrServerWithBaseDN) {
             auto* server = dynamic_cast<CServerObject*>(owner);
             if (!server || server->GetBaseDN().GetText().empty())
                 return false;
         }
     }
     return true;
-}
-
-bool CDocumentCommands::Handles(uint32_t command)
-{
-    switch (command) {
-    case cmd::kRefresh:
-    case cmd::kDelete:
-    case cmd::kProperties:
-    case cmd::kNewServerProfile:
-    case cmd::kRename:
-    case cmd::kExportLDIF:
-    case cmd::kAbort:
-    case cmd::kUpOneLevel:
-    case cmd::kSaveValue:
-    case cmd::kLoadValue:
-    case cmd::kGoToDN:
-    case cmd::kFavorites:
-    case cmd::kReconnect:
-    case kServerCommand:
-    case cmd::kRemoveMessage:
-    case cmd::kOpenValue:
-    case cmd::kDeleteSelected:
-    case cmd::kOptions:
-    case cmd::kCheckForUpdates:
-    case cmd::kBack:
-    case cmd::kForward:
-    case cmd::kApplyFilter:
-    case cmd::kRemoveFilter:
-    case cmd::kSortDescending:
-    case cmd::kSortAscending:
-    case cmd::kSchemaViewer:
-    case cmd::kEditCopy:
-    case cmd::kEditCut:
-    case cmd::kEditPaste:
-    case cmd::kEditClear:
-        return true;
-    default:
-        return std::find(std::begin(kNoActionCommands), std::end(kNoActionCommands), command) !=
-               std::end(kNoActionCommands);
-    }
-}
-
-bool CDocumentCommands::IsEnabled(uint32_t command) const
-{
-    auto E = [this](int kind, bool idle, bool loaded, bool dn) { return IsCurrentNodeOfKind(kind, idle, loaded, dn); };
-    auto A = [this](bool baseDN, bool noServer) { return IsListAttributeOfIdleEntry(baseDN, noServer); };
-    CDataObject* current = GetCurrentObject();
-    CDataObject* owner = OwnerOf(current);
-    CDataObject* caret = GetCaretObject();
-    const bool caretIdle = !caret || !caret->IsBusy();
-
-    switch (command) {
-    case cmd::kRefresh:
-        return owner && !owner->IsBusy();
-    case cmd::kDelete:
-        return E(kNodeServer, true, false, false);
-    case cmd::kProperties: {
-        // Only where the sheet has a page to show.
-        if (!current || (current->GetType() == kNodeServer && !m_dialogs.serverProperties))
-            return false;
-        std::vector<CDataObject*> selection = PropertiesSelection();
-        return current->CanShowProperties(selection.empty() ? nullptr : &selection);
-    }
-    case cmd::kNewServerProfile:
-        return GetProfileWizardPort() != nullptr;
-    case cmd::kRename:
-        return (E(kNodeEntry, true, true, true) || A(true, true)) && GetRenameTarget().kind != RenameTarget::None;
-    case cmd::kExportLDIF:
-        return m_dialogs.ldifExport &&
-               (E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, true) || A(true, false));
-    case cmd::kAbort:
-        return owner && owner->IsBusy();
-    case cmd::kUpOneLevel:
-        return caret && caret->GetType() != kNodeRoot;
-    case cmd::kSaveValue: {
-        auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject());
-        return attribute && attribute->CanSaveValue();
-    }
-    case cmd::kLoadValue: {
-        CDataObject* row = GetFirstSelectedListObject();
-        auto* attribute = dynamic_cast<CAttrObject*>(row);
-        return attribute && attribute->IsBinary() && attribute->CanRenameInList() && attribute->GetOwner() &&
-               !attribute->GetOwner()->IsBusy() && HasNodeDialog(NodeDialog::BinaryFile);
-    }
-    case cmd::kGoToDN:
-        return m_dialogs.goToDN && (E(kNodeEntry, true, true, false) || E(kNodeServer, true, true, false) || A(false, false));
-    case cmd::kFavorites: {
-        if (!m_dialogs.favorites || !current || current->IsBusy())
-            return false;
-        int kind = current->GetType();
-        if (kind != kNodeServer && kind != kNodeEntry && kind != kNodeAttribute)
-            return false;
-        // The team directory never stores its favourites.
-        CServerObject* server = current->GetServerObject();
-        return server && IsAttributesLoaded(*server) && !server->IsTeamProfile();
-    }
-    case cmd::kReconnect:
-        return E(kNodeEntry, false, false, true) || A(true, true);
-    case kServerCommand:
-        return E(kNodeServer, false, true, false);
-    case cmd::kRemoveMessage:
-        return current && (current->GetType() == kNodeError || current->GetType() == kNodeInformation);
-    case cmd::kOpenValue: {
-        auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject());
-        return attribute && attribute->IsOpenValueAvailable() &&
-               !(attribute->GetOwner() && attribute->GetOwner()->IsBusy());
-    }
-    case cmd::kDeleteSelected:
-        return CanDeleteSelected(GetSelectedListObjects());
-    case cmd::kOptions:
-        return m_dialogs.options;
-    case cmd::kCheckForUpdates:
-        return m_dialogs.updateCheck;
-    case cmd::kBack:
-        return m_history.CanGoBack() && caretIdle;
-    case cmd::kForward:
-        return m_history.CanGoForward() && caretIdle;
-    case cmd::kApplyFilter:
-        // The box is this command's control: it must take typing before
-        // there is a filter to apply.
-        return E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, false);
-    case cmd::kRemoveFilter: {
-        if (!(E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, false)))
-            return false;
-        auto* ldap = dynamic_cast<CLDAPObject*>(current);
-        return ldap && ldap->HasCustomFilter();
-    }
-    case cmd::kSortDescending:
-    case cmd::kSortAscending:
-        return (E(kNodeEntry, true, true, true) || E(kNodeServer, true, false, false)) &&
-               SortChangesOrder(command == cmd::kSortAscending);
-    case cmd::kSchemaViewer: {
-        CLDAPSchema* schema = GetCurrentSchema();
-        return m_dialogs.schemaViewer && schema &&
-               (schema->GetLoadState() == kSchemaLoaded || schema->GetLoadState() == kSchemaDefaultUsed);
-    }
-    case cmd::kEditCopy:
-        return FillCopy(nullptr);
-    case cmd::kEditPaste:
-        return GetPasteTarget() != nullptr;
-    case cmd::kEditCut:
-    case cmd::kEditClear:
-        return false;
-    case 32848:
-        return true;
-    case 32849:
-        return E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, true) || A(true, false);
-    case 32852:
-        return E(kNodeEntry, true, true, true) || A(true, true);
-    case 32854:
-        return E(kNodeEntry, true, true, false) || E(kNodeServer, true, true, false) || A(false, false);
-    case 32856:
-    case 32864:
-        return E(kNodeEntry, true, true, true) || E(kNodeServer, true, true, true) || A(false, false);
-    case 32857:
-    case 32858:
-        return A(false, false);
-    case 32876:
-        return E(kNodeEntry, true, true, false) || E(kNodeServer, true, true, true) || A(true, false);
-    case 32878: {
-        if (!current)
-            return false;
-        int kind = current->GetType();
-        if (kind != kNodeServer && kind != kNodeEntry && kind != kNodeAttribute)
-            return false;
-        CServerObject* server = current->GetServerObject();
-        return server && server->GetSchema();
-    }
-    default:
-        return true;
-    }
 }
 
 bool CDocumentCommands::SortChangesOrder(bool ascending) const
@@ -410,22 +241,6 @@ bool CDocumentCommands::SortChangesOrder(bool ascending) const
     const platform::SortDirection wanted = ascending ? platform::SortDirection::Ascending
                                                      : platform::SortDirection::Descending;
     return kept && *kept != wanted;
-}
-
-bool CDocumentCommands::IsNodeMenuCommandEnabled(CDataObject& node, uint32_t command, bool& enabled)
-{
-    // The item is an edit box holding the filter in effect: it may be
-    // edited where a filter may be applied.
-    if (command == kCmdSetFilter) {
-        enabled = IsNodeOfKind(&node, kNodeEntry, true, true, true) || IsNodeOfKind(&node, kNodeServer, true, true, false);
-        return true;
-    }
-    if (command != kCmdAddToFavorites)
-        return false;
-    CServerObject* server = node.GetServerObject();
-    enabled = server && IsDirectoryNode(&node) && !server->IsBusy() && !server->IsTeamProfile() &&
-              HasNodeDialog(NodeDialog::Favorite);
-    return true;
 }
 
 intptr_t CDocumentCommands::RefreshArgument(CDataObject& node)
@@ -576,7 +391,7 @@ void CDocumentCommands::ResumeAfterReconnect()
 
 bool CDocumentCommands::ExecuteNodeMenuCommand(CDataObject& node, uint32_t command)
 {
-    if (command != kCmdAddToFavorites)
+    if (command != ids::kCmdReconnect)
         return false;
     CServerObject* server = node.GetServerObject();
     if (server && IsDirectoryNode(&node) && !server->IsTeamProfile())
@@ -590,27 +405,27 @@ bool CDocumentCommands::Execute(uint32_t command)
     CDataObject* owner = OwnerOf(current);
     CDataObject* caret = GetCaretObject();
     switch (command) {
-    case cmd::kRefresh:
+    case ids::kCmdRefresh:
         if (owner)
             owner->Refresh(RefreshArgument(*owner));
         return true;
-    case cmd::kDelete:
+    case ids::kCmdDelete:
         if (current)
             current->Delete(1);
         return true;
-    case cmd::kNewServerProfile:
+    case ids::kCmdNewServerProfile:
         if (CRootObject* root = m_context.GetRoot())
             root->OnCommandNew();
         return true;
-    case cmd::kExportLDIF:
+    case ids::kCmdExportLDIF:
         if (auto* entry = dynamic_cast<CEntryObject*>(owner); entry && !IsTeamNode(*entry))
             entry->ExportLDIF();
         return true;
-    case cmd::kAbort:
+    case ids::kCmdAbort:
         if (caret)
             caret->Abort();
         return true;
-    case cmd::kUpOneLevel:
+    case ids::kCmdUpOneLevel:
         if (std::shared_ptr<platform::TreePort> tree = Tree(); tree && caret) {
             platform::TreeItem parent = tree->GetParentItem(caret->GetTreeItem());
             if (parent) {
@@ -620,19 +435,19 @@ bool CDocumentCommands::Execute(uint32_t command)
             }
         }
         return true;
-    case cmd::kSaveValue:
+    case ids::kCmdSaveValue:
         if (auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject()))
             attribute->SaveValueToFile();
         return true;
-    case cmd::kLoadValue:
+    case ids::kCmdLoadValue:
         // The list view loads it, as it does for a sender of its own.
         platform::Post(platform::GetAppWindow(platform::AppWindow::ListView), platform::WM_LOAD_BINARY_VALUE, 0, 0);
         return true;
-    case cmd::kGoToDN:
+    case ids::kCmdGoToDN:
         if (auto* ldap = dynamic_cast<CLDAPObject*>(caret))
             ldap->OnGoToDN();
         return true;
-    case cmd::kReconnect:
+    case ids::kCmdReconnect:
         if (owner)
             if (CServerObject* server = owner->GetServerObject(); server && !server->IsBusy()) {
                 // The server's items go with the old connection: show the server meanwhile.
@@ -648,45 +463,44 @@ bool CDocumentCommands::Execute(uint32_t command)
                 server->LoadChildren(0);
             }
         return true;
-    case kServerCommand:
+    case ids::kCmdServerCommand:
         return true;
-    case cmd::kRemoveMessage:
+    case ids::kCmdRemoveMessage:
         if (current && (current->GetType() == kNodeError || current->GetType() == kNodeInformation))
             current->Delete(1);
         return true;
-    case cmd::kOpenValue:
+    case ids::kCmdOpenValue:
         if (auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject()))
             attribute->OpenValue();
         return true;
-    case cmd::kDeleteSelected:
+    case ids::kCmdDeleteSelected:
         DeleteSelected(GetSelectedListObjects());
         return true;
-    case cmd::kBack:
+    case ids::kCmdBack:
         if (!caret || !caret->IsBusy())
             m_history.Back();
         return true;
-    case cmd::kForward:
+    case ids::kCmdForward:
         if (!caret || !caret->IsBusy())
             m_history.Forward();
         return true;
-    case cmd::kSortDescending:
+    case ids::kCmdSortDescending:
         Sort(false);
         return true;
-    case cmd::kSortAscending:
+    case ids::kCmdSortAscending:
         Sort(true);
         return true;
-    case cmd::kEditCopy:
+    case ids::kCmdEditCopy:
         Copy();
         return true;
-    case cmd::kEditPaste:
+    case ids::kCmdEditPaste:
         if (CLDAPObject* target = GetPasteTarget())
             PasteClipboardOnto(*target);
         return true;
-    case cmd::kEditCut:
-    case cmd::kEditClear:
+    case ids::kCmdEditCut:
+    case ids::kCmdEditClear:
         return true;
     default:
-        return std::find(std::begin(kNoActionCommands), std::end(kNoActionCommands), command) !=
-               std::end(kNoActionCommands);
+        return IsNoActionCommand(command);
     }
 }

@@ -43,24 +43,38 @@ struct RenameTarget {
     int row = -1;
 };
 
-// The dialogs that some commands open and that are not all there yet: a
-// command whose dialog is missing stays disabled.
-struct DocumentDialogs {
-    bool goToDN = false;          // the search dialog (32866)
-    bool favorites = false;       // the favourites manager (32870)
-    bool ldifExport = false;      // the LDIF export dialog (32855)
-    bool options = false;         // the options sheet (32897)
-    bool updateCheck = false;     // the update check dialog (32898)
-    bool schemaViewer = false;    // the schema viewer (32929)
-    bool serverProperties = false; // a server node's property sheet (32842)
+// What a command may ask of a node beside its kind, combined with |.
+enum class NodeState : unsigned { Any = 0, Idle = 1, Loaded = 2, HasDN = 4 };
+
+constexpr NodeState operator|(NodeState a, NodeState b)
+{
+    return static_cast<NodeState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr bool Asks(NodeState asked, NodeState state)
+{
+    return (static_cast<unsigned>(asked) & static_cast<unsigned>(state)) != 0;
+}
+
+// A node of that kind (no team member or team server) in those states:
+// idle, its attributes loaded, a DN of its own.
+struct NodeCondition {
+    int kind;
+    NodeState state;
+};
+
+// Whose value the list's first selected row may be (the list had the focus
+// last, the owner idle).
+enum class ListValueOwner {
+    None,                     // no list row will do
+    EntryOrServer,
+    EntryOrServerWithBaseDN,  // a server only when it has a base DN
+    Entry,
 };
 
 class CDocumentCommands {
 public:
     CDocumentCommands(const DocumentContext& context, CNavigationHistory& history);
-
-    void SetDialogs(const DocumentDialogs& dialogs) { m_dialogs = dialogs; }
-    const DocumentDialogs& GetDialogs() const { return m_dialogs; }
 
     // The node the commands act on: the first selected row when the list has
     // the focus (or neither view has it and the list had it last), the
@@ -73,19 +87,15 @@ public:
     // The schema kept by the current node's server, or null.
     CLDAPSchema* GetCurrentSchema() const;
 
-    // E(kind, idle, loaded, dn): the current node has that kind, is no team
-    // member or team server, and meets the conditions asked.
-    bool IsCurrentNodeOfKind(int kind, bool idle = false, bool loaded = false, bool dn = false) const;
-    // The same of any node.
-    static bool IsNodeOfKind(CDataObject* node, int kind, bool idle, bool loaded, bool dn);
-    // A(baseDN, noServer): the list had the focus last and its first row is
-    // an attribute of an idle entry (or server, unless noServer; a server
-    // needs a base DN when baseDN).
-    bool IsListAttributeOfIdleEntry(bool baseDN, bool noServer) const;
+    // Whether the node meets the condition.
+    static bool IsNode(CDataObject* node, const NodeCondition& condition);
+    // Whether the list's first selected row is a value of such an owner.
+    bool IsListAttributeOfIdleEntry(ListValueOwner owner) const;
 
-    // Whether the document takes the command at all.
+    // Whether the document takes the command at all: it stands in the
+    // document's command table.
     static bool Handles(uint32_t command);
-    // Its update handler; true for a command without one.
+    // What the command's row in that table asks; true for a command without one.
     bool IsEnabled(uint32_t command) const;
 
     // The commands that need no window of their own. False when the command
@@ -93,8 +103,8 @@ public:
     bool Execute(uint32_t command);
 
     // The commands of a node's own context menu where they mean something
-    // else than the same id in the main menu: 32875 adds the node to its
-    // server's favourites there. False for every other command.
+    // else than the same id in the main menu: Reconnect's id adds the node
+    // to its server's favourites there. False for every other command.
     static bool ExecuteNodeMenuCommand(CDataObject& node, uint32_t command);
     // The state of such a command in node's menu; false for every other
     // command (its state is the main menu's).
@@ -143,6 +153,9 @@ public:
     bool IsReturnPending() const { return m_returnServer != 0; }
 
 private:
+    // The named checks of the command table.
+    friend struct CommandChecks;
+
     bool IsTeamNode(const CDataObject& node) const;
     // The list's selection decides what the commands act on.
     bool IsListDeciding() const;
@@ -152,7 +165,6 @@ private:
 
     const DocumentContext& m_context;
     CNavigationHistory& m_history;
-    DocumentDialogs m_dialogs;
     // The server being reconnected (its node id) and the DN to return to.
     uint64_t m_returnServer = 0;
     std::string m_returnDN;

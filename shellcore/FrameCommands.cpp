@@ -2,16 +2,21 @@
 
 #include <algorithm>
 
+#include "ids/CommandIds.h"
+
 const std::vector<uint32_t>& HiddenToolbarCommands()
 {
-    static const std::vector<uint32_t> kCommands = {32849, 32850, 32852, 32854, 32856, 32857,
-                                                    32858, 32876, 32878, 32908, 32909};
+    static const std::vector<uint32_t> kCommands = {
+        ids::kCmdEntryTemplates, ids::kCmdRename,        ids::kCmdNoAction32852, ids::kCmdNoAction32854,
+        ids::kCmdNoAction32856,  ids::kCmdNoAction32857, ids::kCmdNoAction32858, ids::kCmdNoAction32876,
+        ids::kCmdNoAction32878,  ids::kCmdNoAction32908, ids::kCmdNoAction32909};
     return kCommands;
 }
 
 const std::vector<uint32_t>& HiddenMenuCommands()
 {
-    static const std::vector<uint32_t> kCommands = {32854, 32908, 32909, 32878};
+    static const std::vector<uint32_t> kCommands = {ids::kCmdNoAction32854, ids::kCmdNoAction32908,
+                                                    ids::kCmdNoAction32909, ids::kCmdNoAction32878};
     return kCommands;
 }
 

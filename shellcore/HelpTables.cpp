@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "ids/CommandIds.h"
+
 uint32_t LookUpHelpId(const HelpIdPair* table, size_t tableBytes, uint32_t id)
 {
     if (!table) return 0;
@@ -19,12 +21,54 @@ const char* const kMenusPopupFile = "Menus.txt";
 const char* const kMainWindowPopupFile = "MainWindow.txt";
 
 const HelpIdPair kCommandPopupTopics[] = {
-    {57635, 1},  {57634, 2},  {57637, 3},  {32845, 4},  {32833, 5},  {32854, 6},  {32855, 7},  {57665, 8},
-    {32849, 9},  {32850, 10}, {32852, 11}, {32856, 12}, {32857, 13}, {32858, 14}, {32865, 15}, {32864, 16},
-    {32771, 17}, {59392, 17}, {32801, 17}, {32885, 17}, {59393, 18}, {32832, 19}, {32842, 20}, {32866, 21},
-    {32878, 22}, {32870, 23}, {32897, 24}, {181, 25},   {32898, 26}, {57667, 27}, {57664, 28}, {32887, 29},
-    {32888, 30}, {32889, 31}, {32890, 41}, {32770, 32}, {32861, 33}, {32863, 34}, {59409, 35}, {59408, 36},
-    {59410, 37}, {59411, 38}, {32875, 39}, {32876, 40}, {32899, 42}, {32900, 43}, {32925, 44}, {0, 0},
+    {ids::kCmdEditCut, 1},
+    {ids::kCmdEditCopy, 2},
+    {ids::kCmdEditPaste, 3},
+    {ids::kCmdNewServerProfile, 4},
+    {ids::kCmdDelete, 5},
+    {ids::kCmdNoAction32854, 6},
+    {ids::kCmdExportLDIF, 7},
+    {ids::kCmdAppExit, 8},
+    {ids::kCmdEntryTemplates, 9},
+    {ids::kCmdRename, 10},
+    {ids::kCmdNoAction32852, 11},
+    {ids::kCmdNoAction32856, 12},
+    {ids::kCmdNoAction32857, 13},
+    {ids::kCmdNoAction32858, 14},
+    {ids::kCmdSaveValue, 15},
+    {ids::kCmdNoAction32864, 16},
+    {ids::kCmdToolbarList, 17},
+    {ids::kCmdViewToolbar, 17},
+    {ids::kCmdOutputBar, 17},
+    {ids::kCmdSecondToolbarToggle, 17},
+    {ids::kCmdViewStatusBar, 18},
+    {ids::kCmdRefresh, 19},
+    {ids::kCmdProperties, 20},
+    {ids::kCmdGoToDN, 21},
+    {ids::kCmdNoAction32878, 22},
+    {ids::kCmdFavorites, 23},
+    {ids::kCmdOptions, 24},
+    {ids::kCmdTipOfTheDay, 25},
+    {ids::kCmdCheckForUpdates, 26},
+    {ids::kCmdHelpFinder, 27},
+    {ids::kCmdAppAbout, 28},
+    {ids::kCmdWebSite, 29},
+    {ids::kCmdSupportRequest, 30},
+    {ids::kCmdBugReport, 31},
+    {ids::kCmdSuggestion, 41},
+    {ids::kCmdCustomize, 32},
+    {ids::kCmdAbort, 33},
+    {ids::kCmdUpOneLevel, 34},
+    {ids::kCmdViewLargeIcon, 35},
+    {ids::kCmdViewSmallIcon, 36},
+    {ids::kCmdViewList, 37},
+    {ids::kCmdViewDetails, 38},
+    {ids::kCmdReconnect, 39},
+    {ids::kCmdNoAction32876, 40},
+    {ids::kCmdBack, 42},
+    {ids::kCmdForward, 43},
+    {ids::kCmdRemoveFilter, 44},
+    {0, 0},
 };
 const size_t kCommandPopupTopicsSize = sizeof(kCommandPopupTopics);
 

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "ids/CommandIds.h"
 #include "platform/DesktopLauncher.h"
 #include "shellcore/FrameCommands.h"
 #include "ui/CAboutDlg.h"
@@ -20,7 +21,7 @@ void BindAppCommands(wxEvtHandler& target)
             CAboutDlg about(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, GetBuildNumber());
             about.ShowModal();
         },
-        WxId(cmd::kAppAbout));
+        WxId(ids::kCmdAppAbout));
     target.Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
@@ -28,21 +29,21 @@ void BindAppCommands(wxEvtHandler& target)
             CTipDlg tips(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
             tips.ShowModal();
         },
-        WxId(cmd::kTipOfTheDay));
+        WxId(ids::kCmdTipOfTheDay));
     target.Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
             if (auto desktop = platform::GetDesktopLauncher())
                 desktop->OpenUrl(kWebSiteUrl);
         },
-        WxId(cmd::kWebSite));
+        WxId(ids::kCmdWebSite));
     target.Bind(
         wxEVT_MENU,
         [](wxCommandEvent& event) {
             CFeedbackMail mail(GetAppVersion());
             mail.SendForCommand(CommandOf(event.GetId()));
         },
-        WxId(cmd::kSupportRequest), WxId(cmd::kSuggestion));
+        WxId(ids::kCmdSupportRequest), WxId(ids::kCmdSuggestion));
 }
 
 } // namespace ui

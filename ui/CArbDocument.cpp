@@ -7,6 +7,7 @@
 #include "dialogs/CFavoritesManagerDlg.h"
 #include "dialogs/CSchemaViewerDlg.h"
 #include "dialogs/OptionsSheet.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
@@ -30,21 +31,6 @@ CArbDocument* g_document = nullptr;
 
 } // namespace
 
-// The dialogs behind the document's commands. Each one is switched on here
-// when it lands in the program; until then its command stays disabled.
-DocumentDialogs CArbDocument::AvailableDialogs()
-{
-    DocumentDialogs dialogs;
-    dialogs.goToDN = true;            // search dialog
-    dialogs.favorites = true;         // favourites manager: OpenFavorites below
-    dialogs.ldifExport = true;        // LDIF export dialog
-    dialogs.options = true;           // options sheet: OpenOptions below
-    dialogs.updateCheck = true;       // update check dialog: OpenUpdateCheck below
-    dialogs.schemaViewer = true;      // schema viewer: OpenSchemaViewer below
-    dialogs.serverProperties = true;  // server property pages: OpenServerProperties below
-    return dialogs;
-}
-
 class CArbDocument::Context : public DocumentContext {
 public:
     explicit Context(CArbDocument& document) : m_document(document) {}
@@ -66,7 +52,7 @@ public:
     {
         std::wstring text;
         if (m_document.m_frame)
-            m_document.m_frame->LookupCommandText(cmd::kApplyFilter, text);
+            m_document.m_frame->LookupCommandText(ids::kCmdApplyFilter, text);
         return text;
     }
 
@@ -79,7 +65,6 @@ CArbDocument::CArbDocument(CArbMainFrame* frame)
       m_context(std::make_unique<Context>(*this)),
       m_commands(std::make_unique<CDocumentCommands>(*m_context, *m_history))
 {
-    m_commands->SetDialogs(AvailableDialogs());
     g_document = this;
     // A navigation's arrival is the program's move, not the user's choice.
     SetNavigationObserver([this](bool arriving) {
@@ -302,19 +287,19 @@ void CArbDocument::RebuildMainMenu()
 std::unique_ptr<wxMenu> CArbDocument::BuildListContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ui::WxId(cmd::kRefresh), ui::ResourceString(ids::kStrRefresh));
-    menu->Append(ui::WxId(cmd::kEditCut), ui::ResourceString(ids::kStrCut));
-    menu->Append(ui::WxId(cmd::kEditCopy), ui::ResourceString(ids::kStrCopy));
-    menu->Append(ui::WxId(cmd::kEditPaste), ui::ResourceString(ids::kStrPaste));
+    menu->Append(ui::WxId(ids::kCmdRefresh), ui::ResourceString(ids::kStrRefresh));
+    menu->Append(ui::WxId(ids::kCmdEditCut), ui::ResourceString(ids::kStrCut));
+    menu->Append(ui::WxId(ids::kCmdEditCopy), ui::ResourceString(ids::kStrCopy));
+    menu->Append(ui::WxId(ids::kCmdEditPaste), ui::ResourceString(ids::kStrPaste));
     menu->AppendSeparator();
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (tree) {
         platform::TreeItem caret = tree->GetSelectedItem();
         if (caret && caret == tree->GetRootItem())
-            menu->Append(ui::WxId(cmd::kDeleteSelected), ui::ResourceString(ids::kStrDeleteSelected));
+            menu->Append(ui::WxId(ids::kCmdDeleteSelected), ui::ResourceString(ids::kStrDeleteSelected));
     }
     menu->AppendSeparator();
-    menu->Append(ui::WxId(cmd::kProperties), ui::ResourceString(ids::kStrProperties));
+    menu->Append(ui::WxId(ids::kCmdProperties), ui::ResourceString(ids::kStrProperties));
     return menu;
 }
 
@@ -344,31 +329,31 @@ bool CArbDocument::ExecuteCommand(uint32_t command)
     if (!m_commands->IsEnabled(command))
         return true;
     switch (command) {
-    case cmd::kRename:
+    case ids::kCmdRename:
         Rename();
         break;
-    case cmd::kDeleteSelected:
+    case ids::kCmdDeleteSelected:
         DeleteSelected();
         break;
-    case cmd::kApplyFilter:
+    case ids::kCmdApplyFilter:
         ApplyFilter();
         break;
-    case cmd::kRemoveFilter:
+    case ids::kCmdRemoveFilter:
         RemoveFilter();
         break;
-    case cmd::kProperties:
+    case ids::kCmdProperties:
         ShowProperties();
         break;
-    case cmd::kSchemaViewer:
+    case ids::kCmdSchemaViewer:
         OpenSchemaViewer();
         break;
-    case cmd::kOptions:
+    case ids::kCmdOptions:
         OpenOptions();
         break;
-    case cmd::kCheckForUpdates:
+    case ids::kCmdCheckForUpdates:
         OpenUpdateCheck();
         break;
-    case cmd::kFavorites:
+    case ids::kCmdFavorites:
         OpenFavorites();
         break;
     default:
@@ -418,7 +403,7 @@ void CArbDocument::ApplyFilter()
 {
     std::wstring text = m_context->GetFilterBoxText();
     if (m_frame && m_commands->ApplyFilter(text)) {
-        m_frame->LookupCommandText(cmd::kApplyFilter, text);
+        m_frame->LookupCommandText(ids::kCmdApplyFilter, text);
         m_frame->SetFilterText(wxString(text).Trim(true).Trim(false));
     }
 }
@@ -445,9 +430,6 @@ void CArbDocument::ShowProperties()
 
 void CArbDocument::OpenServerProperties()
 {
-    // Switched on in AvailableDialogs once the server pages are there.
-    if (!m_commands->GetDialogs().serverProperties)
-        return;
     CDataObject* node = GetCurrentObject();
     std::vector<CDataObject*> selection = m_commands->PropertiesSelection();
     if (node)
@@ -457,7 +439,7 @@ void CArbDocument::OpenServerProperties()
 void CArbDocument::OpenSchemaViewer()
 {
     CLDAPSchema* schema = GetCurrentSchema();
-    if (!m_commands->GetDialogs().schemaViewer || !schema)
+    if (!schema)
         return;
     // The node keeps the schema; a reload meanwhile must not free it.
     RefPtr<CLDAPSchema> keep(schema);
@@ -467,8 +449,6 @@ void CArbDocument::OpenSchemaViewer()
 
 void CArbDocument::OpenOptions()
 {
-    if (!m_commands->GetDialogs().options)
-        return;
     // Its result does not matter: the pages saved what they applied.
     std::unique_ptr<CCommonPropertySheet> sheet = CreateOptionsSheet(ui::DialogOwner(), GetAppConfig(), GetHistory());
     sheet->ShowModal();
@@ -476,8 +456,6 @@ void CArbDocument::OpenOptions()
 
 void CArbDocument::OpenUpdateCheck()
 {
-    if (!m_commands->GetDialogs().updateCheck)
-        return;
     CCheckForUpdatesDlg dialog(ui::DialogOwner());
     dialog.DoModal();
 }
@@ -488,7 +466,7 @@ void CArbDocument::OpenFavorites()
     // menu's check.
     CDataObject* node = GetCurrentObject();
     CServerObject* server = node ? node->GetServerObject() : nullptr;
-    if (!server || !m_commands->IsEnabled(cmd::kFavorites))
+    if (!server || !m_commands->IsEnabled(ids::kCmdFavorites))
         return;
     CFavoritesManagerDlg dialog(*server, ui::DialogOwner());
     dialog.DoModal();

@@ -120,9 +120,6 @@ public:
     bool ExecuteCommand(uint32_t command);
     bool UpdateCommand(uint32_t command, bool& enabled);
 
-    // The dialogs that are there: their commands are enabled.
-    static DocumentDialogs AvailableDialogs();
-
     // Idle work: the walk back after a reconnect.
     void OnIdle();
 
@@ -136,8 +133,7 @@ private:
     void RemoveFilter();
     void Sort(bool ascending);
     void ShowProperties();
-    // The dialogs that come later: each opens in its function once it is
-    // switched on in AvailableDialogs.
+    // The dialogs of the document's commands.
     void OpenSchemaViewer();
     void OpenServerProperties();
     void OpenOptions();

@@ -9,6 +9,7 @@
 #include <wx/splitter.h>
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/BinaryValueLoad.h"
@@ -43,7 +44,6 @@ constexpr unsigned kSmallImages = 210;
 constexpr unsigned kLargeImages = 212;
 constexpr int kOverlay1Image = 26;
 constexpr int kOverlay2Image = 29;
-constexpr uint32_t kCmdEditClear = 57632;
 // Where the menu opens when it cannot open at the pointer.
 constexpr int kMenuOffset = 4;
 
@@ -136,7 +136,7 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     // Commands reach the view through the window that has the focus.
     wxWindow* rows = GetListWindow();
     // Copy, cut and paste go on to the document, which acts on the selection.
-    rows->Bind(wxEVT_MENU, &CArbListView::OnClearClipboard, this, ui::WxId(kCmdEditClear));
+    rows->Bind(wxEVT_MENU, &CArbListView::OnClearClipboard, this, ui::WxId(ids::kCmdEditClear));
 
     rows->Bind(wxEVT_KEY_DOWN, &CArbListView::OnKeyDown, this);
     for (wxWindow* child : GetChildren())
@@ -516,12 +516,12 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
         if (selected.size() == 1)
             node->Delete(1);
         else if (document)
-            document->ExecuteCommand(cmd::kDeleteSelected);
+            document->ExecuteCommand(ids::kCmdDeleteSelected);
         return true;
     }
     case WXK_F2:
         if (document)
-            document->ExecuteCommand(cmd::kRename);
+            document->ExecuteCommand(ids::kCmdRename);
         return true;
     default:
         return false;

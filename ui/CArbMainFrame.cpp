@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "dialogcore/MainFrameLayout.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "shellcore/FrameCommands.h"
@@ -59,8 +60,8 @@ struct MenuButton {
     uint32_t command;
     unsigned menu;
 };
-const MenuButton kMenuButtons[] = {{cmd::kFavorites, 304}, {cmd::kEntryTemplates, 340}, {cmd::kBack, 457},
-                                   {cmd::kForward, 458}};
+const MenuButton kMenuButtons[] = {
+    {ids::kCmdFavorites, 304}, {ids::kCmdEntryTemplates, 340}, {ids::kCmdBack, 457}, {ids::kCmdForward, 458}};
 
 void RemoveCommandsFrom(wxMenu* menu, bool (*hidden)(uint32_t))
 {
@@ -109,7 +110,7 @@ void CopyItems(wxMenu* from, wxMenu* to)
 bool FillToolbarList(wxMenu* menu)
 {
     wxMenu* owner = nullptr;
-    if (!menu->FindItem(ui::WxId(cmd::kToolbarList), &owner) || !owner)
+    if (!menu->FindItem(ui::WxId(ids::kCmdToolbarList), &owner) || !owner)
         return false;
     std::unique_ptr<wxMenu> list(ui::LoadPopupMenuResource(kMenuToolbars));
     ClearMenu(owner);
@@ -165,7 +166,7 @@ wxMenuBar* CArbMainFrame::LoadMainMenu()
         RemoveCommandsFrom(menu, IsHiddenMenuCommand);
         FillToolbarList(menu);
     }
-    if (wxMenuItem* about = bar->FindItem(ui::WxId(cmd::kAppAbout))) {
+    if (wxMenuItem* about = bar->FindItem(ui::WxId(ids::kCmdAppAbout))) {
         wxString text = ui::ResourceString(ids::kStrAbout);
         if (!text.empty())
             about->SetItemLabel(text);
@@ -208,7 +209,7 @@ bool CArbMainFrame::CreateToolBars()
     m_secondToolBar = LoadToolBar(kToolbarSecond);
     if (!m_secondToolBar)
         return false;
-    m_secondToolBar->SetId(ui::WxId(cmd::kSecondToolbar));
+    m_secondToolBar->SetId(ui::WxId(kSecondToolbarWindowId));
     m_secondToolBar->SetName(ui::ResourceString(ids::kStrSecondToolbar));
 
     // The filter box takes the place of its command's button.
@@ -221,8 +222,8 @@ bool CArbMainFrame::CreateToolBars()
     for (const SavedTool& t : tools) {
         if (t.kind == wxITEM_SEPARATOR) {
             m_secondToolBar->AddSeparator();
-        } else if (t.id == ui::WxId(cmd::kApplyFilter)) {
-            m_filterCombo = new CCommandComboBox(m_secondToolBar, this, cmd::kApplyFilter, kFilterComboWidth);
+        } else if (t.id == ui::WxId(ids::kCmdApplyFilter)) {
+            m_filterCombo = new CCommandComboBox(m_secondToolBar, this, ids::kCmdApplyFilter, kFilterComboWidth);
             m_filterCombo->SetToolTip(t.shortHelp);
             m_secondToolBar->AddControl(m_filterCombo);
         } else {
@@ -311,7 +312,7 @@ bool CArbMainFrame::Create()
         return false;
 
     m_outputBar = new COutputBar();
-    if (!m_outputBar->Create(this, ui::WxId(cmd::kOutputBar)))
+    if (!m_outputBar->Create(this, ui::WxId(ids::kCmdOutputBar)))
         return false;
 
     m_aui.AddPane(m_mainToolBar, wxAuiPaneInfo()
@@ -355,26 +356,28 @@ bool CArbMainFrame::Create()
     m_theme.ForgetOnColourChange(*this);
     Bind(wxEVT_MENU_OPEN, &CArbMainFrame::OnMenuOpen, this);
     Bind(wxEVT_IDLE, &CArbMainFrame::OnIdleStatus, this);
-    for (uint32_t id : {cmd::kOutputBar, cmd::kSecondToolbarToggle, cmd::kViewToolbar, cmd::kViewStatusBar}) {
+    for (uint32_t id :
+         {ids::kCmdOutputBar, ids::kCmdSecondToolbarToggle, ids::kCmdViewToolbar, ids::kCmdViewStatusBar}) {
         Bind(wxEVT_MENU, &CArbMainFrame::OnToggleBar, this, ui::WxId(id));
         Bind(wxEVT_UPDATE_UI, &CArbMainFrame::OnUpdateToggleBar, this, ui::WxId(id));
     }
-    Bind(wxEVT_MENU, &CArbMainFrame::OnHideOutput, this, ui::WxId(cmd::kHideOutput));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnViewStyle, this, ui::WxId(cmd::kViewSmallIcon), ui::WxId(cmd::kViewByName));
-    Bind(wxEVT_UPDATE_UI, &CArbMainFrame::OnUpdateViewStyle, this, ui::WxId(cmd::kViewSmallIcon),
-         ui::WxId(cmd::kViewByName));
-    for (uint32_t id : {cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste})
+    Bind(wxEVT_MENU, &CArbMainFrame::OnHideOutput, this, ui::WxId(ids::kCmdHideOutput));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnViewStyle, this, ui::WxId(ids::kCmdViewSmallIcon),
+         ui::WxId(ids::kCmdViewByName));
+    Bind(wxEVT_UPDATE_UI, &CArbMainFrame::OnUpdateViewStyle, this, ui::WxId(ids::kCmdViewSmallIcon),
+         ui::WxId(ids::kCmdViewByName));
+    for (uint32_t id : {ids::kCmdEditCopy, ids::kCmdEditCut, ids::kCmdEditPaste})
         Bind(wxEVT_MENU, &CArbMainFrame::OnClipboardCommand, this, ui::WxId(id));
     Bind(wxEVT_MENU, &CArbMainFrame::OnRangeCommand, this, static_cast<int>(kFavoriteCommands.first),
          static_cast<int>(kHistoryForwardCommands.last));
-    for (uint32_t id : {cmd::kNothing, 32908u, 32909u})
+    for (uint32_t id : {ids::kCmdNothing, ids::kCmdNoAction32908, ids::kCmdNoAction32909})
         Bind(wxEVT_MENU, &CArbMainFrame::OnNothing, this, ui::WxId(id));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnExit, this, ui::WxId(cmd::kAppExit));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(cmd::kHelpFinder));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(cmd::kHelpIndex));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(cmd::kHelp));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(cmd::kDefaultHelp));
-    Bind(wxEVT_MENU, &CArbMainFrame::OnContextHelp, this, ui::WxId(cmd::kContextHelp));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnExit, this, ui::WxId(ids::kCmdAppExit));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelpFinder));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelpIndex));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelp));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdDefaultHelp));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnContextHelp, this, ui::WxId(ids::kCmdContextHelp));
     Bind(wxEVT_HELP, &CArbMainFrame::OnHelp, this);
     UpdateStatusPanes();
     m_list->OnInitialUpdate();
@@ -431,10 +434,10 @@ void CArbMainFrame::SaveLayout()
 void CArbMainFrame::OnHelpCommand(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case cmd::kHelpFinder:
+    case ids::kCmdHelpFinder:
         ShowHelpContext(this, help::kContextTopics);
         break;
-    case cmd::kHelpIndex:
+    case ids::kCmdHelpIndex:
         ShowHelpContext(this, help::kContextIndex);
         break;
     default:  // the framework's help: the main window's page
@@ -512,7 +515,7 @@ bool CArbMainFrame::TryBefore(wxEvent& event)
         return wxFrame::TryBefore(event);
     // The filter box takes the clipboard accelerators while it has the focus.
     const uint32_t command = ui::CommandOf(event.GetId());
-    if (command == cmd::kEditCopy || command == cmd::kEditCut || command == cmd::kEditPaste) {
+    if (command == ids::kCmdEditCopy || command == ids::kCmdEditCut || command == ids::kCmdEditPaste) {
         wxWindow* focus = wxWindow::FindFocus();
         if (m_filterCombo && focus && (focus == m_filterCombo || focus->GetParent() == m_filterCombo))
             return wxFrame::TryBefore(event);
@@ -522,7 +525,7 @@ bool CArbMainFrame::TryBefore(wxEvent& event)
             return true;
     }
     // The menu bar's filter item is where the filter is typed: the box.
-    if (type == wxEVT_MENU && command == cmd::kApplyFilter && m_filterCombo) {
+    if (type == wxEVT_MENU && command == ids::kCmdApplyFilter && m_filterCombo) {
         auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject());
         if (menu && menu->GetMenuBar()) {
             m_filterCombo->SetFocus();
@@ -649,7 +652,7 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
     bool result = true;
     uint32_t first = ui::CommandOf(menu->FindItemByPosition(0)->GetId());
     platform::PopupMenu items;
-    if (first == cmd::kFavoritesPlaceholder) {
+    if (first == ids::kCmdFavoritesPlaceholder) {
         ClearMenu(menu);
         std::vector<std::wstring> texts;
         CFrameMenuSource::Availability a =
@@ -662,7 +665,7 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
             FillRangeMenu(items, kFavoriteCommands, texts);
             AppendItems(menu, items);
         }
-    } else if (first == cmd::kTemplatesPlaceholder) {
+    } else if (first == ids::kCmdTemplatesPlaceholder) {
         ClearMenu(menu);
         std::vector<std::wstring> server, global;
         if (m_menuSource)
@@ -672,8 +675,8 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
             menu->Append(ids::kStrNoTemplates, ui::ResourceString(ids::kStrNoTemplates))->Enable(false);
         FillRangeMenu(items, kTemplateCommands, server);
         AppendItems(menu, items);
-    } else if (first == cmd::kBackPlaceholder || first == cmd::kForwardPlaceholder) {
-        bool back = first == cmd::kBackPlaceholder;
+    } else if (first == ids::kCmdBackPlaceholder || first == ids::kCmdForwardPlaceholder) {
+        bool back = first == ids::kCmdBackPlaceholder;
         ClearMenu(menu);
         std::vector<std::wstring> texts = m_menuSource ? m_menuSource->GetHistoryTexts(back) : std::vector<std::wstring>();
         if (texts.empty())
@@ -686,11 +689,11 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
 
 void CArbMainFrame::PrepareContextMenu(CBCGPopupMenuEx& menu)
 {
-    const PopupMenuEntry* filter = menu.FindCommand(ui::WxId(cmd::kApplyFilter));
+    const PopupMenuEntry* filter = menu.FindCommand(ui::WxId(ids::kCmdApplyFilter));
     if (!filter)
         return;
     auto box = std::make_unique<CMenuEditBoxButton>(
-        cmd::kApplyFilter, ui::ResourceString(ids::kStrFilterItem).ToStdWstring(), filter->text,
+        ids::kCmdApplyFilter, ui::ResourceString(ids::kStrFilterItem).ToStdWstring(), filter->text,
         [this](uint32_t command, const std::wstring& text) { StoreCommandText(command, wxString(text)); }, 0);
     box->SetRecentItemsKey(RecentFiltersKey());
     menu.ReplaceWithEditBox(std::move(box));
@@ -752,16 +755,16 @@ void CArbMainFrame::UpdateCheckMarks(wxMenu* menu)
 void CArbMainFrame::OnToggleBar(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case cmd::kOutputBar:
+    case ids::kCmdOutputBar:
         ShowPane(kPaneOutput, !IsPaneShown(kPaneOutput));
         break;
-    case cmd::kSecondToolbarToggle:
+    case ids::kCmdSecondToolbarToggle:
         ShowPane(kPaneSecondToolbar, !IsPaneShown(kPaneSecondToolbar));
         break;
-    case cmd::kViewToolbar:
+    case ids::kCmdViewToolbar:
         ShowPane(kPaneMainToolbar, !IsPaneShown(kPaneMainToolbar));
         break;
-    case cmd::kViewStatusBar:
+    case ids::kCmdViewStatusBar:
         if (m_statusBar) {
             m_statusBar->Show(!m_statusBar->IsShown());
             SendSizeEvent();
@@ -773,16 +776,16 @@ void CArbMainFrame::OnToggleBar(wxCommandEvent& event)
 void CArbMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case cmd::kOutputBar:
+    case ids::kCmdOutputBar:
         event.Check(IsPaneShown(kPaneOutput));
         break;
-    case cmd::kSecondToolbarToggle:
+    case ids::kCmdSecondToolbarToggle:
         event.Check(IsPaneShown(kPaneSecondToolbar));
         break;
-    case cmd::kViewToolbar:
+    case ids::kCmdViewToolbar:
         event.Check(IsPaneShown(kPaneMainToolbar));
         break;
-    case cmd::kViewStatusBar:
+    case ids::kCmdViewStatusBar:
         event.Check(m_statusBar && m_statusBar->IsShown());
         break;
     }
@@ -798,13 +801,13 @@ namespace {
 long StyleOfCommand(uint32_t id)
 {
     switch (id) {
-    case cmd::kViewSmallIcon:
+    case ids::kCmdViewSmallIcon:
         return wxLC_SMALL_ICON;
-    case cmd::kViewLargeIcon:
+    case ids::kCmdViewLargeIcon:
         return wxLC_ICON;
-    case cmd::kViewList:
+    case ids::kCmdViewList:
         return wxLC_LIST;
-    case cmd::kViewDetails:
+    case ids::kCmdViewDetails:
         return wxLC_REPORT;
     default:
         return 0;
@@ -814,11 +817,11 @@ long StyleOfCommand(uint32_t id)
 uint32_t StyleBitsOfCommand(uint32_t id)
 {
     switch (id) {
-    case cmd::kViewSmallIcon:
+    case ids::kCmdViewSmallIcon:
         return 2;
-    case cmd::kViewLargeIcon:
+    case ids::kCmdViewLargeIcon:
         return 0;
-    case cmd::kViewList:
+    case ids::kCmdViewList:
         return 3;
     default:
         return 1;
@@ -831,10 +834,10 @@ void CArbMainFrame::OnViewStyle(wxCommandEvent& event)
     if (!m_list)
         return;
     uint32_t id = ui::CommandOf(event.GetId());
-    if (id == cmd::kViewByName)
+    if (id == ids::kCmdViewByName)
         return;
     m_list->EndValueEdit(false);
-    if (id == cmd::kViewLineUp) {
+    if (id == ids::kCmdViewLineUp) {
         m_list->Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
         return;
     }
@@ -849,12 +852,12 @@ void CArbMainFrame::OnUpdateViewStyle(wxUpdateUIEvent& event)
     }
     uint32_t id = ui::CommandOf(event.GetId());
     long style = m_list->GetWindowStyleFlag() & wxLC_MASK_TYPE;
-    if (id == cmd::kViewLineUp) {
+    if (id == ids::kCmdViewLineUp) {
         event.Enable(style == wxLC_ICON || style == wxLC_SMALL_ICON);
         return;
     }
     event.Enable(true);
-    if (id != cmd::kViewByName)
+    if (id != ids::kCmdViewByName)
         event.Check(style == StyleOfCommand(id));
 }
 
@@ -864,13 +867,13 @@ void CArbMainFrame::OnClipboardCommand(wxCommandEvent& event)
     wxWindow* focus = wxWindow::FindFocus();
     if (m_filterCombo && focus && (focus == m_filterCombo || focus->GetParent() == m_filterCombo)) {
         switch (ui::CommandOf(event.GetId())) {
-        case cmd::kEditCopy:
+        case ids::kCmdEditCopy:
             m_filterCombo->Copy();
             break;
-        case cmd::kEditCut:
+        case ids::kCmdEditCut:
             m_filterCombo->Cut();
             break;
-        case cmd::kEditPaste:
+        case ids::kCmdEditPaste:
             m_filterCombo->Paste();
             break;
         }

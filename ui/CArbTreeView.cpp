@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/imaglist.h>
 
+#include "ids/CommandIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CLDAPObject.h"
 #include "model/entries/CServerObject.h"
@@ -96,8 +97,8 @@ CArbTreeView::CArbTreeView(wxWindow* parent, CArbDocument* document)
     Bind(wxEVT_SET_FOCUS, &CArbTreeView::OnSetFocus, this);
     Bind(wxEVT_DESTROY, &CArbTreeView::OnDestroy, this);
     // Copy, cut and paste go on to the document, which acts on the selection.
-    Bind(wxEVT_MENU, &CArbTreeView::OnClipboardCommand, this, ui::WxId(cmd::kEditClear));
-    Bind(wxEVT_UPDATE_UI, &CArbTreeView::OnUpdateClipboardCommand, this, ui::WxId(cmd::kEditClear));
+    Bind(wxEVT_MENU, &CArbTreeView::OnClipboardCommand, this, ui::WxId(ids::kCmdEditClear));
+    Bind(wxEVT_UPDATE_UI, &CArbTreeView::OnUpdateClipboardCommand, this, ui::WxId(ids::kCmdEditClear));
 }
 
 CArbTreeView::~CArbTreeView()

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/OutputSink.h"
@@ -23,8 +24,8 @@ COutputList::COutputList(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_CONTEXT_MENU, &COutputList::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &COutputList::OnRightDown, this);
     Bind(wxEVT_LEFT_DCLICK, &COutputList::OnDoubleClick, this);
-    for (uint32_t command : {cmd::kEditCopy, cmd::kEditClear, cmd::kToggleBookmark, cmd::kClearBookmarks,
-                             cmd::kNextBookmark, cmd::kPrevBookmark, cmd::kHideOutput}) {
+    for (uint32_t command : {ids::kCmdEditCopy, ids::kCmdEditClear, ids::kCmdToggleBookmark, ids::kCmdClearBookmarks,
+                             ids::kCmdNextBookmark, ids::kCmdPrevBookmark, ids::kCmdHideOutput}) {
         Bind(wxEVT_MENU, &COutputList::OnCommand, this, ui::WxId(command));
         Bind(wxEVT_UPDATE_UI, &COutputList::OnUpdate, this, ui::WxId(command));
     }
@@ -108,7 +109,7 @@ wxMenu* COutputList::BuildContextMenu()
         return nullptr;
     int selected = GetSelection();
     if (selected != wxNOT_FOUND) {
-        if (wxMenuItem* item = menu->FindItem(ui::WxId(cmd::kToggleBookmark)))
+        if (wxMenuItem* item = menu->FindItem(ui::WxId(ids::kCmdToggleBookmark)))
             item->SetItemLabel(
                 ui::ResourceString(IsBookmarked(selected) ? ids::kStrRemoveBookmark : ids::kStrSetBookmark));
     }
@@ -144,28 +145,28 @@ void COutputList::OnDoubleClick(wxMouseEvent& event)
 void COutputList::OnCommand(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case cmd::kEditCopy:
+    case ids::kCmdEditCopy:
         CopySelectedLine();
         break;
-    case cmd::kEditClear:
+    case ids::kCmdEditClear:
         ClearLines();
         break;
-    case cmd::kToggleBookmark:
+    case ids::kCmdToggleBookmark:
         ToggleBookmark();
         break;
-    case cmd::kClearBookmarks:
+    case ids::kCmdClearBookmarks:
         ClearBookmarks();
         break;
-    case cmd::kNextBookmark:
-    case cmd::kPrevBookmark: {
-        int line = ui::CommandOf(event.GetId()) == cmd::kNextBookmark ? m_bookmarks.Next() : m_bookmarks.Prev();
+    case ids::kCmdNextBookmark:
+    case ids::kCmdPrevBookmark: {
+        int line = ui::CommandOf(event.GetId()) == ids::kCmdNextBookmark ? m_bookmarks.Next() : m_bookmarks.Prev();
         if (line != -1)
             ShowLine(line);
         break;
     }
-    case cmd::kHideOutput: {
+    case ids::kCmdHideOutput: {
         // The frame hides its output pane and takes the focus.
-        wxCommandEvent hide(wxEVT_MENU, ui::WxId(cmd::kHideOutput));
+        wxCommandEvent hide(wxEVT_MENU, ui::WxId(ids::kCmdHideOutput));
         hide.SetEventObject(this);
         if (wxWindow* top = wxGetTopLevelParent(this))
             top->GetEventHandler()->ProcessEvent(hide);
@@ -180,16 +181,16 @@ void COutputList::OnUpdate(wxUpdateUIEvent& event)
 {
     bool lines = !m_lines.empty(), selected = GetSelection() != wxNOT_FOUND;
     switch (ui::CommandOf(event.GetId())) {
-    case cmd::kEditCopy:
-    case cmd::kToggleBookmark:
+    case ids::kCmdEditCopy:
+    case ids::kCmdToggleBookmark:
         event.Enable(lines && selected);
         break;
-    case cmd::kEditClear:
+    case ids::kCmdEditClear:
         event.Enable(lines);
         break;
-    case cmd::kClearBookmarks:
-    case cmd::kNextBookmark:
-    case cmd::kPrevBookmark:
+    case ids::kCmdClearBookmarks:
+    case ids::kCmdNextBookmark:
+    case ids::kCmdPrevBookmark:
         event.Enable(!m_bookmarks.IsEmpty());
         break;
     default:

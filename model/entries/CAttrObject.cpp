@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "ldap/LDAPModification.h"
 #include "ldap/LDAPModificationList.h"
@@ -189,17 +190,17 @@ std::unique_ptr<platform::PopupMenu> CAttrObject::BuildContextMenu()
 {
     auto menu = std::make_unique<platform::PopupMenu>();
     if (CanOpenValue())
-        menu->AppendItem(kCmdOpenValue, GetOpenCommandText());
-    menu->AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
+        menu->AppendItem(ids::kCmdOpenValue, GetOpenCommandText());
+    menu->AppendItem(ids::kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdSaveValue, LoadResourceText(ids::kStrSaveValue));
+    menu->AppendItem(ids::kCmdSaveValue, LoadResourceText(ids::kStrSaveValue));
     if (IsBinary() && CanRenameInList())
-        menu->AppendItem(kCmdLoadValue, LoadResourceText(ids::kStrLoadValue));
+        menu->AppendItem(ids::kCmdLoadValue, LoadResourceText(ids::kStrLoadValue));
     menu->AppendSeparator();
-    menu->AppendItem(kCmdProperties, LoadResourceText(ids::kStrProperties));
+    menu->AppendItem(ids::kCmdProperties, LoadResourceText(ids::kStrProperties));
     return menu;
 }
 
@@ -274,9 +275,9 @@ bool CAttrObject::IsOpenValueAvailable() const
     case Opener::None:
         return false;
     case Opener::Certificate:
-        return HasNodeDialog(NodeDialog::Certificates);
     case Opener::Password:
-        return HasNodeDialog(NodeDialog::PasswordManager);
+        // Their dialogs come from the installed port.
+        return GetNodeDialogPort() != nullptr;
     default:
         return true;
     }

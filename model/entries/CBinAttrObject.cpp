@@ -25,11 +25,6 @@ std::wstring CBinAttrObject::GetTypeName() const
     return IsPasswordValue() ? GetPasswordTypeName() : LoadResourceText(ids::kStrBinaryType);
 }
 
-bool CBinAttrObject::CanSaveValue() const
-{
-    return HasNodeDialog(NodeDialog::BinaryFile);
-}
-
 bool CBinAttrObject::CanRenameInList() const
 {
     return GetOwner() && !IsOperational() && !IsReadOnly() && !IsNamingValue();

@@ -12,7 +12,6 @@ public:
     int GetImage(bool selected) const override { return selected ? 17 : 4; }
     std::wstring GetTypeName() const override;
     bool IsBinary() const override { return true; }
-    bool CanSaveValue() const override;
     // The value may be replaced from a file: a user-modifiable attribute,
     // not the value the entry is named by.
     bool CanRenameInList() const override;

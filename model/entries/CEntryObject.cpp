@@ -6,6 +6,7 @@
 #include "base/NoCase.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CBinAttrObject.h"
@@ -192,35 +193,35 @@ CommandList& CEntryObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, ids::kStrExportLDIF});
+    list.push_back({ids::kCmdExportLDIF, ids::kStrExportLDIF});
     return list;
 }
 
 void CEntryObject::BuildCommonMenu(platform::PopupMenu& menu, bool server)
 {
-    menu.AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
-    menu.AppendItem(kCmdSetFilter, GetFilterText());
+    menu.AppendItem(ids::kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
+    menu.AppendItem(ids::kCmdApplyFilter, GetFilterText());
     if (HasCustomFilter())
-        menu.AppendItem(kCmdRemoveFilter, L"Remove Custom Filter");
+        menu.AppendItem(ids::kCmdRemoveFilter, L"Remove Custom Filter");
     if (IsEntryView())
-        menu.AppendItem(kCmdEntryViewOn, LoadResourceText(ids::kStrSortDescending));
+        menu.AppendItem(ids::kCmdSortDescending, LoadResourceText(ids::kStrSortDescending));
     else
-        menu.AppendItem(kCmdEntryViewOff, LoadResourceText(ids::kStrSortAscending));
+        menu.AppendItem(ids::kCmdSortAscending, LoadResourceText(ids::kStrSortAscending));
     menu.AppendSeparator();
     AppendClipboardCommands(menu, 0);
     menu.AppendSeparator();
     if (server) {
-        menu.AppendItem(kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
-        menu.AppendItem(kCmdDelete, LoadResourceText(ids::kStrDelete));
+        menu.AppendItem(ids::kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
+        menu.AppendItem(ids::kCmdDelete, LoadResourceText(ids::kStrDelete));
     } else {
-        menu.AppendItem(kCmdAddToFavorites, LoadResourceText(ids::kStrAddToFavorites));
+        menu.AppendItem(ids::kCmdReconnect, LoadResourceText(ids::kStrAddToFavorites));
         menu.AppendSeparator();
-        menu.AppendItem(kCmdGoToDN, LoadResourceText(ids::kStrGoToDN));
+        menu.AppendItem(ids::kCmdGoToDN, LoadResourceText(ids::kStrGoToDN));
     }
     menu.AppendSeparator();
-    menu.AppendItem(kCmdExportLDIF, LoadResourceText(ids::kStrExportLDIF));
+    menu.AppendItem(ids::kCmdExportLDIF, LoadResourceText(ids::kStrExportLDIF));
     menu.AppendSeparator();
-    menu.AppendItem(kCmdAbort, LoadResourceText(ids::kStrAbort));
+    menu.AppendItem(ids::kCmdAbort, LoadResourceText(ids::kStrAbort));
     AppendPropertiesCommand(menu);
 }
 

@@ -26,15 +26,6 @@
 
 class CAttrObject;
 
-// Commands of the entry and server menus.
-constexpr uint32_t kCmdGoToDN = 32866;
-constexpr uint32_t kCmdAbort = 32861;
-constexpr uint32_t kCmdAddToFavorites = 32875;
-constexpr uint32_t kCmdSetFilter = 32922;
-constexpr uint32_t kCmdRemoveFilter = 32925;
-constexpr uint32_t kCmdEntryViewOn = 32927;
-constexpr uint32_t kCmdEntryViewOff = 32928;
-
 class CEntryObject : public CLDAPObject, public AttributeOwner {
 public:
     typedef std::vector<std::unique_ptr<CAttrObject>> AttributeNodeList;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/CTreeRefreshThread.h"
@@ -51,7 +52,7 @@ std::unique_ptr<platform::PopupMenu> CRootObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
+    menu->AppendItem(ids::kCmdNewServerProfile, LoadResourceText(ids::kStrNewServerProfile));
     AppendPropertiesCommand(*menu);
     return menu;
 }

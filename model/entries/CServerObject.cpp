@@ -1,6 +1,7 @@
 #include "model/entries/CServerObject.h"
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CProgressDlg.h"
 #include "model/entries/EntryJobs.h"
@@ -134,10 +135,10 @@ CommandList& CServerObject::GetCommandList(CommandList& list)
 {
     GetDefaultCommandList(list);
     list.push_back({0, 0});
-    list.push_back({kCmdNewServerProfile, ids::kStrNewServerProfile});
-    list.push_back({kCmdDelete, ids::kStrDelete});
+    list.push_back({ids::kCmdNewServerProfile, ids::kStrNewServerProfile});
+    list.push_back({ids::kCmdDelete, ids::kStrDelete});
     list.push_back({0, 0});
-    list.push_back({kCmdExportLDIF, ids::kStrExportLDIF});
+    list.push_back({ids::kCmdExportLDIF, ids::kStrExportLDIF});
     return list;
 }
 

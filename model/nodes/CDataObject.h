@@ -45,21 +45,6 @@ struct CommandEntry {
 };
 typedef std::vector<CommandEntry> CommandList;
 
-// Commands the nodes offer.
-constexpr uint32_t kCmdRefresh = 32832;
-constexpr uint32_t kCmdDelete = 32833;
-constexpr uint32_t kCmdProperties = 32842;
-constexpr uint32_t kCmdNewServerProfile = 32845;
-constexpr uint32_t kCmdExportLDIF = 32855;
-constexpr uint32_t kCmdRemoveMessage = 32881;
-constexpr uint32_t kCmdCut = 57635;
-constexpr uint32_t kCmdCopy = 57634;
-constexpr uint32_t kCmdPaste = 57637;
-// A value's commands (the entry menus offer them too).
-constexpr uint32_t kCmdSaveValue = 32865;
-constexpr uint32_t kCmdLoadValue = 32930;
-constexpr uint32_t kCmdOpenValue = 32882;
-
 // AppendClipboardCommands flags: bit 0 enables Cut and grays Copy; bit 1
 // grays Copy and Paste.
 constexpr uint32_t kClipboardCut = 0x1;

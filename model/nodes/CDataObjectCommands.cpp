@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/ports/ResourceText.h"
@@ -29,12 +30,12 @@ void CDataObject::InitCommandImages()
 {
     std::lock_guard<std::mutex> lock(g_commandLock);
     g_commandTable = {
-        {kCmdCut, ids::kStrCut},
-        {kCmdPaste, ids::kStrPaste},
-        {kCmdCopy, ids::kStrCopy},
-        {kCmdNewServerProfile, ids::kStrNewServerProfile},
-        {kCmdDelete, ids::kStrDelete},
-        {kCmdExportLDIF, ids::kStrExportLDIF},
+        {ids::kCmdEditCut, ids::kStrCut},
+        {ids::kCmdEditPaste, ids::kStrPaste},
+        {ids::kCmdEditCopy, ids::kStrCopy},
+        {ids::kCmdNewServerProfile, ids::kStrNewServerProfile},
+        {ids::kCmdDelete, ids::kStrDelete},
+        {ids::kCmdExportLDIF, ids::kStrExportLDIF},
         {0, 0},
     };
 }
@@ -59,7 +60,7 @@ CommandList CDataObject::GetCommandTable()
 std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 {
     auto menu = std::make_unique<platform::PopupMenu>();
-    menu->AppendItem(kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
+    menu->AppendItem(ids::kCmdRefresh, LoadResourceText(ids::kStrRefreshNode));
     menu->AppendSeparator();
     AppendClipboardCommands(*menu, 0);
     menu->AppendSeparator();
@@ -68,7 +69,7 @@ std::unique_ptr<platform::PopupMenu> CDataObject::BuildContextMenu()
 
 void CDataObject::AppendPropertiesCommand(platform::PopupMenu& menu)
 {
-    menu.AppendItem(kCmdProperties, LoadResourceText(ids::kStrProperties));
+    menu.AppendItem(ids::kCmdProperties, LoadResourceText(ids::kStrProperties));
 }
 
 std::unique_ptr<platform::PopupMenu> CDataObject::CreateCommandMenu(bool all)
@@ -87,15 +88,15 @@ CommandList& CDataObject::GetCommandList(CommandList& list)
 
 void CDataObject::GetDefaultCommandList(CommandList& list)
 {
-    list = {{kCmdCut, ids::kStrCut}, {kCmdCopy, ids::kStrCopy}, {kCmdPaste, ids::kStrPaste}};
+    list = {{ids::kCmdEditCut, ids::kStrCut}, {ids::kCmdEditCopy, ids::kStrCopy}, {ids::kCmdEditPaste, ids::kStrPaste}};
 }
 
 void CDataObject::AppendClipboardCommands(platform::PopupMenu& menu, uint32_t flags)
 {
-    menu.AppendItem(kCmdCut, LoadResourceText(ids::kStrCut),
+    menu.AppendItem(ids::kCmdEditCut, LoadResourceText(ids::kStrCut),
                     (flags & kClipboardCut) ? platform::kMenuEnabled : kGrayed);
-    menu.AppendItem(kCmdCopy, LoadResourceText(ids::kStrCopy),
+    menu.AppendItem(ids::kCmdEditCopy, LoadResourceText(ids::kStrCopy),
                     (flags & (kClipboardCut | kClipboardNoCopyPaste)) ? kGrayed : platform::kMenuEnabled);
-    menu.AppendItem(kCmdPaste, LoadResourceText(ids::kStrPaste),
+    menu.AppendItem(ids::kCmdEditPaste, LoadResourceText(ids::kStrPaste),
                     (flags & kClipboardNoCopyPaste) ? kGrayed : platform::kMenuEnabled);
 }

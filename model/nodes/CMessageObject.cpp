@@ -1,5 +1,6 @@
 #include "model/nodes/CMessageObject.h"
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
@@ -26,7 +27,7 @@ std::unique_ptr<platform::PopupMenu> CMessageObject::BuildContextMenu()
 {
     std::unique_ptr<platform::PopupMenu> menu = CDataObject::BuildContextMenu();
     menu->AppendSeparator();
-    menu->AppendItem(kCmdRemoveMessage, LoadResourceText(ids::kStrRemove));
+    menu->AppendItem(ids::kCmdRemoveMessage, LoadResourceText(ids::kStrRemove));
     AppendPropertiesCommand(*menu);
     return menu;
 }

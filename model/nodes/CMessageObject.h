@@ -1,6 +1,6 @@
 #pragma once
 // What error and information nodes share: a leaf of the tree with a row of
-// its own that shows a message, which the user may remove (command 32881) but
+// its own that shows a message, which the user may remove (Remove Message) but
 // not delete through the delete command, and which makes nothing new.
 
 #include "model/nodes/CDataObject.h"

@@ -18,9 +18,3 @@ std::shared_ptr<NodeDialogPort> GetNodeDialogPort()
 {
     return g_port.Get();
 }
-
-bool HasNodeDialog(NodeDialog dialog)
-{
-    std::shared_ptr<NodeDialogPort> port = g_port.Get();
-    return port && port->HasDialog(dialog);
-}

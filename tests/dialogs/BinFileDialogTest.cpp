@@ -150,7 +150,6 @@ TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits
 TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
 {
     WxNodeDialogs dialogs;
-    EXPECT_TRUE(dialogs.HasDialog(NodeDialog::BinaryFile));
     const std::string source = (std::filesystem::path(testing::TempDir()) / "arb-bin-load-test.b64").string();
     { std::ofstream(source) << "QUJD\n"; }
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {

@@ -106,7 +106,6 @@ protected:
 TEST_F(ExportDialogs, LdifExportDialogDefaultsAndChoices)
 {
     WxNodeDialogs dialogs;
-    EXPECT_TRUE(dialogs.HasDialog(NodeDialog::LdifExport));
     WhenShown<CLdifExportDlg>([&](CLdifExportDlg& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "LDIF Export [cn=x,o=y]");
         EXPECT_EQ(dialog.GetPathControl()->GetValue().ToStdString(), m_documents + "/x.ldif");

@@ -183,7 +183,6 @@ TEST_F(FavoriteDialogsTest, TheNewFavouriteDialogRefusesTakenNamesAndDNsThatDoNo
         {"blanks only", "   ", "uid=grace,o=lab", false, false, 0, 0},
     };
     WxNodeDialogs dialogs;
-    ASSERT_TRUE(dialogs.HasDialog(NodeDialog::Favorite));
     for (const auto& c : cases) {
         shell->MessageBox().asked.clear();
         bool proposed = false;

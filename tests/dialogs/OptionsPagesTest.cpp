@@ -17,6 +17,7 @@
 #include "dialogs/CInterfacePage.h"
 #include "dialogs/CPreferencesPage.h"
 #include "dialogs/OptionsSheet.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
@@ -268,7 +269,7 @@ TEST_F(OptionsPagesTest, MenuClearsAndSetsTheTreeAndListBoxes)
     EXPECT_TRUE(Field<wxCheckBox>(1187).IsEnabled());
     // The menu runs the same commands.
     page->OnClear();
-    wxCommandEvent set(wxEVT_MENU, CInterfacePage::kCmdSet);
+    wxCommandEvent set(wxEVT_MENU, static_cast<int>(ids::kCmdInterfaceSet));
     page->ProcessWindowEvent(set);
     for (int id : {1260, 1261, 1186}) EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
 }

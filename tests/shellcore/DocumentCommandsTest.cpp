@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "base/Archive.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/ports/ResourceText.h"
@@ -117,49 +118,49 @@ TEST_F(DocumentCommandsTest, EnablingFollowsTheKindStateAndDNOfTheCurrentNode)
     context.focus = ViewFocus::Tree;
     ui.Select(*entry);
     // Reconnect: on an entry with a DN, never on the server itself.
-    EXPECT_TRUE(commands.IsEnabled(cmd::kReconnect));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdReconnect));
     ui.Select(*server);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kReconnect));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kDelete));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kRefresh));
-    EXPECT_FALSE(commands.IsEnabled(cmd::kAbort));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdReconnect));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdDelete));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdRefresh));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdAbort));
     server->SetBusy();
-    EXPECT_FALSE(commands.IsEnabled(cmd::kDelete));
-    EXPECT_FALSE(commands.IsEnabled(cmd::kRefresh));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kAbort));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdDelete));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdRefresh));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdAbort));
     server->ResetBusy();
 
     // Filter and sort ask for loaded attributes.
     ui.Select(*entry);
     context.filterBox = L"  (cn=a*) ";
-    EXPECT_FALSE(commands.IsEnabled(cmd::kApplyFilter));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdApplyFilter));
     entry->SetContentsFetched(true);
-    EXPECT_TRUE(commands.IsEnabled(cmd::kApplyFilter));
-    EXPECT_FALSE(commands.IsEnabled(cmd::kRemoveFilter));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdApplyFilter));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdRemoveFilter));
     // Apply Filter is the box's own state: enabled whatever it holds, and
     // running it with nothing new applies nothing.
     for (const std::wstring& box : {std::wstring(), std::wstring(L"   "), entry->GetFilterText()}) {
         context.filterBox = box;
-        EXPECT_TRUE(commands.IsEnabled(cmd::kApplyFilter)) << box;
+        EXPECT_TRUE(commands.IsEnabled(ids::kCmdApplyFilter)) << box;
         EXPECT_FALSE(commands.ApplyFilter(box)) << box;
     }
     // Sorting only where it moves children: none below the entry; the
     // server's two stand in ascending order, as a fetch leaves them, until
     // sorted the other way.
-    EXPECT_FALSE(commands.IsEnabled(cmd::kSortAscending));
-    EXPECT_FALSE(commands.IsEnabled(cmd::kSortDescending));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdSortAscending));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdSortDescending));
     server->SetEntryView(true);
     ui.Select(*server);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kSortAscending));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kSortDescending));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdSortAscending));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdSortDescending));
     ASSERT_TRUE(commands.Sort(false));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kSortAscending));
-    EXPECT_FALSE(commands.IsEnabled(cmd::kSortDescending));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdSortAscending));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdSortDescending));
     ASSERT_TRUE(commands.Sort(true));
     ui.Select(*entry);
 
     // Cut and clear are never the document's (copy and paste: below).
-    for (uint32_t id : {cmd::kEditCut, cmd::kEditClear})
+    for (uint32_t id : {ids::kCmdEditCut, ids::kCmdEditClear})
         EXPECT_FALSE(commands.IsEnabled(id));
 
     // An attribute row of an idle entry, the list focused last.
@@ -167,13 +168,13 @@ TEST_F(DocumentCommandsTest, EnablingFollowsTheKindStateAndDNOfTheCurrentNode)
     SelectRows({0});
     context.focus = ViewFocus::Neither;
     context.treeLast = false;
-    EXPECT_TRUE(commands.IsListAttributeOfIdleEntry(true, true));
-    EXPECT_TRUE(commands.IsEnabled(cmd::kReconnect));
+    EXPECT_TRUE(commands.IsListAttributeOfIdleEntry(ListValueOwner::Entry));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdReconnect));
     entry->SetBusy();
-    EXPECT_FALSE(commands.IsListAttributeOfIdleEntry(false, false));
+    EXPECT_FALSE(commands.IsListAttributeOfIdleEntry(ListValueOwner::EntryOrServer));
     entry->ResetBusy();
     context.treeLast = true;
-    EXPECT_FALSE(commands.IsListAttributeOfIdleEntry(false, false));
+    EXPECT_FALSE(commands.IsListAttributeOfIdleEntry(ListValueOwner::EntryOrServer));
 }
 
 // Copy takes what the commands act on: the tree's caret, or the list's
@@ -241,8 +242,8 @@ TEST_F(DocumentCommandsTest, CopyPutsTheSelectionOnTheClipboardWhereverItIsEnabl
             SelectRows({0, static_cast<int>(ui.List().GetItemCount()) - 1});
             break;
         }
-        EXPECT_EQ(commands.IsEnabled(cmd::kEditCopy), c.copies);
-        commands.Execute(cmd::kEditCopy);
+        EXPECT_EQ(commands.IsEnabled(ids::kCmdEditCopy), c.copies);
+        commands.Execute(ids::kCmdEditCopy);
         CArbClipboard pasted;
         ASSERT_EQ(pasted.Paste(), c.copies);
         if (!c.copies)
@@ -274,11 +275,11 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
     RegisterArbClipboardFormat();
     context.focus = ViewFocus::Tree;
     ui.Select(*entry);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kEditPaste)) << "the server is not open";
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdEditPaste)) << "the server is not open";
     server->SetBound(true);
-    EXPECT_TRUE(commands.IsEnabled(cmd::kEditPaste));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdEditPaste));
     entry->SetBusy();
-    EXPECT_FALSE(commands.IsEnabled(cmd::kEditPaste));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdEditPaste));
     entry->ResetBusy();
     ShowAttributes(*entry);
     SelectRows({0});
@@ -288,7 +289,7 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
 
     // Nothing of ours on the clipboard: said, nothing started.
     board.Clipboard().Put(platform::kClipboardText, std::string("words", 6));
-    commands.Execute(cmd::kEditPaste);
+    commands.Execute(ids::kCmdEditPaste);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(ids::kStrNothingToPaste));
     EXPECT_FALSE(entry->IsBusy());
@@ -299,43 +300,33 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
     std::string block = ar.GetBuffer();
     block.replace(0, 16, "identity unknown");  // the server identity comes first
     board.Clipboard().Put(GetArbClipboardFormat(), block);
-    commands.Execute(cmd::kEditPaste);
+    commands.Execute(ids::kCmdEditPaste);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
     EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, LoadResourceText(ids::kStrSourceNotOpen));
     EXPECT_FALSE(entry->IsBusy());
     server->SetBound(false);
 }
 
-TEST_F(DocumentCommandsTest, CommandsWhoseDialogsAreMissingStayDisabled)
+TEST_F(DocumentCommandsTest, CommandsThatOpenDialogsAreEnabledWhereTheyAct)
 {
     context.focus = ViewFocus::Tree;
     ui.Select(*entry);
     entry->SetContentsFetched(true);
-    for (uint32_t id : {cmd::kGoToDN, cmd::kFavorites, cmd::kExportLDIF, cmd::kOptions, cmd::kCheckForUpdates,
-                        cmd::kSchemaViewer})
-        EXPECT_FALSE(commands.IsEnabled(id)) << id;
-    ui.Select(*server);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kProperties));
-    ui.Select(*entry);
-    EXPECT_TRUE(commands.IsEnabled(cmd::kProperties));
-
-    DocumentDialogs all;
-    all.goToDN = all.favorites = all.ldifExport = all.options = all.updateCheck = true;
-    all.schemaViewer = all.serverProperties = true;
-    commands.SetDialogs(all);
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdProperties));
     server->SetContentsFetched(true);
-    for (uint32_t id : {cmd::kGoToDN, cmd::kFavorites, cmd::kExportLDIF, cmd::kOptions, cmd::kCheckForUpdates})
+    for (uint32_t id :
+         {ids::kCmdGoToDN, ids::kCmdFavorites, ids::kCmdExportLDIF, ids::kCmdOptions, ids::kCmdCheckForUpdates})
         EXPECT_TRUE(commands.IsEnabled(id)) << id;
     ui.Select(*server);
-    EXPECT_TRUE(commands.IsEnabled(cmd::kProperties));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdProperties));
 
     // A new profile needs the wizard.
-    EXPECT_FALSE(commands.IsEnabled(cmd::kNewServerProfile));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdNewServerProfile));
     struct Wizard : ProfileWizardPort {
         std::unique_ptr<CServerProfile> CreateProfile(const std::wstring&, bool&) override { return nullptr; }
     };
     auto previous = SetProfileWizardPort(std::make_shared<Wizard>());
-    EXPECT_TRUE(commands.IsEnabled(cmd::kNewServerProfile));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdNewServerProfile));
     SetProfileWizardPort(previous);
 }
 
@@ -349,32 +340,32 @@ TEST_F(DocumentCommandsTest, DeleteSelectedIsOfferedOnlyForWhatItDeletes)
 
     // Nothing selected: nothing to ask about.
     ShowChildren(*server);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kDeleteSelected));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdDeleteSelected));
     // Entries are never deleted here: they are not offered.
     SelectRows({0});
-    EXPECT_FALSE(commands.IsEnabled(cmd::kDeleteSelected));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdDeleteSelected));
     EXPECT_FALSE(commands.DeleteSelected(commands.GetSelectedListObjects()));
     EXPECT_TRUE(ui.Shell().MessageBox().asked.empty());
 
     // Values need an idle caret.
     ShowAttributes(*entry);
     SelectRows({0});
-    EXPECT_TRUE(commands.IsEnabled(cmd::kDeleteSelected));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdDeleteSelected));
     entry->SetBusy();
-    EXPECT_FALSE(commands.IsEnabled(cmd::kDeleteSelected));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdDeleteSelected));
     entry->ResetBusy();
 
     // Message nodes go once the question was answered yes.
     ShowChildren(*entry);
     ASSERT_EQ(ui.List().GetItemCount(), 2);
     SelectRows({0, 1});
-    EXPECT_TRUE(commands.IsEnabled(cmd::kDeleteSelected));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdDeleteSelected));
     ui.Shell().MessageBox().Answer(platform::kIdNo);
-    commands.Execute(cmd::kDeleteSelected);
+    commands.Execute(ids::kCmdDeleteSelected);
     EXPECT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_EQ(ui.Tree().GetChildren(entry->GetTreeItem()).size(), 2u);
     ui.Shell().MessageBox().Answer(platform::kIdYes);
-    commands.Execute(cmd::kDeleteSelected);
+    commands.Execute(ids::kCmdDeleteSelected);
     EXPECT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
     EXPECT_TRUE(ui.Tree().GetChildren(entry->GetTreeItem()).empty());
 
@@ -387,17 +378,17 @@ TEST_F(DocumentCommandsTest, RenameIsEnabledOnlyWhereSomethingTakesTheName)
     context.focus = ViewFocus::Tree;
     ui.Select(*entry);
     EXPECT_EQ(commands.GetRenameTarget().kind, RenameTarget::None);
-    EXPECT_FALSE(commands.IsEnabled(cmd::kRename));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdRename));
     // The list edits the entry's row when its editor acts on it.
     ShowChildren(*server);
     SelectRows({0});
     context.focus = ViewFocus::List;
-    EXPECT_FALSE(commands.IsEnabled(cmd::kRename));
+    EXPECT_FALSE(commands.IsEnabled(ids::kCmdRename));
     context.listEdits = true;
     ASSERT_EQ(commands.GetRenameTarget().kind, RenameTarget::ListRow);
     EXPECT_EQ(commands.GetRenameTarget().row, 0);
     static_cast<CEntryObject*>(Row(0))->SetContentsFetched(true);
-    EXPECT_TRUE(commands.IsEnabled(cmd::kRename));
+    EXPECT_TRUE(commands.IsEnabled(ids::kCmdRename));
     // A server's label takes a new name in the tree.
     context.focus = ViewFocus::Tree;
     ui.Select(*server);
@@ -466,10 +457,10 @@ TEST_F(DocumentCommandsTest, SortingOrdersTheCaretsChildrenAndKeepsTheViewFlag)
 TEST_F(DocumentCommandsTest, TheNodeMenusAddToFavouritesCommandAddsTheNodesDN)
 {
     Dialogs().favoriteAnswers.push_back(true);
-    EXPECT_TRUE(CDocumentCommands::ExecuteNodeMenuCommand(*entry, kCmdAddToFavorites));
+    EXPECT_TRUE(CDocumentCommands::ExecuteNodeMenuCommand(*entry, ids::kCmdReconnect));
     ASSERT_EQ(Dialogs().favoriteRequests.size(), 1u);
     EXPECT_EQ(Dialogs().favoriteRequests[0].value, "ou=people,o=lab");
-    EXPECT_FALSE(CDocumentCommands::ExecuteNodeMenuCommand(*entry, cmd::kRefresh));
+    EXPECT_FALSE(CDocumentCommands::ExecuteNodeMenuCommand(*entry, ids::kCmdRefresh));
 }
 
 } // namespace
@@ -484,9 +475,6 @@ TEST_F(DocumentCommandsTest, FavouritesAreOfferedOnlyOnServersThatKeepThem)
     teamProfile.SetProfileName(L"Tessaline Team");
     CServerObject* team = AddServer(teamProfile);
     CEntryObject* member = AddEntry(*team, "cn=someone,o=team", team);
-    DocumentDialogs dialogs;
-    dialogs.favorites = true;
-    commands.SetDialogs(dialogs);
     server->SetContentsFetched(true);
     team->SetContentsFetched(true);
     context.focus = ViewFocus::Tree;
@@ -502,14 +490,14 @@ TEST_F(DocumentCommandsTest, FavouritesAreOfferedOnlyOnServersThatKeepThem)
     };
     for (const auto& c : cases) {
         ui.Select(*c.node);
-        EXPECT_EQ(commands.IsEnabled(cmd::kFavorites), c.offered) << c.what;
+        EXPECT_EQ(commands.IsEnabled(ids::kCmdFavorites), c.offered) << c.what;
         bool enabled = !c.offered;
-        EXPECT_TRUE(CDocumentCommands::IsNodeMenuCommandEnabled(*c.node, kCmdAddToFavorites, enabled)) << c.what;
+        EXPECT_TRUE(CDocumentCommands::IsNodeMenuCommandEnabled(*c.node, ids::kCmdReconnect, enabled)) << c.what;
         EXPECT_EQ(enabled, c.offered) << c.what;
     }
     // Run anyway (a stale menu), the command stores nothing there.
     Dialogs().favoriteAnswers.push_back(true);
-    EXPECT_TRUE(CDocumentCommands::ExecuteNodeMenuCommand(*member, kCmdAddToFavorites));
+    EXPECT_TRUE(CDocumentCommands::ExecuteNodeMenuCommand(*member, ids::kCmdReconnect));
     EXPECT_TRUE(Dialogs().favoriteRequests.empty());
     EXPECT_EQ(team->GetFavorites().GetCount(), 0u);
 }

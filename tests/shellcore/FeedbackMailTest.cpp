@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "shellcore/CFeedbackMail.h"
 #include "tests/shellcore/ShellcoreTestSupport.h"
@@ -47,10 +48,10 @@ TEST(FeedbackMail, EachCommandOpensItsMailWithVersionAndSystem)
     EXPECT_NE(system.find(CFeedbackMail::GetOSVersionText()), std::wstring::npos);
     EXPECT_NE(CFeedbackMail::GetOSVersionText(), L"N/A");
 
-    const uint32_t commands[] = {kCmdBugReport, kCmdSuggestion, kCmdSupportRequest};
+    const uint32_t commands[] = {ids::kCmdBugReport, ids::kCmdSuggestion, ids::kCmdSupportRequest};
     for (uint32_t command : commands)
         EXPECT_TRUE(mail.SendForCommand(command)) << command;
-    EXPECT_FALSE(mail.SendForCommand(32887));
+    EXPECT_FALSE(mail.SendForCommand(ids::kCmdWebSite));
 
     auto opened = desktop.Launcher().Get();
     ASSERT_EQ(opened.size(), 3u);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/CommandIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/FrameMenuSource.h"
@@ -120,7 +121,7 @@ TEST(CommandRanges, HiddenCommands)
         EXPECT_TRUE(IsHiddenMenuCommand(id)) << id;
     for (uint32_t id : {32849u, 32850u, 32922u})
         EXPECT_FALSE(IsHiddenMenuCommand(id)) << id;
-    EXPECT_FALSE(IsHiddenToolbarCommand(32922));
+    EXPECT_FALSE(IsHiddenToolbarCommand(ids::kCmdApplyFilter));
 }
 
 TEST(HistoryItems, Texts)
@@ -143,13 +144,13 @@ TEST(CommandTexts, StoredTrimmedAndReplaced)
 {
     CCommandTextMap map;
     std::wstring text = L"untouched";
-    EXPECT_FALSE(map.Lookup(32922, text));
+    EXPECT_FALSE(map.Lookup(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"untouched");
-    map.Store(32922, L"  (cn=a*)\t\n");
-    ASSERT_TRUE(map.Lookup(32922, text));
+    map.Store(ids::kCmdApplyFilter, L"  (cn=a*)\t\n");
+    ASSERT_TRUE(map.Lookup(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"(cn=a*)");
-    map.Store(32922, L"   ");
-    ASSERT_TRUE(map.Lookup(32922, text));
+    map.Store(ids::kCmdApplyFilter, L"   ");
+    ASSERT_TRUE(map.Lookup(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"");
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ids/CommandIds.h"
 #include "shellcore/HelpTables.h"
 
 namespace {
@@ -32,8 +33,10 @@ TEST(HelpTables, TheApplicationsTablesGiveTheirNumbers)
 {
     struct Case {
         uint32_t id, topic;
-    } commands[] = {{57635, 1}, {32855, 7}, {32771, 17}, {59392, 17}, {32801, 17}, {32885, 17},
-                    {32890, 41}, {32770, 32}, {32925, 44}, {32920, 0}, {138, 0}};
+    } commands[] = {{ids::kCmdEditCut, 1},        {ids::kCmdExportLDIF, 7},   {ids::kCmdToolbarList, 17},
+                    {ids::kCmdViewToolbar, 17},   {ids::kCmdOutputBar, 17},   {ids::kCmdSecondToolbarToggle, 17},
+                    {ids::kCmdSuggestion, 41},    {ids::kCmdCustomize, 32},   {ids::kCmdRemoveFilter, 44},
+                    {ids::kCmdHelpIndex, 0},      {138, 0}};
     for (const Case& c : commands)
         EXPECT_EQ(LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, c.id), c.topic) << c.id;
     Case windows[] = {{138, 1}, {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54},
@@ -89,10 +92,11 @@ TEST(HelpTables, AClickInTheMainWindowChoosesThePopupOfThePartClicked)
         {1, ClickedPart::List, help::kMainWindowPopupFile, 4},
         {2, ClickedPart::OutputBar, help::kMainWindowPopupFile, 5},
         {138, ClickedPart::StatusBar, help::kMainWindowPopupFile, 6},
-        {32842, ClickedPart::StatusBar, help::kMainWindowPopupFile, 6},
+        {ids::kCmdProperties, ClickedPart::StatusBar, help::kMainWindowPopupFile, 6},
         {2, ClickedPart::Other, help::kMainWindowPopupFile, 6},
-        {32842, ClickedPart::Tree, help::kMenusPopupFile, 20},  // a button over the tree answers for itself
-        {32899, ClickedPart::Other, help::kMenusPopupFile, 42},
+        // a button over the tree answers for itself
+        {ids::kCmdProperties, ClickedPart::Tree, help::kMenusPopupFile, 20},
+        {ids::kCmdBack, ClickedPart::Other, help::kMenusPopupFile, 42},
         {138, ClickedPart::Other, help::kMenusPopupFile, 0},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include "base/Archive.h"
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/clipboard/CArbClipboard.h"
 #include "model/entries/CServerObject.h"
@@ -143,8 +144,8 @@ TEST_F(ClipboardWindowTest, AnEntryCopiedOnOneServerIsPastedOntoAnEntryOfAnother
     ASSERT_TRUE(source);
     m_driver->Click(source);
     m_driver->Settle([&] { return m_list->GetItemCount() > 0; });
-    EXPECT_TRUE(IsMenuEnabled(cmd::kEditCopy));
-    Choose(cmd::kEditCopy);
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdEditCopy));
+    Choose(ids::kCmdEditCopy);
 
     // Another X client finds both forms, while the program's loop runs.
     const uitest::XClipboardRead targets = uitest::ReadXClipboard("TARGETS");
@@ -165,8 +166,8 @@ TEST_F(ClipboardWindowTest, AnEntryCopiedOnOneServerIsPastedOntoAnEntryOfAnother
     const platform::TreeItem people = OpenChild(kElsewhere, L"ou=people");
     ASSERT_TRUE(people);
     m_driver->Click(people);
-    EXPECT_TRUE(IsMenuEnabled(cmd::kEditPaste));
-    Choose(cmd::kEditPaste);
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdEditPaste));
+    Choose(ids::kCmdEditPaste);
     m_driver->Settle([&] { return bool(m_driver->Child(people, L"cn=Copied Person")); });
     const std::string pasted = LdapSearch(live::SecondServer().Port(), kElsewhereAdmin, kPastedDN);
     EXPECT_NE(pasted.find("dn: " + std::string(kPastedDN)), std::string::npos) << pasted;
@@ -194,7 +195,7 @@ TEST_F(ClipboardWindowTest, CtrlCOnAValueRowPutsTheValueOnTheClipboard)
     frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_list->GetListWindow(); }, std::chrono::seconds(5));
     frametest::Pump();
     // Edit > Copy as the value's own menu offers it.
-    EXPECT_TRUE(IsMenuEnabled(cmd::kEditCopy));
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdEditCopy));
 
     wxUIActionSimulator keys;
     keys.Char('c', wxMOD_CONTROL);
@@ -221,8 +222,8 @@ TEST_F(ClipboardWindowTest, TheOutputWindowCopiesItsOwnLine)
     output->SetSelection(static_cast<int>(output->GetLineCount()) - 1);
     output->SetFocus();
     frametest::PumpUntil([&] { return wxWindow::FindFocus() == output; }, std::chrono::seconds(5));
-    EXPECT_TRUE(IsMenuEnabled(cmd::kEditCopy));
-    Choose(cmd::kEditCopy);
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdEditCopy));
+    Choose(ids::kCmdEditCopy);
     EXPECT_EQ(uitest::ReadXClipboard("UTF8_STRING").bytes, "a line of the output window");
 }
 

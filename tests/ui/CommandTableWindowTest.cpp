@@ -24,6 +24,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/nodes/CDataObject.h"
 #include "model/entries/CLDAPObject.h"
@@ -163,10 +164,10 @@ bool IsExempt(const Offer& offer)
     const uint32_t command = ui::CommandOf(offer.id);
     // The context menu's filter item is an edit box: what is typed into it is
     // its own window test's (GoToDNWindowTest).
-    if (offer.place == Place::ContextMenu && command == cmd::kApplyFilter)
+    if (offer.place == Place::ContextMenu && command == ids::kCmdApplyFilter)
         return true;
-    return command == cmd::kEditCopy || command == cmd::kEditCut || command == cmd::kEditPaste ||
-           command == cmd::kHelpFinder || command == cmd::kContextHelp || command == cmd::kHelpIndex;
+    return command == ids::kCmdEditCopy || command == ids::kCmdEditCut || command == ids::kCmdEditPaste ||
+           command == ids::kCmdHelpFinder || command == ids::kCmdContextHelp || command == ids::kCmdHelpIndex;
 }
 
 class CommandTableWindowTest : public testsupport::TempHomeTest {
@@ -576,7 +577,7 @@ TEST_F(CommandTableWindowTest, EveryEnabledCommandChangesSomethingInEverySelecti
              // Opening a DN value walks the tree to its entry.
              auto* node = dynamic_cast<CLDAPObject*>(GetTreeItemObject(Port().GetSelectedItem()));
              const std::string grace = "uid=grace,ou=people," + testsupport::DemoServer::Suffix();
-             if (command == cmd::kOpenValue && !(node && node->GetDN() == arbldap::LDAPDN(grace)))
+             if (command == ids::kCmdOpenValue && !(node && node->GetDN() == arbldap::LDAPDN(grace)))
                  return "the selection is " + (node ? node->GetDN().GetText() : std::string("none")) + ", not " + grace;
              return std::string();
          }},

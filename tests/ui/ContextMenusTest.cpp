@@ -9,6 +9,7 @@
 
 #include <wx/menu.h>
 
+#include "ids/CommandIds.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
 #include "widgets/CContextMenuManager.h"
@@ -37,7 +38,7 @@ TEST_F(ContextMenusTest, TheClipboardAndToolbarsMenusAreRegisteredAtStart)
     // Cut, copy and paste, the commands of the Edit menu.
     std::unique_ptr<wxMenu> clipboard = menus.LoadMenu(145);
     ASSERT_NE(clipboard, nullptr);
-    EXPECT_EQ(Commands(*clipboard), (std::vector<uint32_t>{57635, 57634, 57637}));
+    EXPECT_EQ(Commands(*clipboard), (std::vector<uint32_t>{ids::kCmdEditCut, ids::kCmdEditCopy, ids::kCmdEditPaste}));
     std::unique_ptr<wxMenu> toolbars = menus.LoadMenu(150);
     ASSERT_NE(toolbars, nullptr);
     EXPECT_EQ(toolbars->GetMenuItemCount(), 4u);

@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/stattext.h>
 
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/BalloonLayout.h"
@@ -338,7 +339,7 @@ TEST(AppCommands, FeedbackMailCommandsOpenTheirMailtoLinks)
     wxEvtHandler app;
     SetAppVersion(AppVersion{2, 0, 0, 2100});
     ui::BindAppCommands(app);
-    for (uint32_t id : {cmd::kBugReport, cmd::kSuggestion, cmd::kSupportRequest, cmd::kWebSite}) {
+    for (uint32_t id : {ids::kCmdBugReport, ids::kCmdSuggestion, ids::kCmdSupportRequest, ids::kCmdWebSite}) {
         wxCommandEvent e(wxEVT_MENU, ui::WxId(id));
         EXPECT_TRUE(app.ProcessEvent(e)) << id;
     }

@@ -20,6 +20,7 @@
 #include "dialogs/CAddNewFavoriteDlg.h"
 #include "dialogs/CCreateFavoriteDlg.h"
 #include "dialogs/CFavoritesManagerDlg.h"
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPSyncConnection.h"
@@ -126,7 +127,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
     m_driver->Click(adaItem);
     CDataObject* ada = m_driver->NodeOf(adaItem);
     ASSERT_NE(ada, nullptr);
-    EXPECT_TRUE(MenuEnabled(cmd::kFavorites));
+    EXPECT_TRUE(MenuEnabled(ids::kCmdFavorites));
 
     // Add to Favorites from the person's menu: the new-favourite dialog
     // proposes the RDN value and the DN.
@@ -138,7 +139,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
         uitest::Screenshot(dialog, "favorite-create");
         uitest::Click(dialog, wxID_OK);
     });
-    ui::RunNodeMenuCommand(*m_tree, *ada, kCmdAddToFavorites);
+    ui::RunNodeMenuCommand(*m_tree, *ada, ids::kCmdReconnect);
     frametest::Pump();
     EXPECT_TRUE(create.Seen());
     EXPECT_TRUE(proposed);
@@ -161,7 +162,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
         uitest::Screenshot(dialog, "favorites-manager-window");
         uitest::Click(dialog, wxID_OK);
     });
-    SendMenu(ui::WxId(cmd::kFavorites));
+    SendMenu(ui::WxId(ids::kCmdFavorites));
     EXPECT_TRUE(manager.Seen());
     const std::vector<CFavorite> expected = {CFavorite("John", SmithDN()), CFavorite("Ada Lovelace", AdaDN())};
     EXPECT_EQ(std::vector<CFavorite>(Server()->GetFavorites().begin(), Server()->GetFavorites().end()), expected);
@@ -192,7 +193,7 @@ TEST_F(FavoritesWindowTest, TheRootDSEFavouriteChosenFromTheDropDownSelectsTheSe
 
     wxAuiToolBar* bar = m_frame->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
-    const wxRect tool = bar->GetToolRect(ui::WxId(cmd::kFavorites));
+    const wxRect tool = bar->GetToolRect(ui::WxId(ids::kCmdFavorites));
     ASSERT_FALSE(tool.IsEmpty());
     // The menu runs a loop of its own: the keys come from a timer inside it.
     wxTimer keys;

@@ -23,6 +23,7 @@
 #include "base/Utf8.h"
 #include "dialogs/CSearchDlg.h"
 #include "dialogs/CSearchResultList.h"
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "jobs/HelperThreads.h"
 #include "model/entries/CLDAPObject.h"
@@ -287,7 +288,7 @@ TEST_F(GoToDNWindowTest, AChosenRowWalksTheTreeToItsEntry)
         uitest::Screenshot(*dialog, "go-to-dn-search");
         dialog->ChooseRow(0);
     });
-    wxCommandEvent goTo(wxEVT_MENU, ui::WxId(cmd::kGoToDN));
+    wxCommandEvent goTo(wxEVT_MENU, ui::WxId(ids::kCmdGoToDN));
     goTo.SetEventObject(m_frame);
     m_frame->ProcessWindowEvent(goTo);
     EXPECT_EQ(base, suffix);

@@ -25,6 +25,7 @@
 #include "dialogs/CControlEditorDlg.h"
 #include "dialogs/CLdifExportDlg.h"
 #include "dialogs/OptionsSheet.h"
+#include "ids/CommandIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Dispatcher.h"
 #include "platform/Folders.h"
@@ -176,7 +177,7 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     ClickWhenHelpModeStarts clicker([tree] { return MiddleOf(tree); });
     bool ended = false;
     wxTheApp->CallAfter([&] {
-        Command(cmd::kContextHelp);
+        Command(ids::kCmdContextHelp);
         ended = true;
     });
     ASSERT_TRUE(RunLoopUntil([&] { return ended; })) << "What's This? never ended";
@@ -208,14 +209,14 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     frametest::Pump();
     wxAuiToolBar* bar = m_frame->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
-    wxAuiToolBarItem* properties = bar->FindTool(ui::WxId(cmd::kProperties));
+    wxAuiToolBarItem* properties = bar->FindTool(ui::WxId(ids::kCmdProperties));
     ASSERT_NE(properties, nullptr);
     const wxRect toolRect = bar->GetToolRect(properties->GetId());
     ClickWhenHelpModeStarts tool(
         [bar, toolRect] { return bar->ClientToScreen(toolRect.GetPosition() + wxPoint(toolRect.width / 2, toolRect.height / 2)); });
     ended = false;
     wxTheApp->CallAfter([&] {
-        Command(cmd::kContextHelp);
+        Command(ids::kCmdContextHelp);
         ended = true;
     });
     ASSERT_TRUE(RunLoopUntil([&] { return ended; }));
@@ -224,7 +225,7 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
                                      std::chrono::seconds(5)));
     EXPECT_EQ(help::ProgramHelp().GetPopupText().utf8_string(),
               TopicOfBook(help::kMenusPopupFile,
-                          LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, cmd::kProperties)));
+                          LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, ids::kCmdProperties)));
 }
 
 TEST_F(HelpWindowTest, ShiftF1InTheControlEditorThenAClickOnTheOidFieldShowsItsPopup)
@@ -490,7 +491,7 @@ TEST_F(HelpWindowTest, F1InAModalDialogOpensTheHelpAsAModalWindowOverIt)
 TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLacksTheWelcomePage)
 {
     ASSERT_NE(MakeFrame(), nullptr);
-    Command(cmd::kHelpFinder);
+    Command(ids::kCmdHelpFinder);
     ASSERT_TRUE(frametest::PumpUntil([] { return HelpWindowShows("welcome.htm"); }))
         << help::ProgramHelp().GetOpenedPage();
     wxWindow* window = help::ProgramHelp().GetHelpWindow();
@@ -499,10 +500,10 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
     EXPECT_FALSE(shot.empty());
     EXPECT_GT(frametest::DistinctColours(shot), 16u) << "the help frame shows its page";
 
-    Command(cmd::kHelpIndex);
+    Command(ids::kCmdHelpIndex);
     EXPECT_TRUE(frametest::PumpUntil([] { return HelpWindowShows("topics.htm"); }));
     // The framework's help of the main window: its own page.
-    Command(cmd::kHelp);
+    Command(ids::kCmdHelp);
     EXPECT_TRUE(frametest::PumpUntil([] { return HelpWindowShows("mainwindow.htm"); }));
 
     struct Case {

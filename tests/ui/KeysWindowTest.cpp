@@ -27,6 +27,7 @@
 
 #include "dialogs/CMultiTypeProppage.h"
 #include "dialogs/CPasswordManagerDlg.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CLDAPObject.h"
@@ -426,7 +427,7 @@ TEST_F(KeysWindowTest, TheFilterBoxTakesAClickAndWhatIsTypedAndFiltersTheList)
     ASSERT_NE(box, nullptr);
     m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(box->IsEnabled()) << "the filter box is greyed on an entry";
-    EXPECT_TRUE(IsMenuEnabled(cmd::kApplyFilter)) << "Tools > Apply Filter is greyed on an entry";
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdApplyFilter)) << "Tools > Apply Filter is greyed on an entry";
 
     // A click puts the keyboard there; what is typed goes into the box.
     wxUIActionSimulator input;
@@ -482,8 +483,8 @@ TEST_F(KeysWindowTest, PropertiesOfSeveralRowsShowTheMultipleSelectionPageFromEv
         std::function<void()> take;
     };
     const Road roads[] = {
-        {"Edit > Properties", [&] { EXPECT_TRUE(ChooseMenu(cmd::kProperties)); }},
-        {"the toolbar", [&] { ClickTool(m_frame->GetMainToolBar(), cmd::kProperties); }},
+        {"Edit > Properties", [&] { EXPECT_TRUE(ChooseMenu(ids::kCmdProperties)); }},
+        {"the toolbar", [&] { ClickTool(m_frame->GetMainToolBar(), ids::kCmdProperties); }},
         {"the context menu", [&] { ContextMenuKeys(first, {WXK_END, WXK_RETURN}); }},
         {"Alt+Return", [&] { Press(WXK_RETURN, wxMOD_ALT); }},
     };
@@ -542,7 +543,7 @@ TEST_F(KeysWindowTest, TheNamingValueIsRefusedFromTheKeyTheMenuAndTheToolbarAndN
     };
     const Road roads[] = {
         {"the Delete key", [&] { Press(WXK_DELETE); }, "Do you really want to delete this value?"},
-        {"Edit > Delete Selected", [&] { EXPECT_TRUE(ChooseMenu(cmd::kDeleteSelected)); },
+        {"Edit > Delete Selected", [&] { EXPECT_TRUE(ChooseMenu(ids::kCmdDeleteSelected)); },
          "Do you really want to delete the selected items?"},
     };
     for (const Road& road : roads) {
@@ -571,9 +572,9 @@ TEST_F(KeysWindowTest, TheNamingValueIsRefusedFromTheKeyTheMenuAndTheToolbarAndN
 
     // The toolbar's Delete is not offered on a value.
     SelectRow(Row(L"uid"));
-    EXPECT_FALSE(ToolEnabled(m_frame->GetMainToolBar(), cmd::kDelete));
+    EXPECT_FALSE(ToolEnabled(m_frame->GetMainToolBar(), ids::kCmdDelete));
     const size_t seen = m_dialogs.seen.size();
-    ClickTool(m_frame->GetMainToolBar(), cmd::kDelete);
+    ClickTool(m_frame->GetMainToolBar(), ids::kCmdDelete);
     uitest::RunFor(300);
     EXPECT_EQ(m_dialogs.seen.size(), seen);
     EXPECT_EQ(ServerValues("uid"), uidBefore);
@@ -590,7 +591,7 @@ TEST_F(KeysWindowTest, F2AndEditRenameEditAValueAndThePasswordOpensItsManager)
     };
     const Road roads[] = {
         {"F2", [&] { Press(WXK_F2); }, "one", "uno"},
-        {"Edit > Rename", [&] { EXPECT_TRUE(ChooseMenu(cmd::kRename)) << "greyed on a value"; }, "two", "dos"},
+        {"Edit > Rename", [&] { EXPECT_TRUE(ChooseMenu(ids::kCmdRename)) << "greyed on a value"; }, "two", "dos"},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -714,7 +715,7 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
         {"the toolbar", [&](uint32_t command) { ClickTool(m_frame->GetMainToolBar(), command); }},
         {"the keys in the list", [&](uint32_t command) {
              FocusList();
-             Press(command == cmd::kBack ? WXK_LEFT : WXK_RIGHT, wxMOD_ALT);
+             Press(command == ids::kCmdBack ? WXK_LEFT : WXK_RIGHT, wxMOD_ALT);
          }},
     };
     struct Step {
@@ -723,14 +724,14 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
     };
     // From the people: back to the root, back to the server (each from
     // outside the place's server), then forward the same way.
-    const Step steps[] = {{cmd::kBack, atRoot}, {cmd::kBack, atServer}, {cmd::kForward, atRoot},
-                          {cmd::kForward, atPeople}};
+    const Step steps[] = {{ids::kCmdBack, atRoot}, {ids::kCmdBack, atServer}, {ids::kCmdForward, atRoot},
+                          {ids::kCmdForward, atPeople}};
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         for (const Place* place : {&atServer, &atRoot, &atPeople})
             m_driver->Click(place->item);
         for (const Step& step : steps) {
-            SCOPED_TRACE(std::string(step.command == cmd::kBack ? "back to " : "forward to ") + step.to.name);
+            SCOPED_TRACE(std::string(step.command == ids::kCmdBack ? "back to " : "forward to ") + step.to.name);
             road.take(step.command);
             frametest::PumpUntil([&] {
                 return Tree().GetSelectedItem() == step.to.item && Rows() == step.to.rows && GetRunningThreadCount() == 0;
@@ -936,15 +937,15 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
         uint32_t command;
     };
     const Accelerator accelerators[] = {
-        {"Alt+Return", WXK_RETURN, wxMOD_ALT, cmd::kProperties},
-        {"Delete", WXK_DELETE, wxMOD_NONE, cmd::kDeleteSelected},
-        {"F2", WXK_F2, wxMOD_NONE, cmd::kRename},
-        {"F5", WXK_F5, wxMOD_NONE, cmd::kRefresh},
-        {"Ctrl+C", 'c', wxMOD_CONTROL, cmd::kEditCopy},
-        {"Ctrl+V", 'v', wxMOD_CONTROL, cmd::kEditPaste},
-        {"Ctrl+G", 'g', wxMOD_CONTROL, cmd::kGoToDN},
-        {"Alt+Left", WXK_LEFT, wxMOD_ALT, cmd::kBack},
-        {"Alt+Right", WXK_RIGHT, wxMOD_ALT, cmd::kForward},
+        {"Alt+Return", WXK_RETURN, wxMOD_ALT, ids::kCmdProperties},
+        {"Delete", WXK_DELETE, wxMOD_NONE, ids::kCmdDeleteSelected},
+        {"F2", WXK_F2, wxMOD_NONE, ids::kCmdRename},
+        {"F5", WXK_F5, wxMOD_NONE, ids::kCmdRefresh},
+        {"Ctrl+C", 'c', wxMOD_CONTROL, ids::kCmdEditCopy},
+        {"Ctrl+V", 'v', wxMOD_CONTROL, ids::kCmdEditPaste},
+        {"Ctrl+G", 'g', wxMOD_CONTROL, ids::kCmdGoToDN},
+        {"Alt+Left", WXK_LEFT, wxMOD_ALT, ids::kCmdBack},
+        {"Alt+Right", WXK_RIGHT, wxMOD_ALT, ids::kCmdForward},
     };
     struct Where {
         const char* name;
@@ -959,23 +960,23 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             // Delete, an entry's node menu item); on values it is Delete
             // Selected's.
             uint32_t command = accelerator.command;
-            if (command == cmd::kDeleteSelected && where.place != Place::Value)
-                command = cmd::kDelete;
-            const bool clipboard = command == cmd::kEditCopy;
+            if (command == ids::kCmdDeleteSelected && where.place != Place::Value)
+                command = ids::kCmdDelete;
+            const bool clipboard = command == ids::kCmdEditCopy;
             const Outcome key = Run(where.place, [&] { Press(accelerator.key, accelerator.modifiers); }, clipboard);
             bool offered = true;
             const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);
             // A greyed item does nothing; the tree's Delete still asks to
             // delete the entry, as the entry's own menu does.
-            if (!offered && command == cmd::kDelete && where.place == Place::Entry)
+            if (!offered && command == ids::kCmdDelete && where.place == Place::Entry)
                 continue;
             // F2 renames a server's profile in the tree, as its label's
             // edit does; the menu's Rename names entries and values.
-            if (!offered && command == cmd::kRename && where.place == Place::Server)
+            if (!offered && command == ids::kCmdRename && where.place == Place::Server)
                 continue;
             // One value's Delete asks for that value, Delete Selected for
             // the rows (both answered in the tests above).
-            if (command == cmd::kDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&
+            if (command == ids::kCmdDeleteSelected && key.dialogs.size() == 1 && menu.dialogs.size() == 1 &&
                 key.rows == menu.rows && key.selected == menu.selected)
                 continue;
             if (!(key == menu))
@@ -992,7 +993,7 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
                     continue;
                 Enter(where.place);
                 const bool enabled = ToolEnabled(bar, command);
-                const bool clipboard = command == cmd::kEditCopy;
+                const bool clipboard = command == ids::kCmdEditCopy;
                 const Outcome click = Run(where.place, [&] { ClickTool(bar, command); }, clipboard);
                 bool offered = true;
                 const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);

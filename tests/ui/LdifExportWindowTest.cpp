@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/CLdifExportDlg.h"
+#include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "shellcore/FrameCommands.h"
@@ -103,14 +104,14 @@ TEST_F(LdifExportWindowTest, AnEntryExportedFromTheWindowLoadsIntoAFreshServerUn
     ASSERT_TRUE(people);
     m_driver->Click(people);
     m_driver->Settle([&] { return m_driver->NodeOf(people)->IsChildrenLoaded(); });
-    EXPECT_TRUE(IsMenuEnabled(cmd::kExportLDIF));
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdExportLDIF));
 
     const std::string folder = std::string(ARB_TEST_OUTPUT_DIR) + "/export/";
     Shell("mkdir -p '" + folder + "'");
     const std::string path = folder + "window-people.ldif";
     unlink(path.c_str());
     m_answer.SetPath(path);
-    Choose(cmd::kExportLDIF);
+    Choose(ids::kCmdExportLDIF);
     EXPECT_EQ(m_answer.Shown(), 1);
     EXPECT_EQ(m_answer.Proposed().substr(m_answer.Proposed().rfind('/') + 1), "people.ldif");
     ASSERT_TRUE(frametest::PumpUntilNoJobs());

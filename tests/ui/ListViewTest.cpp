@@ -18,6 +18,7 @@
 
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPAttributeList.h"
 #include "dialogcore/CertificateRows.h"
@@ -503,8 +504,8 @@ TEST_F(ListViewTest, APasswordChangedInTheManagerIsTheOneTheServerBindsWithAndTh
         for (CAttrObject* node : entry->GetAttributeNodes(false))
             if (node->GetName() == name) {
                 List().SelectSingleItem(RowNamed(Utf8ToWideString(name)), true);
-                ASSERT_NE(node->BuildContextMenu()->FindCommand(cmd::kOpenValue), nullptr) << name;
-                ui::RunNodeMenuCommand(List(), *node, cmd::kOpenValue);
+                ASSERT_NE(node->BuildContextMenu()->FindCommand(ids::kCmdOpenValue), nullptr) << name;
+                ui::RunNodeMenuCommand(List(), *node, ids::kCmdOpenValue);
                 return;
             }
         ADD_FAILURE() << "no value " << name;
@@ -586,9 +587,10 @@ TEST_F(ListViewTest, OneRowShowsItsNodesMenuSeveralTheDocumentsAndTheNodeMenuFol
     ASSERT_EQ(List().GetSelectedObjects().size(), 2u);
     menu = List().BuildContextMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_NE(menu->FindItem(ui::WxId(32842)), nullptr) << "properties";
-    EXPECT_NE(menu->FindItem(ui::WxId(32832)), nullptr) << "refresh";
-    EXPECT_EQ(menu->FindItem(ui::WxId(32883)), nullptr) << "delete selected only with the root selected";
+    EXPECT_NE(menu->FindItem(ui::WxId(ids::kCmdProperties)), nullptr) << "properties";
+    EXPECT_NE(menu->FindItem(ui::WxId(ids::kCmdRefresh)), nullptr) << "refresh";
+    EXPECT_EQ(menu->FindItem(ui::WxId(ids::kCmdDeleteSelected)), nullptr)
+        << "delete selected only with the root selected";
 }
 
 TEST_F(ListViewTest, ASecondClickOnASelectedValueStartsItsEditOnceNoDoubleClickFollows)
@@ -727,12 +729,12 @@ TEST_F(ListViewWriteTest, AValueDeletedAfterConfirmationIsGoneFromTheServer)
 
     // No: nothing goes.
     m_box->Answer(platform::kIdNo);
-    EXPECT_TRUE(m_window->document->ExecuteCommand(32883));
+    EXPECT_TRUE(m_window->document->ExecuteCommand(ids::kCmdDeleteSelected));
     EXPECT_TRUE(WaitIdle(entry));
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"first", "second"}));
 
     m_box->Answer(platform::kIdYes);
-    EXPECT_TRUE(m_window->document->ExecuteCommand(32883));
+    EXPECT_TRUE(m_window->document->ExecuteCommand(ids::kCmdDeleteSelected));
     EXPECT_TRUE(WaitIdle(entry));
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"first"}));
     EXPECT_TRUE(frametest::PumpUntil([&] { return RowOfValue(L"description", L"second") < 0; }));

@@ -16,6 +16,7 @@
 #include "base/LogStream.h"
 #include "dialogcore/MainFrameLayout.h"
 #include "dialogcore/WindowPlacementText.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
@@ -114,12 +115,12 @@ TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetMenuCount(), 6u);
     EXPECT_GE(CArbMainFrame::FindTopMenuItem(bar, ui::ResourceString(ids::kStrNodeMenu)), 0);
-    wxMenuItem* about = bar->FindItem(ui::WxId(cmd::kAppAbout));
+    wxMenuItem* about = bar->FindItem(ui::WxId(ids::kCmdAppAbout));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetItemLabel().ToStdWstring(), Resource(ids::kStrAbout));
-    EXPECT_EQ(bar->FindItem(ui::WxId(cmd::kToolbarList)), nullptr);
-    EXPECT_NE(bar->FindItem(ui::WxId(cmd::kViewToolbar)), nullptr);
-    EXPECT_NE(bar->FindItem(ui::WxId(cmd::kSecondToolbarToggle)), nullptr);
+    EXPECT_EQ(bar->FindItem(ui::WxId(ids::kCmdToolbarList)), nullptr);
+    EXPECT_NE(bar->FindItem(ui::WxId(ids::kCmdViewToolbar)), nullptr);
+    EXPECT_NE(bar->FindItem(ui::WxId(ids::kCmdSecondToolbarToggle)), nullptr);
     for (uint32_t hidden : HiddenMenuCommands())
         EXPECT_EQ(bar->FindItem(ui::WxId(hidden)), nullptr) << hidden;
 
@@ -127,18 +128,18 @@ TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
     wxAuiToolBar* main = m_frame->GetMainToolBar();
     wxAuiToolBar* second = m_frame->GetSecondToolBar();
     ASSERT_TRUE(main && second);
-    for (uint32_t id : {cmd::kFavorites, cmd::kBack, cmd::kForward}) {
+    for (uint32_t id : {ids::kCmdFavorites, ids::kCmdBack, ids::kCmdForward}) {
         ASSERT_NE(main->FindTool(ui::WxId(id)), nullptr) << id;
         EXPECT_TRUE(main->GetToolDropDown(ui::WxId(id))) << id;
     }
     for (uint32_t hidden : HiddenToolbarCommands())
         EXPECT_EQ(second->FindTool(ui::WxId(hidden)), nullptr) << hidden;
-    wxAuiToolBarItem* filter = second->FindTool(ui::WxId(cmd::kApplyFilter));
+    wxAuiToolBarItem* filter = second->FindTool(ui::WxId(ids::kCmdApplyFilter));
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->GetWindow(), static_cast<wxWindow*>(m_frame->GetFilterCombo()));
     ASSERT_NE(m_frame->GetFilterCombo(), nullptr);
     EXPECT_EQ(m_frame->GetFilterCombo()->GetCount(), 2u) << "the selected root's filter, then the recent filter";
-    EXPECT_EQ(second->GetId(), ui::WxId(cmd::kSecondToolbar));
+    EXPECT_EQ(second->GetId(), ui::WxId(kSecondToolbarWindowId));
 
     // Status panes and the output window.
     CArbStatusBar* status = m_frame->GetArbStatusBar();
@@ -174,23 +175,23 @@ TEST_F(MainFrameTest, TheOutputWindowShowsLogLinesAndTheirBookmarks)
     list->SetSelection(1);
     std::unique_ptr<wxMenu> menu(list->BuildContextMenu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(),
+    EXPECT_EQ(menu->FindItem(ui::WxId(ids::kCmdToggleBookmark))->GetItemLabel().ToStdWstring(),
               Resource(ids::kStrSetBookmark));
     list->ToggleBookmark();
     EXPECT_TRUE(list->IsBookmarked(1));
     menu.reset(list->BuildContextMenu());
-    EXPECT_EQ(menu->FindItem(ui::WxId(cmd::kToggleBookmark))->GetItemLabel().ToStdWstring(),
+    EXPECT_EQ(menu->FindItem(ui::WxId(ids::kCmdToggleBookmark))->GetItemLabel().ToStdWstring(),
               Resource(ids::kStrRemoveBookmark));
 
     // Clear lines clears the bookmarks; the window's commands go through its menu ids.
-    wxCommandEvent clear(wxEVT_MENU, ui::WxId(cmd::kEditClear));
+    wxCommandEvent clear(wxEVT_MENU, ui::WxId(ids::kCmdEditClear));
     list->GetEventHandler()->ProcessEvent(clear);
     EXPECT_EQ(list->GetLineCount(), 0u);
     EXPECT_TRUE(list->Bookmarks().IsEmpty());
 
     // Hiding from its menu hides the pane.
     m_frame->ShowOutputBar();
-    wxCommandEvent hide(wxEVT_MENU, ui::WxId(cmd::kHideOutput));
+    wxCommandEvent hide(wxEVT_MENU, ui::WxId(ids::kCmdHideOutput));
     list->GetEventHandler()->ProcessEvent(hide);
     EXPECT_FALSE(m_frame->IsPaneShown("output"));
 
@@ -353,7 +354,7 @@ TEST_F(MainFrameTest, TheProgressBarShowsTheColoursItIsGiven)
 struct FilterCommandCounter : wxEventFilter {
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_MENU && event.GetId() == ui::WxId(cmd::kApplyFilter))
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == ui::WxId(ids::kCmdApplyFilter))
             ++sent;
         return Event_Skip;
     }
@@ -377,7 +378,7 @@ TEST_F(MainFrameTest, TheFilterBoxLeavesItsTextAndSendsItsCommand)
     wxEvtHandler::RemoveFilter(&counter);
     EXPECT_EQ(sent, 1);
     std::wstring text;
-    ASSERT_TRUE(m_frame->LookupCommandText(cmd::kApplyFilter, text));
+    ASSERT_TRUE(m_frame->LookupCommandText(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"(objectClass=person)");
     ASSERT_FALSE(m_recent.empty());
     EXPECT_EQ(m_recent.front(), L"(objectClass=person)") << "stored trimmed";
@@ -477,12 +478,12 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
     // The menu bar's filter item moves the focus into the box, its text selected.
     m_recent.clear();
     wxMenu* nodeMenu = nullptr;
-    ASSERT_NE(m_frame->GetMenuBar()->FindItem(ui::WxId(cmd::kApplyFilter), &nodeMenu), nullptr);
+    ASSERT_NE(m_frame->GetMenuBar()->FindItem(ui::WxId(ids::kCmdApplyFilter), &nodeMenu), nullptr);
     ASSERT_NE(nodeMenu, nullptr);
     m_frame->SetFocus();
     frametest::Pump();
     combo->ChangeValue("(cn=boxed)");
-    wxCommandEvent fromBar(wxEVT_MENU, ui::WxId(cmd::kApplyFilter));
+    wxCommandEvent fromBar(wxEVT_MENU, ui::WxId(ids::kCmdApplyFilter));
     fromBar.SetEventObject(nodeMenu);
     m_frame->ProcessWindowEvent(fromBar);
     frametest::Pump();
@@ -499,7 +500,7 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
     m_recent.clear();
     counter.sent = 0;
     auto* window = new wxFrame(nullptr, wxID_ANY, "filter keys");
-    auto* typed = new CCommandComboBox(window, m_frame, cmd::kApplyFilter, 250);
+    auto* typed = new CCommandComboBox(window, m_frame, ids::kCmdApplyFilter, 250);
     window->Show();
     uitest::RunFor(200);
     typed->SetFocus();
@@ -515,7 +516,7 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
     wxEvtHandler::RemoveFilter(&counter);
     EXPECT_EQ(counter.sent, 1);
     std::wstring text;
-    ASSERT_TRUE(m_frame->LookupCommandText(cmd::kApplyFilter, text));
+    ASSERT_TRUE(m_frame->LookupCommandText(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"(sn=x)");
     ASSERT_FALSE(m_recent.empty());
     EXPECT_EQ(m_recent.front(), L"(sn=x)");
@@ -599,13 +600,13 @@ TEST_F(MainFrameTest, ViewCommandsShowAndHideTheBars)
 {
     ASSERT_NE(MakeFrame(), nullptr);
     EXPECT_FALSE(m_frame->IsPaneShown("output"));
-    for (uint32_t id : {cmd::kOutputBar, cmd::kSecondToolbarToggle}) {
+    for (uint32_t id : {ids::kCmdOutputBar, ids::kCmdSecondToolbarToggle}) {
         wxCommandEvent e(wxEVT_MENU, ui::WxId(id));
         m_frame->GetEventHandler()->ProcessEvent(e);
     }
     EXPECT_TRUE(m_frame->IsPaneShown("output"));
     EXPECT_FALSE(m_frame->IsPaneShown("filter"));
-    wxCommandEvent details(wxEVT_MENU, ui::WxId(cmd::kViewList));
+    wxCommandEvent details(wxEVT_MENU, ui::WxId(ids::kCmdViewList));
     m_frame->GetEventHandler()->ProcessEvent(details);
     EXPECT_TRUE(m_frame->GetListCtrl()->HasFlag(wxLC_LIST));
 }

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include "base/LogStream.h"
+#include "ids/CommandIds.h"
 #include "platform/SettingsStore.h"
 #include "shellcore/TipOfTheDay.h"
 #include "tests/support/TempHome.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kOutputCommand = 32801;  // View > Output
 
 class MainWindowStartsTest : public testsupport::TempHomeTest {
 protected:
@@ -99,7 +99,7 @@ protected:
         wxMenu* view = bar->GetMenu(bar->FindMenu("View"));
         wxMenuItem* item = nullptr;
         for (wxMenuItem* each : view->GetMenuItems())
-            if (each->GetId() == ui::WxId(kOutputCommand)) item = each;
+            if (each->GetId() == ui::WxId(ids::kCmdOutputBar)) item = each;
         EXPECT_NE(item, nullptr);
         bool open = false;
         bool closed = false;

@@ -12,6 +12,7 @@
 #include "dialogs/CCommonPropertySheet.h"
 #include "dialogs/CConfirmationsPage.h"
 #include "dialogs/CInterfacePage.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 #include "shellcore/AppVersion.h"
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(OptionsWindowTest, TheOptionsCommandOpensTheSheetWithItsThreePages)
 {
-    EXPECT_TRUE(IsMenuEnabled(cmd::kOptions));
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdOptions));
     bool pagesInOrder = false;
     wxString caption;
     OnNextDialog<CCommonPropertySheet> sheet([&](CCommonPropertySheet& dialog) {
@@ -58,7 +59,7 @@ TEST_F(OptionsWindowTest, TheOptionsCommandOpensTheSheetWithItsThreePages)
                        dynamic_cast<CConfirmationsPage*>(dialog.GetPageWindow(2));
         uitest::Click(dialog, wxID_CANCEL);
     });
-    Choose(cmd::kOptions);
+    Choose(ids::kCmdOptions);
     frametest::Pump();
     EXPECT_TRUE(sheet.Seen());
     EXPECT_TRUE(pagesInOrder);
@@ -68,14 +69,14 @@ TEST_F(OptionsWindowTest, TheOptionsCommandOpensTheSheetWithItsThreePages)
 TEST_F(OptionsWindowTest, TheUpdateCommandAsksTheServerAndShowsTheAnswer)
 {
     m_server.SetReply(200, "65000-20260301-Newer trees-a-b-c");
-    EXPECT_TRUE(IsMenuEnabled(cmd::kCheckForUpdates));
+    EXPECT_TRUE(IsMenuEnabled(ids::kCmdCheckForUpdates));
     unsigned icon = 0;
     OnNextDialog<CCheckForUpdatesDlg> update([&](CCheckForUpdatesDlg& dialog) {
         uitest::RunUntil([&] { return !dialog.GetCheck().IsRunning(); });
         icon = dialog.GetIconId();
         uitest::Click(dialog, wxID_CANCEL);
     });
-    Choose(cmd::kCheckForUpdates);
+    Choose(ids::kCmdCheckForUpdates);
     frametest::Pump();
     EXPECT_TRUE(update.Seen());
     EXPECT_EQ(icon, GetBuildNumber() < 65000 ? CCheckForUpdatesDlg::kIconNewer : CCheckForUpdatesDlg::kIconNotNewer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/LogStream.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CAppConfig.h"
@@ -173,12 +174,13 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     Tree().SelectItem(server->GetTreeItem());
     View().SetFocus();
     Document().SetLastFocusedView(true);
-    EXPECT_FALSE(Enabled(cmd::kSchemaViewer));
+    EXPECT_FALSE(Enabled(ids::kCmdSchemaViewer));
     Click(*server);
     ASSERT_TRUE(server->IsChildrenLoaded());
     EXPECT_EQ(frame->GetTitle(), wxString(server->GetFullName()));
-    EXPECT_TRUE(frametest::PumpUntil([&] { return Enabled(cmd::kSchemaViewer); })) << "the server's schema is loaded";
-    EXPECT_TRUE(Enabled(cmd::kProperties));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return Enabled(ids::kCmdSchemaViewer); }))
+        << "the server's schema is loaded";
+    EXPECT_TRUE(Enabled(ids::kCmdProperties));
     // The viewer opens modally on the server's schema.
     wxString shown;
     wxTheApp->CallAfter([&] {
@@ -188,7 +190,7 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
                 dialog->EndModal(wxID_CANCEL);
             }
     });
-    Command(cmd::kSchemaViewer);
+    Command(ids::kCmdSchemaViewer);
     EXPECT_FALSE(shown.empty()) << "the schema viewer was shown";
     EXPECT_TRUE(View().IsExpanded(View().GetPort().IdOf(server->GetTreeItem())));
 
@@ -216,7 +218,7 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     // Up one level through the command route.
     View().SetFocus();
     Document().SetLastFocusedView(true);
-    Command(cmd::kUpOneLevel);
+    Command(ids::kCmdUpOneLevel);
     EXPECT_EQ(GetSelectedTreeObject(), server);
 
     View().ClickItem(people->GetTreeItem(), false);
@@ -241,8 +243,8 @@ TEST_F(TreeWindowTest, ARefreshWhileTheFetchRunsWaitsForIt)
     // The fetch starts with the click; the refresh is refused while it runs.
     View().ClickItem(people->GetTreeItem(), false);
     if (people->IsBusy()) {
-        EXPECT_FALSE(Enabled(cmd::kRefresh));
-        Command(cmd::kRefresh);
+        EXPECT_FALSE(Enabled(ids::kCmdRefresh));
+        Command(ids::kCmdRefresh);
     }
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(people->IsChildrenLoaded());
@@ -250,8 +252,8 @@ TEST_F(TreeWindowTest, ARefreshWhileTheFetchRunsWaitsForIt)
     EXPECT_EQ(count, 3u);
 
     // Idle again: the refresh reloads the same children.
-    EXPECT_TRUE(Enabled(cmd::kRefresh));
-    Command(cmd::kRefresh);
+    EXPECT_TRUE(Enabled(ids::kCmdRefresh));
+    Command(ids::kCmdRefresh);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Children(*people).size(), count);
     EXPECT_FALSE(people->IsBusy());
@@ -316,8 +318,8 @@ TEST_F(TreeWindowTest, AWrongPasswordLeavesAnErrorNodeAndItsLogLine)
     Tree().SelectItem(children[0]->GetTreeItem());
     View().SetFocus();
     Document().SetLastFocusedView(true);
-    EXPECT_TRUE(Enabled(cmd::kRemoveMessage));
-    Command(cmd::kRemoveMessage);
+    EXPECT_TRUE(Enabled(ids::kCmdRemoveMessage));
+    Command(ids::kCmdRemoveMessage);
     frametest::Pump();
     EXPECT_TRUE(Children(*server).empty());
 }
@@ -339,21 +341,21 @@ TEST_F(TreeWindowTest, BackAndForwardReturnToThePlacesSelectedBefore)
     View().SetFocus();
     Document().SetLastFocusedView(true);
 
-    EXPECT_TRUE(Enabled(cmd::kBack));
-    EXPECT_FALSE(Enabled(cmd::kForward));
+    EXPECT_TRUE(Enabled(ids::kCmdBack));
+    EXPECT_FALSE(Enabled(ids::kCmdForward));
     std::vector<std::wstring> backTexts = CDocumentMenuSource(Document().GetCommands(), history).GetHistoryTexts(true);
     ASSERT_GE(backTexts.size(), 3u);
     EXPECT_EQ(backTexts[0], L"ou=people");
     EXPECT_EQ(backTexts[1], L"o=lab (Laboratory)");
 
-    Command(cmd::kBack);
+    Command(ids::kCmdBack);
     ASSERT_TRUE(WaitIdle());
     frametest::PumpUntil([&] { return GetSelectedTreeObject() == people; });
     EXPECT_EQ(GetSelectedTreeObject(), people);
     EXPECT_EQ(history.GetEntries().size(), recorded) << "the move is not recorded";
-    EXPECT_TRUE(Enabled(cmd::kForward));
+    EXPECT_TRUE(Enabled(ids::kCmdForward));
 
-    Command(cmd::kForward);
+    Command(ids::kCmdForward);
     ASSERT_TRUE(WaitIdle());
     frametest::PumpUntil([&] { return GetSelectedTreeObject() == devices; });
     EXPECT_EQ(GetSelectedTreeObject(), devices);
@@ -430,7 +432,7 @@ TEST_F(TreeWindowTest, InformationNodesGoWhenTheirTimerEndsAndAGoneOneIsSkipped)
     Tree().SelectItem(byHand->GetTreeItem());
     Document().SetLastFocusedView(true);
     View().SetFocus();
-    Command(cmd::kRemoveMessage);
+    Command(ids::kCmdRemoveMessage);
     frametest::Pump();
     EXPECT_EQ(NodeRegistry::Find(gone), nullptr);
     EXPECT_TRUE(frametest::PumpUntil([&] { return Children(*server).size() == before; }));
@@ -447,23 +449,23 @@ TEST_F(TreeWindowTest, CommandsGoToTheActiveViewThenTheDocumentThenTheFrameThenT
     // The tree view takes clear before the document, which would disable
     // it; copy goes on to the document (the root, the caret, is nothing to
     // copy).
-    EXPECT_TRUE(Enabled(cmd::kEditClear));
-    EXPECT_FALSE(Document().GetCommands().IsEnabled(cmd::kEditClear));
-    EXPECT_FALSE(Enabled(cmd::kEditCopy));
+    EXPECT_TRUE(Enabled(ids::kCmdEditClear));
+    EXPECT_FALSE(Document().GetCommands().IsEnabled(ids::kCmdEditClear));
+    EXPECT_FALSE(Enabled(ids::kCmdEditCopy));
     // The document answers for its commands: the options always, refresh
     // for the caret.
-    EXPECT_TRUE(Enabled(cmd::kOptions));
-    EXPECT_TRUE(Enabled(cmd::kRefresh));
+    EXPECT_TRUE(Enabled(ids::kCmdOptions));
+    EXPECT_TRUE(Enabled(ids::kCmdRefresh));
     // The frame's own commands stay the frame's.
     EXPECT_FALSE(frame->IsPaneShown("output"));
-    Command(cmd::kOutputBar);
+    Command(ids::kCmdOutputBar);
     EXPECT_TRUE(frame->IsPaneShown("output"));
     // What nobody before takes reaches the application.
     int reached = 0;
     auto atApplication = [&](wxCommandEvent&) { ++reached; };
-    wxTheApp->Bind(wxEVT_MENU, atApplication, ui::WxId(cmd::kWebSite));
-    Command(cmd::kWebSite);
-    wxTheApp->Unbind(wxEVT_MENU, atApplication, ui::WxId(cmd::kWebSite));
+    wxTheApp->Bind(wxEVT_MENU, atApplication, ui::WxId(ids::kCmdWebSite));
+    Command(ids::kCmdWebSite);
+    wxTheApp->Unbind(wxEVT_MENU, atApplication, ui::WxId(ids::kCmdWebSite));
     EXPECT_EQ(reached, 1);
 
     // Tab moves to the list, selecting its first row when none is.
@@ -488,13 +490,13 @@ TEST_F(TreeWindowTest, TheFilterBoxsTextSelectsAnEntrysChildrenUntilTheFilterIsR
     auto* ldap = static_cast<CLDAPObject*>(people);
 
     // Blanks change nothing.
-    frame->StoreCommandText(cmd::kApplyFilter, "   ");
-    Command(cmd::kApplyFilter);
+    frame->StoreCommandText(ids::kCmdApplyFilter, "   ");
+    Command(ids::kCmdApplyFilter);
     EXPECT_FALSE(ldap->HasCustomFilter());
-    EXPECT_FALSE(Enabled(cmd::kRemoveFilter));
+    EXPECT_FALSE(Enabled(ids::kCmdRemoveFilter));
 
-    frame->StoreCommandText(cmd::kApplyFilter, "  (cn=Alice*)  ");
-    Command(cmd::kApplyFilter);
+    frame->StoreCommandText(ids::kCmdApplyFilter, "  (cn=Alice*)  ");
+    Command(ids::kCmdApplyFilter);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(ldap->HasCustomFilter());
     EXPECT_EQ(ldap->GetCustomFilter(), "(cn=Alice*)");
@@ -503,8 +505,8 @@ TEST_F(TreeWindowTest, TheFilterBoxsTextSelectsAnEntrysChildrenUntilTheFilterIsR
     EXPECT_EQ(frame->GetFilterCombo()->GetString(0), "(cn=Alice*)");
 
     Tree().SelectItem(people->GetTreeItem());
-    EXPECT_TRUE(Enabled(cmd::kRemoveFilter));
-    Command(cmd::kRemoveFilter);
+    EXPECT_TRUE(Enabled(ids::kCmdRemoveFilter));
+    Command(ids::kCmdRemoveFilter);
     ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(ldap->HasCustomFilter());
     frametest::PumpUntil([&] { return Children(*people).size() == 3; });
@@ -561,17 +563,17 @@ TEST_F(TreeWindowTest, ANodesMenuCommandKeepsItsMenusMeaning)
     View().SetFocus();
     Document().SetLastFocusedView(true);
 
-    // In an entry's menu 32875 adds the entry to its server's favourites
+    // In an entry's menu Reconnect's id adds the entry to its server's favourites
     // (in the main menu the same id reconnects).
     dialogs.Dialogs().favoriteAnswers.push_back(true);
-    ui::RunNodeMenuCommand(View(), *people, kCmdAddToFavorites);
+    ui::RunNodeMenuCommand(View(), *people, ids::kCmdReconnect);
     ASSERT_EQ(dialogs.Dialogs().favoriteRequests.size(), 1u);
     EXPECT_EQ(dialogs.Dialogs().favoriteRequests[0].value, "ou=people,o=lab");
     EXPECT_EQ(server->GetFavorites().GetCount(), 1u);
     EXPECT_TRUE(server->IsBound()) << "not reconnected";
 
     // Other commands take the route: refresh reaches the document.
-    ui::RunNodeMenuCommand(View(), *people, cmd::kRefresh);
+    ui::RunNodeMenuCommand(View(), *people, ids::kCmdRefresh);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Children(*people).size(), 3u);
 }
@@ -585,13 +587,13 @@ TEST_F(TreeWindowTest, ReconnectingFromAnEntryOpensTheServerAgainAndReturnsToIt)
     Document().SetLastFocusedView(true);
     Click(*server);
     // Not offered on the server itself.
-    EXPECT_FALSE(Enabled(cmd::kReconnect));
+    EXPECT_FALSE(Enabled(ids::kCmdReconnect));
     CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
     ASSERT_NE(people, nullptr);
     Click(*people);
-    EXPECT_TRUE(Enabled(cmd::kReconnect));
+    EXPECT_TRUE(Enabled(ids::kCmdReconnect));
 
-    Command(cmd::kReconnect);
+    Command(ids::kCmdReconnect);
     ASSERT_TRUE(WaitIdle());
     bool back = frametest::PumpUntil([&] {
         auto* node = dynamic_cast<CLDAPObject*>(GetSelectedTreeObject());

@@ -17,6 +17,7 @@
 #include <wx/imaglist.h>
 
 #include "base/Utf8.h"
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "model/nodes/CDataObject.h"
@@ -219,11 +220,11 @@ TEST_F(ViewsWindowTest, TheListShowsAFetchedNodesChildrenInTheTreesOrderAndDirec
     EXPECT_EQ(ListedEntries(), kPeopleSorted) << "the list as the tree";
 
     const std::vector<std::wstring> descending(kPeopleSorted.rbegin(), kPeopleSorted.rend());
-    Command(cmd::kSortDescending);
+    Command(ids::kCmdSortDescending);
     EXPECT_EQ(ChildTexts(people), descending);
     EXPECT_EQ(ListedEntries(), descending);
     uitest::Screenshot(*m_list, "views-sorted-descending");
-    Command(cmd::kSortAscending);
+    Command(ids::kCmdSortAscending);
     EXPECT_EQ(ChildTexts(people), kPeopleSorted);
     EXPECT_EQ(ListedEntries(), kPeopleSorted);
 
@@ -233,12 +234,12 @@ TEST_F(ViewsWindowTest, TheListShowsAFetchedNodesChildrenInTheTreesOrderAndDirec
     click.m_col = CArbListView::kValueColumn;
     m_list->GetEventHandler()->ProcessEvent(click);  // descending
     EXPECT_EQ(ListedEntries(), descending);
-    Command(cmd::kSortAscending);
+    Command(ids::kCmdSortAscending);
     EXPECT_EQ(ListedEntries(), kPeopleSorted);
     EXPECT_TRUE(m_list->GetSortState().IsAscending());
     EXPECT_EQ(m_list->GetSortIndicator(), CArbListView::kValueColumn);
     EXPECT_TRUE(m_list->IsAscendingSortIndicator());
-    Command(cmd::kSortDescending);
+    Command(ids::kCmdSortDescending);
     EXPECT_EQ(ListedEntries(), descending);
     EXPECT_FALSE(m_list->IsAscendingSortIndicator());
 }

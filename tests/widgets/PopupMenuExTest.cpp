@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "ids/CommandIds.h"
 #include "shellcore/CRecentItemsList.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
@@ -29,12 +30,11 @@
 namespace {
 
 // The commands as the toolkit's ids.
-constexpr int kRefresh = ui::WxId(32832);
-constexpr uint32_t kFilterCommand = 32922;
-constexpr int kFilter = ui::WxId(kFilterCommand);
-constexpr int kCopy = ui::WxId(57634);
-constexpr int kCut = ui::WxId(57635);
-constexpr int kProperties = ui::WxId(32842);
+constexpr int kRefresh = ui::WxId(ids::kCmdRefresh);
+constexpr int kFilter = ui::WxId(ids::kCmdApplyFilter);
+constexpr int kCopy = ui::WxId(ids::kCmdEditCopy);
+constexpr int kCut = ui::WxId(ids::kCmdEditCut);
+constexpr int kProperties = ui::WxId(ids::kCmdProperties);
 const wchar_t* const kRecentKey = L"Software\\Vellumar\\Arbolite\\Settings\\RecentItems\\Filters\\";
 
 // Items: 0 Refresh, 1 the filter, 2 separator, 3 Copy, 4 Cut (disabled), 5 Properties.
@@ -78,7 +78,7 @@ protected:
         std::unique_ptr<wxMenu> menu = MakeMenu(filterEnabled);
         CBCGPopupMenuEx::Ptr popup = CBCGPopupMenuEx::Create(m_frame, *menu);
         auto box = std::make_unique<CMenuEditBoxButton>(
-            kFilterCommand, L"&Filter:", L"(objectClass=*)",
+            ids::kCmdApplyFilter, L"&Filter:", L"(objectClass=*)",
             [this](uint32_t command, const std::wstring& text) { m_taken.push_back({command, text}); }, 0);
         box->SetRecentItemsKey(kRecentKey);
         EXPECT_TRUE(popup->ReplaceWithEditBox(std::move(box)));
@@ -205,7 +205,7 @@ TEST_F(PopupMenuExTest, TypedTextIsTakenTrimmedAndRecorded)
     EXPECT_TRUE(editing);
     EXPECT_EQ(chosen, kFilter);
     ASSERT_EQ(m_taken.size(), 1u);
-    EXPECT_EQ(m_taken[0].command, kFilterCommand);
+    EXPECT_EQ(m_taken[0].command, ids::kCmdApplyFilter);
     EXPECT_EQ(m_taken[0].text, L"(cn=pr*)");
     EXPECT_EQ(Recorded(), std::vector<std::wstring>{L"(cn=pr*)"});
 }

@@ -1,6 +1,7 @@
 // Attribute nodes without a server: how values become nodes and show, which
 // viewer opens them, saving them, and what deleting refuses.
 
+#include "ids/CommandIds.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
 #include <fstream>
@@ -148,7 +149,7 @@ TEST_F(AttributeNodes, PasswordsAreMaskedAndNameTheirScheme)
         EXPECT_EQ(node->GetValue(), c.value);
         // Hashed or clear, a password opens in the password manager.
         EXPECT_TRUE(node->CanOpenValue());
-        EXPECT_NE(node->BuildContextMenu()->FindCommand(kCmdOpenValue), nullptr);
+        EXPECT_NE(node->BuildContextMenu()->FindCommand(ids::kCmdOpenValue), nullptr);
     }
 }
 
@@ -208,7 +209,7 @@ TEST_F(AttributeNodes, OpenCommandByNameOrDnSyntax)
         EXPECT_EQ(node->CanOpenValue(), c.text != 0) << c.name;
         EXPECT_EQ(node->GetOpenCommandText(), c.text ? Text(c.text) : std::wstring()) << c.name;
         std::unique_ptr<platform::PopupMenu> menu = node->BuildContextMenu();
-        EXPECT_EQ(menu->FindCommand(kCmdOpenValue) != nullptr, c.text != 0) << c.name;
+        EXPECT_EQ(menu->FindCommand(ids::kCmdOpenValue) != nullptr, c.text != 0) << c.name;
         // Each item of the value's menu has a letter of its own.
         EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>()) << c.name;
     }

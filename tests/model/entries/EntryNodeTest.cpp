@@ -2,6 +2,7 @@
 // attributes, the list rows with the main frame's progress, the custom
 // filter, menus and the LDIF export command.
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "tests/model/entries/NodeTestSupport.h"
@@ -317,25 +318,26 @@ TEST_F(EntryNode, ContextMenu)
 {
     std::unique_ptr<platform::PopupMenu> menu = entry->BuildContextMenu();
     // A new entry's view flag is clear: the menu offers to set it.
-    EXPECT_EQ(Commands(*menu), (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOff, 0, kCmdCut,
-                                                      kCmdCopy, kCmdPaste, 0, kCmdAddToFavorites, 0, kCmdGoToDN, 0,
-                                                      kCmdExportLDIF, 0, kCmdAbort, kCmdProperties}));
-    EXPECT_EQ(menu->FindCommand(kCmdSetFilter)->text, L"(objectClass=*)");
+    EXPECT_EQ(Commands(*menu),
+              (std::vector<uint32_t>{ids::kCmdRefresh, ids::kCmdApplyFilter, ids::kCmdSortAscending, 0,
+                                     ids::kCmdEditCut, ids::kCmdEditCopy, ids::kCmdEditPaste, 0, ids::kCmdReconnect, 0,
+                                     ids::kCmdGoToDN, 0, ids::kCmdExportLDIF, 0, ids::kCmdAbort, ids::kCmdProperties}));
+    EXPECT_EQ(menu->FindCommand(ids::kCmdApplyFilter)->text, L"(objectClass=*)");
     EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
 
     entry->SetCustomFilter(L"(cn=*)");
     entry->SetEntryView(true);
     menu = entry->BuildContextMenu();
-    ASSERT_NE(menu->FindCommand(kCmdRemoveFilter), nullptr);
-    EXPECT_EQ(menu->FindCommand(kCmdRemoveFilter)->text, L"Remove Custom Filter");
-    EXPECT_NE(menu->FindCommand(kCmdEntryViewOn), nullptr);
-    EXPECT_EQ(menu->FindCommand(kCmdEntryViewOff), nullptr);
+    ASSERT_NE(menu->FindCommand(ids::kCmdRemoveFilter), nullptr);
+    EXPECT_EQ(menu->FindCommand(ids::kCmdRemoveFilter)->text, L"Remove Custom Filter");
+    EXPECT_NE(menu->FindCommand(ids::kCmdSortDescending), nullptr);
+    EXPECT_EQ(menu->FindCommand(ids::kCmdSortAscending), nullptr);
     EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
 
     CommandList commands;
     entry->GetCommandList(commands);
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands.back(), (CommandEntry{kCmdExportLDIF, ids::kStrExportLDIF}));
+    EXPECT_EQ(commands.back(), (CommandEntry{ids::kCmdExportLDIF, ids::kStrExportLDIF}));
 }
 
 TEST_F(EntryNode, TemplatesGoToTheServersGroupOrTheCommonOneUnderNamesOfTheirOwn)

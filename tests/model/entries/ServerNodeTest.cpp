@@ -1,6 +1,7 @@
 // Server nodes without a server: their texts, the status-bar texts, menus,
 // favourites, and what the bind job takes from them.
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
@@ -71,9 +72,10 @@ TEST_F(ServerNode, ContextMenuAndCommands)
     for (const platform::MenuItem& item : menu->Items())
         commands.push_back(item.command);
     // Nothing fetched yet: the view flag is clear, the menu offers to set it.
-    EXPECT_EQ(commands, (std::vector<uint32_t>{kCmdRefresh, kCmdSetFilter, kCmdEntryViewOff, 0, kCmdCut, kCmdCopy,
-                                               kCmdPaste, 0, kCmdNewServerProfile, kCmdDelete, 0, kCmdExportLDIF, 0,
-                                               kCmdAbort, kCmdProperties}));
+    EXPECT_EQ(commands, (std::vector<uint32_t>{ids::kCmdRefresh, ids::kCmdApplyFilter, ids::kCmdSortAscending, 0,
+                                               ids::kCmdEditCut, ids::kCmdEditCopy, ids::kCmdEditPaste, 0,
+                                               ids::kCmdNewServerProfile, ids::kCmdDelete, 0, ids::kCmdExportLDIF, 0,
+                                               ids::kCmdAbort, ids::kCmdProperties}));
     EXPECT_EQ(testsupport::SharedMenuLetters(*menu), std::vector<std::wstring>());
     server->SetEntryView(true);
     EXPECT_EQ(testsupport::SharedMenuLetters(*server->BuildContextMenu()), std::vector<std::wstring>());
@@ -81,10 +83,10 @@ TEST_F(ServerNode, ContextMenuAndCommands)
     server->GetCommandList(list);
     CommandList tail(list.end() - 5, list.end());
     EXPECT_EQ(tail, (CommandList{{0, 0},
-                                 {kCmdNewServerProfile, ids::kStrNewServerProfile},
-                                 {kCmdDelete, ids::kStrDelete},
+                                 {ids::kCmdNewServerProfile, ids::kStrNewServerProfile},
+                                 {ids::kCmdDelete, ids::kStrDelete},
                                  {0, 0},
-                                 {kCmdExportLDIF, ids::kStrExportLDIF}}));
+                                 {ids::kCmdExportLDIF, ids::kStrExportLDIF}}));
 }
 
 TEST_F(ServerNode, PropertyPagesAndTheDeleteQuestion)

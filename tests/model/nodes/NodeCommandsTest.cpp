@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
@@ -37,12 +38,12 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
     ModelUi ui;
     CDataObject::InitCommandImages();
     CDataObject::InitCommandImages();  // again: still one table
-    const CommandList expected = {{57635, ids::kStrCut},
-                                  {57637, ids::kStrPaste},
-                                  {57634, ids::kStrCopy},
-                                  {32845, ids::kStrNewServerProfile},
-                                  {32833, ids::kStrDelete},
-                                  {32855, ids::kStrExportLDIF},
+    const CommandList expected = {{ids::kCmdEditCut, ids::kStrCut},
+                                  {ids::kCmdEditPaste, ids::kStrPaste},
+                                  {ids::kCmdEditCopy, ids::kStrCopy},
+                                  {ids::kCmdNewServerProfile, ids::kStrNewServerProfile},
+                                  {ids::kCmdDelete, ids::kStrDelete},
+                                  {ids::kCmdExportLDIF, ids::kStrExportLDIF},
                                   {0, 0}};
     EXPECT_EQ(CDataObject::GetCommandTable(), expected);
     for (const CommandEntry& entry : expected) {
@@ -50,7 +51,7 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
             EXPECT_TRUE(CDataObject::IsCommandListed(entry.command)) << entry.command;
         }
     }
-    EXPECT_FALSE(CDataObject::IsCommandListed(32832));  // Refresh is no table command
+    EXPECT_FALSE(CDataObject::IsCommandListed(ids::kCmdRefresh));  // Refresh is no table command
     EXPECT_FALSE(CDataObject::IsCommandListed(0));      // nor is the separator
 
     // Every text of the table is in the resource library.
@@ -67,19 +68,23 @@ TEST(NodeCommands, CommandMenusComeFromTheTableOrTheNodesList)
     TestNode node;
     std::unique_ptr<platform::PopupMenu> all = node.CreateCommandMenu(true);
     EXPECT_EQ(Describe(*all),
-              (std::vector<std::wstring>{Item(57635, ids::kStrCut), Item(57637, ids::kStrPaste),
-                                         Item(57634, ids::kStrCopy), Item(32845, ids::kStrNewServerProfile),
-                                         Item(32833, ids::kStrDelete), Item(32855, ids::kStrExportLDIF), L"-"}));
+              (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut), Item(ids::kCmdEditPaste, ids::kStrPaste),
+                                         Item(ids::kCmdEditCopy, ids::kStrCopy),
+                                         Item(ids::kCmdNewServerProfile, ids::kStrNewServerProfile),
+                                         Item(ids::kCmdDelete, ids::kStrDelete),
+                                         Item(ids::kCmdExportLDIF, ids::kStrExportLDIF), L"-"}));
 
     std::unique_ptr<platform::PopupMenu> own = node.CreateCommandMenu(false);
-    EXPECT_EQ(Describe(*own), (std::vector<std::wstring>{Item(57635, ids::kStrCut), Item(57634, ids::kStrCopy),
-                                                         Item(57637, ids::kStrPaste)}));
+    EXPECT_EQ(Describe(*own),
+              (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut), Item(ids::kCmdEditCopy, ids::kStrCopy),
+                                         Item(ids::kCmdEditPaste, ids::kStrPaste)}));
 
     CommandList list = {{1, 2}};
     EXPECT_EQ(&node.GetCommandList(list), &list);
-    EXPECT_EQ(list,
-              (CommandList{
-                  {57635, ids::kStrCut}, {57634, ids::kStrCopy}, {57637, ids::kStrPaste}}));  // replaced, not appended
+    // replaced, not appended
+    EXPECT_EQ(list, (CommandList{{ids::kCmdEditCut, ids::kStrCut},
+                                 {ids::kCmdEditCopy, ids::kStrCopy},
+                                 {ids::kCmdEditPaste, ids::kStrPaste}}));
 }
 
 TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
@@ -101,21 +106,22 @@ TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
         platform::PopupMenu menu;
         node.AppendClipboardCommands(menu, c.flags);
         EXPECT_EQ(Describe(menu),
-                  (std::vector<std::wstring>{Item(57635, ids::kStrCut, c.cut), Item(57634, ids::kStrCopy, c.copy),
-                                             Item(57637, ids::kStrPaste, c.paste)}));
+                  (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut, c.cut), Item(ids::kCmdEditCopy, ids::kStrCopy, c.copy),
+                                             Item(ids::kCmdEditPaste, ids::kStrPaste, c.paste)}));
     }
 }
 
 TEST(NodeCommands, ContextMenusOfEachKind)
 {
     ModelUi ui;
-    const std::vector<std::wstring> base = {Item(32832, ids::kStrRefreshNode),  L"-",
-                                            Item(57635, ids::kStrCut, kGrayed), Item(57634, ids::kStrCopy),
-                                            Item(57637, ids::kStrPaste),        L"-"};
+    const std::vector<std::wstring> base = {Item(ids::kCmdRefresh, ids::kStrRefreshNode),  L"-",
+                                            Item(ids::kCmdEditCut, ids::kStrCut, kGrayed),
+                                            Item(ids::kCmdEditCopy, ids::kStrCopy),
+                                            Item(ids::kCmdEditPaste, ids::kStrPaste), L"-"};
     std::vector<std::wstring> message = base;
     message.push_back(L"-");
-    message.push_back(Item(32881, ids::kStrRemove));
-    message.push_back(Item(32842, ids::kStrProperties));
+    message.push_back(Item(ids::kCmdRemoveMessage, ids::kStrRemove));
+    message.push_back(Item(ids::kCmdProperties, ids::kStrProperties));
 
     TestNode node;
     CErrorObject error(32, L"No such object", nullptr);
