@@ -4,7 +4,6 @@
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
 
-
 CMessageObject::CMessageObject(const ServerLink& server)
 {
     SetServerObject(server);
