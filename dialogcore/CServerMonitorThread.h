@@ -23,7 +23,6 @@ constexpr platform::MessageId WM_MONITOR_ROW = 0x6D4;
 // name, value
 typedef platform::ValuePayload<std::pair<std::wstring, std::wstring>> MonitorRowPayload;
 
-
 class CServerMonitorThread : public CLDAPFetchThread {
 public:
     // monitorDN: the DN as the page's edit holds it now (UTF-8), which may

@@ -32,7 +32,6 @@ enum class ReportOutcome {
     ExcelFailed,   // the workbook could not be written
 };
 
-
 // The cells of the rows, headings included.
 size_t CountReportCells(const ReportRows& rows);
 

@@ -6,7 +6,6 @@
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-
 CMultiTypeProppage::CMultiTypeProppage(wxWindow* book, const std::vector<CDataObject*>& nodes) : m_summary(nodes)
 {
     CreatePage(book, kDlgMultiType);

@@ -17,7 +17,6 @@ constexpr unsigned kDialog = 351;
 constexpr int kPasswordId = 1070;
 constexpr int kVerdictId = 1163;
 
-
 } // namespace
 
 unsigned CPasswordCheckDlg::SchemeNameId(int scheme)

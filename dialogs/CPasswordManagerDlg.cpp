@@ -33,7 +33,6 @@ constexpr int kConfirmId = 1154;
 // The radio buttons by scheme: SHA, SSHA, MD5, SMD5, CRYPT.
 constexpr int kSchemeIds[] = {1156, 1159, 1157, 1160, 1158};
 
-
 constexpr uint32_t kMbYesNo = 0x04;
 constexpr uint32_t kMbIconExclamation = 0x30;
 

@@ -38,7 +38,6 @@ constexpr int kIdcSearchStop = 1039;
 constexpr int kIdcSearchReport = 1222;
 constexpr int kIdcSearchSeparator = 1300;
 
-
 // What a search dialog is opened on.
 struct SearchTarget {
     arbldap::LDAPConnectionPtr connection;

@@ -24,7 +24,6 @@ constexpr long kValueColumn = 1;
 constexpr unsigned kImages = 1;
 constexpr int kImageSize = 16;
 
-
 } // namespace
 
 CX509InfoProppage::CX509InfoProppage(const std::string& value) : m_value(value)

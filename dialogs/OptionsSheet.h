@@ -9,6 +9,5 @@ class CCommonPropertySheet;
 class CNavigationHistory;
 class wxWindow;
 
-
 std::unique_ptr<CCommonPropertySheet> CreateOptionsSheet(wxWindow* parent, CAppConfig& options,
                                                          CNavigationHistory& history);

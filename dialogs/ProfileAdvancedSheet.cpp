@@ -4,7 +4,6 @@
 #include "ids/StringIds.h"
 #include "widgets/UiResources.h"
 
-
 bool HasAdvancedSheet()
 {
     return true;

@@ -25,7 +25,6 @@ const wchar_t* const kDefaultSchemaKey = L"Software\\Vellumar\\Arbolite\\Default
 
 constexpr int kTimeLimitSeconds = 600;
 
-
 constexpr int kNoSuchObject = 32;
 constexpr int kPartialResults = 9;
 

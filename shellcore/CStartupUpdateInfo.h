@@ -8,7 +8,6 @@
 
 #include "shellcore/CUpdateInfo.h"
 
-
 class CStartupUpdateInfo : public CUpdateInfo {
 public:
     using CUpdateInfo::CUpdateInfo;

@@ -8,7 +8,6 @@
 #include "model/values/ValueText.h"
 #include "platform/ShellPorts.h"
 
-
 CBinAttrObject::CBinAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CAttrObject(owner, name)
 {

@@ -3,7 +3,6 @@
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-
 COperationalAttrObject::COperationalAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CTextAttrObject(owner, name, value)
 {

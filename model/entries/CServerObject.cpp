@@ -21,7 +21,6 @@
 
 using namespace arbldap;
 
-
 CServerObject::CServerObject(const CServerProfile& profile)
     : CEntryObject(profile.GetBaseDN(), this),
       CServerProfile(profile),

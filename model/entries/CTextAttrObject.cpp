@@ -4,7 +4,6 @@
 #include "ids/StringIds.h"
 #include "model/ports/ResourceText.h"
 
-
 CTextAttrObject::CTextAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CAttrObject(owner, name)
 {

@@ -5,7 +5,6 @@
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/ResourceText.h"
 
-
 CMessageObject::CMessageObject(const ServerLink& server)
 {
     SetServerObject(server);

@@ -6,7 +6,6 @@
 #include "model/ports/ResourceText.h"
 #include "model/ports/UiThread.h"
 
-
 CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, intptr_t reload)
     : CTreeWalkThread(node, nullptr), m_reload(reload)
 {

@@ -3,7 +3,6 @@
 
 class CServerProfile;
 
-
 // Stores the favourites; when the settings refuse them, a message says so
 // (the favourites in memory stay as they are until the program ends).
 bool SaveFavoritesOrSay(const CServerProfile& profile);

@@ -6,7 +6,6 @@
 #include "platform/GuidGen.h"
 #include "platform/StringResource.h"
 
-
 CServerProfile::CServerProfile() : m_id(platform::CreateGuid())
 {
     m_options.SetTimeLimit(30);
