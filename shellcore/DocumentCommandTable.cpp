@@ -1,5 +1,6 @@
-// The document's command table: each command it takes, with the nodes it
-// acts on and the check of its own that enable it.
+// The document's command table: each command it takes, with what enables
+// it: the kinds and states of node it acts on, the list's value row, and a
+// check of its own.
 
 #include <algorithm>
 #include <vector>
@@ -134,12 +135,12 @@ constexpr NodeState Idle = NodeState::Idle;
 constexpr NodeState Loaded = NodeState::Loaded;
 constexpr NodeState HasDN = NodeState::HasDN;
 
-constexpr NodeCondition Entry(NodeState state = NodeState::Any)
+constexpr NodeCondition Entry(NodeState state)
 {
     return {kNodeEntry, state};
 }
 
-constexpr NodeCondition Server(NodeState state = NodeState::Any)
+constexpr NodeCondition Server(NodeState state)
 {
     return {kNodeServer, state};
 }
