@@ -16,12 +16,13 @@ constexpr MessageId WM_TIMER = 0x0113;
 constexpr MessageId WM_OUTPUT_LINE = 0x8D3;
 
 // List view. WM_WORKER_DONE carries, as its payload, the progress window a
-// job has finished with; the other three carry a node's id (wParam)
-// and an argument (lParam).
+// job has finished with. Each WM_NODE_ message carries a node's id (wParam)
+// and the argument (lParam) of the node's call it is named after: a job
+// posts it when it ends, to have that call made on the user-interface thread.
 constexpr MessageId WM_WORKER_DONE = 0x8D4;
-constexpr MessageId WM_WORKER_CALL1 = 0x8D5;  // Expand, unless the node is aborting
-constexpr MessageId WM_WORKER_CALL2 = 0x8D6;  // LoadChildren
-constexpr MessageId WM_WORKER_CALL3 = 0x8D7;  // Refresh
+constexpr MessageId WM_NODE_EXPAND = 0x8D5;         // Expand, unless the node is aborting
+constexpr MessageId WM_NODE_LOAD_CHILDREN = 0x8D6;  // LoadChildren
+constexpr MessageId WM_NODE_REFRESH = 0x8D7;        // Refresh
 // Load the first selected row's binary value from a file the user chooses.
 constexpr MessageId WM_LOAD_BINARY_VALUE = 0x559;
 

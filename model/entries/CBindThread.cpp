@@ -83,7 +83,7 @@ bool CBindThread::CheckResult(int resultCode)
     if (!server->GetSchema())
         server->SetSchema(GetSchemaCache()->GetSchemaForHost(GetConnection().get()));
     server->SetBound(true);
-    SetFinishMessage(platform::WM_WORKER_CALL1, m_openBase ? 1 : 0);
+    SetFinishMessage(platform::WM_NODE_EXPAND, m_openBase ? 1 : 0);
     return true;
 }
 

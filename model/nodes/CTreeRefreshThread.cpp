@@ -21,5 +21,5 @@ void CTreeRefreshThread::DoWork()
     });
     Walk();
     SetNodeStatusText(LoadResourceText(ids::kStrReloading));
-    SetFinishMessage(platform::WM_WORKER_CALL2, m_reload);
+    SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, m_reload);
 }

@@ -255,9 +255,9 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
     case platform::WM_WORKER_DONE:
         HandleWorkerDone(std::move(payload));
         return true;
-    case platform::WM_WORKER_CALL1:
-    case platform::WM_WORKER_CALL2:
-    case platform::WM_WORKER_CALL3:
+    case platform::WM_NODE_EXPAND:
+    case platform::WM_NODE_LOAD_CHILDREN:
+    case platform::WM_NODE_REFRESH:
         break;
     case platform::WM_TIMER:
         if (wParam != platform::kListFillTimer)
@@ -270,10 +270,10 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
     CDataObject* node = NodeRegistry::Find(static_cast<NodeId>(wParam));
     if (!node)
         return true;
-    if (id == platform::WM_WORKER_CALL1) {
+    if (id == platform::WM_NODE_EXPAND) {
         if (!node->IsAborting())
             node->Expand(lParam);
-    } else if (id == platform::WM_WORKER_CALL2) {
+    } else if (id == platform::WM_NODE_LOAD_CHILDREN) {
         node->LoadChildren(lParam);
     } else {
         node->Refresh(lParam);

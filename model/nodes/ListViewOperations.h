@@ -49,7 +49,8 @@ int FindObjectRow(CDataObject& node);
 // view when asked.
 void SelectSingleItem(int row, bool ensureVisible);
 // The list view's handler for the node messages a job posts to it
-// (WM_WORKER_DONE and WM_WORKER_CALL1..3, naming their node by id) and for
+// (WM_WORKER_DONE, and WM_NODE_EXPAND, WM_NODE_LOAD_CHILDREN and
+// WM_NODE_REFRESH naming their node by id) and for
 // the row fill's timer. A node
 // that has gone meanwhile is skipped. False for any other message.
 bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lParam,

@@ -118,8 +118,9 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
             const bool fixed = row == 1 || row == 2 || row == 8;
             EXPECT_EQ(page->IsDetailsFixedWidth(), fixed) << row;
             wxTextAttr style;
-            if (page->GetDetails()->GetStyle(0, style) && style.HasFont())
+            if (page->GetDetails()->GetStyle(0, style) && style.HasFont()) {
                 EXPECT_EQ(style.GetFont().GetFamily() == wxFONTFAMILY_TELETYPE, fixed) << row;
+            }
             if (row == 8) uitest::Screenshot(sheet, "certificate-viewer-fingerprints");
             if (row == 13) {
                 list.EnsureVisible(14);

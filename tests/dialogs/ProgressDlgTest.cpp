@@ -30,8 +30,9 @@ class ProgressDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!platform::ResourceLibrary::Current().IsLoaded())
+        if (!platform::ResourceLibrary::Current().IsLoaded()) {
             ASSERT_TRUE(platform::ResourceLibrary::Current().LoadDefault());
+        }
         ui::InitUiResources();
     }
 

@@ -495,8 +495,8 @@ TEST_F(WorkerTest, TheFinishRestoresTheNodeAndPostsItsMessages)
     };
     const Case cases[] = {
         {"no finish message", 0, 0, 0, false},
-        {"load, naming the node", platform::WM_WORKER_CALL2, 7, 0, true},
-        {"expand, naming another", platform::WM_WORKER_CALL1, 1, 0x1234, false},
+        {"load, naming the node", platform::WM_NODE_LOAD_CHILDREN, 7, 0, true},
+        {"expand, naming another", platform::WM_NODE_EXPAND, 1, 0x1234, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,7 +554,7 @@ TEST_F(WorkerTest, AJobDetachedFromItsNodeLeavesTheNodeAloneAndPostsNoNodeMessag
     TestNode node(kNodeRoot, nullptr);
     auto job = jobtest::MakeNodeJob(node, nullptr);
     node.SetJob(job);
-    job->SetFinishMessage(platform::WM_WORKER_CALL1, 1);
+    job->SetFinishMessage(platform::WM_NODE_EXPAND, 1);
     job->DetachFromNode();
     EXPECT_EQ(job->GetNode(), nullptr);
     EXPECT_FALSE(node.HasJobPointer());

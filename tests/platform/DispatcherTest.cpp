@@ -34,13 +34,13 @@ TEST(ManualDispatcher, DeliversOnlyWhenPumpedOnTheUiThread)
     ManualDispatcher d;
     Recorder r;
     ReceiverId id = d.Register(r);
-    std::thread poster([&] { EXPECT_TRUE(d.Post(id, platform::WM_WORKER_CALL2, 5, 6)); });
+    std::thread poster([&] { EXPECT_TRUE(d.Post(id, platform::WM_NODE_LOAD_CHILDREN, 5, 6)); });
     poster.join();
     EXPECT_TRUE(r.deliveries.empty());
     EXPECT_EQ(d.PendingCount(), 1u);
     EXPECT_EQ(d.Pump(), 1u);
     ASSERT_EQ(r.deliveries.size(), 1u);
-    EXPECT_EQ(r.deliveries[0].id, platform::WM_WORKER_CALL2);
+    EXPECT_EQ(r.deliveries[0].id, platform::WM_NODE_LOAD_CHILDREN);
     EXPECT_EQ(r.deliveries[0].wParam, 5u);
     EXPECT_EQ(r.deliveries[0].lParam, 6);
     EXPECT_EQ(r.deliveries[0].thread, std::this_thread::get_id());
@@ -81,7 +81,7 @@ TEST(ManualDispatcher, SameIdMeansWhatEachReceiverMakesOfIt)
     EXPECT_NE(lv, hp);
     d.Post(lv, platform::WM_WORKER_DONE, 1, 0);
     d.Post(hp, platform::WM_ROOTDSE_CONTROLS, 2, 0);
-    d.Post(lv, platform::WM_WORKER_CALL1, 3, 0);
+    d.Post(lv, platform::WM_NODE_EXPAND, 3, 0);
     d.Pump();
     ASSERT_EQ(listView.deliveries.size(), 2u);
     ASSERT_EQ(hostPage.deliveries.size(), 1u);
@@ -244,8 +244,8 @@ TEST(ManualDispatcher, HandlerMayUnregisterItselfAndPostMore)
             d.Unregister(is);                               // must not wait for itself
         }
     };
-    d.Post(is, platform::WM_WORKER_CALL1, 1, 0);
-    d.Post(is, platform::WM_WORKER_CALL1, 2, 0);
+    d.Post(is, platform::WM_NODE_EXPAND, 1, 0);
+    d.Post(is, platform::WM_NODE_EXPAND, 2, 0);
     EXPECT_EQ(d.Pump(), 2u);
     ASSERT_EQ(self.deliveries.size(), 1u);
     ASSERT_EQ(other.deliveries.size(), 1u);
@@ -340,9 +340,9 @@ TEST(ManualDispatcher, SendAndPostShareOneQueueInOrder)
     };
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        d.Post(id, platform::WM_WORKER_CALL3, 1, 0);
+        d.Post(id, platform::WM_NODE_REFRESH, 1, 0);
         d.Send([&] { order.push_back("send"); });
-        d.Post(id, platform::WM_WORKER_CALL3, 2, 0);
+        d.Post(id, platform::WM_NODE_REFRESH, 2, 0);
         done = true;
     });
     EXPECT_TRUE(d.PumpUntil([&] { return done.load() && d.PendingCount() == 0; }, kPumpTimeoutMs));

@@ -106,8 +106,9 @@ TEST_F(InlineCompletionTest, CtrlEnterPutsTheTextIntoTheFormat)
         CInlineCompletion rules(m_texts, 0x23, c.format);
         std::wstring result;
         ASSERT_EQ(rules.QuickComplete(c.text, result), c.applies);
-        if (c.applies)
+        if (c.applies) {
             EXPECT_EQ(result, c.result);
+        }
     }
     CInlineCompletion disabled(m_texts, 0x23, L"(%s)");
     disabled.Enable(false);

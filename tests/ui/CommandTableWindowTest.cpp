@@ -149,7 +149,7 @@ struct State {
     bool fresh = false;
     // What one command must do here beyond changing something: empty when
     // it did, else what went wrong.
-    std::function<std::string(uint32_t command)> outcome;
+    std::function<std::string(uint32_t command)> outcome = nullptr;
 };
 
 // The commands that the table does not ask for a change, and why.

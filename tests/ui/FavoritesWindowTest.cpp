@@ -187,7 +187,7 @@ TEST_F(FavoritesWindowTest, TheRootDSEFavouriteChosenFromTheDropDownSelectsTheSe
 {
     const platform::TreeItem server = m_driver->ServerItem(L"Demo");
     ASSERT_TRUE(server);
-    const platform::TreeItem people = OpenPeople(server);
+    OpenPeople(server);
     m_driver->Settle([&] { return CaretOn("ou=people," + testsupport::DemoServer::Suffix()); });
     Server()->AddFavorite(CFavorite("Root DSE", ""));
 

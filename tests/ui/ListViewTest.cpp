@@ -757,7 +757,7 @@ TEST_F(ListViewTest, NodeMessagesReachTheirNodeAndSkipOneThatIsGone)
     // Expand, as a worker asks it, reaches its node.
     m_window->treePort->Expand(root->GetTreeItem(), platform::TreeExpand::Collapse);
     ASSERT_FALSE(m_window->treePort->IsExpanded(root->GetTreeItem()));
-    ASSERT_TRUE(platform::Post(view, platform::WM_WORKER_CALL1, root->GetNodeId(), 0));
+    ASSERT_TRUE(platform::Post(view, platform::WM_NODE_EXPAND, root->GetNodeId(), 0));
     frametest::Pump();
     EXPECT_TRUE(m_window->treePort->IsExpanded(root->GetTreeItem()));
 
@@ -765,7 +765,8 @@ TEST_F(ListViewTest, NodeMessagesReachTheirNodeAndSkipOneThatIsGone)
     // naming it finds nothing and does nothing.
     DeleteChildItems(root->GetTreeItem());
     ASSERT_EQ(NodeRegistry::Find(id), nullptr);
-    for (platform::MessageId message : {platform::WM_WORKER_CALL1, platform::WM_WORKER_CALL2, platform::WM_WORKER_CALL3})
+    for (platform::MessageId message :
+         {platform::WM_NODE_EXPAND, platform::WM_NODE_LOAD_CHILDREN, platform::WM_NODE_REFRESH})
         EXPECT_TRUE(platform::Post(view, message, id, 0));
     frametest::Pump();
     EXPECT_EQ(m_window->treePort->GetChildItem(root->GetTreeItem()), platform::TreeItem());

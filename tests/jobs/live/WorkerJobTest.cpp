@@ -93,7 +93,7 @@ TEST_F(WorkerJob, AJobRunsEndsAndIsUnregistered)
     node.Insert();
     std::shared_ptr<const HeadlessProgressRecord> record;
     auto job = jobtest::MakeNodeJob(node, Search("o=lab", 1), MakeProgress(node, record));
-    job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_WORKER_CALL2, 0); };
+    job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 0); };
     node.StartJob(job);
     // It cannot get far without the user interface: its node's tree item waits.
     EXPECT_EQ(GetRunningThreadCount(), 1);
@@ -114,7 +114,7 @@ TEST_F(WorkerJob, AJobRunsEndsAndIsUnregistered)
     std::vector<jobtest::Posted> posted = ui.ListView().All();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].id, platform::WM_WORKER_DONE);
-    EXPECT_EQ(posted[1].id, platform::WM_WORKER_CALL2);
+    EXPECT_EQ(posted[1].id, platform::WM_NODE_LOAD_CHILDREN);
     EXPECT_EQ(posted[1].wParam, node.GetNodeId());
     EXPECT_TRUE(record->Get().deleted);
 }
@@ -396,7 +396,7 @@ TEST_F(WorkerJob, AJobCancelledAsItEndsPostsWorkerDoneOnce)
         TestNode node(kNodeEntry, Open(MainServer().Port()));
         std::shared_ptr<const HeadlessProgressRecord> record;
         auto job = jobtest::MakeNodeJob(node, Search("o=lab", 0), MakeProgress(node, record));
-        job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_WORKER_CALL3, 0); };
+        job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_REFRESH, 0); };
         node.StartJob(job);
         // Cancels at moments spread over the job's short life.
         std::thread canceller([&job, i] {
@@ -411,7 +411,7 @@ TEST_F(WorkerJob, AJobCancelledAsItEndsPostsWorkerDoneOnce)
         EXPECT_EQ(local.ListView().Count(platform::WM_WORKER_DONE), 1);
         EXPECT_EQ(local.ListView().WindowsHandedBack(), 1);
         EXPECT_TRUE(record->Get().deleted);
-        EXPECT_LE(local.ListView().Count(platform::WM_WORKER_CALL3), 1);
+        EXPECT_LE(local.ListView().Count(platform::WM_NODE_REFRESH), 1);
         EXPECT_EQ(node.Information().size(), job->IsCancelled() ? 1u : 0u);
         EXPECT_FALSE(node.busy);
         EXPECT_EQ(node.GetEvent(), nullptr);

@@ -54,8 +54,9 @@ TEST(TlsTrust, TheServersCertificateIsCheckedWhateverTheEnvironmentSays)
                     code = ResultCode(*connection->Bind("", "", &options));
                 } catch (const LDAPException& e) {
                     code = e.GetResultCode();
-                    if (c.reason)  // the failure carries the reason too
+                    if (c.reason) {  // the failure carries the reason too
                         EXPECT_NE(e.GetMessage().find("TLS: "), std::string::npos) << e.GetMessage();
+                    }
                 }
             }
             EXPECT_EQ(code, c.code);

@@ -225,7 +225,7 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
     // with its removal timer, and a message posted for the entry.
     entry->ReportInformation(L"note", L"");
     ASSERT_EQ(CRemovalTimerMap::Instance().GetRunningCount(), 1u);
-    platform::Post(ui.ListViewId(), platform::WM_WORKER_CALL3, entryId, 0);
+    platform::Post(ui.ListViewId(), platform::WM_NODE_REFRESH, entryId, 0);
 
     // While busy nothing is removed; asked first and answered No, neither.
     ui.Shell().MessageBox().Answer(platform::kIdNo);

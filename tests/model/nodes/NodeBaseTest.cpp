@@ -370,9 +370,11 @@ TEST(NodeBase, ARowFillSkipsANodeFreedWhileItRunsEvenWhenANewNodeTakesItsPlace)
             rows.insert(ui.List().GetItemData(row));
         EXPECT_EQ(rows.size(), count - 1);
         EXPECT_EQ(rows.count(newcomer.get()), 0u);
-        for (CDataObject* node : nodes)
-            if (node != gone)
+        for (CDataObject* node : nodes) {
+            if (node != gone) {
                 ASSERT_EQ(rows.count(node), 1u);
+            }
+        }
     }
 }
 

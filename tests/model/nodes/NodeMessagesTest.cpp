@@ -24,11 +24,11 @@ TEST(NodeMessages, EachMessageCallsItsOperationWithTheArgument)
         int expands, loads, refreshes;
     };
     const Case cases[] = {
-        {"expand", platform::WM_WORKER_CALL1, false, 1, 0, 0},
-        {"expand while aborting", platform::WM_WORKER_CALL1, true, 0, 0, 0},
-        {"load", platform::WM_WORKER_CALL2, false, 0, 1, 0},
-        {"load while aborting", platform::WM_WORKER_CALL2, true, 0, 1, 0},
-        {"refresh", platform::WM_WORKER_CALL3, false, 0, 0, 1},
+        {"expand", platform::WM_NODE_EXPAND, false, 1, 0, 0},
+        {"expand while aborting", platform::WM_NODE_EXPAND, true, 0, 0, 0},
+        {"load", platform::WM_NODE_LOAD_CHILDREN, false, 0, 1, 0},
+        {"load while aborting", platform::WM_NODE_LOAD_CHILDREN, true, 0, 1, 0},
+        {"refresh", platform::WM_NODE_REFRESH, false, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,9 +55,9 @@ TEST(NodeMessages, AMessageForANodeThatWasDeletedMeanwhileIsSkipped)
     TestNode* stays = AddNode(platform::kTreeRoot, kNodeEntry, L"stays");
     NodeId goneId = gone->GetNodeId();
     for (platform::MessageId message :
-         {platform::WM_WORKER_CALL1, platform::WM_WORKER_CALL2, platform::WM_WORKER_CALL3})
+         {platform::WM_NODE_EXPAND, platform::WM_NODE_LOAD_CHILDREN, platform::WM_NODE_REFRESH})
         platform::Post(ui.ListViewId(), message, goneId, 1);
-    platform::Post(ui.ListViewId(), platform::WM_WORKER_CALL3, stays->GetNodeId(), 1);
+    platform::Post(ui.ListViewId(), platform::WM_NODE_REFRESH, stays->GetNodeId(), 1);
     gone->Delete(0);
     // A node made afterwards is not the one the messages named.
     TestNode* fresh = AddNode(platform::kTreeRoot, kNodeEntry, L"fresh");
@@ -78,10 +78,10 @@ TEST(NodeMessages, AJobsFinishMessageReachesItsNodeUnlessTheNodeWentFirst)
         TestNode* node = AddNode(platform::kTreeRoot);
         TestNode* other = AddNode(platform::kTreeRoot);
         auto job = std::make_shared<NodeJob>(nullptr, node, nullptr);
-        job->SetFinishMessage(platform::WM_WORKER_CALL2, 9);
+        job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 9);
         // Aimed at another node by its id.
         auto aimed = std::make_shared<NodeJob>(nullptr, other, nullptr);
-        aimed->SetFinishMessage(platform::WM_WORKER_CALL3, 4, node->GetNodeId());
+        aimed->SetFinishMessage(platform::WM_NODE_REFRESH, 4, node->GetNodeId());
         job->FinishUnstarted();
         aimed->FinishUnstarted();
         if (deleted)

@@ -187,8 +187,9 @@ TEST_F(UnansweredServer, ABoundNodeStillSeesWhatItsUserSeesAfterTheServerClosedT
     // check sometimes leaves the connection open far longer; the drop is then
     // made on this side, which the connection meets the same way.
     const int socket = live::SessionSocket(*server->GetConnection());
-    if (socket >= 0 && !live::WaitForPeerClose(socket, 10s))
+    if (socket >= 0 && !live::WaitForPeerClose(socket, 10s)) {
         ASSERT_EQ(shutdown(socket, SHUT_RDWR), 0);
+    }
     Open(*people);
     EXPECT_TRUE(ChildrenOf<CErrorObject>(*people).empty());
     EXPECT_EQ(ChildDNs(*people), (std::set<std::string>{"cn=Dave Far,ou=people,o=elsewhere"}));
