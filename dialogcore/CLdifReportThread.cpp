@@ -6,7 +6,7 @@
 #include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPResponse.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 using namespace arbldap;
 

@@ -8,7 +8,7 @@
 
 #include "dialogcore/ControlOid.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/CHexEdit.h"
 #include "widgets/DataExchange.h"

@@ -13,7 +13,7 @@
 #include "dialogs/CControlEditorDlg.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/UiResources.h"
 

@@ -14,7 +14,7 @@
 #include "dialogcore/AttributeNameRows.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 constexpr size_t kMaxLabel = 255;

@@ -4,7 +4,7 @@
 
 #include "dialogs/NodePageControls.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 CMultiTypeProppage::CMultiTypeProppage(wxWindow* book, const std::vector<CDataObject*>& nodes) : m_summary(nodes)
 {

@@ -5,7 +5,7 @@
 
 #include "dialogcore/PasswordHash.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"

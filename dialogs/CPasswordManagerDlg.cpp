@@ -12,7 +12,7 @@
 #include "dialogs/CPasswordCheckDlg.h"
 #include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DialogHelp.h"

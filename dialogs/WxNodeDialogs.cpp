@@ -12,7 +12,7 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "model/entries/CLDAPObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "dialogs/CPasswordManagerDlg.h"
 #include "dialogs/CX509CertSheet.h"
 #include "dialogs/CX509InfoProppage.h"

@@ -14,7 +14,7 @@
 #include "model/clipboard/ClipboardPaste.h"
 #include "model/nodes/ListSorting.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
 #include "platform/Messages.h"

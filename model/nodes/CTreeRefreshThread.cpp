@@ -3,8 +3,8 @@
 #include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 
 CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, intptr_t reload)
     : CTreeWalkThread(node, nullptr), m_reload(reload)

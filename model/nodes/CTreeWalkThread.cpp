@@ -5,8 +5,8 @@
 
 #include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dialogs/CDisplayedAttributesPage.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"

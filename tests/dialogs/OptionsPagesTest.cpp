@@ -19,7 +19,7 @@
 #include "dialogs/OptionsSheet.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"

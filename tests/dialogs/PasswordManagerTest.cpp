@@ -21,7 +21,7 @@
 #include "dialogs/CPasswordCheckDlg.h"
 #include "dialogs/CPasswordManagerDlg.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

@@ -28,7 +28,7 @@
 #include "dialogs/CSearchDlg.h"
 #include "dialogs/CSearchResultList.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AutoCompletion.h"
 #include "shellcore/CRecentItemsList.h"

@@ -11,7 +11,7 @@
 
 #include "dialogs/CCheckForUpdatesDlg.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "tests/dialogs/PumpedDispatcher.h"

@@ -14,7 +14,7 @@
 #include "dialogs/CInterfacePage.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/FrameCommands.h"
 #include "tests/support/LocalHttpServer.h"
