@@ -5,7 +5,7 @@
 #include "dialogcore/CLdifExportThread.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPResponse.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 using namespace arbldap;
 

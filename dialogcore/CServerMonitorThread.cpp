@@ -7,8 +7,8 @@
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPResponse.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 #include "platform/ShellPorts.h"
 
 using namespace arbldap;

@@ -10,7 +10,7 @@
 #include <openssl/x509v3.h>
 
 #include "base/Utf8.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/FileText.h"
 
 namespace {

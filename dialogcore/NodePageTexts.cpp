@@ -3,7 +3,7 @@
 #include "base/Utf8.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "schema/LDAPSchema.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/ReportWriters.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "widgets/CHtmlCtrl.h"

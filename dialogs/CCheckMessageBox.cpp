@@ -13,7 +13,7 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "shellcore/RememberedAnswers.h"
 #include "widgets/DialogHelp.h"
 

@@ -12,7 +12,7 @@
 #include "dialogcore/ControlListEdit.h"
 #include "dialogs/CControlEditorDlg.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/UiResources.h"
 

@@ -13,7 +13,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/AttributeNameRows.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 constexpr unsigned kStrPlaceholder = 494;

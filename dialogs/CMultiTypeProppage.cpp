@@ -3,7 +3,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/NodePageControls.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

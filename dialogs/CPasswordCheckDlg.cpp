@@ -4,7 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogcore/PasswordHash.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"

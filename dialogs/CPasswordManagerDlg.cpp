@@ -11,7 +11,7 @@
 #include "dialogs/CCheckMessageBox.h"
 #include "dialogs/CPasswordCheckDlg.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DialogHelp.h"

@@ -14,7 +14,7 @@
 #include "dialogs/CProfileEditorWizard.h"
 #include "ldap/LDAPControl.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/Messages.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/RememberedAnswers.h"

@@ -4,7 +4,7 @@
 #include <wx/settings.h>
 
 #include "dialogs/NodePageControls.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "widgets/UiResources.h"
 
 CTextAttrPropertiesDlg::CTextAttrPropertiesDlg(wxWindow* book, const CAttrObject& value)

@@ -8,7 +8,7 @@
 
 #include "base/Utf8.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/FillingListColumn.h"
 #include "widgets/UiResources.h"

@@ -3,7 +3,7 @@
 #include <wx/window.h>
 
 #include "base/Utf8.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 
 namespace {

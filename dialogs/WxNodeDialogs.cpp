@@ -11,7 +11,7 @@
 #include "dialogs/CSearchDlg.h"
 #include "base/Utf8.h"
 #include "model/entries/CLDAPObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "dialogs/CPasswordManagerDlg.h"
 #include "dialogs/CX509CertSheet.h"
 #include "dialogs/CX509InfoProppage.h"

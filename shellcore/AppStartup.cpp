@@ -7,7 +7,7 @@
 #include "jobs/CLDAPThread.h"
 #include "model/plugins/CPluginManager.h"
 #include "model/profiles/CAppConfig.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ShellPorts.h"
 #include "platform/StartNote.h"

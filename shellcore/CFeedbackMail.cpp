@@ -4,7 +4,7 @@
 
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/DesktopLauncher.h"
 #include "shellcore/TextFormat.h"
 

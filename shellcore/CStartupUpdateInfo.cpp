@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/LogStream.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shellcore/ConfirmationTable.h"
 
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
 #include "shellcore/RememberedAnswers.h"

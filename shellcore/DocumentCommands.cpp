@@ -13,7 +13,7 @@
 #include "model/clipboard/ClipboardPaste.h"
 #include "model/nodes/ListSorting.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ProfileWizard.h"
 #include "model/nodes/TreeViewOperations.h"

@@ -15,7 +15,7 @@
 #include "model/entries/CEntryObject.h"
 #include "model/entries/CRootObject.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
 #include "shellcore/FrameCommands.h"

@@ -7,7 +7,7 @@
 #include "model/entries/CLDAPObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
 #include "shellcore/CNavigationHistory.h"

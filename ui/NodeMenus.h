@@ -9,7 +9,7 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "platform/PopupMenu.h"
 
 class CBCGPopupMenuEx;

@@ -11,10 +11,10 @@
 #include "model/entries/CLDAPObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/ports/NodeRegistry.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/NodeRegistry.h"
+#include "model/services/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
-#include "model/ports/UiThread.h"
+#include "model/services/UiThread.h"
 #include "schema/LDAPSchema.h"
 
 using namespace arbldap;

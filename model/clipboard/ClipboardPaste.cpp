@@ -6,7 +6,7 @@
 #include "model/clipboard/CArbClipboard.h"
 #include "model/clipboard/CCopyEntriesThread.h"
 #include "model/entries/CServerObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ControlPorts.h"
 #include "platform/ShellPorts.h"
 

@@ -14,7 +14,7 @@
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/NodePropertyPages.h"
 #include "model/values/PasswordScheme.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/SpecialValues.h"
 #include "model/values/ValueFiles.h"
 #include "model/values/ValueLinks.h"

@@ -2,7 +2,7 @@
 
 #include "base/Utf8.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/ValueFiles.h"
 #include "model/values/ValueText.h"
 #include "platform/ShellPorts.h"

@@ -8,7 +8,7 @@
 #include "ldap/LDAPResponse.h"
 #include "ldap/LDAPResultQueue.h"
 #include "model/entries/CServerObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "schema/SchemaCache.h"
 
 using namespace arbldap;

@@ -4,7 +4,7 @@
 
 #include "jobs/HelperThreads.h"
 #include "model/entries/CEntryObject.h"
-#include "model/ports/UiThread.h"
+#include "model/services/UiThread.h"
 #include "platform/FreedMemory.h"
 
 CChildInserter::CChildInserter(Make make, Insert insert)

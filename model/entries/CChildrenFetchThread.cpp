@@ -15,9 +15,9 @@
 #include "model/entries/CServerObject.h"
 #include "model/entries/CChildInserter.h"
 #include "model/nodes/ListSorting.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
-#include "model/ports/UiThread.h"
+#include "model/services/UiThread.h"
 #include "schema/SyntaxCatalogue.h"
 
 using namespace arbldap;

@@ -1,6 +1,6 @@
 #include "model/entries/COperationalAttrObject.h"
 
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

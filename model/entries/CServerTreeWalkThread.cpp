@@ -5,7 +5,7 @@
 #include "model/entries/CServerObject.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/nodes/TreeViewOperations.h"
-#include "model/ports/UiThread.h"
+#include "model/services/UiThread.h"
 
 CServerTreeWalkThread::CServerTreeWalkThread(CServerObject* server) : CTreeWalkThread(server, nullptr), m_server(server)
 {

@@ -1,7 +1,7 @@
 #include "model/entries/CTextAttrObject.h"
 
 #include "base/Utf8.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

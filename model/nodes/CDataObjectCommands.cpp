@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "model/nodes/CDataObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "base/Utf8.h"
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/NodeRegistry.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 #include "platform/ShellPorts.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "base/LogStream.h"
 #include "model/profiles/CAppConfig.h"
-#include "model/ports/RemovalTimerMap.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/RemovalTimerMap.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 
 namespace {
 

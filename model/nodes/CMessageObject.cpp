@@ -1,7 +1,7 @@
 #include "model/nodes/CMessageObject.h"
 
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 
 namespace {
 

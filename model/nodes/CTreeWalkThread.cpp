@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "model/nodes/CDataObject.h"
-#include "model/ports/ResourceText.h"
-#include "model/ports/UiThread.h"
+#include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 
 namespace {
 

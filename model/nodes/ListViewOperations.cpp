@@ -9,7 +9,7 @@
 #include "jobs/CProgressDlg.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListSorting.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/ControlPorts.h"
 #include "platform/FreedMemory.h"

@@ -2,8 +2,8 @@
 
 #include "model/nodes/CDataObject.h"
 #include "model/profiles/CAppConfig.h"
-#include "model/ports/NodeRegistry.h"
-#include "model/ports/RemovalTimerMap.h"
+#include "model/services/NodeRegistry.h"
+#include "model/services/RemovalTimerMap.h"
 #include "platform/Messages.h"
 
 platform::TreeItem InsertObjectItem(CDataObject& node, platform::TreeItem parent)

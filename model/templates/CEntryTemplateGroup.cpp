@@ -5,7 +5,7 @@
 #include "base/NoCase.h"
 #include "base/Utf8.h"
 #include "model/profiles/ProfileKeys.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/templates/TemplateKeys.h"
 #include "platform/CStdRegistry.h"
 #include "platform/ShellPorts.h"

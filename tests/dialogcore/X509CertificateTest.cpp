@@ -12,7 +12,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/CX509Certificate.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/SlapdServer.h"

@@ -19,7 +19,7 @@
 #include "ldap/LDAPSyncConnection.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

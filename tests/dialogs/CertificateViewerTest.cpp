@@ -17,7 +17,7 @@
 #include "dialogs/CX509CertSheet.h"
 #include "dialogs/CX509InfoProppage.h"
 #include "dialogs/WxNodeDialogs.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

@@ -13,7 +13,7 @@
 #include "dialogs/CControlsPropertyPage.h"
 #include "dialogs/CDisplayedAttributesPage.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"

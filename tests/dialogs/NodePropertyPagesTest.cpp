@@ -22,7 +22,7 @@
 #include "dialogs/ServerPropertyPages.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "ldap/LDAPException.h"
 #include "model/ports/NodePropertyPages.h"
 #include "platform/ResourceLibrary.h"

@@ -17,7 +17,7 @@
 #include "dialogs/CInterfacePage.h"
 #include "dialogs/CPreferencesPage.h"
 #include "dialogs/OptionsSheet.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"

@@ -20,7 +20,7 @@
 #include "dialogs/CCheckMessageBox.h"
 #include "dialogs/CPasswordCheckDlg.h"
 #include "dialogs/CPasswordManagerDlg.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

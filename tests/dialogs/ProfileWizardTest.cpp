@@ -34,7 +34,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/CStdRegistry.h"

@@ -27,7 +27,7 @@
 #include "dialogs/CProfileEditorWizard.h"
 #include "dialogs/CSearchDlg.h"
 #include "dialogs/CSearchResultList.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AutoCompletion.h"
 #include "shellcore/CRecentItemsList.h"

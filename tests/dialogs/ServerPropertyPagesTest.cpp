@@ -20,7 +20,7 @@
 #include "dialogs/ServerPropertyPages.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/NodePropertyPages.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/dialogs/PumpedDispatcher.h"

@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/CCheckForUpdatesDlg.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "tests/dialogs/PumpedDispatcher.h"

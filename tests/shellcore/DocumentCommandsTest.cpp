@@ -4,7 +4,7 @@
 
 #include "base/Archive.h"
 #include "model/clipboard/CArbClipboard.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/entries/CTextAttrObject.h"
 #include "model/ports/ProfileWizard.h"
 #include "model/nodes/TreeViewOperations.h"

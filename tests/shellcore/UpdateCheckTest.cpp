@@ -10,7 +10,7 @@
 #include "base/Guid.h"
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
 #include "platform/TimeStamps.h"

@@ -29,7 +29,7 @@
 #include "model/entries/CLDAPObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "shellcore/FrameCommands.h"
 #include "tests/support/DemoServer.h"

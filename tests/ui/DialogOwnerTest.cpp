@@ -30,7 +30,7 @@
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/PropertySheetPort.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/RememberedAnswers.h"
 #include "tests/support/SlapdServer.h"

@@ -34,7 +34,7 @@
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
 #include "platform/RegistryKey.h"

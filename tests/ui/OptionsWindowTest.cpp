@@ -12,7 +12,7 @@
 #include "dialogs/CCommonPropertySheet.h"
 #include "dialogs/CConfirmationsPage.h"
 #include "dialogs/CInterfacePage.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/FrameCommands.h"
 #include "tests/support/LocalHttpServer.h"

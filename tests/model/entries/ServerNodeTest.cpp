@@ -5,7 +5,7 @@
 
 #include "model/entries/CBindThread.h"
 #include "model/ports/NodePropertyPages.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "tests/support/MenuLetters.h"
 
 namespace {

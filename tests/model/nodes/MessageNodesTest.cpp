@@ -8,7 +8,7 @@
 #include "ldap/LDAPException.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "tests/model/nodes/ModelTestSupport.h"
 #include "tests/support/LogCapture.h"
 

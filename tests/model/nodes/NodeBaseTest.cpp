@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/nodes/CErrorObject.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "model/ports/ProgressDialogFactory.h"
 #include "tests/model/nodes/ModelTestSupport.h"
 #include "tests/support/HeadlessProgressDlg.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jobs/CLDAPThread.h"
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "platform/Event.h"
 #include "tests/jobs/JobTestSupport.h"
 #include "tests/model/nodes/ModelTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 #include "tests/jobs/JobTestSupport.h"
 #include "tests/model/nodes/ModelTestSupport.h"
 #include "tests/support/HeadlessProgressDlg.h"

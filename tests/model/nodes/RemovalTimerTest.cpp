@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/nodes/CInformationObject.h"
-#include "model/ports/NodeRegistry.h"
-#include "model/ports/RemovalTimerMap.h"
+#include "model/services/NodeRegistry.h"
+#include "model/services/RemovalTimerMap.h"
 #include "tests/model/nodes/ModelTestSupport.h"
 
 namespace {

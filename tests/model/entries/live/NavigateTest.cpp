@@ -8,7 +8,7 @@
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "model/entries/CNavigateThread.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

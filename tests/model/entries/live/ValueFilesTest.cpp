@@ -14,7 +14,7 @@
 #include "model/entries/BinaryValueLoad.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/nodes/CErrorObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "platform/TempFiles.h"
 
 namespace {

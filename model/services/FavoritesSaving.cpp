@@ -1,6 +1,6 @@
-#include "model/ports/FavoritesSaving.h"
+#include "model/services/FavoritesSaving.h"
 
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
 

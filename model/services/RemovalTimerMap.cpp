@@ -1,4 +1,4 @@
-#include "model/ports/RemovalTimerMap.h"
+#include "model/services/RemovalTimerMap.h"
 
 #include <algorithm>
 

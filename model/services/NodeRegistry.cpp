@@ -1,4 +1,4 @@
-#include "model/ports/NodeRegistry.h"
+#include "model/services/NodeRegistry.h"
 
 #include <array>
 #include <atomic>

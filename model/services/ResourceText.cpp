@@ -1,4 +1,4 @@
-#include "model/ports/ResourceText.h"
+#include "model/services/ResourceText.h"
 
 #include "base/Utf8.h"
 #include "platform/StringResource.h"
