@@ -33,6 +33,7 @@
 #include "ui/CCommandComboBox.h"
 #include "ui/COutputList.h"
 #include "ui/CProgressBar.h"
+#include "ui/NodeMenus.h"
 #include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
@@ -112,7 +113,7 @@ TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetMenuCount(), 6u);
-    EXPECT_GE(CArbMainFrame::FindTopMenuItem(bar, ui::ResourceString(620)), 0);
+    EXPECT_GE(ui::FindTopMenuItem(bar, ui::ResourceString(620)), 0);
     wxMenuItem* about = bar->FindItem(ui::WxId(cmd::kAppAbout));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetItemLabel().ToStdWstring(), Resource(102));
