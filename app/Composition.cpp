@@ -30,24 +30,21 @@ InstalledServices::~InstalledServices()
 {
     for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
         (*undo)();
-    if (m_dispatcher)
-        m_dispatcher->Close();
+    m_dispatcher->Close();
 }
 
 void InstalledServices::CloseDispatcher()
 {
-    if (m_dispatcher)
-        m_dispatcher->Close();
+    m_dispatcher->Close();
 }
 
 std::unique_ptr<InstalledServices> InstallServices(const AppVersion& version, DesktopHandlers desktop)
 {
-    auto services = std::make_unique<InstalledServices>();
-    services->Install(SetAppVersion, version);
-    // The dispatcher first: every window port below reaches the
-    // user-interface thread through it.
     auto dispatcher = std::make_shared<ui::WxDispatcher>();
-    services->SetDispatcher(dispatcher);
+    auto services = std::make_unique<InstalledServices>(dispatcher);
+    services->Install(SetAppVersion, version);
+    // The dispatcher before the ports: they reach the user-interface
+    // thread through it.
     services->Install(platform::SetDispatcher, dispatcher);
     services->Install(platform::SetMessageBoxPort, std::make_shared<ui::WxMessageBoxPort>());
     services->Install(SetPropertySheetPort, std::make_shared<ui::WxPropertySheet>());

@@ -25,7 +25,8 @@ enum class DesktopHandlers { Xdg, None };
 
 class InstalledServices : public RunningServices {
 public:
-    InstalledServices() = default;
+    // Closes that dispatcher at its end (and when asked).
+    explicit InstalledServices(std::shared_ptr<ui::WxDispatcher> dispatcher) : m_dispatcher(std::move(dispatcher)) {}
     // Puts back what each slot held before, last installed first.
     ~InstalledServices() override;
     InstalledServices(const InstalledServices&) = delete;
@@ -40,7 +41,6 @@ public:
         m_undo.push_back([set, previous = std::move(previous)]() mutable { set(std::move(previous)); });
     }
 
-    void SetDispatcher(std::shared_ptr<ui::WxDispatcher> dispatcher) { m_dispatcher = std::move(dispatcher); }
     ui::WxDispatcher& Dispatcher() { return *m_dispatcher; }
     void CloseDispatcher() override;
 
