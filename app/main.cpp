@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "app/Composition.h"
 #include "jobs/CLDAPThread.h"
 #include "platform/BrokenPipe.h"
 #include "ui/ArbApp.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
 
     // The end has stopped and waited for the workers; one that outlived that
     // wait must not meet the static objects' destruction.
-    return EndWorkersBeforeExit(RunArbolite(argc, argv, version, ui::MakeMainWindowParts()), std::chrono::seconds(2));
+    auto installServices = [version]() -> std::unique_ptr<RunningServices> { return app::InstallServices(version); };
+    return EndWorkersBeforeExit(RunArbolite(argc, argv, installServices, ui::MakeMainWindowParts()),
+                                std::chrono::seconds(2));
 }

@@ -52,9 +52,9 @@ inline void SaveBenchProfile(int port, const char* base)
 }
 
 // The first server item of the main window's tree, or none.
-inline platform::TreeItem FindServerItem()
+inline platform::TreeItem FindServerItem(CArbTreeView& view)
 {
-    platform::TreePort& tree = CArbTreeView::Get()->GetPort();
+    platform::TreePort& tree = view.GetPort();
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
     for (platform::TreeItem item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
         if (dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item)))) return item;

@@ -75,8 +75,8 @@ struct Round {
 // for the timer's period.
 class WindowRound : public wxTimer {
 public:
-    WindowRound(platform::TreeItem server, size_t children, std::function<void()> action)
-        : m_server(server), m_children(children), m_action(std::move(action))
+    WindowRound(CArbMainFrame& frame, platform::TreeItem server, size_t children, std::function<void()> action)
+        : m_frame(frame), m_server(server), m_children(children), m_action(std::move(action))
     {
     }
 
@@ -100,7 +100,7 @@ public:
             event.Skip();
             m_emptied = true;
         };
-        CArbListView* list = CArbListView::Get();
+        CArbListView* list = m_frame.GetListView();
         if (list) list->Bind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
         m_loop.Run();
         if (list) list->Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
@@ -129,8 +129,8 @@ private:
         if (m_start == Clock::time_point() || m_finished)
             return;
         const Clock::time_point now = Clock::now();
-        CArbListView* list = CArbListView::Get();
-        auto* node = static_cast<CDataObject*>(CArbTreeView::Get()->GetPort().GetItemData(m_server));
+        CArbListView* list = m_frame.GetListView();
+        auto* node = static_cast<CDataObject*>(m_frame.GetTreeView()->GetPort().GetItemData(m_server));
         const bool working = GetRunningThreadCount() != 0 || !node || node->IsBusy();
         m_round.rows = list ? static_cast<size_t>(list->GetItemCount()) : 0;
         // The work empties the list first: the rows count once they came again.
@@ -151,6 +151,7 @@ private:
         }
     }
 
+    CArbMainFrame& m_frame;
     platform::TreeItem m_server;
     size_t m_children;
     std::function<void()> m_action;
@@ -164,9 +165,9 @@ private:
 
 // The server node of the profile with that port and base (the bench saves
 // one per server and base).
-platform::TreeItem FindServer(int port, const char* base)
+platform::TreeItem FindServer(CArbTreeView& view, int port, const char* base)
 {
-    platform::TreePort& tree = CArbTreeView::Get()->GetPort();
+    platform::TreePort& tree = view.GetPort();
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
     for (platform::TreeItem item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
         if (auto* server = dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item))))
@@ -174,34 +175,36 @@ platform::TreeItem FindServer(int port, const char* base)
     return platform::TreeItem();
 }
 
-CDataObject* NodeOf(platform::TreeItem item)
+CDataObject* NodeOf(CArbTreeView& view, platform::TreeItem item)
 {
-    return static_cast<CDataObject*>(CArbTreeView::Get()->GetPort().GetItemData(item));
+    return static_cast<CDataObject*>(view.GetPort().GetItemData(item));
 }
 
 Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, size_t children)
 {
-    if (!session.OpenFrame()) throw std::runtime_error("no main window");
-    const platform::TreeItem server = FindServer(port, base);
+    CArbMainFrame* frame = session.OpenFrame();
+    if (!frame) throw std::runtime_error("no main window");
+    CArbTreeView& view = *frame->GetTreeView();
+    const platform::TreeItem server = FindServer(view, port, base);
     if (!server) throw std::runtime_error("no server in the tree");
     uitest::RunFor(200);
     const size_t idle = bench::ResidentBytes();
     bench::ResetPeakResident();
-    WindowRound round(server, children, [server] { CArbTreeView::Get()->ClickItem(server, false); });
+    WindowRound round(*frame, server, children, [&view, server] { view.ClickItem(server, false); });
     Round result = round.Run();
     if (result.rows < children) throw std::runtime_error("the open showed " + std::to_string(result.rows) + " rows");
     result.idle = idle;
     result.live = bench::ResidentBytes();
     result.peak = bench::PeakResidentBytes();
     for (int i = 0; i < 2; ++i) {
-        WindowRound refresh(server, children, [server] {
-            if (CDataObject* node = NodeOf(server)) node->Refresh(1);
+        WindowRound refresh(*frame, server, children, [&view, server] {
+            if (CDataObject* node = NodeOf(view, server)) node->Refresh(1);
         });
         const Round r = refresh.Run();
         result.refreshStall = std::max(result.refreshStall, r.longestStall);
         if (r.rows < children) throw std::runtime_error("the refresh showed " + std::to_string(r.rows) + " rows");
     }
-    CArbTreeView::Get()->GetPort().Expand(server, platform::TreeExpand::Collapse);
+    view.GetPort().Expand(server, platform::TreeExpand::Collapse);
     uitest::RunFor(100);
     session.CloseFrame();
     uitest::RunFor(200);

@@ -192,11 +192,12 @@ int main(int argc, char** argv)
             uitest::ProgramSession session;
             CArbMainFrame* frame = session.OpenFrame();
             if (!frame) throw std::runtime_error("no main window");
-            const platform::TreeItem serverItem = bench::FindServerItem();
+            CArbTreeView& view = *frame->GetTreeView();
+            const platform::TreeItem serverItem = bench::FindServerItem(view);
             if (!serverItem) throw std::runtime_error("no server in the tree");
             // The server is opened (bound, its schema read) before the search.
-            CArbTreeView::Get()->GetPort().SelectItem(serverItem);
-            auto* node = static_cast<CDataObject*>(CArbTreeView::Get()->GetPort().GetItemData(serverItem));
+            view.GetPort().SelectItem(serverItem);
+            auto* node = static_cast<CDataObject*>(view.GetPort().GetItemData(serverItem));
             node->ShowContents(0);
             uitest::RunUntil([&] { return GetRunningThreadCount() == 0 && node->IsChildrenLoaded() && !node->IsBusy(); },
                              600000);

@@ -221,10 +221,11 @@ void CLDAPSchema::StartLoading(const RefPtr<CLDAPSchema>& schema, LDAPConnection
     StartLoadJob(schema, connection);
 }
 
-void CLDAPSchema::SetLoadJobStarter(LoadJobStarter starter)
+CLDAPSchema::LoadJobStarter CLDAPSchema::SetLoadJobStarter(LoadJobStarter starter)
 {
     std::lock_guard<std::mutex> g(StarterLock());
-    Starter() = std::move(starter);
+    std::swap(Starter(), starter);
+    return starter;
 }
 
 void CLDAPSchema::StartLoadJob(const RefPtr<CLDAPSchema>& schema, LDAPConnection* connection)

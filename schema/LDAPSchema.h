@@ -169,8 +169,8 @@ public:
     // Hands the schema to the load-job starter; only the first call does.
     static void StartLoading(const RefPtr<CLDAPSchema>& schema, arbldap::LDAPConnection* connection);
     // Set once the session layer can run the job; until then new schemas
-    // stay at fetch in progress with nothing in them.
-    static void SetLoadJobStarter(LoadJobStarter starter);
+    // stay at fetch in progress with nothing in them. Returns the previous.
+    static LoadJobStarter SetLoadJobStarter(LoadJobStarter starter);
 
     // IUnknown only.
     HRESULT QueryInterface(const IID& iid, void** object) override;

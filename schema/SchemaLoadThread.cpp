@@ -363,14 +363,18 @@ void CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHos
     }
 }
 
+CLDAPSchema::LoadJobStarter SchemaLoadJobStarter()
+{
+    return [](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& storage, LDAPConnection* connection) {
+        auto job = std::make_shared<CSchemaLoadThread>(connection, schema, storage);
+        // A thread that cannot be made has run the job's finish: fetch failed.
+        job->CreateThread();
+    };
+}
+
 void InstallSchemaLoadJobStarter()
 {
-    CLDAPSchema::SetLoadJobStarter(
-        [](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& storage, LDAPConnection* connection) {
-            auto job = std::make_shared<CSchemaLoadThread>(connection, schema, storage);
-            // A thread that cannot be made has run the job's finish: fetch failed.
-            job->CreateThread();
-        });
+    CLDAPSchema::SetLoadJobStarter(SchemaLoadJobStarter());
 }
 
 void SetRefreshSelectedServerInfo(std::function<void()> refresh)

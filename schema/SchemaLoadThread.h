@@ -93,8 +93,11 @@ private:
     bool m_subschemaMissing = false;
 };
 
-// Makes new host schemas start a CSchemaLoadThread; the shell calls it at
-// start-up. Until then new host schemas stay at fetch in progress.
+// The starter that runs a new host schema's CSchemaLoadThread; the program
+// installs it at its start. Until then new host schemas stay at fetch in
+// progress.
+CLDAPSchema::LoadJobStarter SchemaLoadJobStarter();
+// Installs that starter (for the tests and benchmarks that run no program).
 void InstallSchemaLoadJobStarter();
 
 // The document's RefreshSelectedServerInfo, which redraws the selected

@@ -6,9 +6,11 @@ namespace {
 AppVersion g_version;
 }
 
-void SetAppVersion(const AppVersion& version)
+AppVersion SetAppVersion(const AppVersion& version)
 {
+    AppVersion previous = g_version;
     g_version = version;
+    return previous;
 }
 
 const AppVersion& GetAppVersion()

@@ -1,6 +1,7 @@
 #pragma once
-// The running program's version, compiled in by the build and set once at
-// start-up; read by the about box, the update check and the feedback mails.
+// The running program's version, compiled in by the build and set once by
+// the composition root; read by the about box, the update check and the
+// feedback mails.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ struct AppVersion {
     uint16_t build = 0;
 };
 
-void SetAppVersion(const AppVersion& version);
+// Returns the previous one.
+AppVersion SetAppVersion(const AppVersion& version);
 const AppVersion& GetAppVersion();
 // The build number: never 0 in a program built by the project's build.
 uint32_t GetBuildNumber();

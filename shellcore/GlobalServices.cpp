@@ -20,9 +20,7 @@
 #include "platform/MessageLogFile.h"
 #include "platform/RegistryKey.h"
 #include "platform/StringResource.h"
-#include "schema/LDAPSchema.h"
 #include "schema/SchemaCache.h"
-#include "schema/SchemaLoadThread.h"
 #include "schema/SyntaxCatalogue.h"
 #include "shellcore/ConfirmationTable.h"
 #include "shellcore/InternetSession.h"
@@ -84,8 +82,6 @@ void InitGlobalSettings(LogSink outputSink)
     RegisterArbClipboardFormat();
     RegisterConfirmations();
     OpenSchemaCacheFile();
-    // A host met for the first time has its schema read from the server.
-    InstallSchemaLoadJobStarter();
     CDataObject::InitCommandImages();
     FillDirectoryConstants();
     g_internetSession = CInternetSession::Open(GetAppConfig());
@@ -98,7 +94,6 @@ void CloseGlobalSettings()
     std::lock_guard<std::mutex> lock(g_lock);
     if (!g_servicesStarted) return;
     CloseLogFile();
-    CLDAPSchema::SetLoadJobStarter(nullptr);
     g_internetSession.reset();
     g_servicesStarted = false;
 }

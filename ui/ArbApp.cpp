@@ -8,10 +8,8 @@
 #include <wx/frame.h>
 #include <wx/snglinst.h>
 
-#include "platform/DesktopLauncher.h"
 #include "platform/Folders.h"
-#include "ui/WindowPorts.h"
-#include "ui/WxDispatcher.h"
+#include "shellcore/AppVersion.h"
 #include "widgets/CContextMenuManager.h"
 #include "widgets/HtmlHelpProxy.h"
 
@@ -23,19 +21,14 @@ constexpr unsigned kMenuToolbars = 150;
 
 } // namespace
 
-CArbApp::CArbApp(const AppVersion& version, ShellParts parts) : m_version(version), m_parts(std::move(parts)) {}
+CArbApp::CArbApp(InstallServicesFunction installServices, ShellParts parts)
+    : m_installServices(std::move(installServices)), m_parts(std::move(parts))
+{
+}
 
 CArbApp::~CArbApp() = default;
 
-void CArbApp::InstallPorts()
-{
-    m_dispatcher = std::make_shared<ui::WxDispatcher>();
-    platform::SetDispatcher(m_dispatcher);
-    ui::InstallWindowPorts();
-    platform::SetDesktopLauncher(std::make_shared<platform::XdgDesktopLauncher>());
-}
-
-void CArbApp::RemovePorts()
+void CArbApp::RemoveServices()
 {
     // What the program copied stays on the clipboard after its end where
     // the desktop keeps a clipboard manager.
@@ -43,10 +36,7 @@ void CArbApp::RemovePorts()
         wxTheClipboard->Flush();
         wxTheClipboard->Close();
     }
-    platform::SetDesktopLauncher(nullptr);
-    ui::RemoveWindowPorts();
-    platform::SetDispatcher(nullptr);
-    m_dispatcher.reset();
+    m_services.reset();
 }
 
 bool CArbApp::OnInit()
@@ -55,8 +45,7 @@ bool CArbApp::OnInit()
     if (!wxApp::OnInit()) return false;
     SetAppName("Arbolite");
     SetVendorName("Vellumar");
-    SetAppVersion(m_version);
-    InstallPorts();
+    if (m_installServices) m_services = m_installServices();
     if (m_parts.bindAppCommands) m_parts.bindAppCommands(*this);
     for (int s : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(s, &CArbApp::OnEndSignal);
 
@@ -72,7 +61,7 @@ bool CArbApp::OnInit()
         hooks.showTipsAtStartup = [this] { m_parts.showTipsAtStartup(m_frame); };
     if (m_parts.showOutputBar) hooks.showOutputBar = [this] { m_parts.showOutputBar(m_frame); };
     hooks.closeDispatcher = [this] {
-        if (m_dispatcher) m_dispatcher->Close();
+        if (m_services) m_services->CloseDispatcher();
     };
     m_startup = std::make_unique<CAppStartup>(settings, hooks);
     if (m_startup->Start()) return true;
@@ -88,7 +77,7 @@ int CArbApp::OnExit()
     // The help's windows go while the toolkit still runs.
     help::EndProgramHelp();
     m_instance.reset();
-    RemovePorts();
+    RemoveServices();
     return wxApp::OnExit();
 }
 
@@ -160,8 +149,8 @@ void CArbApp::OnEndSignal(int)
     EndFromTheMainLoop();
 }
 
-int RunArbolite(int argc, char** argv, const AppVersion& version, ShellParts parts)
+int RunArbolite(int argc, char** argv, InstallServicesFunction installServices, ShellParts parts)
 {
-    wxApp::SetInstance(new CArbApp(version, std::move(parts)));
+    wxApp::SetInstance(new CArbApp(std::move(installServices), std::move(parts)));
     return wxEntry(argc, argv);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The program's application object on the toolkit: it installs the toolkit's
-// implementations of the ports, runs the start-up sequence with the shell's
-// parts, and ends the run in order when the main loop ends, also when the
+// The program's application object on the toolkit: once the toolkit runs it
+// has the composition root install the process-wide services, runs the
+// start-up sequence with the shell's parts, and ends the run in order when the main loop ends, also when the
 // program is asked to end by a signal (SIGTERM, SIGINT, SIGHUP).
 
 #include <memory>
@@ -9,18 +9,13 @@
 #include <wx/app.h>
 
 #include "shellcore/AppStartup.h"
-#include "shellcore/AppVersion.h"
 #include "ui/ShellParts.h"
 
 class wxSingleInstanceChecker;
 
-namespace ui {
-class WxDispatcher;
-}
-
 class CArbApp : public wxApp {
 public:
-    CArbApp(const AppVersion& version, ShellParts parts);
+    CArbApp(InstallServicesFunction installServices, ShellParts parts);
     ~CArbApp() override;
 
     bool OnInit() override;
@@ -32,16 +27,14 @@ public:
     static void PreLoadState();
 
 private:
-    // The toolkit's implementations of the ports, installed for the run.
-    void InstallPorts();
-    void RemovePorts();
+    void RemoveServices();
     bool IsAnotherInstanceRunning();
     bool CreateMainWindow(const std::wstring& caption);
     static void OnEndSignal(int signal);
 
-    AppVersion m_version;
+    InstallServicesFunction m_installServices;
     ShellParts m_parts;
-    std::shared_ptr<ui::WxDispatcher> m_dispatcher;
+    std::unique_ptr<RunningServices> m_services;
     std::unique_ptr<wxSingleInstanceChecker> m_instance;
     std::unique_ptr<CAppStartup> m_startup;
     wxFrame* m_frame = nullptr;
@@ -52,5 +45,6 @@ private:
 // separate instances. Null when no lock could be made.
 std::unique_ptr<wxSingleInstanceChecker> MakeInstanceChecker();
 
-// Runs the program; the process's exit code.
-int RunArbolite(int argc, char** argv, const AppVersion& version, ShellParts parts);
+// Runs the program with the services installServices installs; the
+// process's exit code.
+int RunArbolite(int argc, char** argv, InstallServicesFunction installServices, ShellParts parts);

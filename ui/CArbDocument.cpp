@@ -18,18 +18,11 @@
 #include "schema/SchemaLoadThread.h"
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/FrameCommands.h"
-#include "ui/CArbMainFrame.h"
-#include "ui/CArbTreeView.h"
+#include "ui/ShellFrame.h"
 #include "ui/NodeMenus.h"
 #include "widgets/DialogOwner.h"
 #include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
-
-namespace {
-
-CArbDocument* g_document = nullptr;
-
-} // namespace
 
 class CArbDocument::Context : public DocumentContext {
 public:
@@ -60,12 +53,12 @@ private:
     CArbDocument& m_document;
 };
 
-CArbDocument::CArbDocument(CArbMainFrame* frame)
+CArbDocument::CArbDocument(ShellFrame* frame)
     : m_frame(frame), m_history(std::make_unique<CNavigationHistory>()),
       m_context(std::make_unique<Context>(*this)),
-      m_commands(std::make_unique<CDocumentCommands>(*m_context, *m_history))
+      m_commands(std::make_unique<CDocumentCommands>(*m_context, *m_history)),
+      m_self(std::make_shared<CArbDocument*>(this))
 {
-    g_document = this;
     // A navigation's arrival is the program's move, not the user's choice.
     SetNavigationObserver([this](bool arriving) {
         if (arriving)
@@ -76,12 +69,12 @@ CArbDocument::CArbDocument(CArbMainFrame* frame)
     Bind(wxEVT_MENU, &CArbDocument::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &CArbDocument::OnUpdateCommand, this);
     // A schema read ends on its worker: the panes are redrawn on the
-    // user-interface thread by whichever document is there then.
-    SetRefreshSelectedServerInfo([] {
+    // user-interface thread, when the document is still there then.
+    SetRefreshSelectedServerInfo([self = std::weak_ptr<CArbDocument*>(m_self)] {
         try {
-            platform::Send([] {
-                if (CArbDocument* document = CArbDocument::Get())
-                    document->RefreshSelectedServerInfo();
+            platform::Send([self] {
+                if (std::shared_ptr<CArbDocument*> document = self.lock())
+                    (*document)->RefreshSelectedServerInfo();
             });
         } catch (const platform::DispatcherClosed&) {
         }
@@ -92,15 +85,7 @@ CArbDocument::~CArbDocument()
 {
     SetNavigationObserver(nullptr);
     m_root.reset();
-    if (g_document == this) {
-        g_document = nullptr;
-        SetRefreshSelectedServerInfo(nullptr);
-    }
-}
-
-CArbDocument* CArbDocument::Get()
-{
-    return g_document;
+    SetRefreshSelectedServerInfo(nullptr);
 }
 
 void CArbDocument::SetRootObject(std::unique_ptr<CRootObject> root)
@@ -113,12 +98,12 @@ CRootObject* CArbDocument::GetRootObject() const
     return m_root.get();
 }
 
-void CArbDocument::SetTreeView(CArbTreeView* view)
+void CArbDocument::SetTreeView(IDocumentTreeView* view)
 {
     m_treeView = view;
 }
 
-CArbTreeView* CArbDocument::GetTreeView() const
+IDocumentTreeView* CArbDocument::GetTreeView() const
 {
     return m_treeView;
 }
@@ -133,7 +118,7 @@ IDocumentListView* CArbDocument::GetListView() const
     return m_listView;
 }
 
-CArbMainFrame* CArbDocument::GetFrame() const
+ShellFrame* CArbDocument::GetFrame() const
 {
     return m_frame;
 }
@@ -267,7 +252,7 @@ int CArbDocument::GetPaneValue() const
 
 void CArbDocument::RebuildMainMenu()
 {
-    wxMenuBar* bar = m_frame ? m_frame->GetMenuBar() : nullptr;
+    wxMenuBar* bar = m_frame ? m_frame->GetFrameWindow().GetMenuBar() : nullptr;
     if (!bar)
         return;
     CDataObject* node = GetCurrentObject();
@@ -276,7 +261,7 @@ void CArbDocument::RebuildMainMenu()
     std::unique_ptr<platform::PopupMenu> items = node ? node->CreateCommandMenu(false) : nullptr;
     std::unique_ptr<wxMenu> menu = items ? ui::MakeWxMenu(*items) : std::make_unique<wxMenu>();
     const wxString title = ui::ResourceString(ids::kStrNodeMenu);
-    int position = CArbMainFrame::FindTopMenuItem(bar, title);
+    int position = ui::FindTopMenuItem(bar, title);
     if (position >= 0) {
         delete bar->Replace(static_cast<size_t>(position), menu.release(), title);
     } else {
@@ -443,7 +428,7 @@ void CArbDocument::OpenSchemaViewer()
         return;
     // The node keeps the schema; a reload meanwhile must not free it.
     RefPtr<CLDAPSchema> keep(schema);
-    CSchemaViewerDlg viewer(schema, m_frame);
+    CSchemaViewerDlg viewer(schema, m_frame ? &m_frame->GetFrameWindow() : nullptr);
     viewer.DoModal();
 }
 

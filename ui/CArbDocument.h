@@ -21,13 +21,24 @@
 #include "platform/ShellPorts.h"
 #include "shellcore/DocumentCommands.h"
 
-class CArbMainFrame;
-class CArbTreeView;
 class CDataObject;
 class CLDAPSchema;
 class CNavigationHistory;
 class CRootObject;
+class ShellFrame;
 class wxWindow;
+
+// What the document (and the list, for a menu with no row selected) needs of
+// the tree view, which registers itself with SetTreeView.
+class IDocumentTreeView {
+public:
+    virtual ~IDocumentTreeView() = default;
+    // Label editing of the item (the rename command with the tree focused).
+    virtual void BeginRename(platform::TreeItem item) = 0;
+    // Selects item and shows its node's menu at the mouse (with adjust:
+    // beside the item's label when the mouse is not over it).
+    virtual void ShowItemContextMenu(platform::TreeItem item, bool adjust) = 0;
+};
 
 // What the document needs of the list view. The list view registers itself
 // with SetListView when it is made and unregisters (null) when it goes.
@@ -49,23 +60,20 @@ class CArbDocument : public wxEvtHandler, public platform::DocumentPort {
 public:
     // The frame shows the status fields and holds the filter box; it owns
     // the document (null in tests without a frame).
-    explicit CArbDocument(CArbMainFrame* frame);
+    explicit CArbDocument(ShellFrame* frame);
     // Deletes the root node; the tree's items below it must be gone already.
     ~CArbDocument() override;
-
-    // The one document, or null (set at construction, cleared at the end).
-    static CArbDocument* Get();
 
     // The root node: the list view makes it at its start and hands it over.
     void SetRootObject(std::unique_ptr<CRootObject> root);
     CRootObject* GetRootObject() const;
 
     // The views register themselves (null: gone).
-    void SetTreeView(CArbTreeView* view);
-    CArbTreeView* GetTreeView() const;
+    void SetTreeView(IDocumentTreeView* view);
+    IDocumentTreeView* GetTreeView() const;
     void SetListView(IDocumentListView* view);
     IDocumentListView* GetListView() const;
-    CArbMainFrame* GetFrame() const;
+    ShellFrame* GetFrame() const;
 
     // Last-focused-view flag: the tree view sets true, the list view false,
     // when they receive the focus.
@@ -141,10 +149,10 @@ private:
     void OpenFavorites();
 
     class Context;
-    CArbMainFrame* m_frame;
+    ShellFrame* m_frame;
     std::unique_ptr<CNavigationHistory> m_history;
     std::unique_ptr<CRootObject> m_root;
-    CArbTreeView* m_treeView = nullptr;
+    IDocumentTreeView* m_treeView = nullptr;
     IDocumentListView* m_listView = nullptr;
     std::string m_nodeMenuClass;
     bool m_treeLastFocused = true;
@@ -154,4 +162,7 @@ private:
     std::unique_ptr<Context> m_context;
     std::unique_ptr<CDocumentCommands> m_commands;
     bool m_menuRebuildPending = false;
+    // Held while the document lives: a schema read ending on its worker
+    // reaches the document only through it.
+    std::shared_ptr<CArbDocument*> m_self;
 };

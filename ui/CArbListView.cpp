@@ -21,10 +21,9 @@
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
 #include "shellcore/FrameCommands.h"
-#include "ui/CArbMainFrame.h"
-#include "ui/CArbTreeView.h"
 #include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
+#include "ui/ShellFrame.h"
 #include "ui/WxListPort.h"
 #include "ui/WxShellPorts.h"
 #include "widgets/CInPlaceEdit.h"
@@ -46,8 +45,6 @@ constexpr int kOverlay1Image = 26;
 constexpr int kOverlay2Image = 29;
 // Where the menu opens when it cannot open at the pointer.
 constexpr int kMenuOffset = 4;
-
-CArbListView* g_listView = nullptr;
 
 long StyleFlagOf(uint32_t style)
 {
@@ -101,15 +98,9 @@ private:
     CArbListView& m_view;
 };
 
-CArbListView::CArbListView() : m_editTimer(this)
+CArbListView::CArbListView(CArbDocument* document) : m_document(document), m_editTimer(this)
 {
     m_state.LoadSortState(GetAppConfig().m_bForgetSortColumn != 0);
-    g_listView = this;
-}
-
-CArbListView* CArbListView::Get()
-{
-    return g_listView;
 }
 
 bool CArbListView::Create(wxWindow* parent, wxWindowID id)
@@ -150,8 +141,8 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     // The toolkit may give the focus to the control rather than its rows.
     Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);
 
-    if (CArbDocument* document = CArbDocument::Get())
-        document->SetListView(this);
+    if (m_document)
+        m_document->SetListView(this);
     return true;
 }
 
@@ -159,11 +150,9 @@ CArbListView::~CArbListView()
 {
     m_editTimer.Stop();
     CListViewState::SaveListStyle(GetViewStyle());
-    if (CArbDocument* document = CArbDocument::Get(); document && document->GetListView() == this)
-        document->SetListView(nullptr);
+    if (m_document && m_document->GetListView() == this)
+        m_document->SetListView(nullptr);
     RemovePorts();
-    if (g_listView == this)
-        g_listView = nullptr;
 }
 
 void CArbListView::InstallPorts()
@@ -230,8 +219,8 @@ void CArbListView::OnInitialUpdate()
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     auto root = std::make_unique<CRootObject>();
     CRootObject* node = root.get();
-    if (CArbDocument* document = CArbDocument::Get())
-        document->SetRootObject(std::move(root));
+    if (m_document)
+        m_document->SetRootObject(std::move(root));
     node->InsertIntoViews(platform::kTreeRoot, kInsertTreeItem);
     if (root) {
         // Without a document the tree owns it, once it has an item.
@@ -492,7 +481,6 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
     CDataObject* node = GetRowObject(selected.front());
     if (!node)
         return false;
-    CArbDocument* document = CArbDocument::Get();
     // Chords are the menus' accelerators.
     if (modifiers & (wxMOD_ALT | wxMOD_CONTROL))
         return false;
@@ -515,13 +503,13 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
         // One value asks for itself; several go as Delete Selected does.
         if (selected.size() == 1)
             node->Delete(1);
-        else if (document)
-            document->ExecuteCommand(ids::kCmdDeleteSelected);
+        else if (m_document)
+            m_document->ExecuteCommand(ids::kCmdDeleteSelected);
         return true;
     }
     case WXK_F2:
-        if (document)
-            document->ExecuteCommand(ids::kCmdRename);
+        if (m_document)
+            m_document->ExecuteCommand(ids::kCmdRename);
         return true;
     default:
         return false;
@@ -530,9 +518,8 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
 
 void CArbListView::OnKeyDown(wxKeyEvent& event)
 {
-    CArbDocument* document = CArbDocument::Get();
-    CArbMainFrame* frame = document ? document->GetFrame() : nullptr;
-    if (frame && ui::RunMenuAccelerator(*frame, event))
+    ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+    if (frame && ui::RunMenuAccelerator(frame->GetFrameWindow(), event))
         return;
     if (!HandleKeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
@@ -563,8 +550,8 @@ void CArbListView::OnLeftDoubleClick(wxMouseEvent& event)
 void CArbListView::OnSetFocus(wxFocusEvent& event)
 {
     event.Skip();
-    if (CArbDocument* document = CArbDocument::Get())
-        document->SetLastFocusedView(false);
+    if (m_document)
+        m_document->SetLastFocusedView(false);
     UpdateNodeMenu();
 }
 
@@ -584,11 +571,10 @@ void CArbListView::UpdateNodeMenu()
     if (selected.empty())
         return;
     CDataObject* node = GetRowObject(selected.front());
-    CArbDocument* document = CArbDocument::Get();
-    if (!node || !document)
+    if (!node || !m_document)
         return;
-    if (document->GetNodeMenuClass() != node->GetRuntimeClassName())
-        document->UpdateNodeMenu(node);
+    if (m_document->GetNodeMenuClass() != node->GetRuntimeClassName())
+        m_document->UpdateNodeMenu(node);
 }
 
 // --- context menu ---
@@ -599,8 +585,8 @@ std::unique_ptr<wxMenu> CArbListView::BuildContextMenu()
     std::unique_ptr<wxMenu> menu;
     CDataObject* node = nullptr;
     if (selected.size() > 1) {
-        if (CArbDocument* document = CArbDocument::Get())
-            menu = document->BuildListContextMenu();
+        if (m_document)
+            menu = m_document->BuildListContextMenu();
     } else {
         node = selected.empty() ? SelectedTreeNode() : selected.front();
         std::unique_ptr<platform::PopupMenu> items = node ? node->BuildContextMenu() : nullptr;
@@ -610,8 +596,8 @@ std::unique_ptr<wxMenu> CArbListView::BuildContextMenu()
     if (!menu)
         return nullptr;
     // The commands act on the rows from here on.
-    if (CArbDocument* document = CArbDocument::Get(); document && !selected.empty())
-        document->SetLastFocusedView(false);
+    if (m_document && !selected.empty())
+        m_document->SetLastFocusedView(false);
     ui::NodeMenuScope scope(*GetListWindow(), node);
     ui::UpdateMenuItems(*menu, *GetListWindow());
     return menu;
@@ -623,7 +609,7 @@ void CArbListView::ShowContextMenu(const wxPoint& screenPoint)
     std::vector<int> selected = m_port->GetSelectedRows();
     if (selected.empty()) {
         // The tree's menu for its selected item stands in.
-        CArbTreeView* tree = CArbTreeView::Get();
+        IDocumentTreeView* tree = m_document ? m_document->GetTreeView() : nullptr;
         std::shared_ptr<platform::TreePort> port = platform::GetTreeControl();
         if (tree && port && port->GetSelectedItem())
             tree->ShowItemContextMenu(port->GetSelectedItem(), true);
@@ -656,8 +642,7 @@ void CArbListView::ShowContextMenu(const wxPoint& screenPoint)
     int chosen = wxID_NONE;
     {
         ui::NodeMenuScope scope(*GetListWindow(), single != kNoNode ? NodeRegistry::Find(single) : nullptr);
-        CArbDocument* document = CArbDocument::Get();
-        CArbMainFrame* frame = document ? document->GetFrame() : nullptr;
+        ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
         chosen = ui::TrackContextMenu(*this, *menu, at, [frame](CBCGPopupMenuEx& popup) {
             if (frame)
                 frame->PrepareContextMenu(popup);

@@ -41,15 +41,13 @@ public:
     static constexpr int kSizeColumn = 3;
     static constexpr int kAnimationId = 32867;
 
-    // Reads the sort state at once.
-    CArbListView();
+    // Reads the sort state at once; the document (null in tests without
+    // one) takes the view's selection and focus.
+    explicit CArbListView(CArbDocument* document);
     // Makes the window, installs it as the model's list control and list
     // view and registers it for the workers' messages.
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CArbListView() override;
-
-    // The one list view, or null.
-    static CArbListView* Get();
 
     // Images, columns, style and animation, then the root node with its
     // servers, selected and shown.
@@ -147,6 +145,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnClearClipboard(wxCommandEvent& event);
 
+    CArbDocument* m_document;
     CListViewState m_state;
     std::recursive_mutex m_rowLock;
     std::shared_ptr<ui::WxListPort> m_port;

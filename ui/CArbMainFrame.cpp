@@ -174,17 +174,6 @@ wxMenuBar* CArbMainFrame::LoadMainMenu()
     return bar;
 }
 
-int CArbMainFrame::FindTopMenuItem(wxMenuBar* menu, const wxString& text)
-{
-    if (!menu)
-        return -1;
-    for (size_t i = 0; i < menu->GetMenuCount(); ++i) {
-        if (menu->GetMenuLabel(i) == text)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 wxAuiToolBar* CArbMainFrame::LoadToolBar(unsigned id)
 {
     if (!ui::LoadXrc("toolbar", id))
@@ -302,7 +291,7 @@ bool CArbMainFrame::Create()
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
     m_treeView = new CArbTreeView(m_splitter, m_document.get());
     m_tree = m_treeView;
-    auto list = std::make_unique<CArbListView>();
+    auto list = std::make_unique<CArbListView>(m_document.get());
     if (!list->Create(m_splitter))
         return false;
     m_list = list.release();  // the splitter's child now

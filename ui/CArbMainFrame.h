@@ -22,6 +22,7 @@
 #include "platform/ShellPorts.h"
 #include "shellcore/CommandTextMap.h"
 #include "shellcore/FrameMenuSource.h"
+#include "ui/ShellFrame.h"
 #include "widgets/CResizableState.h"
 #include "widgets/ThemeAttributes.h"
 
@@ -35,7 +36,10 @@ class COutputBar;
 class COutputList;
 class CProgressBar;
 
-class CArbMainFrame : public wxFrame, public platform::MessageReceiver, private CResizableState {
+class CArbMainFrame : public wxFrame,
+                      public ShellFrame,
+                      public platform::MessageReceiver,
+                      private CResizableState {
 public:
     CArbMainFrame();
     ~CArbMainFrame() override;
@@ -47,12 +51,11 @@ public:
     // Menu 138 without the hidden commands, About named by string 102, the
     // toolbar list in place of its placeholder. The caller owns it.
     static wxMenuBar* LoadMainMenu();
-    // Position of the first top-level menu whose text is exactly text, or -1.
-    static int FindTopMenuItem(wxMenuBar* menu, const wxString& text);
 
-    void StoreCommandText(uint32_t command, const wxString& text);
-    bool LookupCommandText(uint32_t command, std::wstring& text) const;
-    void SetFilterText(const wxString& text);
+    wxFrame& GetFrameWindow() override { return *this; }
+    void StoreCommandText(uint32_t command, const wxString& text) override;
+    bool LookupCommandText(uint32_t command, std::wstring& text) const override;
+    void SetFilterText(const wxString& text) override;
     CCommandComboBox* GetFilterCombo() const { return m_filterCombo; }
 
     void ShowOutputBar();
@@ -75,22 +78,18 @@ public:
     CProgressBar* GetProgressBar() const { return m_progress.get(); }
     wxAuiManager& GetAuiManager() { return m_aui; }
 
-    // The document's status fields, shown in the panes.
-    void SetPaneText1(const wxString& text);
-    void SetPaneText2(const wxString& text);
-    void SetPaneValue(int value);
-    void SetMessageText(const wxString& text);
-    // The caption, status and panes of a window whose tree has no selection.
-    void ShowNothingSelected();
+    void SetPaneText1(const wxString& text) override;
+    void SetPaneText2(const wxString& text) override;
+    void SetPaneValue(int value) override;
+    void SetMessageText(const wxString& text) override;
+    void ShowNothingSelected() override;
 
     // The drop-down lists' contents and actions; none: the lists are empty.
     void SetMenuSource(std::shared_ptr<CFrameMenuSource> source) { m_menuSource = std::move(source); }
     // Runs the list rules on a popup about to open (favourites, entry
     // templates, history, the toolbar list). False: it is not shown.
     bool PreparePopupMenu(wxMenu* menu);
-    // A view's context menu about to open: the filter item becomes an edit
-    // box holding the filter it shows, whose text is left under its command.
-    void PrepareContextMenu(CBCGPopupMenuEx& menu);
+    void PrepareContextMenu(CBCGPopupMenuEx& menu) override;
 
     void OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t lParam,
                    std::unique_ptr<platform::MessagePayload> payload) override;

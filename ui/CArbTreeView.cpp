@@ -14,10 +14,9 @@
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/DocumentCommands.h"
 #include "shellcore/FrameCommands.h"
-#include "ui/CArbDocument.h"
-#include "ui/CArbMainFrame.h"
 #include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
+#include "ui/ShellFrame.h"
 #include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
@@ -28,8 +27,6 @@ constexpr int kImageSize = 16;
 constexpr int kBusyOverlayImage = 26;
 constexpr int kFilterOverlayImage = 28;
 constexpr int kMenuOffset = 4;
-
-CArbTreeView* g_treeView = nullptr;
 
 bool IsNavigationKey(int key)
 {
@@ -65,7 +62,6 @@ CArbTreeView::CArbTreeView(wxWindow* parent, CArbDocument* document)
                        wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS),
       m_document(document)
 {
-    g_treeView = this;
     auto* images = new wxImageList(kImageSize, kImageSize, true);
     wxBitmap strip = ui::LoadBitmapResource("bitmap", kNodeImages);
     if (strip.IsOk())
@@ -121,8 +117,6 @@ void CArbTreeView::Teardown()
     platform::SetTreeControl(std::move(m_previousPort));
     if (m_document && m_document->GetTreeView() == this)
         m_document->SetTreeView(nullptr);
-    if (g_treeView == this)
-        g_treeView = nullptr;
 }
 
 void CArbTreeView::OnDestroy(wxWindowDestroyEvent& event)
@@ -130,11 +124,6 @@ void CArbTreeView::OnDestroy(wxWindowDestroyEvent& event)
     if (event.GetEventObject() == this)
         Teardown();
     event.Skip();
-}
-
-CArbTreeView* CArbTreeView::Get()
-{
-    return g_treeView;
 }
 
 CDataObject* CArbTreeView::SelectedNode() const
@@ -162,14 +151,14 @@ void CArbTreeView::OnSelChanged(wxTreeEvent& event)
 void CArbTreeView::UpdateFrameTexts()
 {
     CDataObject* node = SelectedNode();
-    CArbMainFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+    ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
     if (!node) {
         if (frame && !m_port->GetSelectedItem())
             frame->ShowNothingSelected();
         return;
     }
     if (frame) {
-        frame->SetTitle(wxString(node->GetFullName()));
+        frame->GetFrameWindow().SetTitle(wxString(node->GetFullName()));
         frame->SetMessageText(wxString(node->GetStatusText()));
     }
     node->UpdateDocumentInfoIfCurrent();
@@ -269,8 +258,8 @@ void CArbTreeView::KeyUp(int keyCode)
 
 void CArbTreeView::OnKeyDown(wxKeyEvent& event)
 {
-    CArbMainFrame* frame = m_document ? m_document->GetFrame() : nullptr;
-    if (frame && ui::RunMenuAccelerator(*frame, event))
+    ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+    if (frame && ui::RunMenuAccelerator(frame->GetFrameWindow(), event))
         return;
     if (KeyDown(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
@@ -382,7 +371,7 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
     int chosen = wxID_NONE;
     {
         ui::NodeMenuScope scope(*this, node);
-        CArbMainFrame* frame = m_document ? m_document->GetFrame() : nullptr;
+        ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
         chosen = ui::TrackContextMenu(*this, *menu, point, [frame](CBCGPopupMenuEx& popup) {
             if (frame)
                 frame->PrepareContextMenu(popup);

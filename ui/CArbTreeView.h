@@ -14,25 +14,24 @@
 
 #include "platform/ControlPorts.h"
 #include "platform/Dispatcher.h"
+#include "ui/CArbDocument.h"
 #include "ui/WxTreePort.h"
 
-class CArbDocument;
 class CDataObject;
 
-class CArbTreeView : public ui::PortTreeCtrl, public platform::MessageReceiver {
+class CArbTreeView : public ui::PortTreeCtrl, public platform::MessageReceiver, public IDocumentTreeView {
 public:
     // Installs the view's port as the tree control of the model and the
-    // view as the window of the removal timers.
+    // view as the window of the removal timers, and registers with the
+    // document.
     CArbTreeView(wxWindow* parent, CArbDocument* document);
     ~CArbTreeView() override;
 
-    // The one tree view, or null.
-    static CArbTreeView* Get();
     ui::WxTreePort& GetPort() { return *m_port; }
 
     // Selects item and shows its node's menu at the mouse (with adjust:
     // beside the item's label when the mouse is not over it).
-    void ShowItemContextMenu(platform::TreeItem item, bool adjust);
+    void ShowItemContextMenu(platform::TreeItem item, bool adjust) override;
     // The menu ShowItemContextMenu shows for item's node, its items' state
     // asked as the menu bar's; null without a node.
     std::unique_ptr<wxMenu> MakeItemContextMenu(platform::TreeItem item);
@@ -40,7 +39,7 @@ public:
     // selected node.
     void UpdateFrameTexts();
     // Label editing of the selected item, when its node takes a new name.
-    void BeginRename(platform::TreeItem item);
+    void BeginRename(platform::TreeItem item) override;
 
     // What a click (and a double click) on the item does; onButton: the
     // click was on its expand button.

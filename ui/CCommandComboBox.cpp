@@ -2,7 +2,7 @@
 
 #include "shellcore/CommandTextMap.h"
 #include "shellcore/FilterBoxKeys.h"
-#include "ui/CArbMainFrame.h"
+#include "ui/ShellFrame.h"
 #include "widgets/CSubclassWnd.h"
 #include "widgets/WxCommandIds.h"
 
@@ -61,7 +61,7 @@ protected:
             return true;
         case FilterKeyAction::CloseList:
             m_box.Dismiss();
-            m_box.m_frame->SetFocus();
+            m_box.m_frame->GetFrameWindow().SetFocus();
             return true;
         case FilterKeyAction::PassOn:
             break;
@@ -73,7 +73,7 @@ private:
     CCommandComboBox& m_box;
 };
 
-CCommandComboBox::CCommandComboBox(wxWindow* parent, CArbMainFrame* frame, uint32_t command, int width)
+CCommandComboBox::CCommandComboBox(wxWindow* parent, ShellFrame* frame, uint32_t command, int width)
     : wxComboBox(parent, ui::WxId(command), wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER),
       m_frame(frame), m_command(command), m_recent(OpenRecentTexts(RecentFiltersKey()))
@@ -115,7 +115,7 @@ void CCommandComboBox::SendCommandText()
     m_frame->StoreCommandText(m_command, GetValue());
     wxCommandEvent command(wxEVT_MENU, ui::WxId(m_command));
     command.SetEventObject(this);
-    wxPostEvent(m_frame, command);
+    wxPostEvent(&m_frame->GetFrameWindow(), command);
 }
 
 void CCommandComboBox::SetFilterText(const wxString& text)

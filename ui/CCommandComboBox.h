@@ -18,12 +18,12 @@
 #include "shellcore/CRecentItemsList.h"
 #include "shellcore/RecentTexts.h"
 
-class CArbMainFrame;
 class CSubclassWnd;
+class ShellFrame;
 
 class CCommandComboBox : public wxComboBox {
 public:
-    CCommandComboBox(wxWindow* parent, CArbMainFrame* frame, uint32_t command, int width);
+    CCommandComboBox(wxWindow* parent, ShellFrame* frame, uint32_t command, int width);
     ~CCommandComboBox() override;
 
     uint32_t GetCommand() const { return m_command; }
@@ -45,7 +45,7 @@ private:
     void OnTextEnter(wxCommandEvent& event);
     void OnSelect(wxCommandEvent& event);
 
-    CArbMainFrame* m_frame;
+    ShellFrame* m_frame;
     uint32_t m_command;
     std::unique_ptr<CRecentTexts> m_recent;
     std::unique_ptr<CSubclassWnd> m_keys;

@@ -73,4 +73,15 @@ void UpdateMenuItems(wxMenu& menu, wxWindow& source)
     }
 }
 
+int FindTopMenuItem(wxMenuBar* menu, const wxString& text)
+{
+    if (!menu)
+        return -1;
+    for (size_t i = 0; i < menu->GetMenuCount(); ++i) {
+        if (menu->GetMenuLabel(i) == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 } // namespace ui

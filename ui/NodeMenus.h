@@ -50,4 +50,8 @@ private:
 // starting at source; an item the menu made grayed stays grayed.
 void UpdateMenuItems(wxMenu& menu, wxWindow& source);
 
+// Position of the first top-level menu whose text is exactly text, or -1
+// (where the node menu sits in the menu bar).
+int FindTopMenuItem(wxMenuBar* menu, const wxString& text);
+
 } // namespace ui

@@ -4,11 +4,25 @@
 // given (a plain frame stands in for a missing main frame).
 
 #include <functional>
+#include <memory>
 
 #include "base/CLogStreamBuf.h"
 
 class wxEvtHandler;
 class wxFrame;
+
+// The process-wide services the composition root installed for the run;
+// they are taken back when this goes.
+class RunningServices {
+public:
+    virtual ~RunningServices() = default;
+    // Lets the workers waiting on the user-interface thread go.
+    virtual void CloseDispatcher() = 0;
+};
+
+// Installs the services once the toolkit runs (the dispatcher needs its
+// event loop).
+using InstallServicesFunction = std::function<std::unique_ptr<RunningServices>()>;
 
 struct ShellParts {
     // Makes the main frame, not yet shown; null: a plain frame stands in.

@@ -280,7 +280,6 @@ const std::map<std::string, std::vector<std::set<std::string>>> kStandingRings =
      {{"CCommonPropertySheet", "CPropertyPage"},
       {"CProfileEditorHostDlg", "CProfileEditorLDAPSettings", "CProfileEditorNameDlg", "CProfileEditorUserDlg",
        "CProfileEditorWizard", "CProfileWizardPage"}}},
-    {"ui", {{"CArbDocument", "CArbListView", "CArbMainFrame", "CArbTreeView", "CCommandComboBox"}}},
     {"installer/msi", {{"HandleObjects", "Handles"}, {"Machine", "Products"}}},
 };
 

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(profile.SaveProfile());
         m_session = std::make_unique<uitest::ProgramSession>();
         ASSERT_NE(m_session->OpenFrame(), nullptr);
-        m_tree = CArbTreeView::Get();
+        m_tree = m_session->Frame()->GetTreeView();
         ASSERT_NE(m_tree, nullptr);
     }
 

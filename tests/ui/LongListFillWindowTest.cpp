@@ -31,19 +31,20 @@ constexpr size_t kChildren = 10000;
 // and the longest wait between two ticks.
 class RowWatch : public wxTimer {
 public:
+    explicit RowWatch(CArbListView& list) : m_list(list) {}
     void Notify() override
     {
         const auto now = std::chrono::steady_clock::now();
         if (m_last != std::chrono::steady_clock::time_point())
             longestGap = std::max(longestGap, now - m_last);
         m_last = now;
-        if (CArbListView* list = CArbListView::Get())
-            counts.insert(static_cast<size_t>(list->GetItemCount()));
+        counts.insert(static_cast<size_t>(m_list.GetItemCount()));
     }
     std::set<size_t> counts;
     std::chrono::steady_clock::duration longestGap{};
 
 private:
+    CArbListView& m_list;
     std::chrono::steady_clock::time_point m_last;
 };
 
@@ -54,7 +55,7 @@ protected:
         TempHomeTest::SetUp();
         OpenChildrenWindow(L"fill", kChildren);
         if (HasFatalFailure()) return;
-        m_list = CArbListView::Get();
+        m_list = m_session->Frame()->GetListView();
         ASSERT_NE(m_list, nullptr);
         platform::TreePort& tree = m_tree->GetPort();
         platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
@@ -95,7 +96,7 @@ protected:
 
 TEST_F(LongListFillWindowTest, TheEventLoopRunsWhileTheRowsFillAndEachChildGetsOneRow)
 {
-    RowWatch watch;
+    RowWatch watch(*m_list);
     watch.Start(5);
     m_tree->ClickItem(m_serverItem, false);
     ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));

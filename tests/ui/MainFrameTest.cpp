@@ -35,6 +35,7 @@
 #include "ui/CCommandComboBox.h"
 #include "ui/COutputList.h"
 #include "ui/CProgressBar.h"
+#include "ui/NodeMenus.h"
 #include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
@@ -114,7 +115,7 @@ TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetMenuCount(), 6u);
-    EXPECT_GE(CArbMainFrame::FindTopMenuItem(bar, ui::ResourceString(ids::kStrNodeMenu)), 0);
+    EXPECT_GE(ui::FindTopMenuItem(bar, ui::ResourceString(ids::kStrNodeMenu)), 0);
     wxMenuItem* about = bar->FindItem(ui::WxId(ids::kCmdAppAbout));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetItemLabel().ToStdWstring(), Resource(ids::kStrAbout));

@@ -57,7 +57,7 @@ protected:
         }
         m_session = std::make_unique<uitest::ProgramSession>();
         ASSERT_NE(m_session->OpenFrame(), nullptr);
-        m_tree = CArbTreeView::Get();
+        m_tree = m_session->Frame()->GetTreeView();
         ASSERT_NE(m_tree, nullptr);
     }
 

@@ -209,7 +209,7 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     // The node menu in the menu bar follows the selected node's kind.
     frametest::Pump();
     EXPECT_EQ(Document().GetNodeMenuClass(), alice->GetRuntimeClassName());
-    EXPECT_GE(CArbMainFrame::FindTopMenuItem(frame->GetMenuBar(), ui::ResourceString(ids::kStrNodeMenu)), 0);
+    EXPECT_GE(ui::FindTopMenuItem(frame->GetMenuBar(), ui::ResourceString(ids::kStrNodeMenu)), 0);
 
     // Left on the leaf goes up to its parent.
     EXPECT_FALSE(View().KeyDown(WXK_LEFT));

@@ -68,8 +68,8 @@ protected:
         m_session = std::make_unique<uitest::ProgramSession>();
         m_frame = m_session->OpenFrame();
         ASSERT_NE(m_frame, nullptr);
-        m_tree = CArbTreeView::Get();
-        m_list = CArbListView::Get();
+        m_tree = m_frame->GetTreeView();
+        m_list = m_frame->GetListView();
         ASSERT_TRUE(m_tree && m_list);
     }
 
@@ -301,7 +301,7 @@ TEST_F(ViewsWindowTest, StoredColumnWidthsAreUsedAsStored)
     m_session->CloseFrame();
     m_frame = m_session->OpenFrame();
     ASSERT_NE(m_frame, nullptr);
-    m_list = CArbListView::Get();
+    m_list = m_frame->GetListView();
     ASSERT_NE(m_list, nullptr);
     const int widths[] = {71, 300, 45, 52};
     for (int column = 0; column < 4; ++column) EXPECT_EQ(m_list->GetColumnWidth(column), widths[column]);

@@ -140,8 +140,8 @@ protected:
         m_session = std::make_unique<uitest::ProgramSession>();
         m_frame = m_session->OpenFrame();
         ASSERT_NE(m_frame, nullptr);
-        m_tree = CArbTreeView::Get();
-        m_list = CArbListView::Get();
+        m_tree = m_frame->GetTreeView();
+        m_list = m_frame->GetListView();
         ASSERT_TRUE(m_tree && m_list);
         m_driver = std::make_unique<WindowTreeDriver>(*m_frame, *m_tree);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The program's main window in the test's own process, set up as start-up
-// sets it up (the application's InstallPorts and its own commands: about
-// box, tips, web site and mails): the toolkit's dispatcher,
-// the program's window ports (ui/WindowPorts.h; not the desktop launcher: a
-// test starts no other program), the global services with the output
+// sets it up (the composition root's services and the application's own
+// commands: about box, tips, web site and mails): the toolkit's dispatcher,
+// the program's window ports (app/Composition.h; not the desktop's handlers:
+// a test starts no other program), the global services with the output
 // window's sink, the context menus, then the main frame. For the window
 // tests and benchmarks that drive the whole window against a real server;
 // header-only, since only programs
@@ -13,14 +13,13 @@
 
 #include <wx/app.h>
 
-#include "platform/Dispatcher.h"
+#include "app/Composition.h"
 #include "shellcore/GlobalServices.h"
 #include "shellcore/OutputSink.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "ui/AppCommands.h"
 #include "ui/ArbApp.h"
 #include "ui/CArbMainFrame.h"
-#include "ui/WindowPorts.h"
 #include "ui/WxDispatcher.h"
 #include "widgets/CContextMenuManager.h"
 #include "widgets/UiResources.h"
@@ -32,9 +31,7 @@ public:
     ProgramSession()
     {
         ui::InitUiResources();
-        m_dispatcher = std::make_shared<ui::WxDispatcher>();
-        platform::SetDispatcher(m_dispatcher);
-        ui::InstallWindowPorts();
+        m_services = app::InstallServices(GetAppVersion(), app::DesktopHandlers::None);
         ClearQueuedOutputLines();
         InitGlobalSettings(OutputWindowSink);
         CArbApp::PreLoadState();
@@ -53,9 +50,7 @@ public:
         CloseGlobalSettings();
         RemoveOutputSink();
         ClearQueuedOutputLines();
-        ui::RemoveWindowPorts();
-        m_dispatcher->Close();
-        platform::SetDispatcher(nullptr);
+        m_services.reset();
     }
 
     ProgramSession(const ProgramSession&) = delete;
@@ -82,10 +77,10 @@ public:
     }
 
     CArbMainFrame* Frame() const { return m_frame; }
-    ui::WxDispatcher& Dispatcher() { return *m_dispatcher; }
+    ui::WxDispatcher& Dispatcher() { return m_services->Dispatcher(); }
 
 private:
-    std::shared_ptr<ui::WxDispatcher> m_dispatcher;
+    std::unique_ptr<app::InstalledServices> m_services;
     CArbMainFrame* m_frame = nullptr;
 };
 
