@@ -1,8 +1,9 @@
 #pragma once
 // The program's application object on the toolkit: once the toolkit runs it
 // has the composition root install the process-wide services, runs the
-// start-up sequence with the shell's parts, and ends the run in order when the main loop ends, also when the
-// program is asked to end by a signal (SIGTERM, SIGINT, SIGHUP).
+// start-up sequence with the shell's parts, and ends the run in order when
+// the main loop ends, also when the program is asked to end by a signal
+// (SIGTERM, SIGINT, SIGHUP); the services go last.
 
 #include <memory>
 
