@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "dialogcore/MainFrameLayout.h"
+#include "shellcore/MainFrameLayout.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"

@@ -5,10 +5,10 @@
 #include <wx/window.h>
 
 #include "base/Utf8.h"
-#include "dialogcore/ControlOid.h"
 #include "ids/StringIds.h"
 #include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
+#include "widgetcore/DataExchangeModel.h"
 
 namespace {
 constexpr uint32_t kMbIconExclamation = 0x30;
@@ -52,7 +52,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 void DDV_AllowedChars(CDataExchange* pDX, const std::string& value, const std::string& allowed)
 {
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
-    if (dialogcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
+    if (widgetcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
     platform::ShowMessageBox(LoadResourceText(ids::kStrAllowedChars) + Utf8ToWideString(allowed),
                              platform::kMbOk | kMbIconExclamation);
     pDX->Fail();

@@ -276,9 +276,9 @@ const std::map<std::string, std::vector<std::set<std::string>>> kStandingRings =
        "LDAPRequest", "LDAPResponse", "LDAPResultQueue", "LDAPUrl"}}},
     {"schema/compound",
      {{"CompoundFileCore", "CompoundFileFormat", "CompoundFileLock", "CompoundOpenFiles", "CompoundStorage"}}},
-    {"dialogs",
-     {{"CCommonPropertySheet", "CPropertyPage"},
-      {"CProfileEditorHostDlg", "CProfileEditorLDAPSettings", "CProfileEditorNameDlg", "CProfileEditorUserDlg",
+    {"dialogs/sheets", {{"CCommonPropertySheet", "CPropertyPage"}}},
+    {"dialogs/profiles",
+     {{"CProfileEditorHostDlg", "CProfileEditorLDAPSettings", "CProfileEditorNameDlg", "CProfileEditorUserDlg",
        "CProfileEditorWizard", "CProfileWizardPage"}}},
     {"installer/msi", {{"HandleObjects", "Handles"}, {"Machine", "Products"}}},
 };

@@ -25,8 +25,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "dialogs/CMultiTypeProppage.h"
-#include "dialogs/CPasswordManagerDlg.h"
+#include "dialogs/nodes/CMultiTypeProppage.h"
+#include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"

@@ -14,8 +14,8 @@
 #include <wx/menu.h>
 
 #include "base/LogStream.h"
-#include "dialogcore/MainFrameLayout.h"
-#include "dialogcore/WindowPlacementText.h"
+#include "shellcore/MainFrameLayout.h"
+#include "widgetcore/CResizableStateModel.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/TreeViewOperations.h"
