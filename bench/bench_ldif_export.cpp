@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "dialogcore/CLdifExportThread.h"
+#include "dialogcore/export/CLdifExportThread.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/CDataObject.h"

@@ -34,8 +34,8 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindow.h"
-#include "dialogs/CSearchDlg.h"
-#include "dialogs/CSearchResultList.h"
+#include "dialogs/search/CSearchDlg.h"
+#include "dialogs/search/CSearchResultList.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"

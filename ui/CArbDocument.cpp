@@ -2,11 +2,11 @@
 
 #include <wx/window.h>
 
-#include "dialogs/CCheckForUpdatesDlg.h"
-#include "dialogs/CCommonPropertySheet.h"
-#include "dialogs/CFavoritesManagerDlg.h"
-#include "dialogs/CSchemaViewerDlg.h"
-#include "dialogs/OptionsSheet.h"
+#include "dialogs/options/CCheckForUpdatesDlg.h"
+#include "dialogs/sheets/CCommonPropertySheet.h"
+#include "dialogs/favorites/CFavoritesManagerDlg.h"
+#include "dialogs/schema/CSchemaViewerDlg.h"
+#include "dialogs/options/OptionsSheet.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/ListViewOperations.h"

@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "dialogcore/MainFrameLayout.h"
+#include "shellcore/MainFrameLayout.h"
 #include "jobs/CLDAPThread.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/StatusProgress.h"

@@ -6,7 +6,7 @@
 // _STEP, _END from the nodes) and, when closed while workers run, waits
 // for them. Its place, the splitter's position and whether the output
 // window is shown are kept when it goes and come back in the next one
-// (dialogcore/MainFrameLayout.h); a kept place on no screen is not used.
+// (shellcore/MainFrameLayout.h); a kept place on no screen is not used.
 
 #include <cstdint>
 #include <memory>

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "dialogcore/CLdifExportThread.h"
-#include "dialogs/CPluginOptionsSheet.h"
-#include "dialogs/WxNodeDialogs.h"
-#include "dialogs/WxProfileWizard.h"
-#include "dialogs/WxProgressDlg.h"
+#include "dialogcore/export/CLdifExportThread.h"
+#include "dialogs/plugins/CPluginOptionsSheet.h"
+#include "dialogs/nodedialogs/WxNodeDialogs.h"
+#include "dialogs/profiles/WxProfileWizard.h"
+#include "dialogs/sheets/WxProgressDlg.h"
 #include "model/ports/LdifExport.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/ProfileWizard.h"

@@ -3,11 +3,11 @@
 #include <wx/bookctrl.h>
 #include <wx/propdlg.h>
 
-#include "dialogs/CCommonPropertySheet.h"
-#include "dialogs/CMessagePropertiesDlg.h"
-#include "dialogs/CMultiTypeProppage.h"
-#include "dialogs/CPropertyPage.h"
-#include "dialogs/ServerPropertyPages.h"
+#include "dialogs/sheets/CCommonPropertySheet.h"
+#include "dialogs/nodes/CMessagePropertiesDlg.h"
+#include "dialogs/nodes/CMultiTypeProppage.h"
+#include "dialogs/sheets/CPropertyPage.h"
+#include "dialogs/nodes/ServerPropertyPages.h"
 #include "model/ports/NodePropertyPages.h"
 #include "widgets/DialogOwner.h"
 

@@ -5,7 +5,7 @@
 // they are when it is made, one of them may be an edit box
 // (CMenuEditBoxButton), and it behaves as a menu: the pointer highlights,
 // a click chooses, the arrows, Home, End, Enter, access letters and Escape
-// work as CPopupMenuModel says, and a click outside or the loss of the focus
+// work as CBCGPopupMenuExModel says, and a click outside or the loss of the focus
 // to another window closes it (the window it floats on taking the focus
 // without a click gets it taken back). It is a borderless top-level window
 // that takes the keyboard focus (a popup window of the display gets none
@@ -23,7 +23,7 @@
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 
-#include "dialogcore/CPopupMenuModel.h"
+#include "widgetcore/CBCGPopupMenuExModel.h"
 
 class CMenuEditBoxButton;
 class wxGUIEventLoop;
@@ -55,7 +55,7 @@ public:
     bool IsClosed() const { return m_done; }
     // The menu that is up now, or null.
     static CBCGPopupMenuEx* GetActiveMenu();
-    const CPopupMenuModel& GetModel() const { return m_model; }
+    const CBCGPopupMenuExModel& GetModel() const { return m_model; }
     CMenuEditBoxButton* GetEditBox() const { return m_editBox.get(); }
     // The item's rectangle in screen coordinates.
     wxRect GetItemScreenRect(int index) const;
@@ -80,7 +80,7 @@ private:
     void LayOut();
 
     wxWindow* m_owner;
-    CPopupMenuModel m_model;
+    CBCGPopupMenuExModel m_model;
     std::unique_ptr<CMenuEditBoxButton> m_editBox;
     ItemsWindow* m_items = nullptr;
     wxGUIEventLoop* m_loop = nullptr;

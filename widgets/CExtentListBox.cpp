@@ -80,7 +80,7 @@ int CExtentListBox::InsertAt(size_t index, const wxString& text)
     StringInserted(index);
     SetItemCount(m_strings.size());
     EnsureTabStops();
-    if (m_widths.Inserted(index, ExtentListWidths::ItemWidth(MeasureTextWidth(text))))
+    if (m_widths.Inserted(index, CExtentListBoxModel::ItemWidth(MeasureTextWidth(text))))
         SetExtent(m_widths.GetExtent());
     Refresh();
     return static_cast<int>(index);
@@ -132,8 +132,8 @@ bool CExtentListBox::SetTabStops(const std::vector<int>& dialogUnits)
 {
     wxClientDC dc(this);
     dc.SetFont(GetFont());
-    int average = ExtentListWidths::AverageCharWidth(dc.GetTextExtent(ExtentListWidths::Alphabet()).GetWidth());
-    m_widths.SetTabStops(ExtentListWidths::TabStopsToPixels(dialogUnits, average));
+    int average = CExtentListBoxModel::AverageCharWidth(dc.GetTextExtent(CExtentListBoxModel::Alphabet()).GetWidth());
+    m_widths.SetTabStops(CExtentListBoxModel::TabStopsToPixels(dialogUnits, average));
     if (!m_widths.IsSuspended()) RemeasureAll();
     return true;
 }
@@ -144,8 +144,8 @@ void CExtentListBox::RemeasureAll()
     widths.reserve(m_strings.size());
     for (const wxString& text : m_strings) {
         int widest = 0;
-        for (const std::wstring& line : ExtentListWidths::SplitLines(text.ToStdWstring()))
-            widest = std::max(widest, ExtentListWidths::ItemWidth(MeasureTextWidth(line)));
+        for (const std::wstring& line : CExtentListBoxModel::SplitLines(text.ToStdWstring()))
+            widest = std::max(widest, CExtentListBoxModel::ItemWidth(MeasureTextWidth(line)));
         widths.push_back(widest);
     }
     m_widths.Remeasured(widths);
@@ -207,7 +207,7 @@ void CExtentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
                                        : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     int lineHeight = dc.GetCharHeight();
     int y = rect.y + 1;
-    for (const std::wstring& line : ExtentListWidths::SplitLines(m_strings[n].ToStdWstring())) {
+    for (const std::wstring& line : CExtentListBoxModel::SplitLines(m_strings[n].ToStdWstring())) {
         DrawTabbedText(dc, line, rect.x + 2 - m_offset, y);
         y += lineHeight;
     }
@@ -215,6 +215,6 @@ void CExtentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 
 wxCoord CExtentListBox::OnMeasureItem(size_t n) const
 {
-    size_t lines = n < m_strings.size() ? std::max<size_t>(1, ExtentListWidths::SplitLines(m_strings[n].ToStdWstring()).size()) : 1;
+    size_t lines = n < m_strings.size() ? std::max<size_t>(1, CExtentListBoxModel::SplitLines(m_strings[n].ToStdWstring()).size()) : 1;
     return static_cast<wxCoord>(lines) * GetCharHeight() + 2;
 }

@@ -12,7 +12,7 @@
 
 #include <wx/vlbox.h>
 
-#include "dialogcore/ExtentListWidths.h"
+#include "widgetcore/CExtentListBoxModel.h"
 
 enum class ListTabStops { Off, On };
 
@@ -65,7 +65,7 @@ private:
 
     ListTabStops m_tabs;
     std::vector<wxString> m_strings;
-    ExtentListWidths m_widths;
+    CExtentListBoxModel m_widths;
     int m_extent = 0;
     int m_offset = 0;
 };

@@ -5,8 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-using dialogcore::HexEditBuffer;
-using Key = HexEditBuffer::Key;
+using widgetcore::CHexEditModel;
+using Key = CHexEditModel::Key;
 
 namespace {
 // Characters before the hex column: "00000000" and two blanks.
@@ -126,9 +126,9 @@ void CHexEdit::OnMouse(wxMouseEvent& event)
     const size_t row = y > kMargin ? static_cast<size_t>((y - kMargin) / m_lineHeight) : 0;
     const size_t perRow = m_buffer.GetBytesPerRow();
     size_t column = 0;
-    HexEditBuffer::Column which = HexEditBuffer::Column::Hex;
+    CHexEditModel::Column which = CHexEditModel::Column::Hex;
     if (x >= TextX(0)) {
-        which = HexEditBuffer::Column::Text;
+        which = CHexEditModel::Column::Text;
         column = static_cast<size_t>((x - TextX(0)) / m_charWidth);
     } else if (x >= HexX(0)) {
         column = static_cast<size_t>((x - HexX(0)) / (3 * m_charWidth));
@@ -163,7 +163,7 @@ void CHexEdit::OnDraw(wxDC& dc)
     const size_t caret = m_buffer.GetCaret();
     const int y = kMargin + static_cast<int>(caret / perRow) * m_lineHeight;
     const size_t column = caret % perRow;
-    const bool hex = m_buffer.GetColumn() == HexEditBuffer::Column::Hex;
+    const bool hex = m_buffer.GetColumn() == CHexEditModel::Column::Hex;
     const int hexX = HexX(column) + m_buffer.GetDigit() * m_charWidth;
     const int textX = TextX(column);
     const int activeX = hex ? hexX : textX;

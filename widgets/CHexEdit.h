@@ -9,7 +9,7 @@
 
 #include <wx/scrolwin.h>
 
-#include "dialogcore/HexEditBuffer.h"
+#include "widgetcore/CHexEditModel.h"
 
 class CHexEdit : public wxScrolledCanvas {
 public:
@@ -19,7 +19,7 @@ public:
     void SetData(const std::string& bytes);
     const std::string& GetData() const { return m_buffer.GetData(); }
     bool IsModified() const { return m_buffer.IsModified(); }
-    const dialogcore::HexEditBuffer& Buffer() const { return m_buffer; }
+    const widgetcore::CHexEditModel& Buffer() const { return m_buffer; }
 
     // The key and character handlers, as the toolkit calls them.
     void OnKeyDown(wxKeyEvent& event);
@@ -35,7 +35,7 @@ private:
     int TextX(size_t column) const;
     size_t VisibleRows() const;
 
-    dialogcore::HexEditBuffer m_buffer;
+    widgetcore::CHexEditModel m_buffer;
     wxFont m_font;
     int m_charWidth = 8;
     int m_lineHeight = 16;

@@ -184,7 +184,7 @@ void CIconListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
                                            : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int y = rect.y + 2;
-    for (const std::wstring& line : ExtentListWidths::SplitLines(GetString(static_cast<int>(n)).ToStdWstring())) {
+    for (const std::wstring& line : CExtentListBoxModel::SplitLines(GetString(static_cast<int>(n)).ToStdWstring())) {
         DrawTabbedText(dc, line, textX, y);
         y += dc.GetCharHeight();
     }
@@ -192,7 +192,7 @@ void CIconListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 
 wxCoord CIconListBox::OnMeasureItem(size_t n) const
 {
-    size_t lines = std::max<size_t>(1, ExtentListWidths::SplitLines(GetString(static_cast<int>(n)).ToStdWstring()).size());
+    size_t lines = std::max<size_t>(1, CExtentListBoxModel::SplitLines(GetString(static_cast<int>(n)).ToStdWstring()).size());
     int height = static_cast<int>(lines) * GetCharHeight();
     if (m_images) height = std::max(height, m_iconHeight + 4);
     return height + 4;

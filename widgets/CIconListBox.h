@@ -6,7 +6,7 @@
 
 #include <wx/imaglist.h>
 
-#include "dialogcore/IconListItems.h"
+#include "widgetcore/CIconListBoxModel.h"
 #include "widgets/CExtentListBox.h"
 
 class CIconListBox : public CExtentListBox {
@@ -56,7 +56,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnDoubleClick(wxCommandEvent& event);
 
-    IconListItems m_items;
+    CIconListBoxModel m_items;
     wxImageList* m_images = nullptr;
     int m_iconWidth = 0;
     int m_iconHeight = 0;

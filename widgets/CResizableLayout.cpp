@@ -34,7 +34,7 @@ void CResizableLayout::AddAnchoredChild(wxWindow* child, AnchorPoint topLeft, An
     if (!child) return;
     wxRect area;
     GetLayoutArea(area);
-    AnchoredChild entry = CAnchorLayoutList::Measure(child, area.width, area.height, ChildRect(child), topLeft,
+    AnchoredChild entry = CResizableLayoutModel::Measure(child, area.width, area.height, ChildRect(child), topLeft,
                                                      bottomRight);
     entry.fullRedraw = NeedsFullRedraw(child);
     m_list.AddAnchored(entry);
@@ -69,7 +69,7 @@ void CResizableLayout::ArrangeChildren()
 {
     wxRect area;
     GetLayoutArea(area);
-    CAnchorLayoutList::ArrangeSteps steps;
+    CResizableLayoutModel::ArrangeSteps steps;
     steps.currentRect = [this](void* window) { return ChildRect(static_cast<wxWindow*>(window)); };
     steps.callback = [this](AnchoredChild& entry) { return OnArrangeCallback(entry); };
     steps.apply = [this](const ChildMove& move) { MoveChild(move); };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "dialogcore/CAnchorLayoutList.h"
+#include "widgetcore/CResizableLayoutModel.h"
 
 class wxRect;
 class wxWindow;
@@ -38,7 +38,7 @@ public:
     void ArrangeChildren();
     void RemoveAllAnchoredChildren();
 
-    const CAnchorLayoutList& GetLayoutList() const { return m_list; }
+    const CResizableLayoutModel& GetLayoutList() const { return m_list; }
 
 protected:
     // Whether the child must be repainted whole after it moved or changed
@@ -56,5 +56,5 @@ protected:
 private:
     void MoveChild(const ChildMove& move);
 
-    CAnchorLayoutList m_list;
+    CResizableLayoutModel m_list;
 };

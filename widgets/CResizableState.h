@@ -9,7 +9,7 @@
 
 #include <wx/gdicmn.h>
 
-#include "dialogcore/WindowPlacementText.h"
+#include "widgetcore/CResizableStateModel.h"
 
 class wxWindow;
 

@@ -5,7 +5,7 @@
 #include <wx/window.h>
 
 #include "base/Utf8.h"
-#include "dialogcore/ControlOid.h"
+#include "dialogcore/servers/ControlOid.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
 

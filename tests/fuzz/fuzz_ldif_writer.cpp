@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "dialogcore/LdifRecordWriter.h"
+#include "dialogcore/export/LdifRecordWriter.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "base/Utf8.h"
-#include "dialogcore/ReportWriters.h"
+#include "dialogcore/export/ReportWriters.h"
 #include "tests/support/ReportRowsJson.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/SlapdServer.h"

@@ -2,7 +2,7 @@
 // every field of a loaded certificate reads without a crash.
 #include <cstdlib>
 
-#include "dialogcore/CX509Certificate.h"
+#include "dialogcore/certificates/CX509Certificate.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/SlapdServer.h"
 

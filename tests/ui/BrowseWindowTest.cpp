@@ -15,7 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "dialogs/CPasswordDlg.h"
+#include "dialogs/passwords/CPasswordDlg.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CAttrObject.h"
 #include "model/nodes/CDataObject.h"

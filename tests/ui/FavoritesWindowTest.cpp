@@ -17,9 +17,9 @@
 #include <wx/uiaction.h>
 
 #include "base/Utf8.h"
-#include "dialogs/CAddNewFavoriteDlg.h"
-#include "dialogs/CCreateFavoriteDlg.h"
-#include "dialogs/CFavoritesManagerDlg.h"
+#include "dialogs/favorites/CAddNewFavoriteDlg.h"
+#include "dialogs/favorites/CCreateFavoriteDlg.h"
+#include "dialogs/favorites/CFavoritesManagerDlg.h"
 #include "jobs/CLDAPThread.h"
 #include "ldap/LDAPEntry.h"
 #include "ldap/LDAPSyncConnection.h"

@@ -21,8 +21,8 @@
 #include <wx/uiaction.h>
 
 #include "base/Utf8.h"
-#include "dialogs/CSearchDlg.h"
-#include "dialogs/CSearchResultList.h"
+#include "dialogs/search/CSearchDlg.h"
+#include "dialogs/search/CSearchResultList.h"
 #include "jobs/CLDAPThread.h"
 #include "jobs/HelperThreads.h"
 #include "model/entries/CLDAPObject.h"

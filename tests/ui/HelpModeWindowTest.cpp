@@ -18,10 +18,10 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "dialogs/CAdvancedPropertySheet.h"
-#include "dialogs/CControlEditorDlg.h"
-#include "dialogs/CControlsPropertyPage.h"
-#include "dialogs/ProfileAdvancedSheet.h"
+#include "dialogs/servers/CAdvancedPropertySheet.h"
+#include "dialogs/servers/CControlEditorDlg.h"
+#include "dialogs/servers/CControlsPropertyPage.h"
+#include "dialogs/profiles/ProfileAdvancedSheet.h"
 #include "ldap/LDAPControl.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/Dispatcher.h"

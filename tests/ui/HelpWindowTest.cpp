@@ -20,11 +20,11 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
-#include "dialogs/CCheckForUpdatesDlg.h"
-#include "dialogs/CCommonPropertySheet.h"
-#include "dialogs/CControlEditorDlg.h"
-#include "dialogs/CLdifExportDlg.h"
-#include "dialogs/OptionsSheet.h"
+#include "dialogs/options/CCheckForUpdatesDlg.h"
+#include "dialogs/sheets/CCommonPropertySheet.h"
+#include "dialogs/servers/CControlEditorDlg.h"
+#include "dialogs/export/CLdifExportDlg.h"
+#include "dialogs/options/OptionsSheet.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Dispatcher.h"
 #include "platform/Folders.h"

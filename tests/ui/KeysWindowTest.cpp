@@ -25,8 +25,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "dialogs/CMultiTypeProppage.h"
-#include "dialogs/CPasswordManagerDlg.h"
+#include "dialogs/nodes/CMultiTypeProppage.h"
+#include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CLDAPObject.h"
 #include "model/nodes/CDataObject.h"

@@ -15,7 +15,7 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
-#include "dialogs/CLdifExportDlg.h"
+#include "dialogs/export/CLdifExportDlg.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "shellcore/FrameCommands.h"

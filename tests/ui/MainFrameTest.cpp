@@ -14,8 +14,8 @@
 #include <wx/menu.h>
 
 #include "base/LogStream.h"
-#include "dialogcore/MainFrameLayout.h"
-#include "dialogcore/WindowPlacementText.h"
+#include "shellcore/MainFrameLayout.h"
+#include "widgetcore/CResizableStateModel.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
 #include "platform/ResourceLibrary.h"

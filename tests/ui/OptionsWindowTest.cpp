@@ -7,11 +7,11 @@
 
 #include <wx/button.h>
 
-#include "dialogs/CCheckForUpdatesDlg.h"
-#include "dialogs/CCheckForUpdatesPP.h"
-#include "dialogs/CCommonPropertySheet.h"
-#include "dialogs/CConfirmationsPage.h"
-#include "dialogs/CInterfacePage.h"
+#include "dialogs/options/CCheckForUpdatesDlg.h"
+#include "dialogs/options/CCheckForUpdatesPP.h"
+#include "dialogs/sheets/CCommonPropertySheet.h"
+#include "dialogs/options/CConfirmationsPage.h"
+#include "dialogs/options/CInterfacePage.h"
 #include "model/ports/ResourceText.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/FrameCommands.h"

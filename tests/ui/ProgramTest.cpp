@@ -20,8 +20,8 @@
 #include <wx/uiaction.h>
 #include <wx/snglinst.h>
 
-#include "dialogcore/MainFrameLayout.h"
-#include "dialogcore/WindowPlacementText.h"
+#include "shellcore/MainFrameLayout.h"
+#include "widgetcore/CResizableStateModel.h"
 #include "model/plugins/PluginRegistry.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"

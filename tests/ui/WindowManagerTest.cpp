@@ -5,8 +5,8 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
-#include "dialogcore/MainFrameLayout.h"
-#include "dialogcore/WindowPlacementText.h"
+#include "shellcore/MainFrameLayout.h"
+#include "widgetcore/CResizableStateModel.h"
 #include "shellcore/OutputSink.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"

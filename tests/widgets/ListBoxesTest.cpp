@@ -15,7 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
-#include "dialogcore/ExtentListWidths.h"
+#include "widgetcore/CExtentListBoxModel.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CIconListBox.h"
 
@@ -42,7 +42,7 @@ protected:
         frame->Destroy();
         uitest::RunFor(20);
     }
-    int Width(const wxString& text) { return ExtentListWidths::ItemWidth(extent->MeasureTextWidth(text)); }
+    int Width(const wxString& text) { return CExtentListBoxModel::ItemWidth(extent->MeasureTextWidth(text)); }
     wxPoint RowCentre(CExtentListBox& list, int row)
     {
         wxRect rect = list.GetItemRect(row);
@@ -98,14 +98,14 @@ TEST_F(ListBoxesTest, TabStopsAreKeptInPixelsAndUsedToMeasure)
     // A list that uses tab stops gets one of 2 dialog units before its first item is measured.
     wxClientDC dc(tabbed);
     dc.SetFont(tabbed->GetFont());
-    int average = ExtentListWidths::AverageCharWidth(dc.GetTextExtent(ExtentListWidths::Alphabet()).GetWidth());
+    int average = CExtentListBoxModel::AverageCharWidth(dc.GetTextExtent(CExtentListBoxModel::Alphabet()).GetWidth());
     ASSERT_GT(average, 0);
-    EXPECT_EQ(tabbed->GetTabStopPixels(), ExtentListWidths::TabStopsToPixels({2}, average));
+    EXPECT_EQ(tabbed->GetTabStopPixels(), CExtentListBoxModel::TabStopsToPixels({2}, average));
     ASSERT_TRUE(tabbed->SetTabStops({100}));
     int stop = (100 * average + 2) / 4;
     EXPECT_EQ(tabbed->GetTabStopPixels(), std::vector<int>{stop});
     // Re-measured at once: "a", a jump to the stop, then "b".
-    EXPECT_EQ(tabbed->GetHorizontalExtent(), ExtentListWidths::ItemWidth(stop + dc.GetTextExtent("b").GetWidth()));
+    EXPECT_EQ(tabbed->GetHorizontalExtent(), CExtentListBoxModel::ItemWidth(stop + dc.GetTextExtent("b").GetWidth()));
     tabbed->Destroy();
 }
 

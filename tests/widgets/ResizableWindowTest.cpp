@@ -11,7 +11,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
-#include "dialogcore/WindowPlacementText.h"
+#include "widgetcore/CResizableStateModel.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CResizableDialog.h"
