@@ -5,9 +5,9 @@
 #include <wx/window.h>
 
 #include "base/Utf8.h"
-#include "dialogcore/servers/ControlOid.h"
 #include "model/ports/ResourceText.h"
 #include "platform/ShellPorts.h"
+#include "widgetcore/DataExchangeModel.h"
 
 namespace {
 constexpr unsigned kStrAllowedChars = 702;
@@ -52,7 +52,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 void DDV_AllowedChars(CDataExchange* pDX, const std::string& value, const std::string& allowed)
 {
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
-    if (dialogcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
+    if (widgetcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
     platform::ShowMessageBox(LoadResourceText(kStrAllowedChars) + Utf8ToWideString(allowed),
                              platform::kMbOk | kMbIconExclamation);
     pDX->Fail();

@@ -10,10 +10,6 @@ namespace dialogcore {
 // The characters an OID may hold.
 extern const char* const kOidCharacters;
 
-// The position (in code points) of the first character of the UTF-8 value
-// that is not among the allowed ones (UTF-8 too); npos when all are.
-size_t FindDisallowedChar(const std::string& value, const std::string& allowed);
-
 enum class OidCheck {
     Ok,
     Empty,      // nothing at all

@@ -6,6 +6,7 @@
 #include "dialogcore/servers/AttributeNameRows.h"
 #include "dialogcore/servers/ControlListEdit.h"
 #include "dialogcore/servers/ControlOid.h"
+#include "widgetcore/DataExchangeModel.h"
 
 using arbldap::LDAPControl;
 using arbldap::LDAPControlList;
@@ -39,7 +40,7 @@ TEST(ControlOid, ValidationTable)
 
 TEST(ControlOid, AllowedCharactersCountCodePoints)
 {
-    using dialogcore::FindDisallowedChar;
+    using widgetcore::FindDisallowedChar;
     EXPECT_EQ(FindDisallowedChar("", "123"), std::string::npos);
     EXPECT_EQ(FindDisallowedChar("3.21", "123."), std::string::npos);
     EXPECT_EQ(FindDisallowedChar("12x", "123"), 2u);
