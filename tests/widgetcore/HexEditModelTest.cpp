@@ -44,7 +44,7 @@ void Play(CHexEditModel& buffer, const std::vector<Step>& steps)
 
 } // namespace
 
-TEST(CHexEditModel, KeyTable)
+TEST(HexEditBuffer, KeyTable)
 {
     const std::vector<Case> cases = {
         {"overwrite two digits", "\x01\x02", {"ab"}, "\xAB\x02", 1, 0, Column::Hex},
@@ -97,7 +97,7 @@ TEST(CHexEditModel, KeyTable)
     }
 }
 
-TEST(CHexEditModel, ModifiedByEditsNotByMoves)
+TEST(HexEditBuffer, ModifiedByEditsNotByMoves)
 {
     CHexEditModel buffer;
     buffer.SetData("ab");
@@ -109,7 +109,7 @@ TEST(CHexEditModel, ModifiedByEditsNotByMoves)
     EXPECT_FALSE(buffer.IsModified());
 }
 
-TEST(CHexEditModel, PagesOverManyRows)
+TEST(HexEditBuffer, PagesOverManyRows)
 {
     CHexEditModel buffer(4);
     buffer.SetData(std::string(40, 'x'));  // rows 0..10, the last one the append slot
@@ -129,7 +129,7 @@ TEST(CHexEditModel, PagesOverManyRows)
     EXPECT_EQ(buffer.ScrollTopFor(5, 4), 5u);   // already in view
 }
 
-TEST(CHexEditModel, RowTexts)
+TEST(HexEditBuffer, RowTexts)
 {
     CHexEditModel buffer(4);
     buffer.SetData(std::string("A\x00~\x7F\xFFz", 6));
@@ -145,7 +145,7 @@ TEST(CHexEditModel, RowTexts)
     EXPECT_EQ(buffer.HexText(2), "");
 }
 
-TEST(CHexEditModel, ZeroBytesAndEveryByteValueSurviveEditing)
+TEST(HexEditBuffer, ZeroBytesAndEveryByteValueSurviveEditing)
 {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(CExtentListBoxModel, FollowsAddsDeletesAndSuspendedUpdates)
+TEST(ExtentListWidths, FollowsAddsDeletesAndSuspendedUpdates)
 {
     CExtentListBoxModel widths;
     struct Step {
@@ -49,7 +49,7 @@ TEST(CExtentListBoxModel, FollowsAddsDeletesAndSuspendedUpdates)
     }
 }
 
-TEST(CExtentListBoxModel, AFullRemeasureAddsTheMarginAndSplitsLines)
+TEST(ExtentListWidths, AFullRemeasureAddsTheMarginAndSplitsLines)
 {
     CExtentListBoxModel widths;
     widths.SetExtraMargin(16);
@@ -64,7 +64,7 @@ TEST(CExtentListBoxModel, AFullRemeasureAddsTheMarginAndSplitsLines)
     EXPECT_EQ(CExtentListBoxModel::ItemWidth(100), 106);
 }
 
-TEST(CExtentListBoxModel, TabStopsTurnFromDialogUnitsIntoPixels)
+TEST(ExtentListWidths, TabStopsTurnFromDialogUnitsIntoPixels)
 {
     // 52 letters 364 pixels wide: (364 / 26 + 1) / 2 = 7.
     EXPECT_EQ(CExtentListBoxModel::AverageCharWidth(364), 7);
@@ -73,7 +73,7 @@ TEST(CExtentListBoxModel, TabStopsTurnFromDialogUnitsIntoPixels)
     EXPECT_EQ(CExtentListBoxModel::TabStopsToPixels({5}, 6), (std::vector<int>{8}));
 }
 
-TEST(CIconListBoxModel, RecordsAreWrittenThroughTheirMasks)
+TEST(IconListItems, RecordsAreWrittenThroughTheirMasks)
 {
     CIconListBoxModel items;
     items.InsertBare(0);
@@ -101,7 +101,7 @@ TEST(CIconListBoxModel, RecordsAreWrittenThroughTheirMasks)
     EXPECT_EQ(items.GetValue(2), 7);  // the record moved with its item
 }
 
-TEST(CIconListBoxModel, RadioModeChecksOnlyTheCurrentEnabledItem)
+TEST(IconListItems, RadioModeChecksOnlyTheCurrentEnabledItem)
 {
     CIconListBoxModel items;
     items.SetRadioMode(true);
