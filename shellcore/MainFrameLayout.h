@@ -2,7 +2,7 @@
 // What the main window keeps across runs, as workspace state below the
 // settings key, in the section "Settings\MainFrame": its placement
 // ("WindowPlacement", kept as every resizable window keeps its own, see
-// WindowPlacementText.h), the splitter's position between the tree and the
+// CResizableStateModel.h), the splitter's position between the tree and the
 // list ("Splitter") and whether the output bar is shown ("OutputBar").
 // A settings reset after an upgrade forgets them with the rest of Settings.
 
