@@ -47,10 +47,26 @@ public:
     size_t Remaining() const { return m_buffer.size() - m_pos; }
     const std::string& GetBuffer() const { return m_buffer; }
 
-    CArchive& operator<<(uint32_t v) { WriteUInt32(v); return *this; }
-    CArchive& operator<<(int32_t v) { WriteInt32(v); return *this; }
-    CArchive& operator>>(uint32_t& v) { v = ReadUInt32(); return *this; }
-    CArchive& operator>>(int32_t& v) { v = ReadInt32(); return *this; }
+    CArchive& operator<<(uint32_t v)
+    {
+        WriteUInt32(v);
+        return *this;
+    }
+    CArchive& operator<<(int32_t v)
+    {
+        WriteInt32(v);
+        return *this;
+    }
+    CArchive& operator>>(uint32_t& v)
+    {
+        v = ReadUInt32();
+        return *this;
+    }
+    CArchive& operator>>(int32_t& v)
+    {
+        v = ReadInt32();
+        return *this;
+    }
 
 private:
     Mode m_mode;

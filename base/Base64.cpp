@@ -13,7 +13,8 @@ char* Base64Encode(const unsigned char* data, size_t n, size_t* outLength)
 {
     size_t groups = (n + 2) / 3;
     char* out = static_cast<char*>(std::malloc(groups * 4 + 1));
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     size_t o = 0, i = 0;
     for (; i + 3 <= n; i += 3) {
         unsigned v = unsigned(data[i]) << 16 | unsigned(data[i + 1]) << 8 | data[i + 2];
@@ -34,37 +35,53 @@ char* Base64Encode(const unsigned char* data, size_t n, size_t* outLength)
         out[o++] = '=';
     }
     out[o] = '\0';
-    if (outLength) *outLength = o;
+    if (outLength)
+        *outLength = o;
     return out;
 }
 
 unsigned char* Base64Decode(const char* text, size_t length, size_t* outLength)
 {
     static const auto table = [] {
-        struct T { signed char v[256]; } t;
+        struct T {
+            signed char v[256];
+        } t;
         std::memset(t.v, -1, sizeof t.v);
         for (int k = 0; k < 64; ++k)
             t.v[static_cast<unsigned char>(kAlphabet[k])] = static_cast<signed char>(k);
         return t;
     }();
     unsigned char* out = static_cast<unsigned char*>(std::calloc(length + 1, 1));
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     if (!text) {
-        if (outLength) *outLength = 0;
+        if (outLength)
+            *outLength = 0;
         return out;
     }
     size_t valid = 0, o = 0;
     bool padded = false;
     for (size_t i = 0; i < length && text[i]; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '=') { padded = true; break; }
-        if (c == ' ') c = '+';
+        if (c == '=') {
+            padded = true;
+            break;
+        }
+        if (c == ' ')
+            c = '+';
         int v = table.v[c];
-        if (v < 0) continue;
+        if (v < 0)
+            continue;
         switch (valid % 4) {
         case 0: out[o] = static_cast<unsigned char>(v << 2); break;
-        case 1: out[o++] |= static_cast<unsigned char>(v >> 4); out[o] = static_cast<unsigned char>((v & 15) << 4); break;
-        case 2: out[o++] |= static_cast<unsigned char>(v >> 2); out[o] = static_cast<unsigned char>((v & 3) << 6); break;
+        case 1:
+            out[o++] |= static_cast<unsigned char>(v >> 4);
+            out[o] = static_cast<unsigned char>((v & 15) << 4);
+            break;
+        case 2:
+            out[o++] |= static_cast<unsigned char>(v >> 2);
+            out[o] = static_cast<unsigned char>((v & 3) << 6);
+            break;
         case 3: out[o++] |= static_cast<unsigned char>(v); break;
         }
         ++valid;
@@ -75,6 +92,7 @@ unsigned char* Base64Decode(const char* text, size_t length, size_t* outLength)
     }
     // Clear the started, incomplete byte: the length marks the end of the data.
     std::memset(out + o, 0, length + 1 - o);
-    if (outLength) *outLength = o;
+    if (outLength)
+        *outLength = o;
     return out;
 }

@@ -9,11 +9,13 @@ class OptionalLock {
 public:
     explicit OptionalLock(std::recursive_mutex* lock) : m_lock(lock)
     {
-        if (m_lock) m_lock->lock();
+        if (m_lock)
+            m_lock->lock();
     }
     ~OptionalLock()
     {
-        if (m_lock) m_lock->unlock();
+        if (m_lock)
+            m_lock->unlock();
     }
     OptionalLock(const OptionalLock&) = delete;
     OptionalLock& operator=(const OptionalLock&) = delete;

@@ -28,7 +28,7 @@ protected:
 private:
     void HandOver();
 
-    std::vector<wchar_t> m_buffer;  // capacity + 1: room for the terminator
+    std::vector<wchar_t> m_buffer; // capacity + 1: room for the terminator
     std::vector<LogSink> m_sinks;
     std::recursive_mutex* m_lock;
 };

@@ -9,9 +9,9 @@ enum CharClassFlag : uint8_t {
     kCharLower = 0x02,
     kCharLetter = 0x04,
     kCharLetterOrDigit = 0x08,
-    kCharSpace = 0x10,      // tab, line feed, carriage return, blank and the like
-    kCharPrintable = 0x20,  // graphic characters and the blank
-    kCharBlank = 0x40,      // tab and blank
+    kCharSpace = 0x10,     // tab, line feed, carriage return, blank and the like
+    kCharPrintable = 0x20, // graphic characters and the blank
+    kCharBlank = 0x40,     // tab and blank
     kCharControl = 0x80,
 };
 
@@ -22,5 +22,11 @@ uint8_t GetCharClass(char16_t unit);
 // noncharacters, beyond U+10FFFF) has no flags.
 uint8_t GetCodePointClass(char32_t cp);
 
-inline bool IsPrintableChar(char16_t unit) { return (GetCharClass(unit) & kCharPrintable) != 0; }
-inline bool IsSpaceChar(char16_t unit) { return (GetCharClass(unit) & kCharSpace) != 0; }
+inline bool IsPrintableChar(char16_t unit)
+{
+    return (GetCharClass(unit) & kCharPrintable) != 0;
+}
+inline bool IsSpaceChar(char16_t unit)
+{
+    return (GetCharClass(unit) & kCharSpace) != 0;
+}

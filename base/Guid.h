@@ -14,7 +14,10 @@ struct GUID {
 };
 
 bool operator==(const GUID& a, const GUID& b);
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+inline bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
 bool operator<(const GUID& a, const GUID& b);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
@@ -27,4 +30,3 @@ bool GuidFromString(const std::wstring& text, GUID& guid);
 // The 16 bytes of the stored form: Data1, Data2, Data3 little-endian, then Data4.
 void GuidToBytes(const GUID& guid, unsigned char out[16]);
 GUID GuidFromBytes(const unsigned char in[16]);
-

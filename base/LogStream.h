@@ -23,8 +23,14 @@ struct Utf8Text {
     const char* data;
     size_t size;
 };
-inline Utf8Text Utf8(const char* text) { return {text, text ? std::char_traits<char>::length(text) : 0}; }
-inline Utf8Text Utf8(const std::string& text) { return {text.data(), text.size()}; }
+inline Utf8Text Utf8(const char* text)
+{
+    return {text, text ? std::char_traits<char>::length(text) : 0};
+}
+inline Utf8Text Utf8(const std::string& text)
+{
+    return {text.data(), text.size()};
+}
 std::wostream& operator<<(std::wostream& os, Utf8Text text);
 
 // Writes one line under the log lock and flushes it.

@@ -5,7 +5,8 @@ int StrICmp(const char* a, const char* b)
     auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
     for (;; ++a, ++b) {
         int x = fold(static_cast<unsigned char>(*a)), y = fold(static_cast<unsigned char>(*b));
-        if (x != y || x == 0) return x - y;
+        if (x != y || x == 0)
+            return x - y;
     }
 }
 

@@ -13,14 +13,19 @@ public:
     // Takes a reference of its own on object.
     explicit RefPtr(T* object) : m_object(object)
     {
-        if (m_object) m_object->AddRef();
+        if (m_object)
+            m_object->AddRef();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <class U>
-    RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
+    RefPtr(const RefPtr<U>& other) : RefPtr(other.get())
+    {
+    }
     template <class U>
-    RefPtr(RefPtr<U>&& other) noexcept : m_object(other.Detach()) {}
+    RefPtr(RefPtr<U>&& other) noexcept : m_object(other.Detach())
+    {
+    }
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(RefPtr other) noexcept
@@ -55,10 +60,22 @@ private:
 };
 
 template <class T, class U>
-bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() == b.get(); }
+bool operator==(const RefPtr<T>& a, const RefPtr<U>& b)
+{
+    return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() != b.get(); }
+bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b)
+{
+    return a.get() != b.get();
+}
 template <class T>
-bool operator==(const RefPtr<T>& a, std::nullptr_t) { return !a; }
+bool operator==(const RefPtr<T>& a, std::nullptr_t)
+{
+    return !a;
+}
 template <class T>
-bool operator!=(const RefPtr<T>& a, std::nullptr_t) { return static_cast<bool>(a); }
+bool operator!=(const RefPtr<T>& a, std::nullptr_t)
+{
+    return static_cast<bool>(a);
+}

@@ -17,7 +17,8 @@ StringList::StringList(char** array)
 
 void StringList::AssignFromArray(char** array)
 {
-    if (!array) return;
+    if (!array)
+        return;
     for (char** p = array; *p; ++p)
         m_strings.emplace_back(*p);
 }
@@ -68,7 +69,8 @@ bool StringList::Remove(const std::string& s)
 
 char** StringList::ToCharArray() const
 {
-    if (m_strings.empty()) return nullptr;
+    if (m_strings.empty())
+        return nullptr;
     char** array = new char*[m_strings.size() + 1];
     size_t i = 0;
     for (const std::string& s : m_strings) {
@@ -83,9 +85,10 @@ char** StringList::ToCharArray() const
 
 void StringList::FreeCharArray(char** array)
 {
-    if (!array) return;
+    if (!array)
+        return;
     for (char** p = array; *p; ++p)
-        delete[] *p;
+        delete[] * p;
     delete[] array;
 }
 
@@ -109,7 +112,7 @@ CArchive& WriteStringList(CArchive& ar, const StringList& list)
 
 CArchive& ReadStringList(CArchive& ar, StringList& list)
 {
-    uint32_t n = ar.ReadCount(4);  // each string takes at least its length field
+    uint32_t n = ar.ReadCount(4); // each string takes at least its length field
     list.Clear();
     for (uint32_t i = 0; i < n; ++i) {
         std::string s;

@@ -27,8 +27,16 @@ public:
     void AssignFromArray(char** array);
     StringList& AddString(char* s) { return AddString(static_cast<const char*>(s)); }
     StringList& AddString(const char* s);
-    StringList& AddString(const std::string& s) { Add(s); return *this; }
-    StringList& AddString(std::string&& s) { m_strings.push_back(std::move(s)); return *this; }
+    StringList& AddString(const std::string& s)
+    {
+        Add(s);
+        return *this;
+    }
+    StringList& AddString(std::string&& s)
+    {
+        m_strings.push_back(std::move(s));
+        return *this;
+    }
 
     size_t GetCount() const { return m_strings.size(); }
     bool IsEmpty() const { return m_strings.empty(); }

@@ -11,6 +11,7 @@ unsigned long StringStreamInCallback(std::string* cookie, unsigned char* buffer,
         std::memcpy(buffer, cookie->data(), n);
         cookie->erase(0, n);
     }
-    if (written) *written = static_cast<long>(n);
+    if (written)
+        *written = static_cast<long>(n);
     return 0;
 }

@@ -2,7 +2,8 @@
 
 HRESULT QueryInterfaceTable(std::initializer_list<InterfaceEntry> table, const IID& iid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     for (const InterfaceEntry& entry : table)
         if (entry.iid == iid) {
             *object = entry.object;

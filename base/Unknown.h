@@ -41,7 +41,8 @@ public:
     uint32_t Release(T* owner)
     {
         int32_t n = --m_refs;
-        if (n == 0) delete owner;
+        if (n == 0)
+            delete owner;
         return static_cast<uint32_t>(n);
     }
 

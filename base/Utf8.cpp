@@ -7,19 +7,43 @@
 size_t DecodeUtf8(const unsigned char* p, size_t n, char32_t& cp)
 {
     unsigned char c = p[0];
-    if (c < 0x80) { cp = c; return 1; }
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
     size_t len;
     char32_t v, min;
-    if ((c & 0xE0) == 0xC0) { len = 2; v = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; v = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; v = c & 0x07; min = 0x10000; }
-    else { cp = kReplacementChar; return 1; }
-    if (len > n) { cp = kReplacementChar; return 1; }
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        v = c & 0x07;
+        min = 0x10000;
+    } else {
+        cp = kReplacementChar;
+        return 1;
+    }
+    if (len > n) {
+        cp = kReplacementChar;
+        return 1;
+    }
     for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) { cp = kReplacementChar; return 1; }
+        if ((p[i] & 0xC0) != 0x80) {
+            cp = kReplacementChar;
+            return 1;
+        }
         v = (v << 6) | (p[i] & 0x3F);
     }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) { cp = kReplacementChar; return 1; }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+        cp = kReplacementChar;
+        return 1;
+    }
     cp = v;
     return len;
 }
@@ -28,7 +52,10 @@ size_t EncodeUtf8(char32_t cp, char* out)
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = kReplacementChar;
-    if (cp < 0x80) { out[0] = static_cast<char>(cp); return 1; }
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
     if (cp < 0x800) {
         out[0] = static_cast<char>(0xC0 | (cp >> 6));
         out[1] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -72,7 +99,8 @@ std::string WideToUtf8Text(const std::wstring& text)
 
 int Utf8ToWideLength(const char* text)
 {
-    if (!text) return 0;
+    if (!text)
+        return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     size_t n = std::strlen(text), units = 1;
     for (size_t i = 0; i < n;) {
@@ -85,9 +113,11 @@ int Utf8ToWideLength(const char* text)
 
 wchar_t* Utf8ToWide(wchar_t* buffer, const char* text, int bufferLength)
 {
-    if (!buffer || bufferLength <= 0) return buffer;
+    if (!buffer || bufferLength <= 0)
+        return buffer;
     buffer[0] = L'\0';
-    if (!text) return buffer;
+    if (!text)
+        return buffer;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     size_t n = std::strlen(text), out = 0;
     for (size_t i = 0; i < n && out + 1 < static_cast<size_t>(bufferLength);) {
@@ -101,7 +131,8 @@ wchar_t* Utf8ToWide(wchar_t* buffer, const char* text, int bufferLength)
 
 int WideToUtf8Length(const wchar_t* text)
 {
-    if (!text) return 0;
+    if (!text)
+        return 0;
     size_t bytes = 1;
     char tmp[4];
     for (const wchar_t* w = text; *w; ++w)
@@ -111,14 +142,17 @@ int WideToUtf8Length(const wchar_t* text)
 
 char* WideToUtf8(char* buffer, const wchar_t* text, int bufferLength)
 {
-    if (!buffer || bufferLength <= 0) return buffer;
+    if (!buffer || bufferLength <= 0)
+        return buffer;
     buffer[0] = '\0';
-    if (!text) return buffer;
+    if (!text)
+        return buffer;
     size_t out = 0, cap = static_cast<size_t>(bufferLength) - 1;
     char tmp[4];
     for (const wchar_t* w = text; *w; ++w) {
         size_t k = EncodeUtf8(static_cast<char32_t>(*w), tmp);
-        if (out + k > cap) break;
+        if (out + k > cap)
+            break;
         std::memcpy(buffer + out, tmp, k);
         out += k;
     }
@@ -128,14 +162,16 @@ char* WideToUtf8(char* buffer, const wchar_t* text, int bufferLength)
 
 bool Utf8ToCString(const char* text, std::wstring& out)
 {
-    if (!text) return false;
+    if (!text)
+        return false;
     out = Utf8ToWideString(text);
     return true;
 }
 
 bool WideToUtf8String(const wchar_t* text, std::string& out)
 {
-    if (!text) return false;
+    if (!text)
+        return false;
     out = WideToUtf8Text(text);
     return true;
 }

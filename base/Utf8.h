@@ -33,4 +33,3 @@ bool Utf8ToCString(const char* text, std::wstring& out);
 // Wide text into UTF-8; the string holds the text's bytes only (no terminator
 // inside it). False, with out untouched, for a null text.
 bool WideToUtf8String(const wchar_t* text, std::string& out);
-

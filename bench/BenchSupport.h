@@ -43,10 +43,10 @@ std::vector<size_t> SizesFrom(int argc, char** argv, int first);
 // What each size ends with, printed once the last size is done.
 struct SizeLine {
     size_t size = 0;
-    double ratio = 0;          // median time over the plain loop's
-    double stall = 0;          // longest event-loop stall, ms
-    double bytesPerChild = 0;  // live memory after the open over idle, per child
-    double afterClose = 0;     // memory after closing as a percent of idle
+    double ratio = 0;         // median time over the plain loop's
+    double stall = 0;         // longest event-loop stall, ms
+    double bytesPerChild = 0; // live memory after the open over idle, per child
+    double afterClose = 0;    // memory after closing as a percent of idle
 };
 void PrintSizeLines(const std::vector<SizeLine>& lines);
 

@@ -25,7 +25,8 @@ class TemporaryHome {
 public:
     TemporaryHome()
     {
-        if (!mkdtemp(m_path)) throw std::runtime_error("no temporary folder");
+        if (!mkdtemp(m_path))
+            throw std::runtime_error("no temporary folder");
         setenv("ARBOLITE_HOME", m_path, 1);
         platform::ResetUserRoot();
         platform::SetMachineRootFile(std::string(m_path) + "/machine.db");
@@ -48,7 +49,8 @@ inline void SaveBenchProfile(int port, const char* base)
     profile.SetBaseDN(arbldap::LDAPDN(base));
     profile.SetAnonymousBind(1);
     profile.GetOptions().SetSizeLimit(0);
-    if (!profile.SaveProfile()) throw std::runtime_error("cannot save the profile");
+    if (!profile.SaveProfile())
+        throw std::runtime_error("cannot save the profile");
 }
 
 // The first server item of the main window's tree, or none.
@@ -57,7 +59,8 @@ inline platform::TreeItem FindServerItem(CArbTreeView& view)
     platform::TreePort& tree = view.GetPort();
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
     for (platform::TreeItem item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
-        if (dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item)))) return item;
+        if (dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item))))
+            return item;
     return platform::TreeItem();
 }
 
@@ -66,7 +69,8 @@ class Toolkit {
 public:
     Toolkit(int& argc, char** argv) : m_init((wxApp::SetInstance(new wxApp), argc), argv)
     {
-        if (!m_init.IsOk()) std::fprintf(stderr, "no display (run under xvfb-run)\n");
+        if (!m_init.IsOk())
+            std::fprintf(stderr, "no display (run under xvfb-run)\n");
     }
     bool IsOk() const { return m_init.IsOk(); }
 
@@ -77,7 +81,8 @@ private:
 // The resource library and the server's profile, for a window to open.
 inline void PrepareProgram(int port, const char* base)
 {
-    if (!platform::ResourceLibrary::Current().LoadDefault()) throw std::runtime_error("no resource library");
+    if (!platform::ResourceLibrary::Current().LoadDefault())
+        throw std::runtime_error("no resource library");
     SaveBenchProfile(port, base);
 }
 

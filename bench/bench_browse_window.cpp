@@ -63,10 +63,10 @@ struct Round {
     double stallAt = 0;      // when that gap ended, from the click
     double refreshStall = 0; // the longest gap during the refreshes
     size_t rows = 0;
-    size_t idle = 0;         // resident before the click
-    size_t live = 0;         // resident after the open
-    size_t peak = 0;         // highest resident during the open
-    size_t closed = 0;       // resident after the refreshes and the window closed
+    size_t idle = 0;   // resident before the click
+    size_t live = 0;   // resident after the open
+    size_t peak = 0;   // highest resident during the open
+    size_t closed = 0; // resident after the refreshes and the window closed
 };
 
 // An action on the event loop (the click, a refresh), then the loop until the
@@ -101,9 +101,11 @@ public:
             m_emptied = true;
         };
         CArbListView* list = m_frame.GetListView();
-        if (list) list->Bind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
+        if (list)
+            list->Bind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
         m_loop.Run();
-        if (list) list->Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
+        if (list)
+            list->Unbind(wxEVT_LIST_DELETE_ALL_ITEMS, emptied);
         wxTheApp->Unbind(wxEVT_IDLE, idle);
         Stop();
         return m_round;
@@ -171,7 +173,8 @@ platform::TreeItem FindServer(CArbTreeView& view, int port, const char* base)
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
     for (platform::TreeItem item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
         if (auto* server = dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item))))
-            if (server->GetPort() == port && server->GetDN().GetText() == base) return item;
+            if (server->GetPort() == port && server->GetDN().GetText() == base)
+                return item;
     return platform::TreeItem();
 }
 
@@ -183,26 +186,31 @@ CDataObject* NodeOf(CArbTreeView& view, platform::TreeItem item)
 Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, size_t children)
 {
     CArbMainFrame* frame = session.OpenFrame();
-    if (!frame) throw std::runtime_error("no main window");
+    if (!frame)
+        throw std::runtime_error("no main window");
     CArbTreeView& view = *frame->GetTreeView();
     const platform::TreeItem server = FindServer(view, port, base);
-    if (!server) throw std::runtime_error("no server in the tree");
+    if (!server)
+        throw std::runtime_error("no server in the tree");
     uitest::RunFor(200);
     const size_t idle = bench::ResidentBytes();
     bench::ResetPeakResident();
     WindowRound round(*frame, server, children, [&view, server] { view.ClickItem(server, false); });
     Round result = round.Run();
-    if (result.rows < children) throw std::runtime_error("the open showed " + std::to_string(result.rows) + " rows");
+    if (result.rows < children)
+        throw std::runtime_error("the open showed " + std::to_string(result.rows) + " rows");
     result.idle = idle;
     result.live = bench::ResidentBytes();
     result.peak = bench::PeakResidentBytes();
     for (int i = 0; i < 2; ++i) {
         WindowRound refresh(*frame, server, children, [&view, server] {
-            if (CDataObject* node = NodeOf(view, server)) node->Refresh(1);
+            if (CDataObject* node = NodeOf(view, server))
+                node->Refresh(1);
         });
         const Round r = refresh.Run();
         result.refreshStall = std::max(result.refreshStall, r.longestStall);
-        if (r.rows < children) throw std::runtime_error("the refresh showed " + std::to_string(r.rows) + " rows");
+        if (r.rows < children)
+            throw std::runtime_error("the refresh showed " + std::to_string(r.rows) + " rows");
     }
     view.GetPort().Expand(server, platform::TreeExpand::Collapse);
     uitest::RunFor(100);
@@ -221,7 +229,8 @@ int main(int argc, char** argv)
     const std::vector<size_t> sizes = bench::SizesFrom(argc, argv, 2);
 
     char home[] = "/tmp/arbbench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
+    if (!mkdtemp(home))
+        return 1;
     setenv("ARBOLITE_HOME", home, 1);
     platform::ResetUserRoot();
     platform::SetMachineRootFile(std::string(home) + "/machine.db");
@@ -236,7 +245,8 @@ int main(int argc, char** argv)
         }
         std::vector<bench::SizeLine> lines;
         try {
-            if (!platform::ResourceLibrary::Current().LoadDefault()) throw std::runtime_error("no resource library");
+            if (!platform::ResourceLibrary::Current().LoadDefault())
+                throw std::runtime_error("no resource library");
             for (size_t children : sizes) {
                 std::unique_ptr<testsupport::SlapdServer> server =
                     testsupport::SlapdServer::Bench(testsupport::ChildrenLdif(children));
@@ -250,13 +260,15 @@ int main(int argc, char** argv)
                 size_t idle = 0;
                 for (int i = 0; i < rounds; ++i) {
                     Round r = OpenInWindow(*session, server->Port(), kBase, children);
-                    if (i == 0) idle = r.idle;
+                    if (i == 0)
+                        idle = r.idle;
                     plain.push_back(bench::TimePlainOneLevelSearch(server->Port(), kBase, children));
-                    std::printf("size %zu round %d: last row shown %7.1f ms, work over %7.1f ms, plain %7.1f ms, "
-                                "%zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes %6.1f ms, "
-                                "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
-                                children, i + 1, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt, r.refreshStall,
-                                r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
+                    std::printf(
+                        "size %zu round %d: last row shown %7.1f ms, work over %7.1f ms, plain %7.1f ms, "
+                        "%zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes %6.1f ms, "
+                        "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
+                        children, i + 1, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
+                        r.refreshStall, r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
                     std::fflush(stdout);
                     shown.push_back(r.shown);
                     total.push_back(r.total);

@@ -52,7 +52,7 @@ struct Tally {
     size_t entries = 0;
     size_t attributes = 0;
     size_t values = 0;
-    size_t bytes = 0;  // of DNs, names and values
+    size_t bytes = 0; // of DNs, names and values
 
     bool operator==(const Tally& o) const
     {
@@ -91,8 +91,10 @@ std::string Ldif(size_t timed, size_t memory)
                        "dn: ou=timed,o=bench\nobjectClass: organizationalUnit\nou: timed\n\n"
                        "dn: ou=memory,o=bench\nobjectClass: organizationalUnit\nou: memory\n\n";
     ldif.reserve(ldif.size() + (timed + memory) * 650);
-    for (size_t i = 0; i < timed; ++i) ldif += Person(i, "timed");
-    for (size_t i = 0; i < memory; ++i) ldif += Person(i, "memory");
+    for (size_t i = 0; i < timed; ++i)
+        ldif += Person(i, "timed");
+    for (size_t i = 0; i < memory; ++i)
+        ldif += Person(i, "memory");
     return ldif;
 }
 
@@ -108,7 +110,8 @@ struct Held {
     Held& operator=(const Held&) = delete;
     ~Held()
     {
-        for (LDAPMessage* m : messages) ldap_msgfree(m);
+        for (LDAPMessage* m : messages)
+            ldap_msgfree(m);
     }
 };
 
@@ -132,7 +135,8 @@ void ReadQueue(LDAPConnection& c, const char* base, Held& held)
         if (response->GetMessageType() == kLDAPSearchEntry) {
             held.responses.push_back(std::move(response));
         } else if (auto* result = dynamic_cast<LDAPResultResponse*>(response.get())) {
-            if (result->GetResultCode() != LDAP_SUCCESS) throw LDAPException(result->GetResultCode());
+            if (result->GetResultCode() != LDAP_SUCCESS)
+                throw LDAPException(result->GetResultCode());
         }
     }
 }
@@ -140,7 +144,8 @@ void ReadQueue(LDAPConnection& c, const char* base, Held& held)
 Tally CountQueue(const Held& held)
 {
     Tally t;
-    for (const auto& r : held.responses) Count(static_cast<const LDAPEntryResponse&>(*r).GetEntry(), t);
+    for (const auto& r : held.responses)
+        Count(static_cast<const LDAPEntryResponse&>(*r).GetEntry(), t);
     return t;
 }
 
@@ -152,16 +157,18 @@ void ReadSync(LDAPSyncConnection& c, const char* base, Held& held)
 Tally CountSync(const Held& held)
 {
     Tally t;
-    for (const LDAPEntry& e : held.results->GetEntries()) Count(e, t);
+    for (const LDAPEntry& e : held.results->GetEntries())
+        Count(e, t);
     return t;
 }
 
 int SendSearch(LDAP* ld, const char* base)
 {
     int msgid = -1;
-    int rc = ldap_search_ext(ld, base, LDAP_SCOPE_SUBTREE, "(objectClass=*)", nullptr, 0, nullptr, nullptr,
-                             nullptr, 0, &msgid);
-    if (rc != LDAP_SUCCESS) throw LDAPException(rc);
+    int rc = ldap_search_ext(ld, base, LDAP_SCOPE_SUBTREE, "(objectClass=*)", nullptr, 0, nullptr, nullptr, nullptr, 0,
+                             &msgid);
+    if (rc != LDAP_SUCCESS)
+        throw LDAPException(rc);
     return msgid;
 }
 
@@ -173,7 +180,8 @@ void PlainLoop(LDAP* ld, const char* base, const std::function<void(LDAPMessage*
     int msgid = SendSearch(ld, base);
     for (;;) {
         LDAPMessage* m = nullptr;
-        if (ldap_result(ld, msgid, LDAP_MSG_ONE, nullptr, &m) <= 0 || !m) throw LDAPException(LDAP_SERVER_DOWN);
+        if (ldap_result(ld, msgid, LDAP_MSG_ONE, nullptr, &m) <= 0 || !m)
+            throw LDAPException(LDAP_SERVER_DOWN);
         int type = ldap_msgtype(m);
         if (type == LDAP_RES_SEARCH_ENTRY) {
             walk(m);
@@ -183,7 +191,8 @@ void PlainLoop(LDAP* ld, const char* base, const std::function<void(LDAPMessage*
             }
         }
         ldap_msgfree(m);
-        if (type == LDAP_RES_SEARCH_RESULT) return;
+        if (type == LDAP_RES_SEARCH_RESULT)
+            return;
     }
 }
 
@@ -215,7 +224,8 @@ void WalkAttributeBer(LDAP* ld, LDAPMessage* m, Tally& t)
     ++t.entries;
     BerElement* ber = nullptr;
     berval dn{};
-    if (ldap_get_dn_ber(ld, m, &ber, &dn) != LDAP_SUCCESS) throw LDAPException(LDAP_DECODING_ERROR);
+    if (ldap_get_dn_ber(ld, m, &ber, &dn) != LDAP_SUCCESS)
+        throw LDAPException(LDAP_DECODING_ERROR);
     t.bytes += dn.bv_len;
     berval name{};
     berval* values = nullptr;
@@ -239,7 +249,8 @@ struct PlainSession {
     explicit PlainSession(int port)
     {
         std::string url = "ldap://" + std::string(kHost) + ":" + std::to_string(port) + "/";
-        if (ldap_initialize(&ld, url.c_str()) != LDAP_SUCCESS) throw std::runtime_error("ldap_initialize failed");
+        if (ldap_initialize(&ld, url.c_str()) != LDAP_SUCCESS)
+            throw std::runtime_error("ldap_initialize failed");
         int version = LDAP_VERSION3;
         ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
         berval empty{};
@@ -276,11 +287,12 @@ Tally Read(Path path, Sessions& s, const char* base, Held& held, bool keepMessag
     case kQueue: ReadQueue(*s.layer, base, held); break;
     case kSync: ReadSync(*s.layer, base, held); break;
     case kValuesLen:
-        PlainLoop(ld, base, [&](LDAPMessage* m) { WalkValuesLen(ld, m, t); }, keepMessages ? &held.messages : nullptr);
+        PlainLoop(
+            ld, base, [&](LDAPMessage* m) { WalkValuesLen(ld, m, t); }, keepMessages ? &held.messages : nullptr);
         break;
     case kAttributeBer:
-        PlainLoop(ld, base, [&](LDAPMessage* m) { WalkAttributeBer(ld, m, t); },
-                  keepMessages ? &held.messages : nullptr);
+        PlainLoop(
+            ld, base, [&](LDAPMessage* m) { WalkAttributeBer(ld, m, t); }, keepMessages ? &held.messages : nullptr);
         break;
     default: break;
     }
@@ -310,7 +322,8 @@ std::string LoadAverage()
 {
     double load = -1;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
         std::fclose(f);
     }
     char text[32];
@@ -332,11 +345,13 @@ double Median(std::vector<double> v)
 long PeakRssKb()
 {
     FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
+    if (!f)
+        return -1;
     long kb = -1;
     char line[256];
     while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
     std::fclose(f);
     return kb;
 }
@@ -362,7 +377,8 @@ std::string SelfPath()
 {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) throw std::runtime_error("cannot find the program's own path");
+    if (n <= 0)
+        throw std::runtime_error("cannot find the program's own path");
     return std::string(buf, static_cast<size_t>(n));
 }
 
@@ -371,10 +387,12 @@ std::string SelfPath()
 long MemoryOf(const std::string& self, const char* pathArg, int port, Tally& t)
 {
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
     std::string portText = std::to_string(port);
     pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
@@ -387,7 +405,8 @@ long MemoryOf(const std::string& self, const char* pathArg, int port, Tally& t)
     std::string out;
     char buf[256];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -398,7 +417,7 @@ long MemoryOf(const std::string& self, const char* pathArg, int port, Tally& t)
     return kb;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -429,9 +448,9 @@ int main(int argc, char** argv)
         Sessions sessions(port);
         std::vector<double> wall[kPathCount], cpu[kPathCount];
         Tally seen[kPathCount];
-        for (int round = -1; round < rounds; ++round) {  // round -1 warms the server up
+        for (int round = -1; round < rounds; ++round) { // round -1 warms the server up
             for (int k = 0; k < kPathCount; ++k) {
-                Path path = Path((k + std::max(round, 0)) % kPathCount);  // a different path leads each round
+                Path path = Path((k + std::max(round, 0)) % kPathCount); // a different path leads each round
                 Held held;
                 double c0 = CpuSeconds();
                 auto t0 = Clock::now();
@@ -446,7 +465,8 @@ int main(int argc, char** argv)
             }
         }
         for (int p = 1; p < kPathCount; ++p)
-            if (!(seen[p] == seen[0])) throw std::runtime_error(std::string("paths disagree: ") + kPathNames[p]);
+            if (!(seen[p] == seen[0]))
+                throw std::runtime_error(std::string("paths disagree: ") + kPathNames[p]);
 
         double medWall[kPathCount], minWall[kPathCount], medCpu[kPathCount];
         for (int p = 0; p < kPathCount; ++p) {
@@ -459,8 +479,8 @@ int main(int argc, char** argv)
         double bestCpu = std::min(medCpu[kValuesLen], medCpu[kAttributeBer]);
         std::printf("Reading %zu entries (%zu attributes, %zu values), subtree of %s, %d rounds, load %s:\n",
                     seen[0].entries, seen[0].attributes, seen[0].values, kTimedBase, rounds, LoadAverage().c_str());
-        std::printf("  %-34s %9s %6s   %9s %6s   %9s %6s\n", "path", "median ms", "ratio", "fastest", "ratio",
-                    "CPU ms", "ratio");
+        std::printf("  %-34s %9s %6s   %9s %6s   %9s %6s\n", "path", "median ms", "ratio", "fastest", "ratio", "CPU ms",
+                    "ratio");
         for (int p = 0; p < kPathCount; ++p)
             std::printf("  %-34s %9.2f %6.3f   %9.2f %6.3f   %9.2f %6.3f\n", kPathNames[p], medWall[p] * 1e3,
                         medWall[p] / bestWall, minWall[p] * 1e3, minWall[p] / bestMin, medCpu[p] * 1e3,
@@ -483,9 +503,12 @@ int main(int argc, char** argv)
             long kb = MemoryOf(self, kPathArgs[p], port, t);
             std::printf("  %-36s %10.1f\n", kPathNames[p], kb / 1024.0);
             std::fflush(stdout);
-            if (p == kSync) syncMb = kb / 1024.0;
-            if (p == 0) first = t;
-            else if (!(t == first)) throw std::runtime_error(std::string("paths disagree: ") + kPathNames[p]);
+            if (p == kSync)
+                syncMb = kb / 1024.0;
+            if (p == 0)
+                first = t;
+            else if (!(t == first))
+                throw std::runtime_error(std::string("paths disagree: ") + kPathNames[p]);
         }
         std::printf("  (%zu entries each; the plain loops hold the library's messages; goal: sync under 100 MB)\n\n",
                     first.entries);

@@ -45,7 +45,8 @@ long PeakKilobytes()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
     return 0;
 }
 
@@ -65,7 +66,8 @@ int ExportOnce(int port, const std::string& path)
     profile.SetAnonymousBind(1);
     auto node = std::make_unique<CServerObject>(profile);
     CServerObject* server = node.get();
-    if (!InsertObjectItem(*node, platform::kTreeRoot)) return 1;
+    if (!InsertObjectItem(*node, platform::kTreeRoot))
+        return 1;
     node.release();
 
     LdifExportRequest request;
@@ -93,7 +95,8 @@ size_t CountRecords(const std::string& path)
     std::string line;
     size_t records = 0;
     while (std::getline(in, line))
-        if (line.rfind("dn:", 0) == 0) ++records;
+        if (line.rfind("dn:", 0) == 0)
+            ++records;
     return records;
 }
 
@@ -110,8 +113,8 @@ Figures Measure(const char* self, int port, size_t entries, int rounds, const st
     std::vector<double> exports, searches;
     long peak = 0;
     for (int round = 0; round < rounds; ++round) {
-        const std::string said = testsupport::Run(std::string("'") + self + "' --export " + std::to_string(port) +
-                                                  " '" + exported + "'");
+        const std::string said =
+            testsupport::Run(std::string("'") + self + "' --export " + std::to_string(port) + " '" + exported + "'");
         double ms = 0;
         long kb = 0;
         if (std::sscanf(said.c_str(), "%lf %ld", &ms, &kb) != 2) {

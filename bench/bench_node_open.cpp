@@ -86,15 +86,14 @@ bool PumpUntil(platform::HeadlessUi& ui, const std::function<bool()>& finished, 
 
 struct Round {
     double ms = 0;
-    size_t live = 0;  // resident after the open
-    size_t peak = 0;  // highest resident during the open
-    size_t closed = 0;  // resident after two refreshes and the server closed
+    size_t live = 0;   // resident after the open
+    size_t peak = 0;   // highest resident during the open
+    size_t closed = 0; // resident after two refreshes and the server closed
 };
 
 class ModelOpen {
 public:
-    ModelOpen(platform::HeadlessUi& ui, int port, const char* base, size_t children)
-        : m_ui(ui), m_children(children)
+    ModelOpen(platform::HeadlessUi& ui, int port, const char* base, size_t children) : m_ui(ui), m_children(children)
     {
         CServerProfile profile;
         profile.SetProfileName(L"bench");
@@ -253,9 +252,11 @@ int main(int argc, char** argv)
             closed.push_back(100.0 * double(r.closed) / double(idle));
             plain.push_back(PlainSearch(port, children));
             layer.push_back(LayerSearch(port, children));
-            std::printf("size %zu round %d: model %8.1f ms, plain %8.1f ms, layer alone %8.1f ms, live %6.1f MB, peak %6.1f MB, "
-                        "after close %6.1f MB (idle %6.1f MB)\n",
-                        children, i + 1, r.ms, plain.back(), layer.back(), r.live / 1e6, r.peak / 1e6, r.closed / 1e6, idle / 1e6);
+            std::printf(
+                "size %zu round %d: model %8.1f ms, plain %8.1f ms, layer alone %8.1f ms, live %6.1f MB, peak %6.1f MB, "
+                "after close %6.1f MB (idle %6.1f MB)\n",
+                children, i + 1, r.ms, plain.back(), layer.back(), r.live / 1e6, r.peak / 1e6, r.closed / 1e6,
+                idle / 1e6);
             std::fflush(stdout);
         }
         const double m = Median(model);

@@ -99,15 +99,18 @@ bool ReadServerDefinitions(const std::string& hostPort, testsupport::SubschemaDe
         StringList attributes;
         attributes.Add("subschemaSubentry");
         std::unique_ptr<LDAPSearchResults> root = connection->Search("", 0, "(objectclass=*)", attributes, false);
-        if (root->GetEntries().GetCount() == 0) return false;
+        if (root->GetEntries().GetCount() == 0)
+            return false;
         std::vector<std::string> dn = ValuesOf(*root->GetEntries().begin(), "subschemaSubentry");
-        if (dn.empty()) return false;
+        if (dn.empty())
+            return false;
         attributes.Clear();
         attributes.Add("attributeTypes");
         attributes.Add("objectClasses");
         std::unique_ptr<LDAPSearchResults> subschema =
             connection->Search(dn.front(), 0, "(objectClass=subschema)", attributes, false);
-        if (subschema->GetEntries().GetCount() == 0) return false;
+        if (subschema->GetEntries().GetCount() == 0)
+            return false;
         defs.origin = hostPort;
         defs.attributeTypes = ValuesOf(*subschema->GetEntries().begin(), "attributeTypes");
         defs.objectClasses = ValuesOf(*subschema->GetEntries().begin(), "objectClasses");
@@ -158,8 +161,8 @@ int main(int argc, char** argv)
                 texts.attributeTypes.size(), texts.objectClasses.size(), perBlock, blocks);
     std::printf("ours:    %.3f ms  (%.1f ns per definition, %zu failures)\n", ours * 1e3, ours * 1e9 / parses,
                 ourFailed);
-    std::printf("library: %.3f ms  (%.1f ns per definition, %zu failures)\n", library * 1e3,
-                library * 1e9 / parses, libraryFailed);
+    std::printf("library: %.3f ms  (%.1f ns per definition, %zu failures)\n", library * 1e3, library * 1e9 / parses,
+                libraryFailed);
     std::printf("ratio ours/library: %.3f\n", ours / library);
     return ourFailed || libraryFailed ? 1 : 0;
 }

@@ -63,14 +63,19 @@ const char* const kBase = testsupport::kChildrenBase;
 // window did not answer.
 class StallMeter : public wxTimer {
 public:
-    StallMeter() { m_last = Clock::now(); Start(10); }
+    StallMeter()
+    {
+        m_last = Clock::now();
+        Start(10);
+    }
     ~StallMeter() override { Stop(); }
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, Millis(now - m_last) - 10.0);
         m_last = now;
-        if (onTick) onTick();
+        if (onTick)
+            onTick();
     }
     double longest = 0;
     std::function<void()> onTick;
@@ -82,7 +87,7 @@ private:
 struct Figures {
     double firstRow = 0, lastRow = 0, end = 0, stall = 0, stop = 0;
     size_t rows = 0, stoppedRows = 0;
-    size_t idle = 0, live = 0, peak = 0;  // resident bytes
+    size_t idle = 0, live = 0, peak = 0; // resident bytes
 };
 
 // Runs the event loop, checking on every tick and idle, until done holds.
@@ -144,7 +149,7 @@ Figures DriveDialog(CSearchDlg& dialog, size_t people)
     f.rows = list.GetRowCount();
     f.stall = meter.longest;
     f.peak = bench::PeakResidentBytes();
-    malloc_trim(0);  // what the search used on the way and freed is not the rows'
+    malloc_trim(0); // what the search used on the way and freed is not the rows'
     f.live = bench::ResidentBytes();
     uitest::Screenshot(dialog, "bench-search-window");
 
@@ -168,7 +173,8 @@ double PlainSearch(int port, size_t people)
     const size_t entries = testsupport::PlainLdapRead(port, kBase, 2, "(objectclass=*)", {"cn", "mail"});
     const double ms = Millis(Clock::now() - start);
     // The base and the people below it.
-    if (entries != people + 1) throw std::runtime_error("plain search: " + std::to_string(entries) + " entries");
+    if (entries != people + 1)
+        throw std::runtime_error("plain search: " + std::to_string(entries) + " entries");
     return ms;
 }
 
@@ -184,23 +190,27 @@ int main(int argc, char** argv)
         bench::TemporaryHome home;
         std::printf("loading %zu people...\n", people);
         std::fflush(stdout);
-        std::unique_ptr<testsupport::SlapdServer> server = testsupport::SlapdServer::Bench(testsupport::PeopleLdif(people));
+        std::unique_ptr<testsupport::SlapdServer> server =
+            testsupport::SlapdServer::Bench(testsupport::PeopleLdif(people));
         bench::Toolkit toolkit(argc, argv);
-        if (!toolkit.IsOk()) return 2;
+        if (!toolkit.IsOk())
+            return 2;
         try {
             bench::PrepareProgram(server->Port(), kBase);
             uitest::ProgramSession session;
             CArbMainFrame* frame = session.OpenFrame();
-            if (!frame) throw std::runtime_error("no main window");
+            if (!frame)
+                throw std::runtime_error("no main window");
             CArbTreeView& view = *frame->GetTreeView();
             const platform::TreeItem serverItem = bench::FindServerItem(view);
-            if (!serverItem) throw std::runtime_error("no server in the tree");
+            if (!serverItem)
+                throw std::runtime_error("no server in the tree");
             // The server is opened (bound, its schema read) before the search.
             view.GetPort().SelectItem(serverItem);
             auto* node = static_cast<CDataObject*>(view.GetPort().GetItemData(serverItem));
             node->ShowContents(0);
-            uitest::RunUntil([&] { return GetRunningThreadCount() == 0 && node->IsChildrenLoaded() && !node->IsBusy(); },
-                             600000);
+            uitest::RunUntil(
+                [&] { return GetRunningThreadCount() == 0 && node->IsChildrenLoaded() && !node->IsBusy(); }, 600000);
 
             const double plain = PlainSearch(server->Port(), people);
             Figures f;
@@ -209,7 +219,8 @@ int main(int argc, char** argv)
                 wxDialog* found = nullptr;
                 uitest::RunUntil([&] { return (found = uitest::FindDialog("dialog242")) != nullptr; }, 10000);
                 auto* dialog = dynamic_cast<CSearchDlg*>(found);
-                if (!dialog) return;
+                if (!dialog)
+                    return;
                 uitest::RunUntil([&] { return dialog->IsShownOnScreen(); }, 5000);
                 f = DriveDialog(*dialog, people + 1);
                 driven = true;
@@ -218,7 +229,8 @@ int main(int argc, char** argv)
             wxCommandEvent goTo(wxEVT_MENU, ui::WxId(ids::kCmdGoToDN));
             goTo.SetEventObject(frame);
             frame->ProcessWindowEvent(goTo);
-            if (!driven) throw std::runtime_error("the search dialog did not open");
+            if (!driven)
+                throw std::runtime_error("the search dialog did not open");
             const double plainAfter = PlainSearch(server->Port(), people);
             const double p = std::min(plain, plainAfter);
             rusage usage{};
@@ -235,8 +247,9 @@ int main(int argc, char** argv)
             std::printf("peak memory (resident):           %8.1f MB\n", usage.ru_maxrss / 1024.0);
             const double rows = static_cast<double>(std::max<size_t>(f.rows, 1));
             const double perRow = (double(f.live) - double(f.idle)) / rows;
-            std::printf("memory per result row over idle:  %8.0f bytes live, %.0f at peak (idle %.1f MB; goal: under 400)\n",
-                        perRow, (double(f.peak) - double(f.idle)) / rows, f.idle / 1e6);
+            std::printf(
+                "memory per result row over idle:  %8.0f bytes live, %.0f at peak (idle %.1f MB; goal: under 400)\n",
+                perRow, (double(f.peak) - double(f.idle)) / rows, f.idle / 1e6);
             std::printf("Stop after %zu rows to idle:      %8.1f ms (goal: under 500)\n", f.stoppedRows, f.stop);
             std::printf("search-window: ratio %.2f stall %.1f ms stop %.1f ms bytes-per-row %.0f\n", f.lastRow / p,
                         f.stall, f.stop, perRow);

@@ -37,8 +37,8 @@ using bench::Clock;
 using bench::Millis;
 
 struct Round {
-    double open = 0;          // the command to the sheet up
-    double longestStall = 0;  // the timer's longest gap beyond its period
+    double open = 0;         // the command to the sheet up
+    double longestStall = 0; // the timer's longest gap beyond its period
 };
 
 class SheetRound : public wxTimer {
@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     const size_t count = argc > 2 ? static_cast<size_t>(std::atol(argv[2])) : 10000;
 
     bench::TempHome home;
-    if (!home.IsOk()) return 1;
+    if (!home.IsOk())
+        return 1;
 
     int status = 0;
     {
@@ -111,7 +112,8 @@ int main(int argc, char** argv)
             return 2;
         }
         try {
-            if (!platform::ResourceLibrary::Current().LoadDefault()) throw std::runtime_error("no resource library");
+            if (!platform::ResourceLibrary::Current().LoadDefault())
+                throw std::runtime_error("no resource library");
             SetPropertySheetPort(std::make_shared<ui::WxPropertySheet>());
             CServerProfile profile;
             profile.SetHostName(L"ldap.example");
@@ -130,7 +132,7 @@ int main(int argc, char** argv)
                 SheetRound round(rows);
                 Round r = round.Run();
                 if (i == 0)
-                    continue;  // the resources, once per run
+                    continue; // the resources, once per run
                 std::printf("round %d: sheet up %7.1f ms, longest stall %6.1f ms\n", i, r.open, r.longestStall);
                 open.push_back(r.open);
                 stall.push_back(r.longestStall);

@@ -25,7 +25,7 @@ std::unique_ptr<LDAPEntryResponse> AsEntry(std::unique_ptr<LDAPResponse>& respon
     return std::unique_ptr<LDAPEntryResponse>(static_cast<LDAPEntryResponse*>(response.release()));
 }
 
-}  // namespace
+} // namespace
 
 CLDAPFetchThread::CLDAPFetchThread() = default;
 
@@ -85,9 +85,7 @@ bool CLDAPFetchThread::RunSearch(const std::string& baseDN, int scope, const std
             return false;
         }
         switch (response->GetMessageType()) {
-        case kLDAPSearchEntry:
-            onEntry(AsEntry(response));
-            break;
+        case kLDAPSearchEntry: onEntry(AsEntry(response)); break;
         case kLDAPSearchResult: {
             int code = ResultCodeOf(*response);
             DeleteCurrentQueue();

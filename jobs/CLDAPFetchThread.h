@@ -62,7 +62,8 @@ protected:
     // the answers end without one, or at a reference when stopAtReference.
     // Throws LDAPException for any other result.
     bool RunSearch(const std::string& baseDN, int scope, const std::string& filter, const StringList& attributes,
-                   bool stopAtReference, const std::function<void(std::unique_ptr<arbldap::LDAPEntryResponse>)>& onEntry);
+                   bool stopAtReference,
+                   const std::function<void(std::unique_ptr<arbldap::LDAPEntryResponse>)>& onEntry);
 
 private:
     // The next response of the current queue at a safe point; null when the

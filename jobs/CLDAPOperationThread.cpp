@@ -53,7 +53,7 @@ int FindNodeRow(IJobNode& node)
     return list->FindItemByData(node.GetItemData());
 }
 
-}  // namespace
+} // namespace
 
 CLDAPOperationThread::CLDAPOperationThread(IJobNode* node, std::unique_ptr<CProgressDlg> progress)
     : m_node(node), m_progress(std::move(progress))

@@ -95,7 +95,7 @@ void LogUnexpected(const char* where, const char* what)
     LogLine(line);
 }
 
-}  // namespace
+} // namespace
 
 CLDAPThread::CLDAPThread() = default;
 

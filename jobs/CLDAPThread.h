@@ -132,10 +132,10 @@ protected:
     virtual void OnCancelSeen();
 
     enum class CancelOutcome {
-        Refused,    // cancelled already, not started, or ending by itself
-        Held,       // marked while the worker stood at a safe point
-        NotWaited,  // marked without waiting (UI thread, or asked not to wait)
-        GaveUp,     // marked after no safe point came within the limit
+        Refused,   // cancelled already, not started, or ending by itself
+        Held,      // marked while the worker stood at a safe point
+        NotWaited, // marked without waiting (UI thread, or asked not to wait)
+        GaveUp,    // marked after no safe point came within the limit
     };
     // The common part of every cancel.
     CancelOutcome CancelAtSafePoint(bool wait);
@@ -152,7 +152,7 @@ private:
     bool m_atSafePoint = false;
     bool m_exitStarted = false;
     std::atomic<bool> m_cancelled{false};
-    std::unique_ptr<arbldap::LDAPResultQueue> m_queue;  // under m_stateLock
+    std::unique_ptr<arbldap::LDAPResultQueue> m_queue; // under m_stateLock
 
     std::unique_ptr<arbldap::LDAPResponse> m_keptResponse;
     std::atomic<bool> m_exitDone{false};

@@ -9,7 +9,7 @@ namespace {
 // Gap between the window and the desktop's bottom edge (room for a taskbar).
 constexpr int kBottomGap = 30;
 
-}  // namespace
+} // namespace
 
 ProgressPoint BottomRightPosition(const ProgressRect& desktop, int width, int height)
 {
@@ -21,8 +21,7 @@ ProgressPoint BottomRightPosition(const ProgressRect& desktop, int width, int he
 
 CProgressDlg::~CProgressDlg() = default;
 
-bool CProgressDlg::ShowStatus(const std::wstring& caption, const std::wstring& mainText, int animation,
-                              IJobNode* node)
+bool CProgressDlg::ShowStatus(const std::wstring& caption, const std::wstring& mainText, int animation, IJobNode* node)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);

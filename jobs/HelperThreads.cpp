@@ -7,7 +7,7 @@ namespace {
 // Trivially destructible: a helper may still count down at the process's end.
 std::atomic<int> g_running{0};
 
-}  // namespace
+} // namespace
 
 HelperThreadScope::HelperThreadScope()
 {

@@ -26,7 +26,8 @@ long LibraryRDNCount(const std::string& dn)
         return -1;
     long n = 0;
     if (parsed)
-        while (parsed.get()[n]) ++n;
+        while (parsed.get()[n])
+            ++n;
     return n;
 }
 
@@ -36,15 +37,17 @@ bool Cut(const std::string& dn, std::vector<std::string>& out, size_t maxParts =
     const size_t n = dn.size();
     size_t i = 0;
     for (;;) {
-        while (i < n && IsDNBlank(dn[i])) ++i;
+        while (i < n && IsDNBlank(dn[i]))
+            ++i;
         const size_t start = i;
-        size_t end = i;  // one past the last byte that is not a droppable blank
+        size_t end = i; // one past the last byte that is not a droppable blank
         bool quoted = false;
         bool hasEquals = false;
         for (; i < n; ++i) {
             const char c = dn[i];
             if (c == '\\') {
-                if (i + 1 >= n) return false;
+                if (i + 1 >= n)
+                    return false;
                 ++i;
                 end = i + 1;
             } else if (c == '"') {
@@ -55,8 +58,10 @@ bool Cut(const std::string& dn, std::vector<std::string>& out, size_t maxParts =
             } else if (c == ',' || c == ';') {
                 break;
             } else {
-                if (c == '=') hasEquals = true;
-                if (!IsDNBlank(c)) end = i + 1;
+                if (c == '=')
+                    hasEquals = true;
+                if (!IsDNBlank(c))
+                    end = i + 1;
             }
         }
         if (quoted || end == start || !hasEquals)
@@ -64,7 +69,7 @@ bool Cut(const std::string& dn, std::vector<std::string>& out, size_t maxParts =
         out.emplace_back(dn, start, end - start);
         if (i >= n || out.size() == maxParts)
             return true;
-        ++i;  // a separator must be followed by another RDN
+        ++i; // a separator must be followed by another RDN
     }
 }
 
@@ -82,7 +87,8 @@ bool IsDigit(char c)
 bool AllPlain(const std::vector<std::string>& rdns)
 {
     for (const std::string& rdn : rdns)
-        if (!IsPlainRDN(rdn)) return false;
+        if (!IsPlainRDN(rdn))
+            return false;
     return true;
 }
 
@@ -94,12 +100,14 @@ bool IsPlainRDN(const std::string& rdn)
     if (equals == 0 || equals == std::string::npos || equals + 1 >= rdn.size() || !IsAlpha(rdn[0]))
         return false;
     for (size_t i = 1; i < equals; ++i)
-        if (!IsAlpha(rdn[i]) && !IsDigit(rdn[i]) && rdn[i] != '-') return false;
+        if (!IsAlpha(rdn[i]) && !IsDigit(rdn[i]) && rdn[i] != '-')
+            return false;
     if (rdn[equals + 1] == ' ' || rdn.back() == ' ')
         return false;
     for (size_t i = equals + 1; i < rdn.size(); ++i) {
         const char c = rdn[i];
-        if (!IsAlpha(c) && !IsDigit(c) && c != ' ' && c != '_' && c != '.' && c != '@' && c != '-') return false;
+        if (!IsAlpha(c) && !IsDigit(c) && c != ' ' && c != '_' && c != '.' && c != '@' && c != '-')
+            return false;
     }
     return true;
 }
@@ -163,8 +171,10 @@ bool SplitDNToList(const std::string& dn, StringList& list)
 {
     list.Clear();
     std::vector<std::string> rdns;
-    if (!SplitDN(dn, rdns)) return false;
-    for (std::string& rdn : rdns) list.Add(std::move(rdn));
+    if (!SplitDN(dn, rdns))
+        return false;
+    for (std::string& rdn : rdns)
+        list.Add(std::move(rdn));
     return !list.IsEmpty();
 }
 

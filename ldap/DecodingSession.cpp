@@ -26,7 +26,7 @@ std::unique_ptr<LDAP, SessionCloser> OpenDecodingSession()
     return session;
 }
 
-}  // namespace
+} // namespace
 
 LDAP* DecodingSession()
 {

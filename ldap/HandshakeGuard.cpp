@@ -79,8 +79,8 @@ HandshakeGuard::End HandshakeGuard::Run(LDAP* session, std::chrono::steady_clock
         m_socket = -1;
     }
     const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = limit >= Clock::time_point::max() - start ? Clock::time_point::max()
-                                                                                  : start + limit;
+    const Clock::time_point deadline =
+        limit >= Clock::time_point::max() - start ? Clock::time_point::max() : start + limit;
     std::thread watcher([this, deadline, cancelled] {
         std::unique_lock<std::mutex> lock(m_lock);
         while (!m_connectDone) {

@@ -50,7 +50,7 @@ private:
     bool m_guarding = false;
     bool m_connectDone = false;
     End m_end = End::Finished;
-    int m_socket = -1;  // a duplicate of the connection's socket, ours to close
+    int m_socket = -1; // a duplicate of the connection's socket, ours to close
 };
 
 } // namespace arbldap

@@ -66,10 +66,10 @@ public:
     bool operator!=(const LDAPAttribute& other) const { return !(*this == other); }
 
 private:
-    friend class LDAPAttributeList;  // reads an entry's attributes into one shared buffer
+    friend class LDAPAttributeList; // reads an entry's attributes into one shared buffer
     explicit LDAPAttribute(LDAPValueList&& values) : m_values(std::move(values)) {}
 
-    LDAPValueList m_values;  // with the name
+    LDAPValueList m_values; // with the name
 };
 
 // The name and a line end, then each value indented by three blanks on its own

@@ -24,7 +24,7 @@ std::string_view View(const berval& value)
     return std::string_view(value.bv_val, value.bv_len);
 }
 
-}  // namespace
+} // namespace
 
 LDAPAttributeList::LDAPAttributeList(LDAPMessage* entry, const LDAPConnection& connection)
 {
@@ -76,7 +76,7 @@ void LDAPAttributeList::Read(LDAP* session, LDAPMessage* entry, std::string* dn)
                 throw LDAPException(LDAP_DECODING_ERROR);
             packer.AddValue(View(value));
         }
-        if (!last)  // no set of values
+        if (!last) // no set of values
             throw LDAPException(LDAP_DECODING_ERROR);
     }
 

@@ -85,7 +85,8 @@ bool PeerClosed(ber_socket_t fd)
 platform::TrustStore TrustedAuthorities(const std::string& certificatePath)
 {
     const std::string caFile = certificatePath + kTrustedCAFile;
-    if (::access(caFile.c_str(), F_OK) == 0) return platform::TrustStore{caFile, std::string()};
+    if (::access(caFile.c_str(), F_OK) == 0)
+        return platform::TrustStore{caFile, std::string()};
     return platform::GetSystemTrustStore();
 }
 
@@ -94,7 +95,7 @@ const char* OrNull(const std::string& text)
     return text.empty() ? nullptr : text.c_str();
 }
 
-}  // namespace
+} // namespace
 
 std::chrono::milliseconds GetLDAPNetworkTimeout()
 {
@@ -145,7 +146,9 @@ void LDAPConnection::SessionCloser::operator()(LDAP* session) const
 }
 
 LDAPConnection::LDAPConnection(const std::string& host, int port)
-    : m_host(host), m_port(port), m_reads(std::make_unique<SessionReads>()),
+    : m_host(host),
+      m_port(port),
+      m_reads(std::make_unique<SessionReads>()),
       m_handshake(std::make_unique<HandshakeGuard>())
 {
     m_session = OpenSession(false);
@@ -397,9 +400,9 @@ void LDAPConnection::EnsureConnection(FirstConnect firstConnect, const std::atom
     m_dropped = false;
 }
 
-std::unique_ptr<LDAPResultQueue> LDAPConnection::Search(const std::string& base, int scope,
-                                                        const std::string& filter, const StringList& attributes,
-                                                        bool attributesOnly, const LDAPOperationOptions* options)
+std::unique_ptr<LDAPResultQueue> LDAPConnection::Search(const std::string& base, int scope, const std::string& filter,
+                                                        const StringList& attributes, bool attributesOnly,
+                                                        const LDAPOperationOptions* options)
 {
     return LDAPResultQueue::Start(
         std::make_unique<LDAPSearchRequest>(base, scope, filter, attributes, attributesOnly, this, options));
@@ -455,8 +458,8 @@ void LDAPConnection::ConnectSSL(const std::atomic<bool>* cancelled) const
     HandshakeGuard::End end;
     {
         TlsTraceCapture trace;
-        end = m_handshake->Run(m_session.get(), BindWaitLimit(options ? *options : LDAPOperationOptions()),
-                               cancelled, [this, &rc] { rc = ldap_connect(m_session.get()); });
+        end = m_handshake->Run(m_session.get(), BindWaitLimit(options ? *options : LDAPOperationOptions()), cancelled,
+                               [this, &rc] { rc = ldap_connect(m_session.get()); });
         reason = trace.GetReason();
     }
     if (end == HandshakeGuard::End::Cancelled)
@@ -491,8 +494,8 @@ void LDAPConnection::Abandon(LDAPResultQueue* queue)
         queue->AbandonAll();
 }
 
-int LDAPConnection::BindAndWait(const std::string& dn, const std::string& password,
-                                const LDAPOperationOptions* options, const std::atomic<bool>* cancelled)
+int LDAPConnection::BindAndWait(const std::string& dn, const std::string& password, const LDAPOperationOptions* options,
+                                const std::atomic<bool>* cancelled)
 {
     LDAP* session = m_session.get();
     if (!session)

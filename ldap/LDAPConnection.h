@@ -179,9 +179,8 @@ public:
     // when it is spent are not tried (lastError 85).
     // Throws CBreakException once *cancelled is set: before each URL and
     // each bind, and while waiting for a bind's answer.
-    LDAPConnectionPtr ConnectToReferral(const LDAPUrlList& urls, int& usedUrl,
-                                        const LDAPOperationOptions* options, int* lastError = nullptr,
-                                        const std::atomic<bool>* cancelled = nullptr);
+    LDAPConnectionPtr ConnectToReferral(const LDAPUrlList& urls, int& usedUrl, const LDAPOperationOptions* options,
+                                        int* lastError = nullptr, const std::atomic<bool>* cancelled = nullptr);
 
 protected:
     virtual ~LDAPConnection();
@@ -218,7 +217,7 @@ private:
 
     mutable std::mutex m_credentialsLock;
     std::shared_ptr<const LDAPCredentials> m_credentials;
-    std::shared_ptr<const LDAPSimpleAuth> m_identity;  // under m_credentialsLock
+    std::shared_ptr<const LDAPSimpleAuth> m_identity; // under m_credentialsLock
     std::mutex m_sendLock;
     // Held while Connect looks at the session's connection and restores it.
     std::mutex m_connectLock;

@@ -34,7 +34,8 @@ bool LDAPControl::operator==(const LDAPControl& other) const
 ::ldapcontrol* LDAPControl::ToSDK() const
 {
     auto* record = static_cast<::LDAPControl*>(std::calloc(1, sizeof(::LDAPControl)));
-    if (!record) throw std::bad_alloc();
+    if (!record)
+        throw std::bad_alloc();
 
     record->ldctl_oid = static_cast<char*>(std::malloc(m_oid.size() + 1));
     if (!record->ldctl_oid) {
@@ -58,7 +59,8 @@ bool LDAPControl::operator==(const LDAPControl& other) const
 
 LDAPControlList::LDAPControlList(const ::ldapcontrol* const* controls)
 {
-    if (!controls) return;
+    if (!controls)
+        return;
     for (const ::ldapcontrol* const* p = controls; *p; ++p) {
         const ::LDAPControl& c = **p;
         m_controls.emplace_back(c.ldctl_oid, c.ldctl_iscritical != 0, c.ldctl_value.bv_val,
@@ -68,28 +70,31 @@ LDAPControlList::LDAPControlList(const ::ldapcontrol* const* controls)
 
 bool LDAPControlList::RemoveAt(size_t index)
 {
-    if (index >= m_controls.size()) return false;
+    if (index >= m_controls.size())
+        return false;
     m_controls.erase(m_controls.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
 
 ::ldapcontrol** LDAPControlList::ToSDKArray() const
 {
-    if (m_controls.empty()) return nullptr;
+    if (m_controls.empty())
+        return nullptr;
 
-    SDKControlArrayPtr array(static_cast<::ldapcontrol**>(
-        std::calloc(m_controls.size() + 1, sizeof(::ldapcontrol*))));
-    if (!array) throw std::bad_alloc();
+    SDKControlArrayPtr array(static_cast<::ldapcontrol**>(std::calloc(m_controls.size() + 1, sizeof(::ldapcontrol*))));
+    if (!array)
+        throw std::bad_alloc();
     size_t next = 0;
     for (const LDAPControl& control : m_controls)
         if (control.IsEnabled())
-            array.get()[next++] = control.ToSDK();  // the slots after it stay null
+            array.get()[next++] = control.ToSDK(); // the slots after it stay null
     return array.release();
 }
 
 void FreeSDKControl(::ldapcontrol* control)
 {
-    if (!control) return;
+    if (!control)
+        return;
     std::free(control->ldctl_oid);
     std::free(control->ldctl_value.bv_val);
     std::free(control);
@@ -97,7 +102,8 @@ void FreeSDKControl(::ldapcontrol* control)
 
 void FreeSDKControlArray(::ldapcontrol** controls)
 {
-    if (!controls) return;
+    if (!controls)
+        return;
     for (::ldapcontrol** p = controls; *p; ++p)
         FreeSDKControl(*p);
     std::free(controls);

@@ -155,7 +155,8 @@ void LDAPDN::ComposeText()
 {
     std::string text;
     for (size_t i = 0; i < m_parts.size(); ++i) {
-        if (i) text += ',';
+        if (i)
+            text += ',';
         text += m_parts[i].GetText();
     }
     m_text = std::move(text);

@@ -64,7 +64,7 @@ const LDAPAttributeList& NoAttributes()
     return none;
 }
 
-}  // namespace
+} // namespace
 
 LDAPAttributeList& LDAPEntry::GetAttributes()
 {

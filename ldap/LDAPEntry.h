@@ -48,7 +48,7 @@ public:
     void Dump(std::wostream& os) const;
 
 private:
-    std::unique_ptr<LDAPAttributeList> m_attributes;  // null only once moved from: no attributes
+    std::unique_ptr<LDAPAttributeList> m_attributes; // null only once moved from: no attributes
     std::string m_dn;
 };
 

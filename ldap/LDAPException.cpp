@@ -12,10 +12,10 @@ namespace arbldap {
 namespace {
 
 constexpr int kClientCodeBase = 80;
-constexpr int kFirstClientCode = -17;  // LDAP_REFERRAL_LIMIT_EXCEEDED
-constexpr int kLastClientCode = -1;    // LDAP_SERVER_DOWN
+constexpr int kFirstClientCode = -17; // LDAP_REFERRAL_LIMIT_EXCEEDED
+constexpr int kLastClientCode = -1;   // LDAP_SERVER_DOWN
 
-}  // namespace
+} // namespace
 
 int MapLDAPResultCode(int libraryCode)
 {
@@ -34,9 +34,7 @@ std::string GetLDAPErrorText(int resultCode)
 }
 
 LDAPException::LDAPException(int resultCode, const std::string& message)
-    : m_resultCode(MapLDAPResultCode(resultCode)),
-      m_resultText(GetLDAPErrorText(m_resultCode)),
-      m_message(message)
+    : m_resultCode(MapLDAPResultCode(resultCode)), m_resultText(GetLDAPErrorText(m_resultCode)), m_message(message)
 {
 }
 

@@ -8,8 +8,7 @@ namespace arbldap {
 
 class LDAPModification : public LDAPAttribute {
 public:
-    LDAPModification(const LDAPAttribute& attribute, int operation)
-        : LDAPAttribute(attribute), m_operation(operation)
+    LDAPModification(const LDAPAttribute& attribute, int operation) : LDAPAttribute(attribute), m_operation(operation)
     {
     }
 

@@ -9,7 +9,7 @@ std::unique_ptr<LDAPControlList> CopyOf(const LDAPControlList* list)
     return list ? std::make_unique<LDAPControlList>(*list) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 LDAPOperationOptions::LDAPOperationOptions() = default;
 
@@ -55,7 +55,8 @@ void LDAPOperationOptions::SetClientControls(const LDAPControlList* controls)
 
 std::unique_ptr<timeval> LDAPOperationOptions::MakeTimeout() const
 {
-    if (m_timeLimit == 0) return nullptr;
+    if (m_timeLimit == 0)
+        return nullptr;
     auto timeout = std::make_unique<timeval>();
     timeout->tv_sec = m_timeLimit;
     timeout->tv_usec = 0;

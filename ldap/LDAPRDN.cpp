@@ -10,9 +10,12 @@ namespace {
 
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return 0;
 }
 
@@ -36,10 +39,14 @@ void AppendHexEscape(std::string& out, unsigned char c)
 bool IsDNSpecialChar(char c)
 {
     switch (c) {
-    case ',': case '=': case '+': case '<': case '>': case '#': case ';':
-        return true;
-    default:
-        return false;
+    case ',':
+    case '=':
+    case '+':
+    case '<':
+    case '>':
+    case '#':
+    case ';': return true;
+    default: return false;
     }
 }
 
@@ -89,7 +96,7 @@ void LDAPRDN::Parse()
     for (; i < n; ++i) {
         const char c = t[i];
         if (c == '"')
-            continue;  // quotes only group
+            continue; // quotes only group
         if (c != '\\') {
             m_value += c;
             continue;

@@ -48,13 +48,13 @@ std::string ReferredDN(const LDAPUrl& url, const std::string& dn)
     return url.GetDN().empty() ? dn : url.GetDN();
 }
 
-}  // namespace
+} // namespace
 
-LDAPRequest::LDAPRequest(int operation, LDAPConnection* connection, const LDAPOperationOptions* options,
-                         bool referred, LDAPRequest* parent)
+LDAPRequest::LDAPRequest(int operation, LDAPConnection* connection, const LDAPOperationOptions* options, bool referred,
+                         LDAPRequest* parent)
     : m_referred(referred),
       m_operation(operation),
-      m_options(options                    ? *options
+      m_options(options                                  ? *options
                 : connection && connection->GetOptions() ? *connection->GetOptions()
                                                          : LDAPOperationOptions()),
       m_connection(connection),
@@ -132,8 +132,8 @@ bool LDAPRequest::IsInLoop() const
 
 // Add
 
-LDAPAddRequest::LDAPAddRequest(const LDAPEntry& entry, LDAPConnection* connection,
-                               const LDAPOperationOptions* options, bool referred, LDAPRequest* parent)
+LDAPAddRequest::LDAPAddRequest(const LDAPEntry& entry, LDAPConnection* connection, const LDAPOperationOptions* options,
+                               bool referred, LDAPRequest* parent)
     : LDAPRequest(kAdd, connection, options, referred, parent), m_entry(entry)
 {
 }
@@ -189,8 +189,8 @@ std::unique_ptr<LDAPRequest> LDAPBindRequest::MakeReferred(LDAPConnection*, cons
 // Compare
 
 LDAPCompareRequest::LDAPCompareRequest(const std::string& dn, const LDAPAttribute& attribute,
-                                       LDAPConnection* connection, const LDAPOperationOptions* options,
-                                       bool referred, LDAPRequest* parent)
+                                       LDAPConnection* connection, const LDAPOperationOptions* options, bool referred,
+                                       LDAPRequest* parent)
     : LDAPRequest(kCompare, connection, options, referred, parent), m_dn(dn), m_attribute(attribute)
 {
 }
@@ -211,8 +211,8 @@ void LDAPCompareRequest::Send()
 std::unique_ptr<LDAPRequest> LDAPCompareRequest::MakeReferred(LDAPConnection* connection, const LDAPUrl& url,
                                                               const LDAPResponse&)
 {
-    return std::make_unique<LDAPCompareRequest>(ReferredDN(url, m_dn), m_attribute, connection, &GetOptions(),
-                                                true, this);
+    return std::make_unique<LDAPCompareRequest>(ReferredDN(url, m_dn), m_attribute, connection, &GetOptions(), true,
+                                                this);
 }
 
 // Delete
@@ -240,9 +240,8 @@ std::unique_ptr<LDAPRequest> LDAPDeleteRequest::MakeReferred(LDAPConnection* con
 
 // Extended
 
-LDAPExtendedRequest::LDAPExtendedRequest(const std::string& oid, const std::string& value,
-                                         LDAPConnection* connection, const LDAPOperationOptions* options,
-                                         bool referred, LDAPRequest* parent)
+LDAPExtendedRequest::LDAPExtendedRequest(const std::string& oid, const std::string& value, LDAPConnection* connection,
+                                         const LDAPOperationOptions* options, bool referred, LDAPRequest* parent)
     : LDAPRequest(kExtended, connection, options, referred, parent), m_oid(oid), m_value(value)
 {
 }
@@ -253,8 +252,8 @@ void LDAPExtendedRequest::Send()
     Controls controls(GetOptions());
     berval value = BerOf(m_value);
     int msgid = -1;
-    int rc = ldap_extended_operation(session, m_oid.c_str(), m_value.empty() ? nullptr : &value,
-                                     controls.server.get(), controls.client.get(), &msgid);
+    int rc = ldap_extended_operation(session, m_oid.c_str(), m_value.empty() ? nullptr : &value, controls.server.get(),
+                                     controls.client.get(), &msgid);
     Sent(rc, msgid);
 }
 
@@ -266,9 +265,9 @@ std::unique_ptr<LDAPRequest> LDAPExtendedRequest::MakeReferred(LDAPConnection* c
 
 // Rename
 
-LDAPRenameRequest::LDAPRenameRequest(const std::string& dn, const std::string& newRDN,
-                                     const std::string& newParent, bool deleteOldRDN, LDAPConnection* connection,
-                                     const LDAPOperationOptions* options, bool referred, LDAPRequest* parent)
+LDAPRenameRequest::LDAPRenameRequest(const std::string& dn, const std::string& newRDN, const std::string& newParent,
+                                     bool deleteOldRDN, LDAPConnection* connection, const LDAPOperationOptions* options,
+                                     bool referred, LDAPRequest* parent)
     : LDAPRequest(kRename, connection, options, referred, parent),
       m_dn(dn),
       m_newRDN(newRDN),
@@ -293,15 +292,15 @@ void LDAPRenameRequest::Send()
 std::unique_ptr<LDAPRequest> LDAPRenameRequest::MakeReferred(LDAPConnection* connection, const LDAPUrl& url,
                                                              const LDAPResponse&)
 {
-    return std::make_unique<LDAPRenameRequest>(ReferredDN(url, m_dn), m_newRDN, m_newParent, m_deleteOldRDN,
-                                               connection, &GetOptions(), true, this);
+    return std::make_unique<LDAPRenameRequest>(ReferredDN(url, m_dn), m_newRDN, m_newParent, m_deleteOldRDN, connection,
+                                               &GetOptions(), true, this);
 }
 
 // Modify
 
 LDAPModifyRequest::LDAPModifyRequest(const std::string& dn, const LDAPModificationList& modifications,
-                                     LDAPConnection* connection, const LDAPOperationOptions* options,
-                                     bool referred, LDAPRequest* parent)
+                                     LDAPConnection* connection, const LDAPOperationOptions* options, bool referred,
+                                     LDAPRequest* parent)
     : LDAPRequest(kModify, connection, options, referred, parent), m_dn(dn), m_modifications(modifications)
 {
 }
@@ -312,16 +311,15 @@ void LDAPModifyRequest::Send()
     Controls controls(GetOptions());
     std::unique_ptr<LDAPMod*[], ModArrayFree> mods(m_modifications.ToLDAPModArray());
     int msgid = -1;
-    int rc = ldap_modify_ext(session, m_dn.c_str(), mods.get(), controls.server.get(), controls.client.get(),
-                             &msgid);
+    int rc = ldap_modify_ext(session, m_dn.c_str(), mods.get(), controls.server.get(), controls.client.get(), &msgid);
     Sent(rc, msgid);
 }
 
 std::unique_ptr<LDAPRequest> LDAPModifyRequest::MakeReferred(LDAPConnection* connection, const LDAPUrl& url,
                                                              const LDAPResponse&)
 {
-    return std::make_unique<LDAPModifyRequest>(ReferredDN(url, m_dn), m_modifications, connection, &GetOptions(),
-                                               true, this);
+    return std::make_unique<LDAPModifyRequest>(ReferredDN(url, m_dn), m_modifications, connection, &GetOptions(), true,
+                                               this);
 }
 
 // Search
@@ -349,9 +347,9 @@ void LDAPSearchRequest::Send()
     int deref = options.GetDeref();
     std::lock_guard<std::mutex> lock(GetConnection()->GetSendLock());
     ldap_set_option(session, LDAP_OPT_DEREF, &deref);
-    int rc = ldap_search_ext(session, m_base.c_str(), m_scope, m_filter.c_str(), attributes.get(),
-                             m_attributesOnly ? 1 : 0, controls.server.get(), controls.client.get(), timeout.get(),
-                             options.GetSizeLimit(), &msgid);
+    int rc =
+        ldap_search_ext(session, m_base.c_str(), m_scope, m_filter.c_str(), attributes.get(), m_attributesOnly ? 1 : 0,
+                        controls.server.get(), controls.client.get(), timeout.get(), options.GetSizeLimit(), &msgid);
     Sent(rc, msgid);
 }
 
@@ -364,13 +362,12 @@ bool LDAPSearchRequest::IsSame(const LDAPRequest& other) const
 std::unique_ptr<LDAPRequest> LDAPSearchRequest::MakeReferred(LDAPConnection* connection, const LDAPUrl& url,
                                                              const LDAPResponse& response)
 {
-    int scope = response.GetMessageType() == kLDAPSearchReference && m_scope == LDAP_SCOPE_ONELEVEL
-                    ? LDAP_SCOPE_BASE
-                    : m_scope;
+    int scope =
+        response.GetMessageType() == kLDAPSearchReference && m_scope == LDAP_SCOPE_ONELEVEL ? LDAP_SCOPE_BASE : m_scope;
     // The URL parser fills in a default filter; only one the URL names counts.
     const std::string& filter = url.HasFilter() ? url.GetFilter() : m_filter;
-    return std::make_unique<LDAPSearchRequest>(ReferredDN(url, m_base), scope, filter, m_attributes,
-                                               m_attributesOnly, connection, &GetOptions(), true, this);
+    return std::make_unique<LDAPSearchRequest>(ReferredDN(url, m_base), scope, filter, m_attributes, m_attributesOnly,
+                                               connection, &GetOptions(), true, this);
 }
 
 } // namespace arbldap

@@ -147,7 +147,7 @@ protected:
 private:
     std::string m_dn;
     std::string m_password;
-    std::string m_mechanism;  // always empty: simple bind
+    std::string m_mechanism; // always empty: simple bind
 };
 
 class LDAPCompareRequest : public LDAPRequest {
@@ -203,9 +203,9 @@ private:
 
 class LDAPRenameRequest : public LDAPRequest {
 public:
-    LDAPRenameRequest(const std::string& dn, const std::string& newRDN, const std::string& newParent,
-                      bool deleteOldRDN, LDAPConnection* connection, const LDAPOperationOptions* options,
-                      bool referred = false, LDAPRequest* parent = nullptr);
+    LDAPRenameRequest(const std::string& dn, const std::string& newRDN, const std::string& newParent, bool deleteOldRDN,
+                      LDAPConnection* connection, const LDAPOperationOptions* options, bool referred = false,
+                      LDAPRequest* parent = nullptr);
     LDAPRenameRequest(const LDAPRenameRequest&) = default;
     void Send() override;
     std::string GetTargetDN() const override { return m_dn; }
@@ -224,9 +224,8 @@ private:
 
 class LDAPModifyRequest : public LDAPRequest {
 public:
-    LDAPModifyRequest(const std::string& dn, const LDAPModificationList& modifications,
-                      LDAPConnection* connection, const LDAPOperationOptions* options, bool referred = false,
-                      LDAPRequest* parent = nullptr);
+    LDAPModifyRequest(const std::string& dn, const LDAPModificationList& modifications, LDAPConnection* connection,
+                      const LDAPOperationOptions* options, bool referred = false, LDAPRequest* parent = nullptr);
     LDAPModifyRequest(const LDAPModifyRequest&) = default;
     void Send() override;
     std::string GetTargetDN() const override { return m_dn; }
@@ -244,9 +243,9 @@ private:
 class LDAPSearchRequest : public LDAPRequest {
 public:
     // An empty filter becomes "(objectClass=*)".
-    LDAPSearchRequest(const std::string& base, int scope, const std::string& filter,
-                      const StringList& attributes, bool attributesOnly, LDAPConnection* connection,
-                      const LDAPOperationOptions* options, bool referred = false, LDAPRequest* parent = nullptr);
+    LDAPSearchRequest(const std::string& base, int scope, const std::string& filter, const StringList& attributes,
+                      bool attributesOnly, LDAPConnection* connection, const LDAPOperationOptions* options,
+                      bool referred = false, LDAPRequest* parent = nullptr);
     LDAPSearchRequest(const LDAPSearchRequest&) = default;
     void Send() override;
     bool IsSame(const LDAPRequest& other) const override;

@@ -51,7 +51,7 @@ LDAPUrlList UrlsOf(char** texts)
     return urls;
 }
 
-}  // namespace
+} // namespace
 
 void LDAPResponse::TakeControls(::ldapcontrol** controls)
 {
@@ -69,14 +69,10 @@ std::unique_ptr<LDAPResponse> LDAPResponse::Create(const LDAPRequest& request, L
     if (!session || !message)
         throw LDAPException(LDAP_PARAM_ERROR);
     switch (ldap_msgtype(message)) {
-    case kLDAPSearchEntry:
-        return std::make_unique<LDAPEntryResponse>(*connection, message);
-    case kLDAPSearchReference:
-        return std::make_unique<LDAPReferenceResponse>(session, message);
-    case kLDAPExtendedResult:
-        return std::make_unique<LDAPExtendedResponse>(session, message);
-    default:
-        return std::make_unique<LDAPResultResponse>(session, message);
+    case kLDAPSearchEntry: return std::make_unique<LDAPEntryResponse>(*connection, message);
+    case kLDAPSearchReference: return std::make_unique<LDAPReferenceResponse>(session, message);
+    case kLDAPExtendedResult: return std::make_unique<LDAPExtendedResponse>(session, message);
+    default: return std::make_unique<LDAPResultResponse>(session, message);
     }
 }
 
@@ -131,8 +127,7 @@ void LDAPResultResponse::Dump(std::wostream& os) const
        << Utf8ToWideString(m_matchedDN) << L"ErrMsg: " << Utf8ToWideString(m_errorMessage);
 }
 
-LDAPExtendedResponse::LDAPExtendedResponse(LDAP* session, LDAPMessage* message)
-    : LDAPResultResponse(session, message)
+LDAPExtendedResponse::LDAPExtendedResponse(LDAP* session, LDAPMessage* message) : LDAPResultResponse(session, message)
 {
     char* oid = nullptr;
     berval* value = nullptr;
@@ -147,8 +142,7 @@ LDAPExtendedResponse::LDAPExtendedResponse(LDAP* session, LDAPMessage* message)
         m_value.assign(value->bv_val, value->bv_len);
 }
 
-LDAPReferenceResponse::LDAPReferenceResponse(LDAP*, LDAPMessage* message)
-    : LDAPResponse(ldap_msgtype(message))
+LDAPReferenceResponse::LDAPReferenceResponse(LDAP*, LDAPMessage* message) : LDAPResponse(ldap_msgtype(message))
 {
     char** referrals = nullptr;
     ::LDAPControl** controls = nullptr;

@@ -61,8 +61,8 @@ public:
     // state the other requests on it share (see DecodingSession.h).
     LDAPResultResponse(LDAP* session, LDAPMessage* message);
     // A result made by the layer itself.
-    LDAPResultResponse(int messageType, int resultCode, const std::string& matchedDN,
-                       const std::string& errorMessage, const LDAPUrlList& referrals);
+    LDAPResultResponse(int messageType, int resultCode, const std::string& matchedDN, const std::string& errorMessage,
+                       const LDAPUrlList& referrals);
 
     int GetResultCode() const { return m_resultCode; }
     const std::string& GetMatchedDN() const { return m_matchedDN; }

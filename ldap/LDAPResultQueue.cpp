@@ -28,7 +28,8 @@ std::wstring UrlsText(const LDAPUrlList& urls)
 {
     std::wstring text;
     for (const LDAPUrl& url : urls) {
-        if (!text.empty()) text += L" ";
+        if (!text.empty())
+            text += L" ";
         text += Utf8ToWideString(url.GetURL());
     }
     return text;
@@ -42,7 +43,7 @@ void LogUnfollowed(const LDAPUrlList& urls, int code)
     g_logStream.flush();
 }
 
-}  // namespace
+} // namespace
 
 std::chrono::steady_clock::duration WaitLimit(const LDAPOperationOptions& options)
 {
@@ -70,7 +71,7 @@ LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bo
         auto slice = std::chrono::milliseconds(kLDAPPollMilliseconds);
         if (waitLeft && *waitLeft < slice)
             slice = std::chrono::duration_cast<std::chrono::milliseconds>(*waitLeft) + std::chrono::milliseconds(1);
-        timeval wait{0, static_cast<suseconds_t>(slice.count() * 1000)};  // a slice is below a second
+        timeval wait{0, static_cast<suseconds_t>(slice.count() * 1000)}; // a slice is below a second
         LDAPMessage* raw = nullptr;
         const Clock::time_point start = Clock::now();
         int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &wait, &raw);
@@ -148,7 +149,7 @@ void LDAPResultQueue::Cancel()
     // The whole walk under the lock: the worker that owns the queues may
     // unlink and delete one meanwhile, and does so under the same lock.
     std::lock_guard<std::mutex> lock(g_chainLock);
-    std::set<LDAPResultQueue*> seen;  // a chain that closes on itself ends here
+    std::set<LDAPResultQueue*> seen; // a chain that closes on itself ends here
     for (LDAPResultQueue* queue = this; queue && seen.insert(queue).second; queue = queue->m_next)
         queue->m_cancelled = true;
 }

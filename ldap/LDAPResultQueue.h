@@ -98,8 +98,8 @@ private:
     std::deque<LDAPRequest*> m_stack;
     std::list<std::unique_ptr<LDAPRequest>> m_owned;
     std::atomic<bool> m_cancelled{false};
-    size_t m_entriesRead = 0;  // past a few, the answers are read in gulps
-    LDAPResultQueue* m_next = nullptr;  // under the chain lock
+    size_t m_entriesRead = 0;          // past a few, the answers are read in gulps
+    LDAPResultQueue* m_next = nullptr; // under the chain lock
 };
 
 } // namespace arbldap

@@ -38,7 +38,7 @@ void Check(std::unique_ptr<LDAPResultQueue> queue)
         ThrowFor(*result);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<LDAPEntry> LDAPSearchResults::GetNextEntry()
 {
@@ -113,9 +113,8 @@ bool LDAPSyncConnection::Compare(const std::string& dn, const LDAPAttribute& att
 }
 
 std::unique_ptr<LDAPSearchResults> LDAPSyncConnection::Search(const std::string& base, int scope,
-                                                              const std::string& filter,
-                                                              const StringList& attributes, bool attributesOnly,
-                                                              const LDAPOperationOptions* options)
+                                                              const std::string& filter, const StringList& attributes,
+                                                              bool attributesOnly, const LDAPOperationOptions* options)
 {
     std::unique_ptr<LDAPResultQueue> queue =
         LDAPConnection::Search(base, scope, filter, attributes, attributesOnly, options);

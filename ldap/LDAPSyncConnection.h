@@ -61,8 +61,7 @@ public:
                          const LDAPOperationOptions* options = nullptr, std::string* responseOID = nullptr);
     // compareTrue gives true, compareFalse false; every other result, success
     // included, is a failure as above.
-    bool Compare(const std::string& dn, const LDAPAttribute& attribute,
-                 const LDAPOperationOptions* options = nullptr);
+    bool Compare(const std::string& dn, const LDAPAttribute& attribute, const LDAPOperationOptions* options = nullptr);
     // Reads up to the final result, which is handled as above.
     std::unique_ptr<LDAPSearchResults> Search(const std::string& base, int scope, const std::string& filter,
                                               const StringList& attributes, bool attributesOnly,

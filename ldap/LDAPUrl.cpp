@@ -22,7 +22,7 @@ const char* ScopeWord(int scope)
     case 0: return "base";
     case 1: return "one";
     case 2: return "sub";
-    case 3: return "children";  // the parser reads it, so it must print back
+    case 3: return "children"; // the parser reads it, so it must print back
     default: return "";
     }
 }
@@ -96,7 +96,7 @@ bool IsPortNumber(const std::string& text)
     return value >= 1;
 }
 
-}  // namespace
+} // namespace
 
 LDAPUrl::LDAPUrl(const char* url)
 {
@@ -132,9 +132,14 @@ LDAPUrl::LDAPUrl(const char* url)
     m_url = url;
 }
 
-LDAPUrl::LDAPUrl(const std::string& host, int port, const std::string& dn,
-                 const StringList& attributes, int scope, const std::string& filter)
-    : m_port(port), m_scope(scope), m_hasFilter(!filter.empty()), m_host(host), m_dn(dn), m_filter(filter),
+LDAPUrl::LDAPUrl(const std::string& host, int port, const std::string& dn, const StringList& attributes, int scope,
+                 const std::string& filter)
+    : m_port(port),
+      m_scope(scope),
+      m_hasFilter(!filter.empty()),
+      m_host(host),
+      m_dn(dn),
+      m_filter(filter),
       m_attributes(attributes)
 {
     ToString();
@@ -158,7 +163,8 @@ const std::string& LDAPUrl::ToString()
     text += "/" + Encoded(m_dn) + "?";
     bool first = true;
     for (const std::string& name : m_attributes) {
-        if (!first) text += ',';
+        if (!first)
+            text += ',';
         text += Encoded(name, ",");
         first = false;
     }
@@ -172,7 +178,8 @@ const std::string& LDAPUrl::ToString()
 
 LDAPUrlList::LDAPUrlList(const char* const* urls)
 {
-    if (!urls) return;
+    if (!urls)
+        return;
     for (const char* const* p = urls; *p; ++p)
         m_urls.emplace_back(*p);
 }

@@ -18,8 +18,8 @@ public:
     explicit LDAPUrl(const char* url);
     explicit LDAPUrl(const std::string& url) : LDAPUrl(url.c_str()) {}
     // Sets the fields, then builds the URL text with ToString.
-    LDAPUrl(const std::string& host, int port, const std::string& dn,
-            const StringList& attributes, int scope, const std::string& filter);
+    LDAPUrl(const std::string& host, int port, const std::string& dn, const StringList& attributes, int scope,
+            const std::string& filter);
 
     LDAPUrl(const LDAPUrl&) = default;
     LDAPUrl(LDAPUrl&&) = default;

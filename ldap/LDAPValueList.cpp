@@ -61,7 +61,7 @@ char* PutBytes(char* p, std::string_view bytes)
     return p + bytes.size();
 }
 
-}  // namespace
+} // namespace
 
 void LDAPValueList::const_iterator::Load()
 {
@@ -136,8 +136,7 @@ bool LDAPValueList::operator==(const LDAPValueList& other) const
     const char* start = ValuesStart();
     const char* otherStart = other.ValuesStart();
     size_t length = RecordEnd() - start;
-    return length == static_cast<size_t>(other.RecordEnd() - otherStart) &&
-           std::memcmp(start, otherStart, length) == 0;
+    return length == static_cast<size_t>(other.RecordEnd() - otherStart) && std::memcmp(start, otherStart, length) == 0;
 }
 
 const char* LDAPValueList::RecordStart() const
@@ -193,7 +192,7 @@ void LDAPValueList::Reserve(size_t extra)
     if (m_buffer)
         std::memcpy(own->Data(), start, length);
     else
-        own->Data()[0] = 0;  // no name
+        own->Data()[0] = 0; // no name
     own->size = static_cast<uint32_t>(length);
     Buffer::Release(m_buffer);
     m_buffer = own;

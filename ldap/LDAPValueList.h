@@ -20,7 +20,7 @@ namespace valuecoding {
 
 // A length takes 7 bits a byte, low bits first, the high bit set on every
 // byte but the last: one byte for the short names and values of a directory.
-constexpr size_t kMaxLengthSize = 5;  // of a length below 2^32
+constexpr size_t kMaxLengthSize = 5; // of a length below 2^32
 
 inline char* PutLength(char* p, size_t n)
 {
@@ -41,10 +41,10 @@ inline const char* GetLength(const char* p, size_t& n)
     return p;
 }
 
-}  // namespace valuecoding
+} // namespace valuecoding
 
 class LDAPValueList {
-    struct Buffer;  // a reference count, then the records
+    struct Buffer; // a reference count, then the records
 
 public:
     class const_iterator {
@@ -79,8 +79,8 @@ public:
         const_iterator(const char* next, uint32_t left) : m_next(next), m_left(left) { Load(); }
         void Load();
 
-        const char* m_next = nullptr;  // the length of the value after m_value
-        uint32_t m_left = 0;           // values from m_value on
+        const char* m_next = nullptr; // the length of the value after m_value
+        uint32_t m_left = 0;          // values from m_value on
         std::string_view m_value;
     };
     typedef const_iterator iterator;
@@ -163,7 +163,7 @@ public:
         Buffer* Seal() const;
 
         std::vector<Record> m_records;
-        std::vector<char> m_bytes;  // the room, filled up to m_used
+        std::vector<char> m_bytes; // the room, filled up to m_used
         size_t m_used = 0;
     };
 
@@ -173,8 +173,7 @@ private:
     // A new list named name, with no values.
     explicit LDAPValueList(std::string_view name);
     // Takes over one reference to buffer.
-    LDAPValueList(Buffer* buffer, uint32_t offset, uint32_t count)
-        : m_buffer(buffer), m_offset(offset), m_count(count)
+    LDAPValueList(Buffer* buffer, uint32_t offset, uint32_t count) : m_buffer(buffer), m_offset(offset), m_count(count)
     {
     }
     static void Release(Buffer* buffer);
@@ -191,7 +190,7 @@ private:
     // more bytes.
     void Reserve(size_t extra);
 
-    Buffer* m_buffer = nullptr;  // null: no name, no values
+    Buffer* m_buffer = nullptr; // null: no name, no values
     uint32_t m_offset = 0;
     uint32_t m_count = 0;
 };

@@ -19,7 +19,7 @@ constexpr int kGulpBytes = 16384;
 // stack in the order they are added, each on top of the one before.
 constexpr int kReadAheadLevel = LBER_SBIOD_LEVEL_PROVIDER + 1;
 
-}  // namespace
+} // namespace
 
 // Two pass-through layers, one under the buffer and one over it.
 struct ReadCountLayers {
@@ -83,7 +83,7 @@ int AddReadAhead(LDAP*, Sockbuf* sb, LDAPURLDesc*, struct sockaddr*, struct ldap
         return -1;
     if (ber_sockbuf_add_io(sb, &ber_sockbuf_io_readahead, kReadAheadLevel, nullptr) != 0 ||
         ber_sockbuf_add_io(sb, &g_countOut, kReadAheadLevel, &counts) != 0)
-        return 0;  // reads go on, uncounted: never taken for an empty buffer
+        return 0; // reads go on, uncounted: never taken for an empty buffer
     ReadCountLayers::Reset(counts, true);
     return 0;
 }
@@ -131,8 +131,8 @@ void WaitForGulp(LDAP* session, std::chrono::microseconds limit)
     int gulp = kGulpBytes;
     const bool marked = setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &gulp, sizeof gulp) == 0;
     pollfd socket{fd, POLLIN, 0};
-    const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(limit).count())};  // under a second
-    ppoll(&socket, 1, &wait, nullptr);  // interrupted: the reader goes on as when the time is up
+    const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(limit).count())}; // under a second
+    ppoll(&socket, 1, &wait, nullptr); // interrupted: the reader goes on as when the time is up
     if (marked) {
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);

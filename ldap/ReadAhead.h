@@ -31,10 +31,7 @@ public:
     bool Install(LDAP* session);
     // Whether nothing waits in the buffer; false while that is unknown
     // (no connection, or one read without the buffer).
-    bool BufferIsEmpty() const
-    {
-        return m_counted.load(std::memory_order_acquire) && m_in.load() == m_out.load();
-    }
+    bool BufferIsEmpty() const { return m_counted.load(std::memory_order_acquire) && m_in.load() == m_out.load(); }
 
 private:
     friend struct ReadCountLayers;

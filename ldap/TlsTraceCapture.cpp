@@ -14,9 +14,9 @@ constexpr int kLibraryTrace = 0x0001;
 constexpr size_t kMaxLines = 16;
 
 std::mutex g_traceLock;
-int g_captures = 0;             // under g_traceLock
-int g_savedLevel = 0;           // under g_traceLock
-BER_LOG_PRINT_FN g_savedPrint;  // under g_traceLock
+int g_captures = 0;            // under g_traceLock
+int g_savedLevel = 0;          // under g_traceLock
+BER_LOG_PRINT_FN g_savedPrint; // under g_traceLock
 
 thread_local std::vector<std::string>* t_lines = nullptr;
 
@@ -31,7 +31,7 @@ void KeepTlsLine(const char* text)
     t_lines->push_back(line);
 }
 
-}  // namespace
+} // namespace
 
 TlsTraceCapture::TlsTraceCapture() : m_outer(t_lines)
 {

@@ -41,16 +41,18 @@ const wchar_t* CGuidText::GetString()
 
 HRESULT FormatGuidHex(const GUID* guid, std::wstring* out)
 {
-    if (!out) return E_FAIL;
+    if (!out)
+        return E_FAIL;
     out->clear();
-    if (!guid) return E_FAIL;
+    if (!guid)
+        return E_FAIL;
     const GUID& g = *guid;
     wchar_t buf[33];
     int n = std::swprintf(buf, 33, L"%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
-                          static_cast<unsigned long>(g.Data1), unsigned(g.Data2), unsigned(g.Data3),
-                          g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                          g.Data4[6], g.Data4[7]);
-    if (n != 32) return E_FAIL;
+                          static_cast<unsigned long>(g.Data1), unsigned(g.Data2), unsigned(g.Data3), g.Data4[0],
+                          g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    if (n != 32)
+        return E_FAIL;
     out->assign(buf, 32);
     return S_OK;
 }

@@ -17,7 +17,8 @@ bool CStdRegistry::Read(const std::wstring& name, std::string& bytes)
 {
     uint32_t type = platform::REG_NONE;
     std::string data;
-    if (!QueryValue(name, type, data)) return false;
+    if (!QueryValue(name, type, data))
+        return false;
     SetLastInfo(platform::ERROR_SUCCESS, type, static_cast<uint32_t>(data.size()));
     bytes.swap(data);
     return true;
@@ -31,15 +32,18 @@ bool CStdRegistry::Read(const std::wstring& name, std::wstring& text)
 bool CStdRegistry::ReadSubKeys(StringList& names)
 {
     std::vector<std::wstring> found;
-    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty()) return false;
-    for (const std::wstring& n : found) names.Add(WideToUtf8Text(n));
+    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty())
+        return false;
+    for (const std::wstring& n : found)
+        names.Add(WideToUtf8Text(n));
     return true;
 }
 
 bool CStdRegistry::ReadSubKeys(std::list<std::wstring>& names)
 {
     std::vector<std::wstring> found;
-    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty()) return false;
+    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty())
+        return false;
     names.insert(names.end(), found.begin(), found.end());
     return true;
 }
@@ -47,7 +51,8 @@ bool CStdRegistry::ReadSubKeys(std::list<std::wstring>& names)
 bool CStdRegistry::ReadSubKeys(std::vector<std::wstring>& names)
 {
     std::vector<std::wstring> found;
-    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty()) return false;
+    if (!platform::RegistryKey::ReadSubKeys(found) || found.empty())
+        return false;
     names.insert(names.end(), found.begin(), found.end());
     return true;
 }

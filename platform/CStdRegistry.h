@@ -12,8 +12,8 @@ class StringList;
 
 class CStdRegistry : public platform::RegistryKey {
 public:
-    using platform::RegistryKey::RegistryKey;
     using platform::RegistryKey::Read;
+    using platform::RegistryKey::RegistryKey;
     using platform::RegistryKey::Write;
 
     // The bytes as a binary value.

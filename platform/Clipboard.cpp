@@ -10,7 +10,7 @@ namespace {
 
 Installed<std::shared_ptr<ClipboardPort>> g_clipboard;
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<ClipboardPort> SetClipboardPort(std::shared_ptr<ClipboardPort> port)
 {

@@ -115,16 +115,19 @@ public:
 };
 
 // List item state bits.
-constexpr uint32_t kListFocused = 0x0001;  // one row at most
+constexpr uint32_t kListFocused = 0x0001; // one row at most
 constexpr uint32_t kListSelected = 0x0002;
 constexpr uint32_t kListCut = 0x0004;
 constexpr uint32_t kListDropHilited = 0x0008;
 constexpr uint32_t kListOverlayMask = 0x0F00;
 constexpr uint32_t kListStateImageMask = 0xF000;
-constexpr uint32_t ListOverlayState(int overlay) { return (uint32_t(overlay) << 8) & kListOverlayMask; }
+constexpr uint32_t ListOverlayState(int overlay)
+{
+    return (uint32_t(overlay) << 8) & kListOverlayMask;
+}
 
 struct ListItem {
-    std::wstring text;  // column 0
+    std::wstring text; // column 0
     // Columns 1 and on, set with the row (those past the list's columns are dropped).
     std::vector<std::wstring> columns;
     // Ask the control's text provider for each column's text whenever it is

@@ -33,8 +33,7 @@ std::shared_ptr<Dispatcher> GetDispatcher()
     return g_dispatcher.Get();
 }
 
-bool Post(ReceiverId to, MessageId id, uintptr_t wParam, intptr_t lParam,
-          std::unique_ptr<MessagePayload> payload)
+bool Post(ReceiverId to, MessageId id, uintptr_t wParam, intptr_t lParam, std::unique_ptr<MessagePayload> payload)
 {
     std::shared_ptr<Dispatcher> d = GetDispatcher();
     if (!d)
@@ -65,8 +64,7 @@ bool IsUiThread()
     return t_cachedUi;
 }
 
-ReceiverRegistration::ReceiverRegistration(MessageReceiver& receiver)
-    : m_dispatcher(GetDispatcher())
+ReceiverRegistration::ReceiverRegistration(MessageReceiver& receiver) : m_dispatcher(GetDispatcher())
 {
     if (m_dispatcher)
         m_id = m_dispatcher->Register(receiver);

@@ -166,8 +166,9 @@ std::shared_ptr<Dispatcher> GetDispatcher();
 // Installs a dispatcher for a scope and puts the previous one back.
 class DispatcherScope {
 public:
-    explicit DispatcherScope(std::shared_ptr<Dispatcher> dispatcher)
-        : m_previous(SetDispatcher(std::move(dispatcher))) {}
+    explicit DispatcherScope(std::shared_ptr<Dispatcher> dispatcher) : m_previous(SetDispatcher(std::move(dispatcher)))
+    {
+    }
     ~DispatcherScope() { SetDispatcher(std::move(m_previous)); }
     DispatcherScope(const DispatcherScope&) = delete;
     DispatcherScope& operator=(const DispatcherScope&) = delete;

@@ -10,10 +10,12 @@ namespace platform {
 int ReadFileToString(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
+    if (!in)
+        return -1;
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) return -1;
+    if (in.bad())
+        return -1;
     bytes = ss.str();
     return 0;
 }
@@ -21,7 +23,8 @@ int ReadFileToString(const std::string& path, std::string& bytes)
 int WriteStringToFile(const std::string& bytes, const std::string& path)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return -1;
+    if (!out)
+        return -1;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return out ? 0 : -1;

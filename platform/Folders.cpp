@@ -54,7 +54,8 @@ std::string UserFolder(const char* homeSub, const char* xdgVar, const char* xdgD
 
 bool MakeFolders(const std::string& path, unsigned mode)
 {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::string part;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
@@ -62,7 +63,8 @@ bool MakeFolders(const std::string& path, unsigned mode)
                 if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
                     return false;
         }
-        if (i < path.size()) part.push_back(path[i]);
+        if (i < path.size())
+            part.push_back(path[i]);
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -72,16 +74,26 @@ std::string GetProgramFolder()
 {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
+    if (n <= 0)
+        return "./";
     std::string exe(buf, static_cast<size_t>(n));
     return exe.substr(0, exe.rfind('/') + 1);
 }
 
-std::string GetUserDataFolder() { return UserFolder("data", "XDG_DATA_HOME", ".local/share"); }
+std::string GetUserDataFolder()
+{
+    return UserFolder("data", "XDG_DATA_HOME", ".local/share");
+}
 
-std::string GetUserConfigFolder() { return UserFolder("config", "XDG_CONFIG_HOME", ".config"); }
+std::string GetUserConfigFolder()
+{
+    return UserFolder("config", "XDG_CONFIG_HOME", ".config");
+}
 
-std::string GetMachineConfigFolder() { return "/etc/xdg/Vellumar/Arbolite/"; }
+std::string GetMachineConfigFolder()
+{
+    return "/etc/xdg/Vellumar/Arbolite/";
+}
 
 std::string GetTempFolder()
 {

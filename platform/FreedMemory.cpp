@@ -75,7 +75,7 @@ void ReleaseFreedMemory()
 #ifdef __GLIBC__
     KeepFreedMemoryReturnable();
     TrimHelperPools();
-    malloc_trim(0);  // every pool's free blocks, and the first pool's room above
+    malloc_trim(0); // every pool's free blocks, and the first pool's room above
 #endif
 }
 

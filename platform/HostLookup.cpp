@@ -11,13 +11,15 @@ namespace platform {
 bool SystemHostResolver::ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses)
 {
     addresses.clear();
-    if (host.empty()) return false;
+    if (host.empty())
+        return false;
     addrinfo hints;
     std::memset(&hints, 0, sizeof hints);
     hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;  // one answer per address, not one per socket type
+    hints.ai_socktype = SOCK_STREAM; // one answer per address, not one per socket type
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
     for (addrinfo* a = found; a; a = a->ai_next)
         if (a->ai_family == AF_INET && a->ai_addr)
             addresses.push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
@@ -41,7 +43,8 @@ bool SystemHostResolver::ReverseIPv4(uint32_t address, std::string& name)
 bool ParseIPv4Literal(const std::string& text, uint32_t& address)
 {
     in_addr a;
-    if (inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
+    if (inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return false;
     address = a.s_addr;
     return true;
 }
@@ -49,11 +52,14 @@ bool ParseIPv4Literal(const std::string& text, uint32_t& address)
 bool ParseIPv6Literal(const std::string& text, std::string& canonical)
 {
     std::string t = text;
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
+        t = t.substr(1, t.size() - 2);
     in6_addr a;
-    if (inet_pton(AF_INET6, t.c_str(), &a) != 1) return false;
+    if (inet_pton(AF_INET6, t.c_str(), &a) != 1)
+        return false;
     char buf[INET6_ADDRSTRLEN];
-    if (!inet_ntop(AF_INET6, &a, buf, sizeof buf)) return false;
+    if (!inet_ntop(AF_INET6, &a, buf, sizeof buf))
+        return false;
     canonical = buf;
     return true;
 }

@@ -33,9 +33,11 @@ bool IsProgramInPath(const std::string& name)
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
+        if (end == std::string::npos)
+            end = list.size();
         std::string folder = list.substr(start, end - start);
-        if (folder.empty()) folder = ".";
+        if (folder.empty())
+            folder = ".";
         if (::access((folder + "/" + name).c_str(), X_OK) == 0)
             return true;
         start = end + 1;

@@ -15,7 +15,8 @@ std::ofstream g_logFile;
 
 void WriteLogFileLine(const wchar_t* line)
 {
-    if (!g_logFile.is_open()) return;
+    if (!g_logFile.is_open())
+        return;
     g_logFile << WideToUtf8Text(line) << '\n';
     g_logFile.flush();
 }
@@ -24,10 +25,12 @@ bool OpenLogFileAt(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lock(g_logLock);
     g_logStreamBuf.RemoveSink(WriteLogFileLine);
-    if (g_logFile.is_open()) g_logFile.close();
+    if (g_logFile.is_open())
+        g_logFile.close();
     // Created private: the log may hold DNs and server messages.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     g_logFile.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     g_logStreamBuf.AddSink(WriteLogFileLine);
     return g_logFile.is_open();
@@ -42,5 +45,6 @@ void CloseLogFile()
 {
     std::lock_guard<std::recursive_mutex> lock(g_logLock);
     g_logStreamBuf.RemoveSink(WriteLogFileLine);
-    if (g_logFile.is_open()) g_logFile.close();
+    if (g_logFile.is_open())
+        g_logFile.close();
 }

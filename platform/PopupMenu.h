@@ -10,12 +10,12 @@ namespace platform {
 
 // Item flags, with the values the menus have always used.
 constexpr uint32_t kMenuEnabled = 0x0000;
-constexpr uint32_t kMenuGrayed = 0x0001;    // drawn gray (and not selectable)
-constexpr uint32_t kMenuDisabled = 0x0002;  // not selectable
+constexpr uint32_t kMenuGrayed = 0x0001;   // drawn gray (and not selectable)
+constexpr uint32_t kMenuDisabled = 0x0002; // not selectable
 constexpr uint32_t kMenuSeparator = 0x0800;
 
 struct MenuItem {
-    uint32_t command = 0;  // 0 for a separator
+    uint32_t command = 0; // 0 for a separator
     std::wstring text;
     uint32_t flags = kMenuEnabled;
 

@@ -28,7 +28,7 @@ void QueuedDispatcher::Drop(std::deque<Item>& items)
     for (Item& item : items)
         if (item.send)
             item.send->Settle(SendState::Fate::Dropped);
-    items.clear();  // frees the payloads
+    items.clear(); // frees the payloads
 }
 
 ReceiverId QueuedDispatcher::Register(MessageReceiver& receiver)
@@ -69,7 +69,7 @@ bool QueuedDispatcher::Post(ReceiverId to, MessageId id, uintptr_t wParam, intpt
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closed || m_receivers.count(to) == 0)
-            return false;  // the payload dies on the way out, after the lock
+            return false; // the payload dies on the way out, after the lock
         Item item;
         item.to = to;
         item.id = id;
@@ -112,7 +112,7 @@ void QueuedDispatcher::Deliver(Item& item)
         std::lock_guard<std::mutex> lock(m_mutex);
         auto r = m_receivers.find(item.to);
         if (r == m_receivers.end())
-            return;  // the item, payload and all, is freed by the caller
+            return; // the item, payload and all, is freed by the caller
         if (item.timerSerial != 0 &&
             !IsCurrentTimer(TimerKey(item.to, static_cast<uint32_t>(item.wParam)), item.timerSerial))
             return;

@@ -35,8 +35,8 @@ protected:
         uintptr_t wParam = 0;
         intptr_t lParam = 0;
         std::unique_ptr<MessagePayload> payload;
-        uint64_t timerSerial = 0;         // non-zero: a timer expiry
-        std::shared_ptr<SendState> send;  // set: a sent function
+        uint64_t timerSerial = 0;        // non-zero: a timer expiry
+        std::shared_ptr<SendState> send; // set: a sent function
     };
     typedef std::pair<ReceiverId, uint32_t> TimerKey;
 
@@ -70,7 +70,7 @@ private:
     void EndDelivery(ReceiverId id);
 
     const std::thread::id m_uiThread;
-    std::condition_variable m_deliveryCv;  // a delivery ended
+    std::condition_variable m_deliveryCv; // a delivery ended
     std::map<ReceiverId, MessageReceiver*> m_receivers;
     std::map<ReceiverId, int> m_delivering;
     ReceiverId m_nextReceiver = 1;

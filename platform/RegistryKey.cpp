@@ -32,11 +32,13 @@ bool RegistryKey::Fail(long result)
 bool RegistryKey::CreateKey(const std::wstring& path)
 {
     Close();
-    if (m_readOnly) return Fail(ERROR_ACCESS_DENIED);
+    if (m_readOnly)
+        return Fail(ERROR_ACCESS_DENIED);
     std::shared_ptr<SettingsStore> store = RootStore();
     SettingsStore::KeyId id = 0;
     long r = store->CreateKey(WideToUtf8Text(path), id);
-    if (r != ERROR_SUCCESS) return Fail(r);
+    if (r != ERROR_SUCCESS)
+        return Fail(r);
     m_open = std::move(store);
     m_key = id;
     m_path = path;
@@ -48,10 +50,12 @@ bool RegistryKey::Open(const std::wstring& path)
 {
     Close();
     std::shared_ptr<SettingsStore> store = RootStore();
-    if (!m_readOnly && !store->IsWritable()) return Fail(ERROR_ACCESS_DENIED);
+    if (!m_readOnly && !store->IsWritable())
+        return Fail(ERROR_ACCESS_DENIED);
     SettingsStore::KeyId id = 0;
     long r = store->OpenKey(WideToUtf8Text(path), id);
-    if (r != ERROR_SUCCESS) return Fail(r);
+    if (r != ERROR_SUCCESS)
+        return Fail(r);
     m_open = std::move(store);
     m_key = id;
     m_path = path;
@@ -68,8 +72,10 @@ void RegistryKey::Close()
 
 bool RegistryKey::WriteValue(const std::wstring& name, uint32_t type, const std::string& data)
 {
-    if (!m_open) return Fail(ERROR_INVALID_HANDLE);
-    if (m_readOnly) return Fail(ERROR_ACCESS_DENIED);
+    if (!m_open)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (m_readOnly)
+        return Fail(ERROR_ACCESS_DENIED);
     m_lastResult = m_open->SetValue(m_key, WideToUtf8Text(name), type, data);
     return m_lastResult == ERROR_SUCCESS;
 }
@@ -93,7 +99,8 @@ bool RegistryKey::Write(const std::wstring& name, const std::vector<uint8_t>& by
 
 bool RegistryKey::WriteBinary(const std::wstring& name, const void* data, size_t size)
 {
-    if (!data && size) return Fail(ERROR_INVALID_PARAMETER);
+    if (!data && size)
+        return Fail(ERROR_INVALID_PARAMETER);
     return WriteValue(name, REG_BINARY, size ? std::string(static_cast<const char*>(data), size) : std::string());
 }
 
@@ -116,8 +123,10 @@ bool RegistryKey::Read(const std::wstring& name, std::wstring& text)
 {
     uint32_t type = REG_NONE;
     std::string data;
-    if (!QueryValue(name, type, data)) return false;
-    if (type != REG_SZ) return Fail(ERROR_UNSUPPORTED_TYPE);
+    if (!QueryValue(name, type, data))
+        return false;
+    if (type != REG_SZ)
+        return Fail(ERROR_UNSUPPORTED_TYPE);
     text = Utf8ToWideString(data);
     return true;
 }
@@ -126,8 +135,10 @@ bool RegistryKey::Read(const std::wstring& name, uint32_t& value)
 {
     uint32_t type = REG_NONE;
     std::string data;
-    if (!QueryValue(name, type, data)) return false;
-    if (type != REG_DWORD || data.size() != 4) return Fail(ERROR_UNSUPPORTED_TYPE);
+    if (!QueryValue(name, type, data))
+        return false;
+    if (type != REG_DWORD || data.size() != 4)
+        return Fail(ERROR_UNSUPPORTED_TYPE);
     const auto* b = reinterpret_cast<const unsigned char*>(data.data());
     value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     return true;
@@ -136,7 +147,8 @@ bool RegistryKey::Read(const std::wstring& name, uint32_t& value)
 bool RegistryKey::Read(const std::wstring& name, int32_t& value)
 {
     uint32_t u = 0;
-    if (!Read(name, u)) return false;
+    if (!Read(name, u))
+        return false;
     value = static_cast<int32_t>(u);
     return true;
 }
@@ -145,7 +157,8 @@ bool RegistryKey::Read(const std::wstring& name, std::vector<uint8_t>& bytes)
 {
     uint32_t type = REG_NONE;
     std::string data;
-    if (!QueryValue(name, type, data)) return false;
+    if (!QueryValue(name, type, data))
+        return false;
     bytes.assign(data.begin(), data.end());
     return true;
 }
@@ -153,20 +166,24 @@ bool RegistryKey::Read(const std::wstring& name, std::vector<uint8_t>& bytes)
 bool RegistryKey::ReadSubKeys(std::vector<std::wstring>& names)
 {
     names.clear();
-    if (!m_open) return Fail(ERROR_INVALID_HANDLE);
+    if (!m_open)
+        return Fail(ERROR_INVALID_HANDLE);
     std::vector<std::string> raw;
     m_lastResult = m_open->ListSubKeys(m_key, raw);
-    for (const std::string& n : raw) names.push_back(Utf8ToWideString(n));
+    for (const std::string& n : raw)
+        names.push_back(Utf8ToWideString(n));
     return m_lastResult == ERROR_SUCCESS;
 }
 
 bool RegistryKey::ReadValueNames(std::vector<std::wstring>& names)
 {
     names.clear();
-    if (!m_open) return Fail(ERROR_INVALID_HANDLE);
+    if (!m_open)
+        return Fail(ERROR_INVALID_HANDLE);
     std::vector<std::string> raw;
     m_lastResult = m_open->ListValueNames(m_key, raw);
-    for (const std::string& n : raw) names.push_back(Utf8ToWideString(n));
+    for (const std::string& n : raw)
+        names.push_back(Utf8ToWideString(n));
     return m_lastResult == ERROR_SUCCESS;
 }
 
@@ -179,8 +196,10 @@ bool RegistryKey::ValueExists(const std::wstring& name)
 
 bool RegistryKey::DeleteValue(const std::wstring& name)
 {
-    if (!m_open) return Fail(ERROR_INVALID_HANDLE);
-    if (m_readOnly) return Fail(ERROR_ACCESS_DENIED);
+    if (!m_open)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (m_readOnly)
+        return Fail(ERROR_ACCESS_DENIED);
     m_lastResult = m_open->DeleteValue(m_key, WideToUtf8Text(name));
     return m_lastResult == ERROR_SUCCESS;
 }
@@ -194,7 +213,8 @@ bool RegistryKey::KeyExists(const std::wstring& path)
 
 bool RegistryKey::DeleteKey(const std::wstring& path)
 {
-    if (m_readOnly) return Fail(ERROR_ACCESS_DENIED);
+    if (m_readOnly)
+        return Fail(ERROR_ACCESS_DENIED);
     m_lastResult = RootStore()->DeleteKey(WideToUtf8Text(path));
     return m_lastResult == ERROR_SUCCESS;
 }
@@ -202,10 +222,12 @@ bool RegistryKey::DeleteKey(const std::wstring& path)
 bool RegistryKey::ReplaceKeyTexts(const std::wstring& path,
                                   const std::vector<std::pair<std::wstring, std::wstring>>& texts)
 {
-    if (m_readOnly) return Fail(ERROR_ACCESS_DENIED);
+    if (m_readOnly)
+        return Fail(ERROR_ACCESS_DENIED);
     std::vector<std::pair<std::string, std::string>> utf8;
     utf8.reserve(texts.size());
-    for (const auto& text : texts) utf8.emplace_back(WideToUtf8Text(text.first), WideToUtf8Text(text.second));
+    for (const auto& text : texts)
+        utf8.emplace_back(WideToUtf8Text(text.first), WideToUtf8Text(text.second));
     m_lastResult = RootStore()->ReplaceKeyTexts(WideToUtf8Text(path), utf8);
     return m_lastResult == ERROR_SUCCESS;
 }

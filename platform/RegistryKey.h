@@ -43,9 +43,9 @@ public:
     // The path the key was opened with.
     const std::wstring& GetPath() const { return m_path; }
 
-    bool Write(const std::wstring& name, const std::wstring& text);     // REG_SZ
-    bool Write(const std::wstring& name, uint32_t value);               // REG_DWORD
-    bool Write(const std::wstring& name, const std::vector<uint8_t>& bytes);  // REG_BINARY
+    bool Write(const std::wstring& name, const std::wstring& text);          // REG_SZ
+    bool Write(const std::wstring& name, uint32_t value);                    // REG_DWORD
+    bool Write(const std::wstring& name, const std::vector<uint8_t>& bytes); // REG_BINARY
     bool WriteBinary(const std::wstring& name, const void* data, size_t size);
 
     // A REG_SZ value's text.
@@ -85,9 +85,9 @@ private:
     std::shared_ptr<SettingsStore> RootStore() const;
 
     RegRoot m_root = RegRoot::CurrentUser;
-    std::shared_ptr<SettingsStore> m_fixedStore;  // set when made for a given store
+    std::shared_ptr<SettingsStore> m_fixedStore; // set when made for a given store
     bool m_readOnly;
-    std::shared_ptr<SettingsStore> m_open;  // the store of the open key
+    std::shared_ptr<SettingsStore> m_open; // the store of the open key
     SettingsStore::KeyId m_key = 0;
     std::wstring m_path;
     long m_lastResult = ERROR_SUCCESS;

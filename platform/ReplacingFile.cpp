@@ -97,8 +97,7 @@ bool ReplacingFile::Commit()
         return false;
     bool ok = Flush();
     struct stat existing {};
-    const mode_t mode = ::stat(m_path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                               : (0666 & ~CurrentUmask());
+    const mode_t mode = ::stat(m_path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
     ok = ok && ::fchmod(m_fd, mode) == 0;
     // On the disk before it takes the name: a crash then leaves the old file.
     ok = ok && ::fsync(m_fd) == 0;

@@ -16,7 +16,8 @@ namespace {
 bool ReadFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream ss;
     ss << in.rdbuf();
     bytes = ss.str();
@@ -55,10 +56,12 @@ std::string Unescape(const std::string& s)
 bool ResourceLibrary::Load(const std::string& folderIn)
 {
     std::string folder = folderIn;
-    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    if (!folder.empty() && folder.back() != '/')
+        folder.push_back('/');
 
     std::string manifest;
-    if (!ReadFile(folder + "manifest.txt", manifest)) return false;
+    if (!ReadFile(folder + "manifest.txt", manifest))
+        return false;
     unsigned language = 0;
     std::istringstream ms(manifest);
     for (std::string line; std::getline(ms, line);) {
@@ -66,22 +69,27 @@ bool ResourceLibrary::Load(const std::string& folderIn)
         if (eq != std::string::npos && Trim(line.substr(0, eq)) == "language")
             language = static_cast<unsigned>(std::strtoul(Trim(line.substr(eq + 1)).c_str(), nullptr, 10));
     }
-    if (language == 0) return false;
+    if (language == 0)
+        return false;
 
     std::map<unsigned, std::string> strings;
     std::string table;
     if (ReadFile(folder + "strings.txt", table)) {
         std::istringstream ts(table);
         for (std::string line; std::getline(ts, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty() || line[0] == '#') continue;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
             // id, name (for the code only), text
             size_t tab = line.find('\t');
             size_t nameEnd = tab == std::string::npos ? tab : line.find('\t', tab + 1);
-            if (nameEnd == std::string::npos) continue;
+            if (nameEnd == std::string::npos)
+                continue;
             char* end = nullptr;
             unsigned long id = std::strtoul(line.c_str(), &end, 10);
-            if (end != line.c_str() + tab) continue;
+            if (end != line.c_str() + tab)
+                continue;
             strings[static_cast<unsigned>(id)] = Unescape(line.substr(nameEnd + 1));
         }
     }
@@ -99,7 +107,8 @@ std::string ResourceLibrary::FindDefaultFolder()
 {
     std::string prog = GetProgramFolder();
     for (const std::string& f : {prog + "arbresource/", prog + "../share/arbolite/arbresource/"})
-        if (IsDir(f)) return f;
+        if (IsDir(f))
+            return f;
     return std::string();
 }
 
@@ -133,7 +142,8 @@ bool ResourceLibrary::LoadWideString(unsigned id, std::wstring& text) const
     auto wide = m_wideStrings.find(id);
     if (wide == m_wideStrings.end()) {
         auto it = m_strings.find(id);
-        if (it == m_strings.end() || it->second.empty()) return false;
+        if (it == m_strings.end() || it->second.empty())
+            return false;
         wide = m_wideStrings.emplace(id, Utf8ToWideString(it->second)).first;
     }
     text = wide->second;
@@ -144,7 +154,8 @@ bool ResourceLibrary::LoadString(unsigned id, std::string& utf8) const
 {
     std::lock_guard<std::mutex> g(m_lock);
     auto it = m_strings.find(id);
-    if (it == m_strings.end() || it->second.empty()) return false;
+    if (it == m_strings.end() || it->second.empty())
+        return false;
     utf8 = it->second;
     return true;
 }
@@ -154,15 +165,18 @@ bool ResourceLibrary::LoadResource(const std::string& type, unsigned id, std::st
     std::string folder;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        if (!m_loaded) return false;
+        if (!m_loaded)
+            return false;
         folder = m_folder;
     }
     std::string sub;
-    for (char c : type) sub.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : type)
+        sub.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     std::string dir = folder + sub + "/";
     std::string stem = std::to_string(id);
     DIR* d = opendir(dir.c_str());
-    if (!d) return false;
+    if (!d)
+        return false;
     std::string found;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
@@ -173,7 +187,8 @@ bool ResourceLibrary::LoadResource(const std::string& type, unsigned id, std::st
     }
     closedir(d);
     std::string data;
-    if (found.empty() || !ReadFile(found, data) || data.empty()) return false;
+    if (found.empty() || !ReadFile(found, data) || data.empty())
+        return false;
     bytes.swap(data);
     return true;
 }

@@ -20,7 +20,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 const char* const kSchema =
     "CREATE TABLE keys("
-    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"  // ids never reused: an open key stays dead once deleted
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT," // ids never reused: an open key stays dead once deleted
     "  parent INTEGER,"
     "  name TEXT NOT NULL,"
     "  fold TEXT NOT NULL);"
@@ -51,11 +51,14 @@ FileState Inspect(sqlite3* db)
     // One snapshot: another process's first commit lands before all three
     // reads or after them, never between (where the file would look foreign).
     SqliteTransaction snapshot(db, SqliteTransaction::Read);
-    if (!snapshot.Began()) return FileState::Unusable;
+    if (!snapshot.Began())
+        return FileState::Unusable;
     int64_t appId = 0, version = 0, objects = 0;
     int rc = SqliteQueryInt(db, "PRAGMA application_id", appId);
-    if (rc == SQLITE_OK) rc = SqliteQueryInt(db, "PRAGMA user_version", version);
-    if (rc == SQLITE_OK) rc = SqliteQueryInt(db, "SELECT count(*) FROM sqlite_master", objects);
+    if (rc == SQLITE_OK)
+        rc = SqliteQueryInt(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK)
+        rc = SqliteQueryInt(db, "SELECT count(*) FROM sqlite_master", objects);
     if (rc != SQLITE_OK) {
         int primary = rc & 0xFF;
         // Only a file that is certainly not ours may be moved aside; a busy
@@ -63,8 +66,9 @@ FileState Inspect(sqlite3* db)
         return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? FileState::Foreign : FileState::Unusable;
     }
     if (appId == kApplicationId)
-        return version == kSchemaVersion ? FileState::Valid : FileState::Unusable;  // newer files stay untouched
-    if (appId == 0 && version == 0 && objects == 0) return FileState::Empty;
+        return version == kSchemaVersion ? FileState::Valid : FileState::Unusable; // newer files stay untouched
+    if (appId == 0 && version == 0 && objects == 0)
+        return FileState::Empty;
     return FileState::Foreign;
 }
 
@@ -72,11 +76,13 @@ bool InitSchema(sqlite3* db)
 {
     SqliteTransaction t(db);
     int64_t objects = 0;
-    if (!t.Began() || SqliteQueryInt(db, "SELECT count(*) FROM sqlite_master", objects) != SQLITE_OK) return false;
+    if (!t.Began() || SqliteQueryInt(db, "SELECT count(*) FROM sqlite_master", objects) != SQLITE_OK)
+        return false;
     if (objects == 0) {
         std::string pragmas = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                               ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-        if (SqliteExec(db, kSchema) != SQLITE_OK || SqliteExec(db, pragmas.c_str()) != SQLITE_OK) return false;
+        if (SqliteExec(db, kSchema) != SQLITE_OK || SqliteExec(db, pragmas.c_str()) != SQLITE_OK)
+            return false;
     }
     return t.Commit() == SQLITE_OK;
 }
@@ -86,7 +92,7 @@ bool EnsurePrivateFile(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        fchmod(fd, 0600);  // whatever the umask left
+        fchmod(fd, 0600); // whatever the umask left
         close(fd);
         return true;
     }
@@ -99,7 +105,10 @@ struct FileIdentity {
     ino_t inode = 0;
     bool exists = false;
 
-    bool operator==(const FileIdentity& o) const { return exists == o.exists && device == o.device && inode == o.inode; }
+    bool operator==(const FileIdentity& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode;
+    }
     bool operator!=(const FileIdentity& o) const { return !(*this == o); }
 };
 
@@ -134,7 +143,8 @@ public:
     }
     ~FolderLock()
     {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -148,7 +158,8 @@ private:
 void MoveAside(const std::string& path, const FileIdentity& inspected)
 {
     FolderLock lock(path, LOCK_EX);
-    if (IdentityOf(path) != inspected) return;
+    if (IdentityOf(path) != inspected)
+        return;
     // A journal left beside the bad file must not be rolled into the new one.
     // Moved first: once the file is gone, a new store and its journal may appear.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -179,20 +190,24 @@ void SettingsStore::Connect(bool writable)
 {
     auto openDb = [this](int flags) -> SqliteDb {
         SqliteDb db;
-        if (SqliteOpen(m_path, flags | SQLITE_OPEN_FULLMUTEX, db) == SQLITE_OK) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        if (SqliteOpen(m_path, flags | SQLITE_OPEN_FULLMUTEX, db) == SQLITE_OK)
+            sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
         return db;
     };
 
     if (!writable) {
-        if (!FileExists(m_path)) return;
+        if (!FileExists(m_path))
+            return;
         SqliteDb db = openDb(SQLITE_OPEN_READONLY);
-        if (db && Inspect(db.get()) == FileState::Valid) m_db = std::move(db);
+        if (db && Inspect(db.get()) == FileState::Valid)
+            m_db = std::move(db);
         return;
     }
 
     // Another process may move the file aside meanwhile, or make it anew.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (!EnsurePrivateFile(m_path)) return;
+        if (!EnsurePrivateFile(m_path))
+            return;
         FileIdentity inspected;
         SqliteDb db;
         FileState state = FileState::Unusable;
@@ -203,21 +218,25 @@ void SettingsStore::Connect(bool writable)
             // No SQLITE_OPEN_CREATE: the file must be the one made above.
             db = openDb(SQLITE_OPEN_READWRITE);
             if (!db) {
-                if (inspected.exists) return;
+                if (inspected.exists)
+                    return;
                 continue;
             }
             state = Inspect(db.get());
             // Never left open on a file that may be moved away.
-            if (state != FileState::Valid && state != FileState::Empty) db.reset();
+            if (state != FileState::Valid && state != FileState::Empty)
+                db.reset();
         }
-        if (state == FileState::Empty) state = InitSchema(db.get()) ? FileState::Valid : FileState::Unusable;
+        if (state == FileState::Empty)
+            state = InitSchema(db.get()) ? FileState::Valid : FileState::Unusable;
         if (state == FileState::Valid) {
             SqliteExec(db.get(), "PRAGMA synchronous=FULL");
             m_db = std::move(db);
             m_writable = true;
             return;
         }
-        if (state == FileState::Unusable) return;
+        if (state == FileState::Unusable)
+            return;
         MoveAside(m_path, inspected);
     }
 }
@@ -234,11 +253,14 @@ long SettingsStore::Resolve(const std::string& path, bool create, KeyId& id)
             cur = find.Int(0);
             continue;
         }
-        if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-        if (!create) return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_DONE)
+            return ERROR_REGISTRY_IO_FAILED;
+        if (!create)
+            return ERROR_FILE_NOT_FOUND;
         SqliteStatement add(m_db.get(), "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
         add.Bind(1, cur).BindText(2, part).BindText(3, fold);
-        if (add.Step() != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+        if (add.Step() != SQLITE_DONE)
+            return ERROR_REGISTRY_IO_FAILED;
         cur = sqlite3_last_insert_rowid(m_db.get());
     }
     id = cur;
@@ -247,7 +269,8 @@ long SettingsStore::Resolve(const std::string& path, bool create, KeyId& id)
 
 long SettingsStore::KeyExists(KeyId id)
 {
-    if (!m_db) return id == kRootKey ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    if (!m_db)
+        return id == kRootKey ? ERROR_SUCCESS : ERROR_KEY_DELETED;
     SqliteStatement s(m_db.get(), "SELECT 1 FROM keys WHERE id=?1");
     s.Bind(1, id);
     switch (s.Step()) {
@@ -261,7 +284,8 @@ long SettingsStore::OpenKey(const std::string& path, KeyId& id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_db) {
-        if (!SplitPath(path).empty()) return ERROR_FILE_NOT_FOUND;
+        if (!SplitPath(path).empty())
+            return ERROR_FILE_NOT_FOUND;
         id = kRootKey;
         return ERROR_SUCCESS;
     }
@@ -271,13 +295,17 @@ long SettingsStore::OpenKey(const std::string& path, KeyId& id)
 long SettingsStore::CreateKey(const std::string& path, KeyId& id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_writable) return ERROR_ACCESS_DENIED;
+    if (!m_writable)
+        return ERROR_ACCESS_DENIED;
     SqliteTransaction t(m_db.get());
-    if (!t.Began()) return ERROR_REGISTRY_IO_FAILED;
+    if (!t.Began())
+        return ERROR_REGISTRY_IO_FAILED;
     KeyId found = 0;
     long r = Resolve(path, true, found);
-    if (r != ERROR_SUCCESS) return r;
-    if (t.Commit() != SQLITE_OK) return ERROR_REGISTRY_IO_FAILED;
+    if (r != ERROR_SUCCESS)
+        return r;
+    if (t.Commit() != SQLITE_OK)
+        return ERROR_REGISTRY_IO_FAILED;
     id = found;
     return ERROR_SUCCESS;
 }
@@ -298,7 +326,8 @@ long SettingsStore::DeleteBelow(KeyId id, KeyItself itself)
     for (const char* sql : {kValues, itself == KeyItself::Delete ? kKeysWithIt : kKeysBelowIt}) {
         SqliteStatement del(m_db.get(), sql);
         del.Bind(1, id);
-        if (del.Step() != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+        if (del.Step() != SQLITE_DONE)
+            return ERROR_REGISTRY_IO_FAILED;
     }
     return ERROR_SUCCESS;
 }
@@ -306,9 +335,8 @@ long SettingsStore::DeleteBelow(KeyId id, KeyItself itself)
 long SettingsStore::PutValue(KeyId key, const std::string& name, uint32_t type, const std::string& data)
 {
     // An existing value keeps the case of its name.
-    SqliteStatement set(m_db.get(),
-             "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-             "ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
+    SqliteStatement set(m_db.get(), "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                                    "ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
     set.Bind(1, key).BindText(2, name).BindText(3, Fold(name)).Bind(4, type).BindBlob(5, data);
     return set.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
@@ -316,15 +344,20 @@ long SettingsStore::PutValue(KeyId key, const std::string& name, uint32_t type, 
 long SettingsStore::DeleteKey(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_writable) return ERROR_ACCESS_DENIED;
-    if (SplitPath(path).empty()) return ERROR_ACCESS_DENIED;
+    if (!m_writable)
+        return ERROR_ACCESS_DENIED;
+    if (SplitPath(path).empty())
+        return ERROR_ACCESS_DENIED;
     SqliteTransaction t(m_db.get());
-    if (!t.Began()) return ERROR_REGISTRY_IO_FAILED;
+    if (!t.Began())
+        return ERROR_REGISTRY_IO_FAILED;
     KeyId id = 0;
     long r = Resolve(path, false, id);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     r = DeleteBelow(id, KeyItself::Delete);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     return t.Commit() == SQLITE_OK ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
@@ -337,13 +370,17 @@ long SettingsStore::CheckKey(KeyId id)
 long SettingsStore::SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_writable) return ERROR_ACCESS_DENIED;
+    if (!m_writable)
+        return ERROR_ACCESS_DENIED;
     SqliteTransaction t(m_db.get());
-    if (!t.Began()) return ERROR_REGISTRY_IO_FAILED;
+    if (!t.Began())
+        return ERROR_REGISTRY_IO_FAILED;
     long r = KeyExists(key);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     r = PutValue(key, name, type, data);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     return t.Commit() == SQLITE_OK ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
@@ -351,21 +388,25 @@ long SettingsStore::ReplaceKeyTexts(const std::string& path,
                                     const std::vector<std::pair<std::string, std::string>>& texts)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_writable || SplitPath(path).empty()) return ERROR_ACCESS_DENIED;
+    if (!m_writable || SplitPath(path).empty())
+        return ERROR_ACCESS_DENIED;
     SqliteTransaction t(m_db.get());
     KeyId id = 0;
     long r = t.Began() ? Resolve(path, true, id) : ERROR_REGISTRY_IO_FAILED;
-    if (r == ERROR_SUCCESS) r = DeleteBelow(id, KeyItself::Keep);
+    if (r == ERROR_SUCCESS)
+        r = DeleteBelow(id, KeyItself::Keep);
     for (auto text = texts.begin(); r == ERROR_SUCCESS && text != texts.end(); ++text)
         r = PutValue(id, text->first, REG_SZ, text->second);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     return t.Commit() == SQLITE_OK ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
 long SettingsStore::GetValue(KeyId key, const std::string& name, uint32_t& type, std::string& data)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_db) return KeyExists(key) == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (!m_db)
+        return KeyExists(key) == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     SqliteStatement get(m_db.get(), "SELECT type, data FROM vals WHERE key=?1 AND fold=?2");
     get.Bind(1, key).BindText(2, Fold(name));
     int rc = get.Step();
@@ -374,7 +415,8 @@ long SettingsStore::GetValue(KeyId key, const std::string& name, uint32_t& type,
         data = get.Blob(1);
         return ERROR_SUCCESS;
     }
-    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+    if (rc != SQLITE_DONE)
+        return ERROR_REGISTRY_IO_FAILED;
     long r = KeyExists(key);
     return r == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : r;
 }
@@ -382,15 +424,20 @@ long SettingsStore::GetValue(KeyId key, const std::string& name, uint32_t& type,
 long SettingsStore::DeleteValue(KeyId key, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_writable) return ERROR_ACCESS_DENIED;
+    if (!m_writable)
+        return ERROR_ACCESS_DENIED;
     SqliteTransaction t(m_db.get());
-    if (!t.Began()) return ERROR_REGISTRY_IO_FAILED;
+    if (!t.Began())
+        return ERROR_REGISTRY_IO_FAILED;
     long r = KeyExists(key);
-    if (r != ERROR_SUCCESS) return r;
+    if (r != ERROR_SUCCESS)
+        return r;
     SqliteStatement del(m_db.get(), "DELETE FROM vals WHERE key=?1 AND fold=?2");
     del.Bind(1, key).BindText(2, Fold(name));
-    if (del.Step() != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-    if (sqlite3_changes(m_db.get()) == 0) return ERROR_FILE_NOT_FOUND;
+    if (del.Step() != SQLITE_DONE)
+        return ERROR_REGISTRY_IO_FAILED;
+    if (sqlite3_changes(m_db.get()) == 0)
+        return ERROR_FILE_NOT_FOUND;
     return t.Commit() == SQLITE_OK ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
@@ -399,11 +446,13 @@ long SettingsStore::ListNames(const char* sql, KeyId key, std::vector<std::strin
     std::lock_guard<std::mutex> lock(m_mutex);
     names.clear();
     long r = KeyExists(key);
-    if (r != ERROR_SUCCESS || !m_db) return r;
+    if (r != ERROR_SUCCESS || !m_db)
+        return r;
     SqliteStatement list(m_db.get(), sql);
     list.Bind(1, key);
     int rc;
-    while ((rc = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
+    while ((rc = list.Step()) == SQLITE_ROW)
+        names.push_back(list.Text(0));
     if (rc != SQLITE_DONE) {
         names.clear();
         return ERROR_REGISTRY_IO_FAILED;
@@ -429,7 +478,7 @@ struct Roots {
     std::mutex mutex;
     std::shared_ptr<SettingsStore> user;
     std::shared_ptr<SettingsStore> machine;
-    std::string machineFile;  // "" is the default
+    std::string machineFile; // "" is the default
 };
 
 Roots& TheRoots()
@@ -456,7 +505,8 @@ std::shared_ptr<SettingsStore> GetSettingsRoot(RegRoot root)
         r.user = SettingsStore::Open(file, true);
         // The file holds passwords: never readable by others, even when copied in.
         struct stat st;
-        if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) chmod(file.c_str(), 0600);
+        if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+            chmod(file.c_str(), 0600);
     }
     return r.user;
 }

@@ -25,19 +25,19 @@ namespace platform {
 
 // Results of the settings calls, with the registry's numbers.
 constexpr long ERROR_SUCCESS = 0;
-constexpr long ERROR_FILE_NOT_FOUND = 2;       // no such key or value
-constexpr long ERROR_ACCESS_DENIED = 5;        // read-only root or key
-constexpr long ERROR_INVALID_HANDLE = 6;       // the key object is not open
+constexpr long ERROR_FILE_NOT_FOUND = 2; // no such key or value
+constexpr long ERROR_ACCESS_DENIED = 5;  // read-only root or key
+constexpr long ERROR_INVALID_HANDLE = 6; // the key object is not open
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_REGISTRY_IO_FAILED = 1016;
-constexpr long ERROR_KEY_DELETED = 1018;       // the open key was deleted meanwhile
-constexpr long ERROR_UNSUPPORTED_TYPE = 1630;  // the value has another type
+constexpr long ERROR_KEY_DELETED = 1018;      // the open key was deleted meanwhile
+constexpr long ERROR_UNSUPPORTED_TYPE = 1630; // the value has another type
 
 // Value types; these numbers are what the file stores.
 constexpr uint32_t REG_NONE = 0;
-constexpr uint32_t REG_SZ = 1;      // text, stored as UTF-8 without terminator
-constexpr uint32_t REG_BINARY = 3;  // bytes
-constexpr uint32_t REG_DWORD = 4;   // 32 bits, stored as 4 little-endian bytes
+constexpr uint32_t REG_SZ = 1;     // text, stored as UTF-8 without terminator
+constexpr uint32_t REG_BINARY = 3; // bytes
+constexpr uint32_t REG_DWORD = 4;  // 32 bits, stored as 4 little-endian bytes
 
 enum class RegRoot { CurrentUser, LocalMachine };
 

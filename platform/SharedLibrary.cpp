@@ -47,13 +47,15 @@ void* SharedLibrary::Symbol(const char* name, std::string& error) const
     }
     dlerror();
     void* address = dlsym(m_handle, name);
-    if (!address) error = LastDlError("the symbol is not exported");
+    if (!address)
+        error = LastDlError("the symbol is not exported");
     return address;
 }
 
 void SharedLibrary::Close()
 {
-    if (m_handle) dlclose(m_handle);
+    if (m_handle)
+        dlclose(m_handle);
     m_handle = nullptr;
 }
 

@@ -16,10 +16,22 @@ namespace {
 class UiThreadDocumentPort : public DocumentPort {
 public:
     explicit UiThreadDocumentPort(std::shared_ptr<DocumentPort> port) : m_p(std::move(port)) {}
-    void SetPaneText1(const std::wstring& text) override { Send([&] { m_p->SetPaneText1(text); }); }
-    void SetPaneText2(const std::wstring& text) override { Send([&] { m_p->SetPaneText2(text); }); }
-    void SetPaneValue(int value) override { Send([&] { m_p->SetPaneValue(value); }); }
-    void SetMessageText(const std::wstring& text) override { Send([&] { m_p->SetMessageText(text); }); }
+    void SetPaneText1(const std::wstring& text) override
+    {
+        Send([&] { m_p->SetPaneText1(text); });
+    }
+    void SetPaneText2(const std::wstring& text) override
+    {
+        Send([&] { m_p->SetPaneText2(text); });
+    }
+    void SetPaneValue(int value) override
+    {
+        Send([&] { m_p->SetPaneValue(value); });
+    }
+    void SetMessageText(const std::wstring& text) override
+    {
+        Send([&] { m_p->SetMessageText(text); });
+    }
 
 private:
     std::shared_ptr<DocumentPort> m_p;
@@ -28,11 +40,26 @@ private:
 class UiThreadListViewPort : public ListViewPort {
 public:
     explicit UiThreadListViewPort(std::shared_ptr<ListViewPort> port) : m_p(std::move(port)) {}
-    void ShowAnimation() override { Send([&] { m_p->ShowAnimation(); }); }
-    void HideAnimation() override { Send([&] { m_p->HideAnimation(); }); }
-    void SuspendSelectionHandling(bool suspend) override { Send([&] { m_p->SuspendSelectionHandling(suspend); }); }
-    bool SortRefilledRows() override { return Send([&] { return m_p->SortRefilledRows(); }); }
-    void TakeSortDirection(SortDirection direction) override { Send([&] { m_p->TakeSortDirection(direction); }); }
+    void ShowAnimation() override
+    {
+        Send([&] { m_p->ShowAnimation(); });
+    }
+    void HideAnimation() override
+    {
+        Send([&] { m_p->HideAnimation(); });
+    }
+    void SuspendSelectionHandling(bool suspend) override
+    {
+        Send([&] { m_p->SuspendSelectionHandling(suspend); });
+    }
+    bool SortRefilledRows() override
+    {
+        return Send([&] { return m_p->SortRefilledRows(); });
+    }
+    void TakeSortDirection(SortDirection direction) override
+    {
+        Send([&] { m_p->TakeSortDirection(direction); });
+    }
     std::optional<SortDirection> KeptSortDirection() const override
     {
         return Send([&] { return m_p->KeptSortDirection(); });
@@ -49,7 +76,10 @@ private:
 class UiThreadMessageBoxPort : public MessageBoxPort {
 public:
     explicit UiThreadMessageBoxPort(std::shared_ptr<MessageBoxPort> port) : m_p(std::move(port)) {}
-    int Show(const std::wstring& text, uint32_t style) override { return Send([&] { return m_p->Show(text, style); }); }
+    int Show(const std::wstring& text, uint32_t style) override
+    {
+        return Send([&] { return m_p->Show(text, style); });
+    }
     int ShowCaptioned(const std::wstring& text, const std::wstring& caption, uint32_t style) override
     {
         return Send([&] { return m_p->ShowCaptioned(text, caption, style); });

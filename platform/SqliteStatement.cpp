@@ -28,7 +28,8 @@ int SqliteQueryInt(sqlite3* db, const char* sql, int64_t& out)
 {
     SqliteStatement s(db, sql);
     int rc = s.Step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_EMPTY : rc;
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? SQLITE_EMPTY : rc;
     out = s.Int(0);
     return SQLITE_OK;
 }
@@ -51,25 +52,29 @@ SqliteStatement::~SqliteStatement() = default;
 
 SqliteStatement& SqliteStatement::Bind(int index, int64_t value)
 {
-    if (m_stmt) sqlite3_bind_int64(m_stmt.get(), index, value);
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt.get(), index, value);
     return *this;
 }
 
 SqliteStatement& SqliteStatement::BindText(int index, const std::string& value)
 {
-    if (m_stmt) sqlite3_bind_text64(m_stmt.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (m_stmt)
+        sqlite3_bind_text64(m_stmt.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
 }
 
 SqliteStatement& SqliteStatement::BindBlob(int index, const void* data, size_t size)
 {
-    if (m_stmt) sqlite3_bind_blob64(m_stmt.get(), index, size ? data : "", size, SQLITE_TRANSIENT);
+    if (m_stmt)
+        sqlite3_bind_blob64(m_stmt.get(), index, size ? data : "", size, SQLITE_TRANSIENT);
     return *this;
 }
 
 int SqliteStatement::Step()
 {
-    if (!m_stmt) return m_prepareResult == SQLITE_OK ? SQLITE_ERROR : m_prepareResult;
+    if (!m_stmt)
+        return m_prepareResult == SQLITE_OK ? SQLITE_ERROR : m_prepareResult;
     return sqlite3_step(m_stmt.get());
 }
 
@@ -95,20 +100,25 @@ std::string SqliteStatement::Blob(int column)
 // ---- SqliteTransaction ----
 
 SqliteTransaction::SqliteTransaction(sqlite3* db, Kind kind)
-    : m_db(db), m_beginResult(SqliteExec(db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN")), m_open(m_beginResult == SQLITE_OK)
+    : m_db(db),
+      m_beginResult(SqliteExec(db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN")),
+      m_open(m_beginResult == SQLITE_OK)
 {
 }
 
 SqliteTransaction::~SqliteTransaction()
 {
-    if (m_open) SqliteExec(m_db, "ROLLBACK");
+    if (m_open)
+        SqliteExec(m_db, "ROLLBACK");
 }
 
 int SqliteTransaction::Commit()
 {
-    if (!m_open) return m_beginResult == SQLITE_OK ? SQLITE_MISUSE : m_beginResult;
+    if (!m_open)
+        return m_beginResult == SQLITE_OK ? SQLITE_MISUSE : m_beginResult;
     int rc = SqliteExec(m_db, "COMMIT");
-    if (rc == SQLITE_OK) m_open = false;
+    if (rc == SQLITE_OK)
+        m_open = false;
     return rc;
 }
 

@@ -46,7 +46,10 @@ public:
     SqliteStatement& BindText(int index, const std::string& value);
     // A zero-length blob, not NULL, for no bytes.
     SqliteStatement& BindBlob(int index, const void* data, size_t size);
-    SqliteStatement& BindBlob(int index, const std::string& bytes) { return BindBlob(index, bytes.data(), bytes.size()); }
+    SqliteStatement& BindBlob(int index, const std::string& bytes)
+    {
+        return BindBlob(index, bytes.data(), bytes.size());
+    }
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();

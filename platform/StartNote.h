@@ -7,7 +7,7 @@
 
 namespace platform {
 
-extern const char* const kStartNoteVariable;  // "ARBOLITE_START_NOTE"
+extern const char* const kStartNoteVariable; // "ARBOLITE_START_NOTE"
 
 // The note (UTF-8 in the environment), trimmed of line ends; empty when none.
 std::wstring GetStartNote();

@@ -20,7 +20,8 @@ std::string Env(const char* name)
 TrustStore GetSystemTrustStore()
 {
     TrustStore store{Env("SSL_CERT_FILE"), Env("SSL_CERT_DIR")};
-    if (!store.file.empty() || !store.folder.empty()) return store;
+    if (!store.file.empty() || !store.folder.empty())
+        return store;
     if (::access(kBundle, R_OK) == 0)
         store.file = kBundle;
     else

@@ -78,7 +78,8 @@ bool CreateTempFileWithBytes(const std::string& prefix, const std::string& exten
     // mkstemps opens with O_CREAT | O_EXCL and mode 0600.
     int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
-        if (errorCode) *errorCode = 1;
+        if (errorCode)
+            *errorCode = 1;
         return false;
     }
     bool written = WriteAll(fd, bytes);
@@ -86,11 +87,13 @@ bool CreateTempFileWithBytes(const std::string& prefix, const std::string& exten
         written = false;
     if (!written) {
         ::unlink(name.data());
-        if (errorCode) *errorCode = 2;
+        if (errorCode)
+            *errorCode = 2;
         return false;
     }
     path = name.data();
-    if (errorCode) *errorCode = 0;
+    if (errorCode)
+        *errorCode = 0;
     return true;
 }
 

@@ -13,9 +13,11 @@ std::wstring FormatTimeStamp(std::time_t time)
 
 bool ParseTimeStamp(const std::wstring& text, std::time_t& time)
 {
-    if (text.size() != 14 && text.size() != 8) return false;
+    if (text.size() != 14 && text.size() != 8)
+        return false;
     for (wchar_t c : text)
-        if (c < L'0' || c > L'9') return false;
+        if (c < L'0' || c > L'9')
+            return false;
     auto field = [&](size_t at, size_t length) { return std::stoi(text.substr(at, length)); };
     std::tm local{};
     local.tm_year = field(0, 4) - 1900;

@@ -11,7 +11,8 @@ std::string FoldKey(const std::string& text)
 {
     std::string f(text);
     for (char& c : f)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return f;
 }
 
@@ -46,29 +47,35 @@ void CHostIdentity::Merge(const CHostIdentity& other)
 bool CHostIdentity::SharesAddress(const CHostIdentity& other) const
 {
     for (uint32_t a : other.m_addresses)
-        if (m_addresses.count(a)) return true;
+        if (m_addresses.count(a))
+            return true;
     return false;
 }
 
 bool CHostIdentity::IsSameHost(const CHostIdentity& other) const
 {
-    if (SharesAddress(other)) return true;
-    if (HasAddress() || other.HasAddress()) return false;
+    if (SharesAddress(other))
+        return true;
+    if (HasAddress() || other.HasAddress())
+        return false;
     for (const std::string& n : other.m_names)
-        if (m_names.count(n)) return true;
+        if (m_names.count(n))
+            return true;
     return false;
 }
 
 bool CHostIdentity::HasNameEndingWith(const std::string& text) const
 {
     for (const std::string& n : m_names)
-        if (n.size() >= text.size() && StrICmp(n.c_str() + (n.size() - text.size()), text.c_str()) == 0) return true;
+        if (n.size() >= text.size() && StrICmp(n.c_str() + (n.size() - text.size()), text.c_str()) == 0)
+            return true;
     return false;
 }
 
 bool CHostIdentity::operator==(const CHostIdentity& o) const
 {
-    return m_addresses == o.m_addresses && std::equal(m_names.begin(), m_names.end(), o.m_names.begin(), o.m_names.end());
+    return m_addresses == o.m_addresses &&
+           std::equal(m_names.begin(), m_names.end(), o.m_names.begin(), o.m_names.end());
 }
 
 CHostResolutionCache::CHostResolutionCache(std::shared_ptr<platform::IHostResolver> resolver)
@@ -88,7 +95,8 @@ CHostIdentity CHostResolutionCache::Lookup(const std::string& host)
     {
         std::lock_guard<std::mutex> g(m_lock);
         std::shared_ptr<Entry>& slot = m_entries[FoldKey(host)];
-        if (!slot) slot = std::make_shared<Entry>();
+        if (!slot)
+            slot = std::make_shared<Entry>();
         entry = slot;
     }
     // Only askers of the same text wait for each other.
@@ -115,13 +123,15 @@ CHostIdentity CHostResolutionCache::ResolveNow(const std::string& host)
     if (dotted) {
         id.m_addresses.insert(literal);
         std::string official;
-        if (m_resolver->ReverseIPv4(literal, official)) name = official;
+        if (m_resolver->ReverseIPv4(literal, official))
+            name = official;
     }
     id.m_names.insert(name);
     // A dotted text that found no name would only resolve to itself.
     if (!dotted || name != host) {
         std::vector<uint32_t> addresses;
-        if (m_resolver->ResolveIPv4(name, addresses)) id.m_addresses.insert(addresses.begin(), addresses.end());
+        if (m_resolver->ResolveIPv4(name, addresses))
+            id.m_addresses.insert(addresses.begin(), addresses.end());
     }
     return id;
 }

@@ -45,7 +45,8 @@ CLDAPSchema::LoadJobStarter& Starter()
 template <typename Map, typename Record, typename Description>
 bool Store(Map& map, std::unique_ptr<Description> parsed)
 {
-    if (!parsed || !parsed->oid || parsed->oid->empty()) return false;
+    if (!parsed || !parsed->oid || parsed->oid->empty())
+        return false;
     map[*parsed->oid] = Record(*parsed);
     return true;
 }
@@ -79,22 +80,27 @@ bool CSchemaContent::AddDefinition(SchemaElementKind kind, const std::string& te
 size_t CSchemaContent::AddDefinitionLines(SchemaElementKind kind, const std::string& text, size_t* skipped)
 {
     size_t stored = 0, refused = 0;
-    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte-order mark from an editor
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a byte-order mark from an editor
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(pos, end - pos);
         // CR LF is one line end; a lone CR or LF is one too.
         pos = end;
-        if (pos < text.size() && text[pos] == '\r') ++pos;
-        if (pos < text.size() && text[pos] == '\n') ++pos;
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
         if (AddDefinition(kind, line))
             ++stored;
         else
             ++refused;
     }
-    if (skipped) *skipped = refused;
+    if (skipped)
+        *skipped = refused;
     return stored;
 }
 
@@ -107,7 +113,8 @@ size_t CSchemaContent::AddDefinitions(SchemaElementKind kind, const StringList& 
         else
             ++refused;
     }
-    if (failed) *failed = refused;
+    if (failed)
+        *failed = refused;
     return stored;
 }
 
@@ -117,21 +124,25 @@ void CSchemaContent::BuildIndices()
     InitSchemaTables();
     // All names first: a superior later in OID order must be found too.
     for (const auto& [oid, type] : m_attributeTypes)
-        for (const std::string& name : type.GetNames()) m_attributeNames[name] = oid;
+        for (const std::string& name : type.GetNames())
+            m_attributeNames[name] = oid;
     for (auto& [oid, type] : m_attributeTypes) {
         if (const SyntaxInfo* syntax = FindSyntaxInfo(GetEffectiveSyntax(type))) {
             type.SetHumanReadable(syntax->IsHumanReadable());
-            if (type.GetDescription().empty()) type.SetDescription(syntax->GetName());
+            if (type.GetDescription().empty())
+                type.SetDescription(syntax->GetName());
         }
     }
     for (const auto& [oid, cls] : m_objectClasses)
-        for (const std::string& name : cls.GetNames()) m_classNames[name] = oid;
+        for (const std::string& name : cls.GetNames())
+            m_classNames[name] = oid;
 }
 
 const SchemaAttributeType* CSchemaContent::FindAttributeType(const std::string& name) const
 {
     auto at = m_attributeNames.find(name);
-    if (at == m_attributeNames.end()) return nullptr;
+    if (at == m_attributeNames.end())
+        return nullptr;
     auto it = m_attributeTypes.find(at->second);
     return it == m_attributeTypes.end() ? nullptr : &it->second;
 }
@@ -153,9 +164,11 @@ std::string CSchemaContent::FirstAlongSuperiors(const SchemaAttributeType& type,
     constexpr int kMaxDepth = 32;
     const SchemaAttributeType* t = &type;
     for (int depth = 0; t && depth < kMaxDepth; ++depth) {
-        if (!(t->*field)().empty()) return (t->*field)();
+        if (!(t->*field)().empty())
+            return (t->*field)();
         const std::string& sup = t->GetSuperior();
-        if (sup.empty()) break;
+        if (sup.empty())
+            break;
         t = FindAttributeType(sup);
         if (!t) {
             auto byOid = m_attributeTypes.find(sup);
@@ -168,7 +181,8 @@ std::string CSchemaContent::FirstAlongSuperiors(const SchemaAttributeType& type,
 const SchemaObjectClass* CSchemaContent::FindObjectClass(const std::string& name) const
 {
     auto at = m_classNames.find(name);
-    if (at == m_classNames.end()) return nullptr;
+    if (at == m_classNames.end())
+        return nullptr;
     auto it = m_objectClasses.find(at->second);
     return it == m_objectClasses.end() ? nullptr : &it->second;
 }
@@ -183,7 +197,8 @@ CLDAPSchema::CLDAPSchema(RefPtr<ISchemaHostStorage> storage)
 CLDAPSchema::~CLDAPSchema()
 {
     // Carries later changes (use counts, a refresh request) into the cache file.
-    if (m_storage) m_storage->SaveInPlace();
+    if (m_storage)
+        m_storage->SaveInPlace();
 }
 
 RefPtr<CLDAPSchema> CLDAPSchema::CreateBuiltIn()
@@ -200,8 +215,7 @@ RefPtr<CLDAPSchema> CLDAPSchema::CreateBuiltIn(const platform::ResourceLibrary& 
     return schema;
 }
 
-RefPtr<CLDAPSchema> CLDAPSchema::CreateForHost(const RefPtr<ISchemaHostStorage>& storage,
-                                                LDAPConnection* connection)
+RefPtr<CLDAPSchema> CLDAPSchema::CreateForHost(const RefPtr<ISchemaHostStorage>& storage, LDAPConnection* connection)
 {
     RefPtr<CLDAPSchema> schema = CreateForHostDeferred(storage);
     // Only now: a job that ended and released its reference before the
@@ -217,7 +231,8 @@ RefPtr<CLDAPSchema> CLDAPSchema::CreateForHostDeferred(const RefPtr<ISchemaHostS
 
 void CLDAPSchema::StartLoading(const RefPtr<CLDAPSchema>& schema, LDAPConnection* connection)
 {
-    if (!schema || schema->m_loadStarted.exchange(true)) return;
+    if (!schema || schema->m_loadStarted.exchange(true))
+        return;
     StartLoadJob(schema, connection);
 }
 
@@ -235,7 +250,8 @@ void CLDAPSchema::StartLoadJob(const RefPtr<CLDAPSchema>& schema, LDAPConnection
         std::lock_guard<std::mutex> g(StarterLock());
         starter = Starter();
     }
-    if (starter) starter(schema, schema->m_storage, connection);
+    if (starter)
+        starter(schema, schema->m_storage, connection);
 }
 
 HRESULT CLDAPSchema::QueryInterface(const IID& iid, void** object)
@@ -263,7 +279,8 @@ void CLDAPSchema::Publish(std::unique_ptr<CSchemaContent> content)
 
 void CLDAPSchema::Publish(std::unique_ptr<CSchemaContent> content, int loadState)
 {
-    if (!content) content = std::make_unique<CSchemaContent>();
+    if (!content)
+        content = std::make_unique<CSchemaContent>();
     content->BuildIndices();
     std::shared_ptr<const CSchemaContent> published(std::move(content));
     {
@@ -310,13 +327,15 @@ std::string CLDAPSchema::GetServerKindName() const
 
 std::string CLDAPSchema::ServerKindName(int kind)
 {
-    if (kind < 0 || kind > kServerVellumarInternal) kind = kServerUnrecognized;
+    if (kind < 0 || kind > kServerVellumarInternal)
+        kind = kServerUnrecognized;
     return kServerKindNames[kind];
 }
 
 void CLDAPSchema::MarkDirty()
 {
-    if (m_storage) m_storage->ChangeMetaRecord([](SchemaMetaRecord& m) { m.refreshNeeded = 1; });
+    if (m_storage)
+        m_storage->ChangeMetaRecord([](SchemaMetaRecord& m) { m.refreshNeeded = 1; });
 }
 
 bool CLDAPSchema::IsDirty() const
@@ -341,9 +360,11 @@ SchemaUsageMap CLDAPSchema::GetUsageStatistics() const
 
 void CLDAPSchema::AddClassUsage(const StringList& classes)
 {
-    if (!m_storage) return;
+    if (!m_storage)
+        return;
     m_storage->ChangeUsageStatistics([&](SchemaUsageMap& usage) {
-        for (const std::string& name : classes) ++usage[name];
+        for (const std::string& name : classes)
+            ++usage[name];
     });
 }
 
@@ -407,7 +428,8 @@ bool CLDAPSchema::IsMustAttribute(const std::string& attribute, const StringList
     std::shared_ptr<const CSchemaContent> c = GetContent();
     StringList must;
     for (const std::string& name : classes)
-        if (const SchemaObjectClass* cls = c->FindObjectClass(name)) must.Append(cls->GetMust());
+        if (const SchemaObjectClass* cls = c->FindObjectClass(name))
+            must.Append(cls->GetMust());
     must.SortUnique();
     return must.Contains(attribute);
 }
@@ -424,6 +446,7 @@ void CLDAPSchema::GetClassAttributes(const std::string& objectClass, StringList&
 void CLDAPSchema::GetAttributesOfClasses(const StringList& classes, StringList& out) const
 {
     out.Clear();
-    for (const std::string& name : classes) GetClassAttributes(name, out);
+    for (const std::string& name : classes)
+        GetClassAttributes(name, out);
     out.SortUnique();
 }

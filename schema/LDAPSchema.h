@@ -56,7 +56,7 @@ enum SchemaServerKind : int {
     kServerDomino = 9,
     kServerCriticalPath = 10,
     kServerSecureWay = 11,
-    kServerVellumarInternal = 12,  // the built-in default schema
+    kServerVellumarInternal = 12, // the built-in default schema
 };
 
 enum SchemaAttributeProperty : int {
@@ -162,7 +162,8 @@ public:
     static RefPtr<CLDAPSchema> CreateBuiltIn(const platform::ResourceLibrary& resources);
     // A server's schema, fetch in progress, with its cache entry's storage.
     // The loading job is started once the caller holds its reference.
-    static RefPtr<CLDAPSchema> CreateForHost(const RefPtr<ISchemaHostStorage>& storage, arbldap::LDAPConnection* connection);
+    static RefPtr<CLDAPSchema> CreateForHost(const RefPtr<ISchemaHostStorage>& storage,
+                                             arbldap::LDAPConnection* connection);
     // The same without starting the job: the caller starts it (StartLoading)
     // once it has left its own locks, since the starter runs foreign code.
     static RefPtr<CLDAPSchema> CreateForHostDeferred(const RefPtr<ISchemaHostStorage>& storage);
@@ -253,7 +254,7 @@ private:
     static void StartLoadJob(const RefPtr<CLDAPSchema>& schema, arbldap::LDAPConnection* connection);
     SchemaMetaRecord Meta() const;
 
-    friend class CRefCount;  // deletes the object at its last Release
+    friend class CRefCount; // deletes the object at its last Release
     CRefCount m_refs;
     std::atomic<int> m_loadState{kSchemaFetchInProgress};
     std::atomic<bool> m_loadStarted{false};

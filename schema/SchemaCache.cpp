@@ -11,8 +11,7 @@
 using namespace arbldap;
 
 // {7e59d6cd-b394-419f-9cfc-48a91643f594}
-const CLSID CSchemaCache::kClassId = {0x7e59d6cdu, 0xb394u, 0x419fu,
-                                      {0x9c, 0xfc, 0x48, 0xa9, 0x16, 0x43, 0xf5, 0x94}};
+const CLSID CSchemaCache::kClassId = {0x7e59d6cdu, 0xb394u, 0x419fu, {0x9c, 0xfc, 0x48, 0xa9, 0x16, 0x43, 0xf5, 0x94}};
 const char* const CSchemaCache::kMetaInfoStream = "SchemaCacheMetaInfo";
 const char* const CSchemaCache::kHostsStream = "HostsInformation";
 
@@ -31,7 +30,8 @@ bool SameName(const std::string& a, const std::string& b)
 SchemaHostRecord* FindRecord(std::vector<SchemaHostRecord>& records, const SchemaHostRecord& candidate)
 {
     for (SchemaHostRecord& r : records)
-        if (r.Matches(candidate, false)) return &r;
+        if (r.Matches(candidate, false))
+            return &r;
     return nullptr;
 }
 
@@ -59,8 +59,10 @@ CSchemaCache::~CSchemaCache()
     // must not wait for a release that may come after the file is closed.
     auto releaseModels = [](std::vector<SchemaHostRecord>& records) {
         for (SchemaHostRecord& r : records) {
-            if (!r.schema) continue;
-            if (ISchemaHostStorage* storage = r.schema->GetStorage()) storage->SaveInPlace();
+            if (!r.schema)
+                continue;
+            if (ISchemaHostStorage* storage = r.schema->GetStorage())
+                storage->SaveInPlace();
             r.schema.reset();
         }
     };
@@ -69,23 +71,28 @@ CSchemaCache::~CSchemaCache()
     releaseModels(m_runOnlyHosts);
 
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_state == kStorageNormal) SaveLocked(nullptr, true);
+    if (m_state == kStorageNormal)
+        SaveLocked(nullptr, true);
     if (m_storage) {
         std::lock_guard<std::mutex> file(*m_fileLock);
         m_storage->Commit(platform::STGC_DEFAULT);
     }
-    for (platform::CStream& s : m_streams) s.Close();
+    for (platform::CStream& s : m_streams)
+        s.Close();
     m_storage.reset();
 }
 
 HRESULT CSchemaCache::QueryInterface(const IID& iid, void** object)
 {
-    return QueryInterfaceTable({{IID_IUnknown, static_cast<IPersistStorage*>(this)}, {IID_IPersistStorage, static_cast<IPersistStorage*>(this)}}, iid, object);
+    return QueryInterfaceTable({{IID_IUnknown, static_cast<IPersistStorage*>(this)},
+                                {IID_IPersistStorage, static_cast<IPersistStorage*>(this)}},
+                               iid, object);
 }
 
 HRESULT CSchemaCache::GetClassID(CLSID* classId)
 {
-    if (!classId) return E_POINTER;
+    if (!classId)
+        return E_POINTER;
     *classId = kClassId;
     return S_OK;
 }
@@ -118,7 +125,8 @@ std::vector<SchemaHostRecord> CSchemaCache::GetRunOnlyHostRecords() const
 
 void CSchemaCache::ResetContent()
 {
-    for (platform::CStream& s : m_streams) s.Close();
+    for (platform::CStream& s : m_streams)
+        s.Close();
     m_storage.reset();
     m_metaInfo = CSchemaCacheMetaInfo::Create();
     m_hosts = CHostsInformation::Create();
@@ -130,13 +138,15 @@ void CSchemaCache::ResetContent()
 bool CSchemaCache::AttachFile(const std::string& path)
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_storage || m_initialized) return false;
+    if (m_storage || m_initialized)
+        return false;
 
     auto root = std::make_shared<platform::CStorage>();
     // Made when missing and replaced when it is not a store, never while
     // another holder has it: a file that is locked or cannot be read may be
     // another instance's, and stays as it is.
-    if (FAILED(platform::CStorage::OpenOrReplaceFile(path, kFileMode, *root))) return false;
+    if (FAILED(platform::CStorage::OpenOrReplaceFile(path, kFileMode, *root)))
+        return false;
     if (SUCCEEDED(LoadLocked(root))) {
         Tidy();
         return true;
@@ -159,7 +169,8 @@ HRESULT CSchemaCache::EmptyFile(platform::CStorage& root)
     std::lock_guard<std::mutex> file(*m_fileLock);
     std::vector<platform::StorageElementInfo> elements;
     HRESULT hr = root.EnumElements(elements);
-    for (size_t i = 0; SUCCEEDED(hr) && i < elements.size(); ++i) hr = root.DestroyElement(elements[i].name);
+    for (size_t i = 0; SUCCEEDED(hr) && i < elements.size(); ++i)
+        hr = root.DestroyElement(elements[i].name);
     return hr;
 }
 
@@ -171,14 +182,16 @@ void CSchemaCache::Tidy()
     for (SchemaHostRecord& r : hosts) {
         // Without an address a record is never met again; a GUID met twice
         // would have two storage objects write one sub-storage.
-        if (!r.identity.HasAddress() || r.guid == GUID() || !guids.insert(r.guid).second) continue;
+        if (!r.identity.HasAddress() || r.guid == GUID() || !guids.insert(r.guid).second)
+            continue;
         kept.push_back(std::move(r));
     }
     bool dropped = kept.size() != hosts.size();
     hosts.swap(kept);
 
     std::set<std::string, NoCaseLess> names;
-    for (const SchemaHostRecord& r : hosts) names.insert(SchemaHostStorageName(r.guid));
+    for (const SchemaHostRecord& r : hosts)
+        names.insert(SchemaHostStorageName(r.guid));
     std::lock_guard<std::mutex> file(*m_fileLock);
     std::vector<platform::StorageElementInfo> elements;
     if (SUCCEEDED(m_storage->EnumElements(elements))) {
@@ -187,7 +200,8 @@ void CSchemaCache::Tidy()
                               (SameName(e.name, kMetaInfoStream) || SameName(e.name, kHostsStream));
             bool hostStorage = e.type == platform::STGTY_STORAGE && names.count(e.name);
             // Left behind by records dropped here or by a run that ended early.
-            if (!rootStream && !hostStorage) m_storage->DestroyElement(e.name);
+            if (!rootStream && !hostStorage)
+                m_storage->DestroyElement(e.name);
         }
     }
     if (dropped) {
@@ -198,9 +212,11 @@ void CSchemaCache::Tidy()
 
 HRESULT CSchemaCache::WriteHostsNow()
 {
-    if (!m_streams[1].IsOpen()) return E_FAIL;
+    if (!m_streams[1].IsOpen())
+        return E_FAIL;
     std::lock_guard<std::mutex> file(*m_fileLock);
-    if (FAILED(m_streams[1].Seek(0, platform::STREAM_SEEK_SET, nullptr))) return E_FAIL;
+    if (FAILED(m_streams[1].Seek(0, platform::STREAM_SEEK_SET, nullptr)))
+        return E_FAIL;
     return m_hosts->Save(&m_streams[1], true);
 }
 
@@ -220,32 +236,39 @@ HRESULT CSchemaCache::OpenHostStorage(const GUID& guid, RefPtr<CSchemaStorage>& 
 
 HRESULT CSchemaCache::AddHostStorageLocked(const GUID& guid, RefPtr<CSchemaStorage>& storage)
 {
-    if (guid == GUID()) return E_FAIL;
+    if (guid == GUID())
+        return E_FAIL;
     storage = CSchemaStorage::Create(guid, m_fileLock);
-    if (!m_storage) return E_FAIL;
+    if (!m_storage)
+        return E_FAIL;
     std::lock_guard<std::mutex> file(*m_fileLock);
     auto sub = std::make_shared<platform::CStorage>();
     // Replaces a sub-storage of that name, as a damaged one is.
-    if (FAILED(m_storage->CreateStorage(SchemaHostStorageName(guid), kCreateMode, *sub))) return E_FAIL;
+    if (FAILED(m_storage->CreateStorage(SchemaHostStorageName(guid), kCreateMode, *sub)))
+        return E_FAIL;
     return FAILED(storage->InitNew(sub)) ? E_FAIL : S_OK;
 }
 
 HRESULT CSchemaCache::OpenHostStorageLocked(const GUID& guid, RefPtr<CSchemaStorage>& storage)
 {
     storage = CSchemaStorage::Create(guid, m_fileLock);
-    if (!m_storage) return E_FAIL;
+    if (!m_storage)
+        return E_FAIL;
     auto sub = std::make_shared<platform::CStorage>();
-    if (FAILED(m_storage->OpenStorage(SchemaHostStorageName(guid), kOpenMode, *sub))) return E_FAIL;
+    if (FAILED(m_storage->OpenStorage(SchemaHostStorageName(guid), kOpenMode, *sub)))
+        return E_FAIL;
     return storage->Load(sub);
 }
 
 RefPtr<ISchemaHostStorage> CSchemaCache::StorageForRecord(const GUID& guid)
 {
     RefPtr<CSchemaStorage> storage;
-    if (SUCCEEDED(OpenHostStorageLocked(guid, storage))) return storage;
+    if (SUCCEEDED(OpenHostStorageLocked(guid, storage)))
+        return storage;
     // Missing or damaged: made anew, so that the host is fetched and saved
     // again instead of being fetched and lost in every run.
-    if (SUCCEEDED(AddHostStorageLocked(guid, storage))) return storage;
+    if (SUCCEEDED(AddHostStorageLocked(guid, storage)))
+        return storage;
     return CMemorySchemaStorage::Create(guid);
 }
 
@@ -253,14 +276,15 @@ RefPtr<ISchemaHostStorage> CSchemaCache::StorageForRecord(const GUID& guid)
 
 RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(LDAPConnection* connection)
 {
-    if (!connection) return RefPtr<CLDAPSchema>();
+    if (!connection)
+        return RefPtr<CLDAPSchema>();
     const LDAPOperationOptions* options = connection->GetOptions();
     bool ssl = (options && options->GetUseSSL()) || connection->IsSSL();
     return GetSchemaForHost(connection->GetHost(), connection->GetPort(), ssl, connection);
 }
 
 RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(const std::string& host, int port, bool ssl,
-                                                    LDAPConnection* connection)
+                                                   LDAPConnection* connection)
 {
     SchemaHostRecord candidate;
     candidate.ldapPort = ssl ? kDefaultLDAPPort : static_cast<uint32_t>(port);
@@ -274,12 +298,13 @@ RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(const std::string& host, int 
         std::lock_guard<std::mutex> g(m_lock);
         SchemaHostRecord* found = FindRecord(m_hosts->Hosts(), candidate);
         bool stored = found != nullptr;
-        if (!found) found = FindRecord(m_runOnlyHosts, candidate);
+        if (!found)
+            found = FindRecord(m_runOnlyHosts, candidate);
         if (found) {
             if (!found->schema) {
-                RefPtr<ISchemaHostStorage> storage = stored ? StorageForRecord(found->guid)
-                                                             : RefPtr<ISchemaHostStorage>(
-                                                                   CMemorySchemaStorage::Create(found->guid));
+                RefPtr<ISchemaHostStorage> storage =
+                    stored ? StorageForRecord(found->guid)
+                           : RefPtr<ISchemaHostStorage>(CMemorySchemaStorage::Create(found->guid));
                 found->schema = CLDAPSchema::CreateForHostDeferred(storage);
                 created = true;
             }
@@ -301,7 +326,8 @@ RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(const std::string& host, int 
         }
     }
     // The starter runs code of its own (a worker thread, its registry): never under the cache lock.
-    if (created) CLDAPSchema::StartLoading(schema, connection);
+    if (created)
+        CLDAPSchema::StartLoading(schema, connection);
     return schema;
 }
 
@@ -310,7 +336,8 @@ RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(const std::string& host, int 
 HRESULT CSchemaCache::IsDirty()
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (!m_initialized) return E_FAIL;
+    if (!m_initialized)
+        return E_FAIL;
     return m_dirty || m_metaInfo->IsDirty() == S_OK || m_hosts->IsDirty() == S_OK ? S_OK : S_FALSE;
 }
 
@@ -322,19 +349,25 @@ HRESULT CSchemaCache::InitNew(const std::shared_ptr<platform::CStorage>& storage
 
 HRESULT CSchemaCache::InitNewLocked(const std::shared_ptr<platform::CStorage>& storage)
 {
-    if (!storage) return E_FAIL;
-    if (m_initialized) return CO_E_ALREADYINITIALIZED;
-    if (m_state != kStorageUninitialized) return E_FAIL;
+    if (!storage)
+        return E_FAIL;
+    if (m_initialized)
+        return CO_E_ALREADYINITIALIZED;
+    if (m_state != kStorageUninitialized)
+        return E_FAIL;
     std::lock_guard<std::mutex> file(*m_fileLock);
     platform::CStream streams[2];
     const char* names[2] = {kMetaInfoStream, kHostsStream};
     IPersistStream* objects[2] = {m_metaInfo.get(), m_hosts.get()};
     for (int i = 0; i < 2; ++i) {
         uint64_t size = 0;
-        if (FAILED(storage->CreateStream(names[i], kCreateMode, streams[i]))) return E_FAIL;
-        if (FAILED(objects[i]->GetSizeMax(&size)) || FAILED(streams[i].SetSize(size))) return E_FAIL;
+        if (FAILED(storage->CreateStream(names[i], kCreateMode, streams[i])))
+            return E_FAIL;
+        if (FAILED(objects[i]->GetSizeMax(&size)) || FAILED(streams[i].SetSize(size)))
+            return E_FAIL;
     }
-    for (int i = 0; i < 2; ++i) m_streams[i] = std::move(streams[i]);
+    for (int i = 0; i < 2; ++i)
+        m_streams[i] = std::move(streams[i]);
     m_storage = storage;
     m_initialized = true;
     m_state = kStorageNormal;
@@ -350,8 +383,10 @@ HRESULT CSchemaCache::Load(const std::shared_ptr<platform::CStorage>& storage)
 
 HRESULT CSchemaCache::LoadLocked(const std::shared_ptr<platform::CStorage>& storage)
 {
-    if (!storage) return E_FAIL;
-    if (m_initialized) return CO_E_ALREADYINITIALIZED;
+    if (!storage)
+        return E_FAIL;
+    if (m_initialized)
+        return CO_E_ALREADYINITIALIZED;
     std::lock_guard<std::mutex> file(*m_fileLock);
     platform::CStream streams[2];
     const char* names[2] = {kMetaInfoStream, kHostsStream};
@@ -360,7 +395,8 @@ HRESULT CSchemaCache::LoadLocked(const std::shared_ptr<platform::CStorage>& stor
         if (FAILED(storage->OpenStream(names[i], kOpenMode, streams[i])) || FAILED(objects[i]->Load(&streams[i])))
             return E_FAIL;
     }
-    for (int i = 0; i < 2; ++i) m_streams[i] = std::move(streams[i]);
+    for (int i = 0; i < 2; ++i)
+        m_streams[i] = std::move(streams[i]);
     m_storage = storage;
     m_initialized = true;
     m_state = kStorageNormal;
@@ -376,8 +412,10 @@ HRESULT CSchemaCache::Save(const std::shared_ptr<platform::CStorage>& storage, b
 
 HRESULT CSchemaCache::SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad)
 {
-    if (m_state != kStorageNormal) return E_FAIL;
-    if (!storage && !sameAsLoad) return E_FAIL;
+    if (m_state != kStorageNormal)
+        return E_FAIL;
+    if (!storage && !sameAsLoad)
+        return E_FAIL;
     std::lock_guard<std::mutex> file(*m_fileLock);
     const char* names[2] = {kMetaInfoStream, kHostsStream};
     IPersistStream* objects[2] = {m_metaInfo.get(), m_hosts.get()};
@@ -389,12 +427,15 @@ HRESULT CSchemaCache::SaveLocked(const std::shared_ptr<platform::CStorage>& stor
                 ok = false;
         } else {
             platform::CStream stream;
-            if (FAILED(storage->CreateStream(names[i], kCreateMode, stream)) || FAILED(objects[i]->Save(&stream, false)))
+            if (FAILED(storage->CreateStream(names[i], kCreateMode, stream)) ||
+                FAILED(objects[i]->Save(&stream, false)))
                 ok = false;
         }
     }
-    if (!ok) return E_FAIL;
-    if (sameAsLoad) m_dirty = false;
+    if (!ok)
+        return E_FAIL;
+    if (sameAsLoad)
+        m_dirty = false;
     m_state = kStorageNoScribble;
     return S_OK;
 }
@@ -402,14 +443,18 @@ HRESULT CSchemaCache::SaveLocked(const std::shared_ptr<platform::CStorage>& stor
 HRESULT CSchemaCache::SaveCompleted(const std::shared_ptr<platform::CStorage>& storage)
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_state != kStorageNoScribble && m_state != kStorageHandsOff) return E_FAIL;
-    if (m_state == kStorageHandsOff && !storage) return E_FAIL;
+    if (m_state != kStorageNoScribble && m_state != kStorageHandsOff)
+        return E_FAIL;
+    if (m_state == kStorageHandsOff && !storage)
+        return E_FAIL;
     if (storage) {
         platform::CStream streams[2];
         const char* names[2] = {kMetaInfoStream, kHostsStream};
         for (int i = 0; i < 2; ++i)
-            if (FAILED(storage->OpenStream(names[i], kOpenMode, streams[i]))) return E_FAIL;
-        for (int i = 0; i < 2; ++i) m_streams[i] = std::move(streams[i]);
+            if (FAILED(storage->OpenStream(names[i], kOpenMode, streams[i])))
+                return E_FAIL;
+        for (int i = 0; i < 2; ++i)
+            m_streams[i] = std::move(streams[i]);
         m_storage = storage;
     }
     m_state = kStorageNormal;
@@ -419,8 +464,10 @@ HRESULT CSchemaCache::SaveCompleted(const std::shared_ptr<platform::CStorage>& s
 HRESULT CSchemaCache::HandsOffStorage()
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_state == kStorageUninitialized || m_state == kStorageHandsOff) return E_FAIL;
-    for (platform::CStream& s : m_streams) s.Close();
+    if (m_state == kStorageUninitialized || m_state == kStorageHandsOff)
+        return E_FAIL;
+    for (platform::CStream& s : m_streams)
+        s.Close();
     m_storage.reset();
     m_state = kStorageHandsOff;
     return S_OK;
@@ -469,7 +516,8 @@ bool OpenSchemaCacheFileAt(const std::string& path, CHostResolutionCache* hosts)
 {
     {
         std::lock_guard<std::mutex> g(HolderLock());
-        if (Holder()) return false;
+        if (Holder())
+            return false;
     }
     RefPtr<CSchemaCache> cache = CSchemaCache::Create(hosts);
     bool attached = cache->AttachFile(path);
@@ -478,7 +526,8 @@ bool OpenSchemaCacheFileAt(const std::string& path, CHostResolutionCache* hosts)
     static CacheCloser closer;
     {
         std::lock_guard<std::mutex> g(HolderLock());
-        if (Holder()) return false;
+        if (Holder())
+            return false;
         // Without a file the run still gets one model per host, kept in memory.
         Holder() = cache;
     }
@@ -498,7 +547,8 @@ void CloseSchemaCacheFile()
 RefPtr<CSchemaCache> GetSchemaCache()
 {
     std::lock_guard<std::mutex> g(HolderLock());
-    if (!Holder()) Holder() = CSchemaCache::Create();
+    if (!Holder())
+        Holder() = CSchemaCache::Create();
     return Holder();
 }
 
@@ -507,6 +557,7 @@ RefPtr<CLDAPSchema> GetBuiltInSchema()
     static std::mutex lock;
     static RefPtr<CLDAPSchema> builtIn;
     std::lock_guard<std::mutex> g(lock);
-    if (!builtIn) builtIn = CLDAPSchema::CreateBuiltIn();
+    if (!builtIn)
+        builtIn = CLDAPSchema::CreateBuiltIn();
     return builtIn;
 }

@@ -41,8 +41,8 @@ class LDAPConnection;
 class CSchemaCache final : public IPersistStorage {
 public:
     static const CLSID kClassId;
-    static const char* const kMetaInfoStream;   // "SchemaCacheMetaInfo"
-    static const char* const kHostsStream;      // "HostsInformation"
+    static const char* const kMetaInfoStream; // "SchemaCacheMetaInfo"
+    static const char* const kHostsStream;    // "HostsInformation"
 
     // A cache without a file, state 0. hosts: where host texts are resolved
     // (it must outlive the cache); null: the run's resolution cache.
@@ -63,7 +63,8 @@ public:
     RefPtr<CLDAPSchema> GetSchemaForHost(arbldap::LDAPConnection* connection);
     // The same for a host text and port; ssl tells which of the two record
     // ports the port is. connection is handed to the loading job.
-    RefPtr<CLDAPSchema> GetSchemaForHost(const std::string& host, int port, bool ssl, arbldap::LDAPConnection* connection);
+    RefPtr<CLDAPSchema> GetSchemaForHost(const std::string& host, int port, bool ssl,
+                                         arbldap::LDAPConnection* connection);
 
     // A new sub-storage for the GUID, initialised; E_FAIL for GUID_NULL,
     // without a file, or when it cannot be made.
@@ -117,10 +118,10 @@ private:
     void Tidy();
     void ResetContent();
 
-    friend class CRefCount;  // deletes the object at its last Release
+    friend class CRefCount; // deletes the object at its last Release
     CRefCount m_refs;
     CHostResolutionCache& m_hostNames;
-    mutable std::mutex m_lock;  // the cache lock
+    mutable std::mutex m_lock; // the cache lock
     const std::shared_ptr<std::mutex> m_fileLock;
     bool m_dirty = true;
     bool m_initialized = false;

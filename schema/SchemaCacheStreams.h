@@ -32,11 +32,10 @@ constexpr HRESULT CO_E_ALREADYINITIALIZED = static_cast<HRESULT>(0x800401F1u);
 // {0000010C-0000-0000-C000-000000000046}
 inline const IID IID_IPersist = {0x0000010Cu, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {00000109-0000-0000-C000-000000000046}
-inline const IID IID_IPersistStream = {0x00000109u, 0x0000u, 0x0000u,
-                                       {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline const IID IID_IPersistStream = {0x00000109u, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {0000010A-0000-0000-C000-000000000046}
-inline const IID IID_IPersistStorage = {0x0000010Au, 0x0000u, 0x0000u,
-                                        {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline const IID IID_IPersistStorage = {
+    0x0000010Au, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 class IPersistStream : public IUnknown {
 public:
@@ -114,10 +113,10 @@ protected:
     // Writes bytes at the stream's position; clears the flag when asked.
     HRESULT WriteBytes(platform::CStream* stream, const std::string& bytes, bool clearDirty);
 
-    bool m_dirty = true;  // new objects are changed
+    bool m_dirty = true; // new objects are changed
 
 private:
-    friend class CRefCount;  // deletes the object at its last Release
+    friend class CRefCount; // deletes the object at its last Release
     CRefCount m_refs;
     const CLSID m_classId;
 };

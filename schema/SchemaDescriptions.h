@@ -125,11 +125,10 @@ struct AttributeTypeDescription : SchemaDescriptionBase {
 
     bool operator==(const AttributeTypeDescription& o) const
     {
-        return BaseEquals(o) && obsolete == o.obsolete && sup == o.sup && equality == o.equality
-            && ordering == o.ordering && substr == o.substr && syntax == o.syntax
-            && syntaxLength == o.syntaxLength && singleValue == o.singleValue
-            && collective == o.collective && noUserModification == o.noUserModification
-            && usage == o.usage;
+        return BaseEquals(o) && obsolete == o.obsolete && sup == o.sup && equality == o.equality &&
+               ordering == o.ordering && substr == o.substr && syntax == o.syntax && syntaxLength == o.syntaxLength &&
+               singleValue == o.singleValue && collective == o.collective &&
+               noUserModification == o.noUserModification && usage == o.usage;
     }
     bool operator!=(const AttributeTypeDescription& o) const { return !(*this == o); }
 };
@@ -143,8 +142,8 @@ struct ObjectClassDescription : SchemaDescriptionBase {
 
     bool operator==(const ObjectClassDescription& o) const
     {
-        return BaseEquals(o) && obsolete == o.obsolete && sup == o.sup && kind == o.kind
-            && must == o.must && may == o.may;
+        return BaseEquals(o) && obsolete == o.obsolete && sup == o.sup && kind == o.kind && must == o.must &&
+               may == o.may;
     }
     bool operator!=(const ObjectClassDescription& o) const { return !(*this == o); }
 };
@@ -152,14 +151,14 @@ struct ObjectClassDescription : SchemaDescriptionBase {
 // Parsers. A zero-terminated text in; the record, or null with *code set and
 // *errorPos at the place in the text where parsing stopped (a null text gives
 // kSchemaNoText and an empty text). code and errorPos may be null.
-std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags);
-std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags);
-std::unique_ptr<MatchingRuleDescription> ParseMatchingRuleDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags);
-std::unique_ptr<MatchingRuleUseDescription> ParseMatchingRuleUseDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags);
+std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(const char* text, int* code,
+                                                                        const char** errorPos, unsigned flags);
+std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(const char* text, int* code, const char** errorPos,
+                                                                    unsigned flags);
+std::unique_ptr<MatchingRuleDescription> ParseMatchingRuleDescription(const char* text, int* code,
+                                                                      const char** errorPos, unsigned flags);
+std::unique_ptr<MatchingRuleUseDescription> ParseMatchingRuleUseDescription(const char* text, int* code,
+                                                                            const char** errorPos, unsigned flags);
 std::unique_ptr<SyntaxDescription> ParseSyntaxDescription(const char* text, int* code, const char** errorPos);
 
 // Printers: the record as description text.

@@ -33,7 +33,8 @@ void CMemorySchemaStorage::SetDefinitions(SchemaElementKind kind, const StringLi
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_definitions[static_cast<int>(kind)] = definitions;
-    if (markChanged) m_definitionsChanged[static_cast<int>(kind)] = true;
+    if (markChanged)
+        m_definitionsChanged[static_cast<int>(kind)] = true;
 }
 
 bool CMemorySchemaStorage::IsDefinitionsChanged(SchemaElementKind kind) const
@@ -60,7 +61,8 @@ HRESULT CMemorySchemaStorage::SaveInPlace()
     std::lock_guard<std::mutex> g(m_lock);
     ++m_saves;
     m_metaChanged = m_usageChanged = false;
-    for (bool& changed : m_definitionsChanged) changed = false;
+    for (bool& changed : m_definitionsChanged)
+        changed = false;
     return S_FALSE;
 }
 

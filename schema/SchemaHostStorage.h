@@ -22,10 +22,10 @@ enum class SchemaElementKind { Syntax, AttributeType, ObjectClass, MatchingRule,
 constexpr int kSchemaElementKinds = 5;
 
 struct SchemaMetaRecord {
-    int64_t timestamp = 0;      // the decimal digits read YYYYMMDDHHMMSS
-    uint32_t serverKind = 0;    // SchemaServerKind
-    uint8_t defaultSchema = 0;  // 1: the last load ended without the server's schema
-    uint8_t refreshNeeded = 1;  // a new host is fetched
+    int64_t timestamp = 0;     // the decimal digits read YYYYMMDDHHMMSS
+    uint32_t serverKind = 0;   // SchemaServerKind
+    uint8_t defaultSchema = 0; // 1: the last load ended without the server's schema
+    uint8_t refreshNeeded = 1; // a new host is fetched
     uint16_t reserved = 0;
 
     bool operator==(const SchemaMetaRecord& o) const
@@ -89,7 +89,7 @@ private:
     explicit CMemorySchemaStorage(const GUID& guid) : m_guid(guid) {}
     ~CMemorySchemaStorage() = default;
 
-    friend class CRefCount;  // deletes the object at its last Release
+    friend class CRefCount; // deletes the object at its last Release
     CRefCount m_refs;
     const GUID m_guid;
     mutable std::mutex m_lock;

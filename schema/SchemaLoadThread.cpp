@@ -34,10 +34,8 @@ struct KindInfo {
     const char* attribute;
 };
 const KindInfo kFetchOrder[] = {
-    {SchemaElementKind::AttributeType, "attributeTypes"},
-    {SchemaElementKind::ObjectClass, "objectClasses"},
-    {SchemaElementKind::MatchingRule, "matchingRules"},
-    {SchemaElementKind::MatchingRuleUse, "matchingRuleUse"},
+    {SchemaElementKind::AttributeType, "attributeTypes"}, {SchemaElementKind::ObjectClass, "objectClasses"},
+    {SchemaElementKind::MatchingRule, "matchingRules"},   {SchemaElementKind::MatchingRuleUse, "matchingRuleUse"},
     {SchemaElementKind::Syntax, "ldapSyntaxes"},
 };
 
@@ -71,14 +69,16 @@ bool EqualNoCase(const std::string& a, const char* b)
     auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+            return false;
     return i == a.size() && !b[i];
 }
 
 bool HasValueNoCase(const StringList& values, const char* wanted)
 {
     for (const std::string& v : values)
-        if (EqualNoCase(v, wanted)) return true;
+        if (EqualNoCase(v, wanted))
+            return true;
     return false;
 }
 
@@ -98,7 +98,8 @@ size_t ElementCount(const CSchemaContent& content, SchemaElementKind kind)
 void LogString(unsigned id)
 {
     std::string text;
-    if (LoadStringResource(id, text)) LogLine(text);
+    if (LoadStringResource(id, text))
+        LogLine(text);
 }
 
 std::string ResourceText(unsigned id)
@@ -111,7 +112,8 @@ std::string ResourceText(unsigned id)
 StringList Names(std::initializer_list<const char*> names)
 {
     StringList list;
-    for (const char* n : names) list.Add(n);
+    for (const char* n : names)
+        list.Add(n);
     return list;
 }
 
@@ -132,7 +134,8 @@ CSchemaLoadThread::~CSchemaLoadThread() = default;
 
 void CSchemaLoadThread::DoWork()
 {
-    if (!m_schema || !m_storage) return;
+    if (!m_schema || !m_storage)
+        return;
     m_content = m_schema->CopyContent();
 
     int state;
@@ -159,7 +162,8 @@ void CSchemaLoadThread::DoWork()
 
 void CSchemaLoadThread::OnError(LDAPException error)
 {
-    if (m_schema) m_schema->SetLoadState(kSchemaFetchFailed);
+    if (m_schema)
+        m_schema->SetLoadState(kSchemaFetchFailed);
     LogLine(FormatLDAPError(error));
 }
 
@@ -170,9 +174,12 @@ bool CSchemaLoadThread::CheckResult(int)
 
 void CSchemaLoadThread::OnFinish()
 {
-    if (!m_schema) return;
-    if (m_schema->GetLoadState() == kSchemaFetchInProgress) m_schema->SetLoadState(kSchemaFetchFailed);
-    if (!IsCancelled()) RefreshSelectedServerInfo();
+    if (!m_schema)
+        return;
+    if (m_schema->GetLoadState() == kSchemaFetchInProgress)
+        m_schema->SetLoadState(kSchemaFetchFailed);
+    if (!IsCancelled())
+        RefreshSelectedServerInfo();
 }
 
 bool CSchemaLoadThread::FetchEntryIfPresent(const std::string& dn, const std::string& filter,
@@ -181,7 +188,8 @@ bool CSchemaLoadThread::FetchEntryIfPresent(const std::string& dn, const std::st
     try {
         return FetchAttributeValues(dn, filter, attributes);
     } catch (const LDAPException& e) {
-        if (e.GetResultCode() == kNoSuchObject) return false;
+        if (e.GetResultCode() == kNoSuchObject)
+            return false;
         throw;
     }
 }
@@ -194,11 +202,13 @@ bool CSchemaLoadThread::ReadRootDSE()
                                          "supportedSASLMechanisms", "namingContexts"})))
             return false;
     } catch (const LDAPException& e) {
-        if (e.GetResultCode() == kNoSuchObject || e.GetResultCode() == kPartialResults) return false;
+        if (e.GetResultCode() == kNoSuchObject || e.GetResultCode() == kPartialResults)
+            return false;
         throw;
     }
     StringList values;
-    if (!GetFetchedValues("subschemaSubentry", values)) return false;
+    if (!GetFetchedValues("subschemaSubentry", values))
+        return false;
     SchemaRootInfo& root = m_content->RootInfo();
     root.subschemaDN = *values.begin();
     GetFetchedValues("supportedControl", root.supportedControls);
@@ -229,16 +239,23 @@ void CSchemaLoadThread::DetectServerKind()
 
 int CSchemaLoadThread::DetectServerKind(const ServerKindClues& clues, int currentKind)
 {
-    if (HasValueNoCase(clues.objectClass, "OpenLDAProotDSE")) return kServerOpenLDAP2;
-    if (HasValueNoCase(clues.namingContexts, "o=NetscapeRoot")) return kServerNetscape;
-    if (!clues.netscapemdsuffix.IsEmpty()) return kServerNetscape;
-    if (!clues.dsServiceName.IsEmpty()) return kServerActiveDirectory;
-    if (!clues.orcldirectoryversion.IsEmpty()) return kServerOracle;
-    if (!clues.ibmdirectoryversion.IsEmpty()) return kServerSecureWay;
+    if (HasValueNoCase(clues.objectClass, "OpenLDAProotDSE"))
+        return kServerOpenLDAP2;
+    if (HasValueNoCase(clues.namingContexts, "o=NetscapeRoot"))
+        return kServerNetscape;
+    if (!clues.netscapemdsuffix.IsEmpty())
+        return kServerNetscape;
+    if (!clues.dsServiceName.IsEmpty())
+        return kServerActiveDirectory;
+    if (!clues.orcldirectoryversion.IsEmpty())
+        return kServerOracle;
+    if (!clues.ibmdirectoryversion.IsEmpty())
+        return kServerSecureWay;
     for (const std::string& context : clues.namingContexts)
         if (context.find("_ABViews_") != std::string::npos || context.find("Microsoft DMD") != std::string::npos)
             return kServerExchange;
-    if (HasValueNoCase(clues.namingContexts, "")) return kServerNovell;
+    if (HasValueNoCase(clues.namingContexts, ""))
+        return kServerNovell;
     return currentKind;
 }
 
@@ -248,16 +265,19 @@ void CSchemaLoadThread::ReadSubschemaTimestamp()
     if (!FetchEntryIfPresent(m_content->GetRootInfo().subschemaDN, kSubschemaFilter, Names({"modifyTimeStamp"})))
         return;
     StringList values;
-    if (GetFetchedValues("modifyTimestamp", values)) m_serverTimestamp = ParseTimestamp(*values.begin());
+    if (GetFetchedValues("modifyTimestamp", values))
+        m_serverTimestamp = ParseTimestamp(*values.begin());
 }
 
 int64_t CSchemaLoadThread::ParseTimestamp(const std::string& text)
 {
     int64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         int digit = c - '0';
-        if (value > (INT64_MAX - digit) / 10) return 0;
+        if (value > (INT64_MAX - digit) / 10)
+            return 0;
         value = value * 10 + digit;
     }
     return value;
@@ -267,9 +287,11 @@ int64_t CSchemaLoadThread::CurrentTimeStamp()
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (!localtime_r(&now, &local)) return 0;
+    if (!localtime_r(&now, &local))
+        return 0;
     char text[32];
-    if (std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local) == 0) return 0;
+    if (std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local) == 0)
+        return 0;
     return ParseTimestamp(text);
 }
 
@@ -282,10 +304,13 @@ bool CSchemaLoadThread::NeedsSchemaFetch(int64_t serverTimestamp, const SchemaMe
 {
     // Kept definitions that stood in for an unreadable server are never
     // good once the server answers.
-    if (stored.refreshNeeded || stored.defaultSchema) return true;
-    if (serverTimestamp != 0) return serverTimestamp != stored.timestamp;
+    if (stored.refreshNeeded || stored.defaultSchema)
+        return true;
+    if (serverTimestamp != 0)
+        return serverTimestamp != stored.timestamp;
     // Stamps compared as numbers, not as times: a clock set back never fetches.
-    if (now < stored.timestamp) return false;
+    if (now < stored.timestamp)
+        return false;
     return static_cast<uint64_t>(now) - static_cast<uint64_t>(stored.timestamp) >
            static_cast<uint64_t>(kUnstampedRefreshAge);
 }
@@ -293,9 +318,11 @@ bool CSchemaLoadThread::NeedsSchemaFetch(int64_t serverTimestamp, const SchemaMe
 void CSchemaLoadThread::FetchSubschema()
 {
     StringList attributes;
-    for (const KindInfo& k : kFetchOrder) attributes.Add(k.attribute);
+    for (const KindInfo& k : kFetchOrder)
+        attributes.Add(k.attribute);
     m_subschemaMissing = !FetchEntryIfPresent(m_content->GetRootInfo().subschemaDN, kSubschemaFilter, attributes);
-    if (m_subschemaMissing) return;
+    if (m_subschemaMissing)
+        return;
     for (const KindInfo& k : kFetchOrder) {
         StringList values;
         GetFetchedValues(k.attribute, values);
@@ -319,9 +346,11 @@ bool CSchemaLoadThread::ReadRegistryDefinitions(const std::string& name, StringL
 {
     list.Clear();
     platform::RegistryKey key(platform::RegRoot::LocalMachine, true);
-    if (!key.Open(kDefaultSchemaKey + Utf8ToWideString(name) + L"\\")) return true;
+    if (!key.Open(kDefaultSchemaKey + Utf8ToWideString(name) + L"\\"))
+        return true;
     std::vector<std::wstring> names;
-    if (!key.ReadValueNames(names)) return true;
+    if (!key.ReadValueNames(names))
+        return true;
     bool failed = false;
     for (const std::wstring& valueName : names) {
         std::wstring text;
@@ -365,11 +394,12 @@ void CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHos
 
 CLDAPSchema::LoadJobStarter SchemaLoadJobStarter()
 {
-    return [](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& storage, LDAPConnection* connection) {
-        auto job = std::make_shared<CSchemaLoadThread>(connection, schema, storage);
-        // A thread that cannot be made has run the job's finish: fetch failed.
-        job->CreateThread();
-    };
+    return
+        [](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& storage, LDAPConnection* connection) {
+            auto job = std::make_shared<CSchemaLoadThread>(connection, schema, storage);
+            // A thread that cannot be made has run the job's finish: fetch failed.
+            job->CreateThread();
+        };
 }
 
 void InstallSchemaLoadJobStarter()
@@ -390,5 +420,6 @@ void RefreshSelectedServerInfo()
         std::lock_guard<std::mutex> g(RefreshLock());
         refresh = RefreshHook();
     }
-    if (refresh) refresh();
+    if (refresh)
+        refresh();
 }

@@ -37,7 +37,8 @@ class CSchemaLoadThread : public CLDAPFetchThread {
 public:
     // Takes its own references on all three; connection may be null (the
     // job then fails at its first read).
-    CSchemaLoadThread(arbldap::LDAPConnection* connection, RefPtr<CLDAPSchema> schema, RefPtr<ISchemaHostStorage> storage);
+    CSchemaLoadThread(arbldap::LDAPConnection* connection, RefPtr<CLDAPSchema> schema,
+                      RefPtr<ISchemaHostStorage> storage);
     ~CSchemaLoadThread() override;
 
     void DoWork() override;

@@ -19,9 +19,18 @@ struct DelimiterTable {
 };
 constexpr DelimiterTable kDelimiters;
 
-inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsDelimiter(char c) { return kDelimiters.delim[static_cast<unsigned char>(c)]; }
+inline bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline bool IsDelimiter(char c)
+{
+    return kDelimiters.delim[static_cast<unsigned char>(c)];
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -29,15 +38,20 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
         if (x != y)
             return false;
     }
     return true;
 }
 
-inline bool IsExtensionName(std::string_view word) { return word.size() >= 2 && word[0] == 'X' && word[1] == '-'; }
+inline bool IsExtensionName(std::string_view word)
+{
+    return word.size() >= 2 && word[0] == 'X' && word[1] == '-';
+}
 
 // Text of a quoted string: \27 is a quote and \5C a backslash; any other
 // backslash stays as it is, so texts from servers that never escape survive.
@@ -53,8 +67,16 @@ std::string Unescape(std::string_view raw)
         char c = raw[i];
         if (c == '\\' && i + 2 < raw.size()) {
             char h = raw[i + 1], l = raw[i + 2];
-            if (h == '2' && l == '7') { out += '\''; i += 2; continue; }
-            if (h == '5' && (l == 'C' || l == 'c')) { out += '\\'; i += 2; continue; }
+            if (h == '2' && l == '7') {
+                out += '\'';
+                i += 2;
+                continue;
+            }
+            if (h == '5' && (l == 'C' || l == 'c')) {
+                out += '\\';
+                i += 2;
+                continue;
+            }
         }
         out += c;
     }
@@ -77,19 +99,15 @@ bool IsKeyword(Kind kind, std::string_view w)
     if (w == "NAME" || w == "DESC")
         return true;
     switch (kind) {
-    case kSyntax:
-        return false;
-    case kMatchingRule:
-        return w == "OBSOLETE" || w == "SYNTAX";
-    case kMatchingRuleUse:
-        return w == "OBSOLETE" || w == "APPLIES";
+    case kSyntax: return false;
+    case kMatchingRule: return w == "OBSOLETE" || w == "SYNTAX";
+    case kMatchingRuleUse: return w == "OBSOLETE" || w == "APPLIES";
     case kAttributeType:
-        return w == "NOTES" || w == "OBSOLETE" || w == "SUP" || w == "EQUALITY" || w == "ORDERING"
-            || w == "SUBSTR" || w == "SYNTAX" || w == "SINGLE-VALUE" || w == "COLLECTIVE"
-            || w == "NO-USER-MODIFICATION" || w == "USAGE";
+        return w == "NOTES" || w == "OBSOLETE" || w == "SUP" || w == "EQUALITY" || w == "ORDERING" || w == "SUBSTR" ||
+               w == "SYNTAX" || w == "SINGLE-VALUE" || w == "COLLECTIVE" || w == "NO-USER-MODIFICATION" || w == "USAGE";
     case kObjectClass:
-        return w == "NOTES" || w == "OBSOLETE" || w == "SUP" || w == "ABSTRACT" || w == "STRUCTURAL"
-            || w == "AUXILIARY" || w == "MUST" || w == "MAY";
+        return w == "NOTES" || w == "OBSOLETE" || w == "SUP" || w == "ABSTRACT" || w == "STRUCTURAL" ||
+               w == "AUXILIARY" || w == "MUST" || w == "MAY";
     }
     return false;
 }
@@ -141,17 +159,10 @@ public:
         SkipSpace();
         const char* s = m_pos;
         switch (*s) {
-        case '\0':
-            return {kEnd, {}};
-        case '(':
-            ++m_pos;
-            return {kLeftParen, {}};
-        case ')':
-            ++m_pos;
-            return {kRightParen, {}};
-        case '$':
-            ++m_pos;
-            return {kDollar, {}};
+        case '\0': return {kEnd, {}};
+        case '(': ++m_pos; return {kLeftParen, {}};
+        case ')': ++m_pos; return {kRightParen, {}};
+        case '$': ++m_pos; return {kDollar, {}};
         case '\'': {
             const char* q = std::strchr(s + 1, '\'');
             if (!q) {
@@ -251,9 +262,7 @@ public:
     // One OID, or "(" OIDs separated by "$" ")".
     bool OidList(SchemaStrings& out, bool allowQuoted)
     {
-        auto isItem = [allowQuoted](const Token& t) {
-            return t.type == kBare || (allowQuoted && t.type == kQuoted);
-        };
+        auto isItem = [allowQuoted](const Token& t) { return t.type == kBare || (allowQuoted && t.type == kQuoted); };
         auto add = [&out](const Token& t) {
             if (t.type == kBare)
                 out.emplace_back(t.text);
@@ -440,8 +449,10 @@ std::unique_ptr<Record> RunParser(const char* text, int* code, const char** erro
 {
     static const char kEmpty[] = "";
     if (!text) {
-        if (code) *code = kSchemaNoText;
-        if (errorPos) *errorPos = kEmpty;
+        if (code)
+            *code = kSchemaNoText;
+        if (errorPos)
+            *errorPos = kEmpty;
         return nullptr;
     }
     Parser parser(text, flags);
@@ -449,11 +460,14 @@ std::unique_ptr<Record> RunParser(const char* text, int* code, const char** erro
         auto record = std::make_unique<Record>();
         if (body(parser, *record))
             return record;
-        if (code) *code = parser.Code();
+        if (code)
+            *code = parser.Code();
     } catch (const std::bad_alloc&) {
-        if (code) *code = kSchemaOutOfMemory;
+        if (code)
+            *code = kSchemaOutOfMemory;
     }
-    if (errorPos) *errorPos = parser.Position();
+    if (errorPos)
+        *errorPos = parser.Position();
     return nullptr;
 }
 
@@ -467,8 +481,8 @@ Outcome ExtensionOrUnknown(Parser& p, std::string_view w, SchemaDescriptionBase&
 
 } // namespace
 
-std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags)
+std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(const char* text, int* code,
+                                                                        const char** errorPos, unsigned flags)
 {
     return RunParser<AttributeTypeDescription>(text, code, errorPos, flags, [](Parser& p, AttributeTypeDescription& d) {
         if (!p.OpenParen() || !p.LeadingOid(kAttributeType, d, false, p.Flags() & kSchemaAllowNoOid))
@@ -480,10 +494,14 @@ std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
                 return o;
             std::optional<std::string>* single = nullptr;
             unsigned bit = 0;
-            if (w == "SUP") single = &d.sup, bit = kSeenSup;
-            else if (w == "EQUALITY") single = &d.equality, bit = kSeenEquality;
-            else if (w == "ORDERING") single = &d.ordering, bit = kSeenOrdering;
-            else if (w == "SUBSTR") single = &d.substr, bit = kSeenSubstr;
+            if (w == "SUP")
+                single = &d.sup, bit = kSeenSup;
+            else if (w == "EQUALITY")
+                single = &d.equality, bit = kSeenEquality;
+            else if (w == "ORDERING")
+                single = &d.ordering, bit = kSeenOrdering;
+            else if (w == "SUBSTR")
+                single = &d.substr, bit = kSeenSubstr;
             if (single)
                 return p.Claim(seen, bit) && p.SingleOid(*single) ? kHandled : kFailed;
             if (w == "SYNTAX") {
@@ -499,9 +517,12 @@ std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
                 return p.AttributeSyntax(d) ? kHandled : kFailed;
             }
             bool* flag = nullptr;
-            if (w == "SINGLE-VALUE") flag = &d.singleValue, bit = kSeenSingleValue;
-            else if (w == "COLLECTIVE") flag = &d.collective, bit = kSeenCollective;
-            else if (w == "NO-USER-MODIFICATION") flag = &d.noUserModification, bit = kSeenNoUserMod;
+            if (w == "SINGLE-VALUE")
+                flag = &d.singleValue, bit = kSeenSingleValue;
+            else if (w == "COLLECTIVE")
+                flag = &d.collective, bit = kSeenCollective;
+            else if (w == "NO-USER-MODIFICATION")
+                flag = &d.noUserModification, bit = kSeenNoUserMod;
             if (flag) {
                 if (!p.Claim(seen, bit))
                     return kFailed;
@@ -512,8 +533,8 @@ std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
                 if (!p.Claim(seen, kSeenUsage))
                     return kFailed;
                 Token t = p.Next();
-                static const char* const kUsages[] = {"userApplications", "directoryOperation",
-                                                      "distributedOperation", "dSAOperation"};
+                static const char* const kUsages[] = {"userApplications", "directoryOperation", "distributedOperation",
+                                                      "dSAOperation"};
                 if (t.type == kBare) {
                     for (int i = 0; i < 4; ++i) {
                         if (EqualsNoCase(t.text, kUsages[i])) {
@@ -530,8 +551,8 @@ std::unique_ptr<AttributeTypeDescription> ParseAttributeTypeDescription(
     });
 }
 
-std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags)
+std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(const char* text, int* code, const char** errorPos,
+                                                                    unsigned flags)
 {
     return RunParser<ObjectClassDescription>(text, code, errorPos, flags, [](Parser& p, ObjectClassDescription& d) {
         if (!p.OpenParen() || !p.LeadingOid(kObjectClass, d, false, p.Flags() != 0))
@@ -543,9 +564,10 @@ std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(
                 return o;
             if (w == "SUP")
                 return p.Claim(seen, kSeenSup) && p.OidList(d.sup, p.Flags() != 0) ? kHandled : kFailed;
-            int kind = w == "ABSTRACT" ? kClassAbstract
-                     : w == "STRUCTURAL" ? kClassStructural
-                     : w == "AUXILIARY" ? kClassAuxiliary : -1;
+            int kind = w == "ABSTRACT"     ? kClassAbstract
+                       : w == "STRUCTURAL" ? kClassStructural
+                       : w == "AUXILIARY"  ? kClassAuxiliary
+                                           : -1;
             if (kind >= 0) {
                 if (!p.Claim(seen, kSeenKind))
                     return kFailed;
@@ -561,8 +583,8 @@ std::unique_ptr<ObjectClassDescription> ParseObjectClassDescription(
     });
 }
 
-std::unique_ptr<MatchingRuleDescription> ParseMatchingRuleDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags)
+std::unique_ptr<MatchingRuleDescription> ParseMatchingRuleDescription(const char* text, int* code,
+                                                                      const char** errorPos, unsigned flags)
 {
     return RunParser<MatchingRuleDescription>(text, code, errorPos, flags, [](Parser& p, MatchingRuleDescription& d) {
         bool quoted = p.Flags() & kSchemaAllowQuotedOid;
@@ -588,23 +610,24 @@ std::unique_ptr<MatchingRuleDescription> ParseMatchingRuleDescription(
     });
 }
 
-std::unique_ptr<MatchingRuleUseDescription> ParseMatchingRuleUseDescription(
-    const char* text, int* code, const char** errorPos, unsigned flags)
+std::unique_ptr<MatchingRuleUseDescription> ParseMatchingRuleUseDescription(const char* text, int* code,
+                                                                            const char** errorPos, unsigned flags)
 {
-    return RunParser<MatchingRuleUseDescription>(text, code, errorPos, flags, [](Parser& p, MatchingRuleUseDescription& d) {
-        bool quoted = p.Flags() & kSchemaAllowQuotedOid;
-        if (!p.OpenParen() || !p.LeadingOid(kMatchingRuleUse, d, quoted, p.Flags() & kSchemaAllowNoOid))
-            return false;
-        unsigned seen = 0;
-        return p.Options([&](std::string_view w) -> Outcome {
-            Outcome o = p.Common(w, d, &d.obsolete, false, seen);
-            if (o != kNotKeyword)
-                return o;
-            if (w == "APPLIES")
-                return p.Claim(seen, kSeenApplies) && p.OidList(d.applies, p.Flags() != 0) ? kHandled : kFailed;
-            return ExtensionOrUnknown(p, w, d);
+    return RunParser<MatchingRuleUseDescription>(
+        text, code, errorPos, flags, [](Parser& p, MatchingRuleUseDescription& d) {
+            bool quoted = p.Flags() & kSchemaAllowQuotedOid;
+            if (!p.OpenParen() || !p.LeadingOid(kMatchingRuleUse, d, quoted, p.Flags() & kSchemaAllowNoOid))
+                return false;
+            unsigned seen = 0;
+            return p.Options([&](std::string_view w) -> Outcome {
+                Outcome o = p.Common(w, d, &d.obsolete, false, seen);
+                if (o != kNotKeyword)
+                    return o;
+                if (w == "APPLIES")
+                    return p.Claim(seen, kSeenApplies) && p.OidList(d.applies, p.Flags() != 0) ? kHandled : kFailed;
+                return ExtensionOrUnknown(p, w, d);
+            });
         });
-    });
 }
 
 std::unique_ptr<SyntaxDescription> ParseSyntaxDescription(const char* text, int* code, const char** errorPos)

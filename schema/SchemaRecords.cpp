@@ -70,11 +70,11 @@ SchemaAttributeType::SchemaAttributeType(const AttributeTypeDescription& d)
 
 bool SchemaAttributeType::operator==(const SchemaAttributeType& o) const
 {
-    return ElementEquals(o) && m_obsolete == o.m_obsolete && m_sup == o.m_sup && m_equality == o.m_equality
-        && m_ordering == o.m_ordering && m_substr == o.m_substr && m_syntax == o.m_syntax
-        && m_syntaxLength == o.m_syntaxLength && m_singleValue == o.m_singleValue
-        && m_collective == o.m_collective && m_noUserModification == o.m_noUserModification
-        && m_usage == o.m_usage && m_humanReadable == o.m_humanReadable;
+    return ElementEquals(o) && m_obsolete == o.m_obsolete && m_sup == o.m_sup && m_equality == o.m_equality &&
+           m_ordering == o.m_ordering && m_substr == o.m_substr && m_syntax == o.m_syntax &&
+           m_syntaxLength == o.m_syntaxLength && m_singleValue == o.m_singleValue && m_collective == o.m_collective &&
+           m_noUserModification == o.m_noUserModification && m_usage == o.m_usage &&
+           m_humanReadable == o.m_humanReadable;
 }
 
 SchemaObjectClass::SchemaObjectClass(const ObjectClassDescription& d)
@@ -89,8 +89,8 @@ SchemaObjectClass::SchemaObjectClass(const ObjectClassDescription& d)
 
 bool SchemaObjectClass::operator==(const SchemaObjectClass& o) const
 {
-    return ElementEquals(o) && m_obsolete == o.m_obsolete && m_sup == o.m_sup && m_kind == o.m_kind
-        && m_must == o.m_must && m_may == o.m_may;
+    return ElementEquals(o) && m_obsolete == o.m_obsolete && m_sup == o.m_sup && m_kind == o.m_kind &&
+           m_must == o.m_must && m_may == o.m_may;
 }
 
 SchemaMatchingRule::SchemaMatchingRule(const MatchingRuleDescription& d)

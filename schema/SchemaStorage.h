@@ -77,7 +77,7 @@ private:
     HRESULT SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad);
     bool AnyObjectDirty() const;
 
-    friend class CRefCount;  // deletes the object at its last Release
+    friend class CRefCount; // deletes the object at its last Release
     CRefCount m_refs;
     const GUID m_guid;
     const std::shared_ptr<std::mutex> m_fileLock;

@@ -162,10 +162,22 @@ void InitSchemaTables()
         FillOperationalSyntaxes();
         FillSyntaxTable();
         static const char* const kNames[] = {
-            "+", "createTimestamp", "modifyTimestamp", "creatorsName", "modifiersName",
-            "subschemaSubentry", "attributeTypes", "objectClasses", "matchingRules",
-            "matchingRuleUse", "namingContexts", "altServer", "supportedExtension",
-            "supportedControl", "supportedSASLMechanisms", "supportedLDAPVersion",
+            "+",
+            "createTimestamp",
+            "modifyTimestamp",
+            "creatorsName",
+            "modifiersName",
+            "subschemaSubentry",
+            "attributeTypes",
+            "objectClasses",
+            "matchingRules",
+            "matchingRuleUse",
+            "namingContexts",
+            "altServer",
+            "supportedExtension",
+            "supportedControl",
+            "supportedSASLMechanisms",
+            "supportedLDAPVersion",
         };
         StringList& names = OperationalNamesInstance();
         for (const char* n : kNames)

@@ -14,8 +14,9 @@
 class SyntaxInfo {
 public:
     SyntaxInfo() = default;
-    SyntaxInfo(bool humanReadable, std::string name)
-        : m_humanReadable(humanReadable ? 1 : 0), m_name(std::move(name)) {}
+    SyntaxInfo(bool humanReadable, std::string name) : m_humanReadable(humanReadable ? 1 : 0), m_name(std::move(name))
+    {
+    }
 
     // False for syntaxes whose values are binary.
     bool IsHumanReadable() const { return m_humanReadable != 0; }

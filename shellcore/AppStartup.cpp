@@ -38,8 +38,8 @@ bool CAppStartup::Start()
     m_optionsLoaded = true;
 
     platform::ResourceLibrary& resources = platform::ResourceLibrary::Current();
-    const bool loaded = m_settings.resourceFolder.empty() ? resources.LoadDefault()
-                                                          : resources.Load(m_settings.resourceFolder);
+    const bool loaded =
+        m_settings.resourceFolder.empty() ? resources.LoadDefault() : resources.Load(m_settings.resourceFolder);
     if (!loaded) {
         platform::ShowMessageBox(kNoResourceLibraryText, platform::kMbOk);
         return false;
@@ -55,20 +55,25 @@ bool CAppStartup::Start()
     // After the reset of an upgrade: the texts a person typed outlive it.
     MoveStrayRecentItems();
 
-    if (m_hooks.showSplash) m_hooks.showSplash();
+    if (m_hooks.showSplash)
+        m_hooks.showSplash();
 
     InitGlobalSettings(m_hooks.outputSink);
     const std::wstring note = platform::GetStartNote();
-    if (!note.empty()) LogLine(note);
-    if (m_hooks.initContextMenus) m_hooks.initContextMenus();
+    if (!note.empty())
+        LogLine(note);
+    if (m_hooks.initContextMenus)
+        m_hooks.initContextMenus();
 
     if (!m_hooks.createMainWindow || !m_hooks.createMainWindow(LoadResourceText(ids::kStrCaption)))
         return false;
     m_plugins = std::make_unique<CPluginManager>();
     SetPluginManager(m_plugins.get());
-    if (m_hooks.showTipsAtStartup) m_hooks.showTipsAtStartup();
+    if (m_hooks.showTipsAtStartup)
+        m_hooks.showTipsAtStartup();
     // A note is there to be read: the output bar shows it.
-    if ((GetAppConfig().m_bShowOutputBar || !note.empty()) && m_hooks.showOutputBar) m_hooks.showOutputBar();
+    if ((GetAppConfig().m_bShowOutputBar || !note.empty()) && m_hooks.showOutputBar)
+        m_hooks.showOutputBar();
     // When on and due; a first run only records the time.
     CheckForUpdatesAtStartup(std::time(nullptr));
     return true;
@@ -76,7 +81,8 @@ bool CAppStartup::Start()
 
 void CAppStartup::Stop()
 {
-    if (m_stopped) return;
+    if (m_stopped)
+        return;
     m_stopped = true;
 
     // Workers first: they may still log, write the schema cache or wait on
@@ -84,18 +90,21 @@ void CAppStartup::Stop()
     // and waited for, so that no answer arrives after this.
     CancelStartupUpdateCheck();
     AbortAllThreads();
-    if (m_hooks.closeDispatcher) m_hooks.closeDispatcher();
+    if (m_hooks.closeDispatcher)
+        m_hooks.closeDispatcher();
     m_workersEnded = WaitForAllThreads(m_settings.workerLimit);
     // Nodes still holding a plug-in keep its library loaded.
     SetPluginManager(nullptr);
     m_plugins.reset();
 
-    if (m_hooks.outputSink) g_logStreamBuf.RemoveSink(m_hooks.outputSink);
+    if (m_hooks.outputSink)
+        g_logStreamBuf.RemoveSink(m_hooks.outputSink);
     CloseGlobalSettings();
     platform::DeleteRegisteredTempFiles();
 
     // A second instance writes nothing back: its options may be older than
     // those the running instance saves.
-    if (m_optionsLoaded && m_ownsInstance) GetAppConfig().Save();
+    if (m_optionsLoaded && m_ownsInstance)
+        GetAppConfig().Save();
     CloseSchemaCacheFile();
 }

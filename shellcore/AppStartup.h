@@ -21,7 +21,7 @@
 class CPluginManager;
 
 // The one start-up text the resource library cannot hold.
-extern const wchar_t* const kNoResourceLibraryText;  // "Can't load resource DLL"
+extern const wchar_t* const kNoResourceLibraryText; // "Can't load resource DLL"
 
 struct StartupHooks {
     // True when another instance holds the instance lock.

@@ -38,18 +38,10 @@ Layout Compute(Size header, Size text, Point anchor, Rect desktop)
 
     int q = (W - 20) / 4;
     switch (l.quadrant) {
-    case 0:
-        l.tail[0] = {3 * q, 21}, l.tail[1] = {3 * q + 20, 1}, l.tail[2] = {3 * q + 20, 21};
-        break;
-    case 1:
-        l.tail[0] = {q + 20, 21}, l.tail[1] = {q, 1}, l.tail[2] = {q, 21};
-        break;
-    case 2:
-        l.tail[0] = {3 * q, H - 22}, l.tail[1] = {3 * q + 20, H - 2}, l.tail[2] = {3 * q + 20, H - 22};
-        break;
-    default:
-        l.tail[0] = {q + 20, H - 22}, l.tail[1] = {q, H - 2}, l.tail[2] = {q, H - 22};
-        break;
+    case 0: l.tail[0] = {3 * q, 21}, l.tail[1] = {3 * q + 20, 1}, l.tail[2] = {3 * q + 20, 21}; break;
+    case 1: l.tail[0] = {q + 20, 21}, l.tail[1] = {q, 1}, l.tail[2] = {q, 21}; break;
+    case 2: l.tail[0] = {3 * q, H - 22}, l.tail[1] = {3 * q + 20, H - 2}, l.tail[2] = {3 * q + 20, H - 22}; break;
+    default: l.tail[0] = {q + 20, H - 22}, l.tail[1] = {q, H - 2}, l.tail[2] = {q, H - 22}; break;
     }
     for (Point& p : l.tail)
         p.x = std::clamp(p.x, 8, std::max(8, W - 8));

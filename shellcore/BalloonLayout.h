@@ -46,11 +46,11 @@ Size HeaderSize(Size icon, bool closeButton, Size title);
 
 struct Layout {
     Size window;
-    int quadrant = 0;       // 0 upper right, 1 upper left, 2 lower right, 3 lower left
-    Point tail[3];          // window coordinates; tail[1] is the tip
-    Rect body;              // the rounded part, window coordinates
-    Point position;         // the window's top left on the screen
-    Rect client;            // the client area, window coordinates
+    int quadrant = 0; // 0 upper right, 1 upper left, 2 lower right, 3 lower left
+    Point tail[3];    // window coordinates; tail[1] is the tip
+    Rect body;        // the rounded part, window coordinates
+    Point position;   // the window's top left on the screen
+    Rect client;      // the client area, window coordinates
 };
 
 Layout Compute(Size header, Size text, Point anchor, Rect desktop);

@@ -108,13 +108,9 @@ bool CFeedbackMail::SendSupportRequest()
 bool CFeedbackMail::SendForCommand(uint32_t command)
 {
     switch (command) {
-    case ids::kCmdBugReport:
-        return SendBugReport();
-    case ids::kCmdSuggestion:
-        return SendSuggestion();
-    case ids::kCmdSupportRequest:
-        return SendSupportRequest();
-    default:
-        return false;
+    case ids::kCmdBugReport: return SendBugReport();
+    case ids::kCmdSuggestion: return SendSuggestion();
+    case ids::kCmdSupportRequest: return SendSupportRequest();
+    default: return false;
     }
 }

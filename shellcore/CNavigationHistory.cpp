@@ -14,7 +14,8 @@
 namespace {
 
 const wchar_t kDepthValue[] = L"HistoryDepth";
-const wchar_t kNotConnected[] = L"ERROR: There's no connection detected. Please connect to %s and repeat the operation.";
+const wchar_t kNotConnected[] =
+    L"ERROR: There's no connection detected. Please connect to %s and repeat the operation.";
 
 bool IsNullGuid(const GUID& guid)
 {
@@ -144,7 +145,8 @@ CServerObject* CNavigationHistory::FindServerByGUID(const GUID& guid)
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (!tree)
         return nullptr;
-    for (platform::TreeItem item = tree->GetChildItem(FirstRootItem(*tree)); item; item = tree->GetNextSiblingItem(item)) {
+    for (platform::TreeItem item = tree->GetChildItem(FirstRootItem(*tree)); item;
+         item = tree->GetNextSiblingItem(item)) {
         CDataObject* node = GetTreeItemObject(item);
         if (!node || node->GetType() != kNodeServer)
             continue;

@@ -16,8 +16,8 @@ class CDataObject;
 class CServerObject;
 
 struct HistoryEntry {
-    GUID server;     // all zero: the root
-    std::string dn;  // UTF-8; empty for the root and a server without a DN
+    GUID server;    // all zero: the root
+    std::string dn; // UTF-8; empty for the root and a server without a DN
     friend bool operator==(const HistoryEntry& a, const HistoryEntry& b)
     {
         return a.server == b.server && a.dn == b.dn;

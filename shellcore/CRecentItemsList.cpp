@@ -66,7 +66,8 @@ bool CRecentItemsList::Open(RegRoot root, const std::wstring& keyPath)
     m_items.clear();
     m_cursor = 0;
     auto key = std::make_unique<RegistryKey>(root, false);
-    if (!key->CreateKey(keyPath)) return false;
+    if (!key->CreateKey(keyPath))
+        return false;
     m_key = std::move(key);
     Load();
     return true;
@@ -80,9 +81,11 @@ void CRecentItemsList::Load()
     for (const std::wstring& name : names) {
         // A name too long to be a text of the list is passed over; the texts
         // after it are still read.
-        if (name.size() > kMaxTextLength) continue;
+        if (name.size() > kMaxTextLength)
+            continue;
         uint32_t stamp = 0;
-        if (!m_key->Read(name, stamp)) continue;
+        if (!m_key->Read(name, stamp))
+            continue;
         if (int64_t(stamp) + kExpirySeconds > now)
             m_items[name] = stamp;
         else
@@ -93,11 +96,14 @@ void CRecentItemsList::Load()
 
 bool CRecentItemsList::AddString(const std::wstring& text)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const int64_t now = Now();
     m_items[text] = now;
-    if (m_items.size() == 1) m_cursor = 0;
-    if (!m_key) return true;
+    if (m_items.size() == 1)
+        m_cursor = 0;
+    if (!m_key)
+        return true;
     return m_key->Write(text, static_cast<uint32_t>(now));
 }
 
@@ -106,14 +112,17 @@ bool CRecentItemsList::GetRecentStrings(std::vector<std::wstring>& texts, int n)
     texts.clear();
     std::vector<std::pair<int64_t, const std::wstring*>> order;
     order.reserve(m_items.size());
-    for (const auto& item : m_items) order.emplace_back(item.second, &item.first);
+    for (const auto& item : m_items)
+        order.emplace_back(item.second, &item.first);
     // Newest first; texts of one second all stay, the one sorting last first.
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
+        if (a.first != b.first)
+            return a.first > b.first;
         return *a.second > *b.second;
     });
     for (const auto& entry : order) {
-        if (n >= 0 && texts.size() >= static_cast<size_t>(n)) break;
+        if (n >= 0 && texts.size() >= static_cast<size_t>(n))
+            break;
         texts.push_back(*entry.second);
     }
     return n < 0 || texts.size() == static_cast<size_t>(n);
@@ -121,16 +130,19 @@ bool CRecentItemsList::GetRecentStrings(std::vector<std::wstring>& texts, int n)
 
 bool CRecentItemsList::Bind(void* editWindow, uint32_t options, const std::wstring& quickCompleteFormat)
 {
-    if (m_binding) return false;
+    if (m_binding)
+        return false;
     AutoCompletionFactory factory = GetAutoCompletionFactory();
-    if (!factory) return false;
+    if (!factory)
+        return false;
     m_binding = factory(editWindow, *this, options, quickCompleteFormat);
     return m_binding != nullptr;
 }
 
 void CRecentItemsList::EnableCompletion(bool enable)
 {
-    if (m_binding) m_binding->Enable(enable);
+    if (m_binding)
+        m_binding->Enable(enable);
 }
 
 void CRecentItemsList::Unbind()
@@ -151,7 +163,8 @@ uint32_t CRecentItemsList::AddRef()
 uint32_t CRecentItemsList::Release()
 {
     int32_t n = --m_refs;
-    if (n == 0) delete this;
+    if (n == 0)
+        delete this;
     return static_cast<uint32_t>(n);
 }
 
@@ -160,10 +173,12 @@ HRESULT CRecentItemsList::Next(uint32_t count, std::wstring* elements, uint32_t*
     uint32_t copied = 0;
     if (count > 0 && elements) {
         auto it = m_cursor < m_items.size() ? std::next(m_items.begin(), m_cursor) : m_items.end();
-        for (; copied < count && it != m_items.end(); ++it, ++copied) elements[copied] = it->first;
+        for (; copied < count && it != m_items.end(); ++it, ++copied)
+            elements[copied] = it->first;
         m_cursor += copied;
     }
-    if (fetched) *fetched = copied;
+    if (fetched)
+        *fetched = copied;
     return copied == count ? S_OK : S_FALSE;
 }
 
@@ -184,7 +199,8 @@ HRESULT CRecentItemsList::Reset()
 
 HRESULT CRecentItemsList::Clone(IEnumString** clone)
 {
-    if (!clone) return E_POINTER;
+    if (!clone)
+        return E_POINTER;
     *clone = new CRecentItemsList(m_items);
     return S_OK;
 }

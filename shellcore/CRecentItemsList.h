@@ -25,9 +25,9 @@
 
 // The keys in use, below the user root, built from the settings key when
 // asked (a static object made from it could be made before it).
-std::wstring RecentFiltersKey();  // "...\Settings\RecentItems\Filters\"
-std::wstring RecentHostsKey();    // "...\Settings\RecentItems\Hosts\"
-std::wstring RecentDNsKey();      // "...\Settings\RecentItems\DNs\"
+std::wstring RecentFiltersKey(); // "...\Settings\RecentItems\Filters\"
+std::wstring RecentHostsKey();   // "...\Settings\RecentItems\Hosts\"
+std::wstring RecentDNsKey();     // "...\Settings\RecentItems\DNs\"
 
 class CRecentItemsList final : public IEnumString {
 public:

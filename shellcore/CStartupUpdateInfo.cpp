@@ -15,12 +15,14 @@ CStartupUpdateInfo* g_running = nullptr;
 
 CStartupUpdateInfo::~CStartupUpdateInfo()
 {
-    if (g_running == this) g_running = nullptr;
+    if (g_running == this)
+        g_running = nullptr;
 }
 
 void CStartupUpdateInfo::OnResult(bool newer)
 {
-    if (!newer) return;
+    if (!newer)
+        return;
     const UpdateReply& reply = GetReply();
     LogLine(FormatResourceText(ids::kStrNewerBuildLine, {std::to_wstring(reply.build), FormatReplyDate(reply)}));
     LogLine(FormatResourceText(ids::kStrNewerBuildTextLine, {reply.text}));
@@ -35,7 +37,8 @@ StartupCheck CheckForUpdatesAtStartup(std::time_t now)
 {
     const CAppConfig& options = GetAppConfig();
     StartupCheck decision = DecideStartupCheck(options.m_bCheckForUpdates != 0, options.m_nUpdateIntervalDays, now);
-    if (decision != StartupCheck::Due || g_running) return decision;
+    if (decision != StartupCheck::Due || g_running)
+        return decision;
     auto* check = new CStartupUpdateInfo;
     g_running = check;
     // On failure it has ended and deleted itself already.

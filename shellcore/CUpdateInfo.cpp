@@ -13,7 +13,8 @@ struct CUpdateInfo::Job {
     CURLM* multi = nullptr;
     ~Job()
     {
-        if (multi) curl_multi_cleanup(multi);
+        if (multi)
+            curl_multi_cleanup(multi);
     }
 };
 
@@ -31,7 +32,8 @@ size_t OnReceived(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     transfer->total += bytes;
     // A reply this large is no reply of ours: stop reading.
-    if (transfer->total > transfer->maxBytes) return 0;
+    if (transfer->total > transfer->maxBytes)
+        return 0;
     platform::Post(transfer->receiver, platform::WM_UPDATE_DATA, 0, 0,
                    platform::MakeValuePayload(std::string(data, bytes)));
     return bytes;
@@ -45,12 +47,14 @@ bool Download(CURLM* multi, const std::atomic<bool>& cancel, const std::string& 
               const std::string& proxy, long connectSeconds, long totalSeconds, Transfer& transfer)
 {
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) return false;
+    if (!easy)
+        return false;
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-    if (!proxy.empty()) curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    if (!proxy.empty())
+        curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
@@ -58,16 +62,19 @@ bool Download(CURLM* multi, const std::atomic<bool>& cancel, const std::string& 
     curl_easy_setopt(h, CURLOPT_TIMEOUT, totalSeconds);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnReceived);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    if (curl_multi_add_handle(multi, h) != CURLM_OK) return false;
+    if (curl_multi_add_handle(multi, h) != CURLM_OK)
+        return false;
     int running = 1;
     while (!cancel) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0) break;
+        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+            break;
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left))
-        if (message->msg == CURLMSG_DONE && message->easy_handle == h) result = message->data.result;
+        if (message->msg == CURLMSG_DONE && message->easy_handle == h)
+            result = message->data.result;
     curl_multi_remove_handle(multi, h);
     return !cancel && result == CURLE_OK;
 }
@@ -90,7 +97,8 @@ uint32_t CUpdateInfo::GetRunningBuild() const
 
 bool CUpdateInfo::StartCheck()
 {
-    if (IsRunning()) return false;
+    if (IsRunning())
+        return false;
     m_received.clear();
     m_downloadFailed = false;
     m_cancelled = false;
@@ -102,7 +110,8 @@ bool CUpdateInfo::StartCheck()
     const std::string proxy = session ? session->GetDownloadProxy() : std::string();
     auto job = std::make_shared<Job>();
     job->multi = curl_multi_init();
-    if (!m_registration.Id()) m_registration = platform::ReceiverRegistration(*this);
+    if (!m_registration.Id())
+        m_registration = platform::ReceiverRegistration(*this);
     RecordUpdateCheckTime(std::time(nullptr));
     if (!job->multi || !m_registration.Id()) {
         // OnEnd may delete this object: nothing may follow it.
@@ -133,7 +142,8 @@ void CUpdateInfo::Cancel()
 
 void CUpdateInfo::StopWorker()
 {
-    if (m_worker.joinable()) m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     m_job.reset();
 }
 
@@ -142,7 +152,8 @@ void CUpdateInfo::OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t,
 {
     if (id == platform::WM_UPDATE_DATA) {
         if (const std::string* bytes = platform::PayloadValue<std::string>(payload))
-            if (!bytes->empty()) OnData(bytes->data(), bytes->size());
+            if (!bytes->empty())
+                OnData(bytes->data(), bytes->size());
     } else if (id == platform::WM_UPDATE_DONE) {
         // The worker posts this last and ends right after.
         StopWorker();

@@ -45,7 +45,8 @@ std::map<uint32_t, int> ReadListedAnswers()
     std::map<uint32_t, int> answers;
     for (const auto& [id, entry] : Table()) {
         int position = ReadRememberedAnswer(static_cast<int>(id));
-        if (position > 0) answers[id] = position - 1;
+        if (position > 0)
+            answers[id] = position - 1;
     }
     return answers;
 }
@@ -54,7 +55,8 @@ void WriteListedAnswers(const std::map<uint32_t, int>& checked)
 {
     const std::wstring store = g_strSettingsKey + g_strConfirmationsKey;
     platform::RegistryKey key(platform::RegRoot::CurrentUser, false);
-    if (!key.Open(store) && !key.CreateKey(store)) return;
+    if (!key.Open(store) && !key.CreateKey(store))
+        return;
     for (const auto& [id, entry] : Table()) {
         auto answer = checked.find(id);
         if (answer != checked.end())

@@ -10,7 +10,7 @@
 struct ConfirmationEntry {
     std::wstring description;
     std::wstring title;
-    uint32_t kind = 0;  // the message box's button set
+    uint32_t kind = 0; // the message box's button set
 };
 
 // Ordered by number.

@@ -17,7 +17,7 @@ CLDAPObject* CopyableNode(CDataObject* node)
     return ldap && !ldap->GetDN().GetText().empty() ? ldap : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool CDocumentCommands::FillCopy(CArbClipboard* clipboard) const
 {

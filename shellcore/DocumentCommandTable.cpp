@@ -156,7 +156,9 @@ const std::vector<CommandRule>& Rules()
         {ids::kCmdProperties, {}, Owner::None, C::PropertiesToShow},
         {ids::kCmdNewServerProfile, {}, Owner::None, C::ProfileWizard},
         {ids::kCmdRename, {Entry(Idle | Loaded | HasDN)}, Owner::Entry, C::HasRenameTarget},
-        {ids::kCmdExportLDIF, {Entry(Idle | Loaded | HasDN), Server(Idle | Loaded | HasDN)}, Owner::EntryOrServerWithBaseDN},
+        {ids::kCmdExportLDIF,
+         {Entry(Idle | Loaded | HasDN), Server(Idle | Loaded | HasDN)},
+         Owner::EntryOrServerWithBaseDN},
         {ids::kCmdAbort, {}, Owner::None, C::OwnerBusy},
         {ids::kCmdUpOneLevel, {}, Owner::None, C::CaretBelowRoot},
         {ids::kCmdSaveValue, {}, Owner::None, C::ValueToSave},
@@ -185,7 +187,9 @@ const std::vector<CommandRule>& Rules()
         {ids::kCmdEditClear, {}, Owner::None, C::Never},
         // Commands that do nothing when run.
         {ids::kCmdNoAction32848, {}},
-        {ids::kCmdEntryTemplates, {Entry(Idle | Loaded | HasDN), Server(Idle | Loaded | HasDN)}, Owner::EntryOrServerWithBaseDN},
+        {ids::kCmdEntryTemplates,
+         {Entry(Idle | Loaded | HasDN), Server(Idle | Loaded | HasDN)},
+         Owner::EntryOrServerWithBaseDN},
         {ids::kCmdNoAction32852, {Entry(Idle | Loaded | HasDN)}, Owner::Entry},
         {ids::kCmdNoAction32854, {Entry(Idle | Loaded), Server(Idle | Loaded)}, Owner::EntryOrServer},
         {ids::kCmdNoAction32856, {Entry(Idle | Loaded | HasDN), Server(Idle | Loaded | HasDN)}, Owner::EntryOrServer},
@@ -201,7 +205,8 @@ const std::vector<CommandRule>& Rules()
 const CommandRule* FindRule(uint32_t command)
 {
     const std::vector<CommandRule>& rules = Rules();
-    auto found = std::find_if(rules.begin(), rules.end(), [command](const CommandRule& rule) { return rule.command == command; });
+    auto found = std::find_if(rules.begin(), rules.end(),
+                              [command](const CommandRule& rule) { return rule.command == command; });
     return found == rules.end() ? nullptr : &*found;
 }
 

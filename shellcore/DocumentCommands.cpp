@@ -27,8 +27,8 @@ namespace {
 
 // The document's commands that do nothing when run.
 constexpr uint32_t kNoActionCommands[] = {ids::kCmdNoAction32848, ids::kCmdEntryTemplates, ids::kCmdNoAction32852,
-                                          ids::kCmdNoAction32854, ids::kCmdNoAction32856, ids::kCmdNoAction32857,
-                                          ids::kCmdNoAction32858, ids::kCmdNoAction32864, ids::kCmdNoAction32876,
+                                          ids::kCmdNoAction32854, ids::kCmdNoAction32856,  ids::kCmdNoAction32857,
+                                          ids::kCmdNoAction32858, ids::kCmdNoAction32864,  ids::kCmdNoAction32876,
                                           ids::kCmdNoAction32878};
 
 bool IsNoActionCommand(uint32_t command)
@@ -157,9 +157,7 @@ CLDAPSchema* CDocumentCommands::GetCurrentSchema() const
     const CLDAPObject* holder = nullptr;
     switch (node->GetType()) {
     case kNodeServer:
-    case kNodeEntry:
-        holder = dynamic_cast<const CLDAPObject*>(node);
-        break;
+    case kNodeEntry: holder = dynamic_cast<const CLDAPObject*>(node); break;
     case kNodeAttribute:
         if (auto* attribute = dynamic_cast<const CAttrObject*>(node))
             holder = attribute->GetOwner();
@@ -171,8 +169,7 @@ CLDAPSchema* CDocumentCommands::GetCurrentSchema() const
             holder = node->GetServerObject();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return holder ? holder->GetSchema().get() : nullptr;
 }
@@ -238,8 +235,8 @@ bool CDocumentCommands::SortChangesOrder(bool ascending) const
     // still turns.
     std::shared_ptr<platform::ListViewPort> view = platform::GetListViewPort();
     const std::optional<platform::SortDirection> kept = view ? view->KeptSortDirection() : std::nullopt;
-    const platform::SortDirection wanted = ascending ? platform::SortDirection::Ascending
-                                                     : platform::SortDirection::Descending;
+    const platform::SortDirection wanted =
+        ascending ? platform::SortDirection::Ascending : platform::SortDirection::Descending;
     return kept && *kept != wanted;
 }
 
@@ -359,10 +356,12 @@ bool CDocumentCommands::Sort(bool ascending)
     if (auto* entry = dynamic_cast<CEntryObject*>(node))
         entry->SetEntryView(ascending);
     std::vector<void*> children;
-    for (platform::TreeItem child = tree->GetChildItem(node->GetTreeItem()); child; child = tree->GetNextSiblingItem(child))
+    for (platform::TreeItem child = tree->GetChildItem(node->GetTreeItem()); child;
+         child = tree->GetNextSiblingItem(child))
         children.push_back(tree->GetItemData(child));
     ItemRanks ranks(children, [](void* item) { return static_cast<CDataObject*>(item)->GetDisplayName(); });
-    tree->SortChildren(node->GetTreeItem(), [&ranks, ascending](void* a, void* b) { return ascending ? ranks(a, b) : ranks(b, a); });
+    tree->SortChildren(node->GetTreeItem(),
+                       [&ranks, ascending](void* a, void* b) { return ascending ? ranks(a, b) : ranks(b, a); });
     // Descending is not the order a refresh keeps.
     node->SetChildrenInOrder(ascending);
     FollowTreeOrder(*node, ascending ? platform::SortDirection::Ascending : platform::SortDirection::Descending);
@@ -463,8 +462,7 @@ bool CDocumentCommands::Execute(uint32_t command)
                 server->LoadChildren(0);
             }
         return true;
-    case ids::kCmdServerCommand:
-        return true;
+    case ids::kCmdServerCommand: return true;
     case ids::kCmdRemoveMessage:
         if (current && (current->GetType() == kNodeError || current->GetType() == kNodeInformation))
             current->Delete(1);
@@ -473,9 +471,7 @@ bool CDocumentCommands::Execute(uint32_t command)
         if (auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject()))
             attribute->OpenValue();
         return true;
-    case ids::kCmdDeleteSelected:
-        DeleteSelected(GetSelectedListObjects());
-        return true;
+    case ids::kCmdDeleteSelected: DeleteSelected(GetSelectedListObjects()); return true;
     case ids::kCmdBack:
         if (!caret || !caret->IsBusy())
             m_history.Back();
@@ -484,23 +480,15 @@ bool CDocumentCommands::Execute(uint32_t command)
         if (!caret || !caret->IsBusy())
             m_history.Forward();
         return true;
-    case ids::kCmdSortDescending:
-        Sort(false);
-        return true;
-    case ids::kCmdSortAscending:
-        Sort(true);
-        return true;
-    case ids::kCmdEditCopy:
-        Copy();
-        return true;
+    case ids::kCmdSortDescending: Sort(false); return true;
+    case ids::kCmdSortAscending: Sort(true); return true;
+    case ids::kCmdEditCopy: Copy(); return true;
     case ids::kCmdEditPaste:
         if (CLDAPObject* target = GetPasteTarget())
             PasteClipboardOnto(*target);
         return true;
     case ids::kCmdEditCut:
-    case ids::kCmdEditClear:
-        return true;
-    default:
-        return IsNoActionCommand(command);
+    case ids::kCmdEditClear: return true;
+    default: return IsNoActionCommand(command);
     }
 }

@@ -66,9 +66,9 @@ struct NodeCondition {
 // Whose value the list's first selected row may be (the list had the focus
 // last, the owner idle).
 enum class ListValueOwner {
-    None,                     // no list row will do
+    None, // no list row will do
     EntryOrServer,
-    EntryOrServerWithBaseDN,  // a server only when it has a base DN
+    EntryOrServerWithBaseDN, // a server only when it has a base DN
     Entry,
 };
 

@@ -4,8 +4,7 @@ FilterKeyAction FilterBoxKeyAction(FilterKey key, bool ctrlOrAlt, bool listShown
 {
     if (!ctrlOrAlt) {
         switch (key) {
-        case FilterKey::Enter:
-            return FilterKeyAction::Apply;
+        case FilterKey::Enter: return FilterKeyAction::Apply;
         case FilterKey::Home:
         case FilterKey::End:
             // Moving in an open list picks a filter; in the field it only
@@ -19,8 +18,7 @@ FilterKeyAction FilterBoxKeyAction(FilterKey key, bool ctrlOrAlt, bool listShown
         case FilterKey::Down:
             // A closed list is not stepped through behind the user's back.
             return listShown ? FilterKeyAction::Apply : FilterKeyAction::Swallow;
-        default:
-            break;
+        default: break;
         }
     }
     if (key == FilterKey::Tab)

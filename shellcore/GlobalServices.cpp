@@ -45,7 +45,8 @@ std::string GetCertificateFolder()
 {
     std::wstring folder;
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
-    if (!key.Open(g_strSettingsKey) || !key.Read(g_strCertificatePathValue, folder)) folder.clear();
+    if (!key.Open(g_strSettingsKey) || !key.Read(g_strCertificatePathValue, folder))
+        folder.clear();
     if (folder.empty()) {
         // Made at once, so that a person finds where to put the files.
         const std::string path = platform::GetUserDataFolder() + kDefaultCertificateFolder;
@@ -55,7 +56,8 @@ std::string GetCertificateFolder()
     std::string path = WideToUtf8Text(folder);
     // The file names are appended to the folder: without the separator they
     // would name files beside it.
-    if (path.back() != '/') path.push_back('/');
+    if (path.back() != '/')
+        path.push_back('/');
     return path;
 }
 
@@ -76,7 +78,8 @@ void InitGlobalSettings(LogSink outputSink)
     std::lock_guard<std::mutex> lock(g_lock);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     OpenLogFile();
-    if (outputSink) g_logStreamBuf.AddSink(outputSink);
+    if (outputSink)
+        g_logStreamBuf.AddSink(outputSink);
     InitCertificates();
     InitSchemaTables();
     RegisterArbClipboardFormat();
@@ -92,7 +95,8 @@ void InitGlobalSettings(LogSink outputSink)
 void CloseGlobalSettings()
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_servicesStarted) return;
+    if (!g_servicesStarted)
+        return;
     CloseLogFile();
     g_internetSession.reset();
     g_servicesStarted = false;

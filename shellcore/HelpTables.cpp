@@ -6,11 +6,14 @@
 
 uint32_t LookUpHelpId(const HelpIdPair* table, size_t tableBytes, uint32_t id)
 {
-    if (!table) return 0;
+    if (!table)
+        return 0;
     const size_t count = tableBytes / sizeof(HelpIdPair);
     for (size_t i = 0; i < count; ++i) {
-        if (table[i].id == 0 && table[i].value == 0) break;
-        if (table[i].id == id) return table[i].value;
+        if (table[i].id == 0 && table[i].value == 0)
+            break;
+        if (table[i].id == id)
+            return table[i].value;
     }
     return 0;
 }
@@ -73,15 +76,58 @@ const HelpIdPair kCommandPopupTopics[] = {
 const size_t kCommandPopupTopicsSize = sizeof(kCommandPopupTopics);
 
 const HelpIdPair kWindowContexts[] = {
-    {138, 1},  {255, 8},  {164, 9},  {168, 10}, {170, 11}, {172, 12}, {330, 14}, {322, 15}, {228, 16},
-    {230, 17}, {226, 18}, {378, 19}, {397, 21}, {342, 22}, {326, 23}, {248, 24}, {364, 25}, {306, 26},
-    {374, 27}, {428, 28}, {204, 29}, {200, 30}, {208, 31}, {202, 32}, {347, 33}, {351, 33}, {394, 34},
-    {456, 46}, {102, 56}, {242, 35}, {358, 36}, {370, 37}, {333, 38}, {267, 39}, {289, 40}, {278, 41},
-    {285, 42}, {280, 43}, {296, 44}, {259, 45}, {580, 52}, {604, 53}, {606, 54},
+    {138, 1},
+    {255, 8},
+    {164, 9},
+    {168, 10},
+    {170, 11},
+    {172, 12},
+    {330, 14},
+    {322, 15},
+    {228, 16},
+    {230, 17},
+    {226, 18},
+    {378, 19},
+    {397, 21},
+    {342, 22},
+    {326, 23},
+    {248, 24},
+    {364, 25},
+    {306, 26},
+    {374, 27},
+    {428, 28},
+    {204, 29},
+    {200, 30},
+    {208, 31},
+    {202, 32},
+    {347, 33},
+    {351, 33},
+    {394, 34},
+    {456, 46},
+    {102, 56},
+    {242, 35},
+    {358, 36},
+    {370, 37},
+    {333, 38},
+    {267, 39},
+    {289, 40},
+    {278, 41},
+    {285, 42},
+    {280, 43},
+    {296, 44},
+    {259, 45},
+    {580, 52},
+    {604, 53},
+    {606, 54},
     // The control editor, the password prompt, the schema viewer, the
     // progress window and the wait for operations, with numbers past the
     // others so that no number given before changes.
-    {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {0, 0},
+    {250, 57},
+    {216, 58},
+    {695, 59},
+    {196, 60},
+    {387, 61},
+    {0, 0},
 };
 const size_t kWindowContextsSize = sizeof(kWindowContexts);
 
@@ -98,10 +144,12 @@ long TopicLineNumber(const std::string& line)
 {
     static const std::string kTopic = ".topic";
     size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line.compare(start, kTopic.size(), kTopic) != 0) return -1;
+    if (start == std::string::npos || line.compare(start, kTopic.size(), kTopic) != 0)
+        return -1;
     std::istringstream in(line.substr(start + kTopic.size()));
     long n = -2;
-    if (!(in >> n) || n < 0) return -2;
+    if (!(in >> n) || n < 0)
+        return -2;
     return n;
 }
 
@@ -120,19 +168,24 @@ std::string FindPopupTopic(const std::string& fileText, uint32_t topic)
     std::string text;
     size_t pendingBlank = 0;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const long n = TopicLineNumber(line);
         if (n != -1) {
-            if (inTopic) break;
+            if (inTopic)
+                break;
             inTopic = n == static_cast<long>(topic);
             continue;
         }
-        if (!inTopic) continue;
+        if (!inTopic)
+            continue;
         if (IsBlank(line)) {
-            if (!text.empty()) ++pendingBlank;
+            if (!text.empty())
+                ++pendingBlank;
             continue;
         }
-        if (!text.empty()) text.append(pendingBlank ? std::string(pendingBlank + 1, '\n') : "\n");
+        if (!text.empty())
+            text.append(pendingBlank ? std::string(pendingBlank + 1, '\n') : "\n");
         pendingBlank = 0;
         text += line;
     }
@@ -142,10 +195,14 @@ std::string FindPopupTopic(const std::string& fileText, uint32_t topic)
 PopupChoice ChooseMainWindowPopup(uint32_t id, ClickedPart part)
 {
     const bool frameId = id == 138 || id == 1 || id == 2;
-    if (frameId && part == ClickedPart::Tree) return {kMainWindowPopupFile, kTopicTree};
-    if (frameId && part == ClickedPart::List) return {kMainWindowPopupFile, kTopicList};
-    if (frameId && part == ClickedPart::OutputBar) return {kMainWindowPopupFile, kTopicOutputBar};
-    if (part == ClickedPart::StatusBar || id == 2) return {kMainWindowPopupFile, kTopicStatusBar};
+    if (frameId && part == ClickedPart::Tree)
+        return {kMainWindowPopupFile, kTopicTree};
+    if (frameId && part == ClickedPart::List)
+        return {kMainWindowPopupFile, kTopicList};
+    if (frameId && part == ClickedPart::OutputBar)
+        return {kMainWindowPopupFile, kTopicOutputBar};
+    if (part == ClickedPart::StatusBar || id == 2)
+        return {kMainWindowPopupFile, kTopicStatusBar};
     return {kMenusPopupFile, LookUpHelpId(kCommandPopupTopics, kCommandPopupTopicsSize, id)};
 }
 

@@ -26,15 +26,15 @@ extern const char* const kMenusPopupFile;
 // The popup file of the main window's parts (topics 3-6 below).
 extern const char* const kMainWindowPopupFile;
 extern const HelpIdPair kCommandPopupTopics[];
-extern const size_t kCommandPopupTopicsSize;  // in bytes
+extern const size_t kCommandPopupTopicsSize; // in bytes
 // Window or dialog resource id to help context.
 extern const HelpIdPair kWindowContexts[];
-extern const size_t kWindowContextsSize;  // in bytes
+extern const size_t kWindowContextsSize; // in bytes
 
 // Contexts the program opens by number.
 constexpr uint32_t kContextMainWindow = 1;
-constexpr uint32_t kContextTopics = 7;       // Help Topics
-constexpr uint32_t kContextIndex = 51;       // the help index command
+constexpr uint32_t kContextTopics = 7; // Help Topics
+constexpr uint32_t kContextIndex = 51; // the help index command
 constexpr uint32_t kContextUpdateDialog = 55;
 // Popup topics of the main window's parts in "Menus.txt".
 constexpr uint32_t kTopicTree = 3;
@@ -56,7 +56,7 @@ enum class ClickedPart { Tree, List, OutputBar, StatusBar, Other };
 // A popup topic and the file it is in.
 struct PopupChoice {
     const char* file = nullptr;
-    uint32_t topic = 0;  // 0: nothing to show
+    uint32_t topic = 0; // 0: nothing to show
 };
 
 // The popup for a click on a part of the main window whose help id is the

@@ -12,9 +12,9 @@
 class IEnumString;
 
 // Autocompletion options, as the callers give them.
-constexpr uint32_t kAutoSuggest = 0x1;        // a list of proposals under the field
-constexpr uint32_t kAutoAppend = 0x2;         // the first proposal completes the text inline
-constexpr uint32_t kUpDownDropsList = 0x20;   // Up and Down open the list
+constexpr uint32_t kAutoSuggest = 0x1;      // a list of proposals under the field
+constexpr uint32_t kAutoAppend = 0x2;       // the first proposal completes the text inline
+constexpr uint32_t kUpDownDropsList = 0x20; // Up and Down open the list
 
 // The field after a completion: its text, and the part selected (from, to).
 struct CompletedText {

@@ -18,7 +18,8 @@ std::string FormatProxyText(const std::string& host, int port)
 std::unique_ptr<CInternetSession> CInternetSession::Open(const CAppConfig& options)
 {
     CURL* handle = curl_easy_init();
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     std::unique_ptr<CInternetSession> session(new CInternetSession);
     session->m_handle = handle;
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kInternetUserAgent);
@@ -38,5 +39,6 @@ std::string CInternetSession::GetDownloadProxy() const
 
 CInternetSession::~CInternetSession()
 {
-    if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
+    if (m_handle)
+        curl_easy_cleanup(static_cast<CURL*>(m_handle));
 }

@@ -129,9 +129,7 @@ int CompareListRows(const ListRowKey& a, const ListRowKey& b, int column, bool a
         int order = first.folded.compare(second.folded);
         return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
-    case 3:
-        return first.size == second.size ? 0 : (first.size < second.size ? -1 : 1);
-    default:
-        return 0;
+    case 3: return first.size == second.size ? 0 : (first.size < second.size ? -1 : 1);
+    default: return 0;
     }
 }

@@ -11,14 +11,16 @@ template <size_t N>
 int PositionOf(const int (&values)[N], int value)
 {
     for (size_t i = 0; i < N; ++i)
-        if (values[i] == value && value != 0) return static_cast<int>(i);
+        if (values[i] == value && value != 0)
+            return static_cast<int>(i);
     return -1;
 }
 
 template <size_t N>
 int ValueAt(const int (&values)[N], int position, int previous)
 {
-    if (position < 0 || position >= static_cast<int>(N) || values[position] == 0) return previous;
+    if (position < 0 || position >= static_cast<int>(N) || values[position] == 0)
+        return previous;
     return values[position];
 }
 
@@ -52,17 +54,22 @@ bool ProxyInUse(bool checked, const std::wstring& host, int port)
 bool ParseNumberInRange(const std::wstring& text, int low, int high, int& value)
 {
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
     size_t digits = i;
     long long number = 0;
     while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
         number = number * 10 + (text[i] - L'0');
-        if (number > high) number = static_cast<long long>(high) + 1;
+        if (number > high)
+            number = static_cast<long long>(high) + 1;
         ++i;
     }
-    if (i == digits) return false;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
-    if (i != text.size() || number < low || number > high) return false;
+    if (i == digits)
+        return false;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    if (i != text.size() || number < low || number > high)
+        return false;
     value = static_cast<int>(number);
     return true;
 }

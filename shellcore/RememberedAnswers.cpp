@@ -59,7 +59,8 @@ int ReadRememberedAnswer(int confirmation)
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     uint32_t position = 0;
-    if (!key.Open(StoreKey()) || !key.Read(std::to_wstring(confirmation), position)) return -1;
+    if (!key.Open(StoreKey()) || !key.Read(std::to_wstring(confirmation), position))
+        return -1;
     return position >= 1 && position <= 3 ? static_cast<int>(position) : -1;
 }
 
@@ -73,7 +74,8 @@ void RememberAnswer(int confirmation, int position)
 int RememberedResult(uint32_t style, int confirmation)
 {
     const int position = ReadRememberedAnswer(confirmation);
-    if (position < 0) return 0;
+    if (position < 0)
+        return 0;
     return ResultForButton(static_cast<int>(style & kMbTypeMask), position);
 }
 
@@ -113,7 +115,8 @@ CheckBoxLayout ComputeCheckBoxLayout(const CheckBoxLayoutInput& in)
         x += in.buttonWidth + 6;
     }
     const int lastRight = out.buttons.back().right;
-    if (width < lastRight + 24) width = lastRight + 18;
+    if (width < lastRight + 24)
+        width = lastRight + 18;
     out.width = width;
     out.height = out.check.bottom + in.buttonHeight + 48;
     return out;

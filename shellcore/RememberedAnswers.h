@@ -17,7 +17,14 @@ constexpr uint32_t kMbDefMask = 0x0F00;
 constexpr uint32_t kMbModeMask = 0xF000;
 
 // Button sets.
-enum ButtonSet : int { kSetOk = 0, kSetOkCancel = 1, kSetAbortRetryIgnore = 2, kSetYesNoCancel = 3, kSetYesNo = 4, kSetRetryCancel = 5 };
+enum ButtonSet : int {
+    kSetOk = 0,
+    kSetOkCancel = 1,
+    kSetAbortRetryIgnore = 2,
+    kSetYesNoCancel = 3,
+    kSetYesNo = 4,
+    kSetRetryCancel = 5
+};
 
 // Result codes.
 constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7;
@@ -45,10 +52,10 @@ int RememberedResult(uint32_t style, int confirmation);
 
 // The layout, in pixels.
 struct CheckBoxLayoutInput {
-    int iconWidth = 0;   // 0: no icon
-    int textWidth = 0;   // of the message as laid out
+    int iconWidth = 0; // 0: no icon
+    int textWidth = 0; // of the message as laid out
     int textHeight = 0;
-    int checkWidth = 0;  // the check box's own size
+    int checkWidth = 0; // the check box's own size
     int checkHeight = 0;
     int buttonWidth = 0;
     int buttonHeight = 0;

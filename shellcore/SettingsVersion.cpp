@@ -12,8 +12,10 @@ bool CheckSettingsVersion(uint32_t runningBuild, uint32_t resourceLanguage)
     {
         RegistryKey key(RegRoot::CurrentUser, true);
         if (key.Open(g_strSettingsKey)) {
-            if (!key.Read(g_strBuildValue, storedBuild)) storedBuild = 0;
-            if (!key.Read(g_strLangIdValue, storedLanguage)) storedLanguage = 0;
+            if (!key.Read(g_strBuildValue, storedBuild))
+                storedBuild = 0;
+            if (!key.Read(g_strLangIdValue, storedLanguage))
+                storedLanguage = 0;
         }
     }
     if (storedBuild != 0 && storedLanguage != 0 && runningBuild != 0 && resourceLanguage != 0 &&

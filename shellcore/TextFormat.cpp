@@ -27,7 +27,7 @@ std::wstring FormatText(const std::wstring& format, std::initializer_list<TextAr
         }
         wchar_t conv = format[j];
         if (std::wcschr(L"sSdiuxXc", conv) == nullptr) {
-            out.append(format, i, j - i + 1);  // not ours: kept as written
+            out.append(format, i, j - i + 1); // not ours: kept as written
         } else if (next != args.end()) {
             out += next->Text();
             ++next;

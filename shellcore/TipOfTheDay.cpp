@@ -81,15 +81,11 @@ void CTipOfTheDay::Read()
 {
     std::string tip;
     switch (m_file.ReadNextTip(tip)) {
-    case CTipsFile::Result::Tip:
-        m_tip = Utf8ToWideString(tip);
-        break;
+    case CTipsFile::Result::Tip: m_tip = Utf8ToWideString(tip); break;
     case CTipsFile::Result::SeekFailed:
         platform::ShowMessageBox(LoadResourceText(ids::kStrTipsSeekFailed), platform::kMbOk);
         break;
-    case CTipsFile::Result::NoTip:
-        m_tip.clear();
-        break;
+    case CTipsFile::Result::NoTip: m_tip.clear(); break;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "platform/Folders.h"
 
 namespace {
-constexpr int kLineLimit = 1000;  // 999 characters and the terminator
+constexpr int kLineLimit = 1000; // 999 characters and the terminator
 }
 
 bool CTipsFile::Open(const std::string& path)
@@ -70,7 +70,7 @@ CTipsFile::Result CTipsFile::ReadNextTip(std::string& tip)
             }
             continue;
         }
-        if (wrapped)  // a start position beyond the end
+        if (wrapped) // a start position beyond the end
             return Result::NoTip;
         std::clearerr(m_file.get());
         if (!Seek(0))

@@ -9,11 +9,11 @@
 
 // The reply: "build-date-text-x-y-z" after any leading line breaks.
 struct UpdateReply {
-    int build = 0;          // leading decimal digits of the first field; 0 when none
-    bool hasDate = false;   // the second field parsed as 8 or 14 digits
+    int build = 0;        // leading decimal digits of the first field; 0 when none
+    bool hasDate = false; // the second field parsed as 8 or 14 digits
     std::time_t date = 0;
-    std::string dateText;   // the second field as sent
-    std::wstring text;      // the third field (UTF-8 decoded)
+    std::string dateText; // the second field as sent
+    std::wstring text;    // the third field (UTF-8 decoded)
 };
 
 // False for fewer than six fields. A text holding "-" spreads over more
@@ -39,10 +39,10 @@ std::string GetInstallationId();
 void RecordUpdateCheckTime(std::time_t now);
 
 enum class StartupCheck {
-    Off,        // the options turn the automatic check off
-    FirstRun,   // no time was stored: it is stored now and nothing is asked
-    NotDue,     // the interval has not passed since the stored time
-    Due,        // check now
+    Off,      // the options turn the automatic check off
+    FirstRun, // no time was stored: it is stored now and nothing is asked
+    NotDue,   // the interval has not passed since the stored time
+    Due,      // check now
 };
 // The rules of the automatic check at start-up (writes the time on a first run).
 StartupCheck DecideStartupCheck(bool enabled, int intervalDays, std::time_t now);

@@ -16,9 +16,9 @@ public:
     int GetInitialCount() const { return m_initial; }
 
     struct Poll {
-        int remaining = 0;  // workers still running
-        int position = 0;   // progress: initial - remaining, within 0..initial
-        bool done = false;  // none left: the dialog ends with 0
+        int remaining = 0; // workers still running
+        int position = 0;  // progress: initial - remaining, within 0..initial
+        bool done = false; // none left: the dialog ends with 0
     };
     Poll Check() const;
 

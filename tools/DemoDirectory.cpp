@@ -49,10 +49,14 @@ const Group kGroups[] = {
 std::string DemoLdif()
 {
     std::string suffix = kDemoSuffix;
-    std::string ldif = "dn: " + suffix + "\nobjectClass: dcObject\nobjectClass: organization\ndc: example\n"
+    std::string ldif = "dn: " + suffix +
+                       "\nobjectClass: dcObject\nobjectClass: organization\ndc: example\n"
                        "o: Example Organisation\ndescription: A small directory to browse\n\n"
-                       "dn: ou=people," + suffix + "\nobjectClass: organizationalUnit\nou: people\n\n"
-                       "dn: ou=groups," + suffix + "\nobjectClass: organizationalUnit\nou: groups\n\n";
+                       "dn: ou=people," +
+                       suffix +
+                       "\nobjectClass: organizationalUnit\nou: people\n\n"
+                       "dn: ou=groups," +
+                       suffix + "\nobjectClass: organizationalUnit\nou: groups\n\n";
     for (const Person& p : kPeople) {
         ldif += "dn: uid=" + std::string(p.uid) + ",ou=people," + suffix + "\nobjectClass: inetOrgPerson\n";
         ldif += "uid: " + std::string(p.uid) + "\ncn: " + p.given + " " + p.surname + "\ngivenName: " + p.given +
@@ -66,7 +70,8 @@ std::string DemoLdif()
     for (const Group& g : kGroups) {
         ldif += "dn: cn=" + std::string(g.cn) + ",ou=groups," + suffix + "\nobjectClass: groupOfNames\ncn: " + g.cn +
                 "\ndescription: " + g.description + "\n";
-        for (const char* uid : g.members) ldif += "member: uid=" + std::string(uid) + ",ou=people," + suffix + "\n";
+        for (const char* uid : g.members)
+            ldif += "member: uid=" + std::string(uid) + ",ou=people," + suffix + "\n";
         ldif += "\n";
     }
     return ldif;
@@ -105,9 +110,13 @@ std::string DemoDirectory::MovedPortNote() const
 {
     if (m_port == m_preferredPort)
         return std::string();
-    return "Port " + std::to_string(m_preferredPort) + " was taken, so the demonstration directory listens on "
-           "ldap://127.0.0.1:" + std::to_string(m_port) + "/ this time (the demonstration's profiles point "
-           "there; a profile made for port " + std::to_string(m_preferredPort) + " does not reach it).";
+    return "Port " + std::to_string(m_preferredPort) +
+           " was taken, so the demonstration directory listens on "
+           "ldap://127.0.0.1:" +
+           std::to_string(m_port) +
+           "/ this time (the demonstration's profiles point "
+           "there; a profile made for port " +
+           std::to_string(m_preferredPort) + " does not reach it).";
 }
 
 DemoDirectory::~DemoDirectory()

@@ -14,9 +14,9 @@
 
 class CServerProfile;
 
-extern const char* const kDemoSuffix;           // "dc=example,dc=org"
-extern const wchar_t* const kDemoProfileName;   // "Demo directory"
-extern const wchar_t* const kDemoProfileGuid;   // one fixed profile, made at the first run
+extern const char* const kDemoSuffix;         // "dc=example,dc=org"
+extern const wchar_t* const kDemoProfileName; // "Demo directory"
+extern const wchar_t* const kDemoProfileGuid; // one fixed profile, made at the first run
 constexpr int kDemoPort = 38900;
 // How many ports from the preferred one on are tried.
 constexpr int kDemoPortRange = 100;

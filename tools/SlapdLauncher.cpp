@@ -26,29 +26,27 @@ const char* const kRootPassword = "secret";
 
 namespace {
 
-const char* const kConfHead =
-    "include /etc/ldap/schema/core.schema\n"
-    "include /etc/ldap/schema/cosine.schema\n"
-    "include /etc/ldap/schema/inetorgperson.schema\n"
-    "include /etc/ldap/schema/nis.schema\n"
-    "modulepath /usr/lib/ldap\n"
-    "moduleload back_mdb\n"
-    "pidfile @DIR@/slapd.pid\n"
-    "argsfile @DIR@/slapd.args\n"
-    "allow bind_v2\n"
-    // Clients that send without reading would otherwise have their sessions
-    // closed on a loaded machine.
-    "conn_max_pending 100000\n"
-    "conn_max_pending_auth 100000\n";
+const char* const kConfHead = "include /etc/ldap/schema/core.schema\n"
+                              "include /etc/ldap/schema/cosine.schema\n"
+                              "include /etc/ldap/schema/inetorgperson.schema\n"
+                              "include /etc/ldap/schema/nis.schema\n"
+                              "modulepath /usr/lib/ldap\n"
+                              "moduleload back_mdb\n"
+                              "pidfile @DIR@/slapd.pid\n"
+                              "argsfile @DIR@/slapd.args\n"
+                              "allow bind_v2\n"
+                              // Clients that send without reading would otherwise have their sessions
+                              // closed on a loaded machine.
+                              "conn_max_pending 100000\n"
+                              "conn_max_pending_auth 100000\n";
 
-const char* const kDatabase =
-    "database mdb\n"
-    "maxsize 16777216\n"
-    "suffix \"@SUFFIX@\"\n"
-    "rootdn \"cn=admin,@SUFFIX@\"\n"
-    "rootpw @ROOTPW@\n"
-    "directory @DIR@/@NAME@\n"
-    "index objectClass eq\n";
+const char* const kDatabase = "database mdb\n"
+                              "maxsize 16777216\n"
+                              "suffix \"@SUFFIX@\"\n"
+                              "rootdn \"cn=admin,@SUFFIX@\"\n"
+                              "rootpw @ROOTPW@\n"
+                              "directory @DIR@/@NAME@\n"
+                              "index objectClass eq\n";
 
 } // namespace
 
@@ -63,7 +61,8 @@ void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path)
@@ -78,13 +77,16 @@ std::string Run(const std::string& command)
 {
     std::string full = "LDAPNOINIT=1 " + command + " 2>&1";
     FILE* p = popen(full.c_str(), "r");
-    if (!p) throw std::runtime_error("cannot run " + command);
+    if (!p)
+        throw std::runtime_error("cannot run " + command);
     std::string out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int status = pclose(p);
-    if (status != 0) throw std::runtime_error("command failed: " + command + "\n" + out);
+    if (status != 0)
+        throw std::runtime_error("command failed: " + command + "\n" + out);
     return out;
 }
 
@@ -104,7 +106,8 @@ int FreePort()
 bool IsPortFree(int port)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
@@ -119,7 +122,8 @@ bool IsPortFree(int port)
 bool CanConnect(int port)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -137,7 +141,7 @@ std::vector<std::string> ListeningSockets(int port)
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
-        std::getline(in, line);  // the heading
+        std::getline(in, line); // the heading
         while (std::getline(in, line)) {
             std::istringstream fields(line);
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
@@ -159,7 +163,8 @@ std::vector<std::string> OpenSockets(const std::string& process)
     std::vector<std::string> sockets;
     const std::string folder = "/proc/" + process + "/fd";
     std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(folder.c_str()), closedir);
-    if (!fds) return sockets;
+    if (!fds)
+        return sockets;
     while (const dirent* entry = readdir(fds.get())) {
         char target[64] = {};
         const std::string link = folder + "/" + entry->d_name;
@@ -188,7 +193,8 @@ std::string MakeTempFolder(const std::string& prefix)
     std::string tmpl = base + "/" + prefix + "XXXXXX";
     std::unique_ptr<char[]> buf(new char[tmpl.size() + 1]);
     std::strcpy(buf.get(), tmpl.c_str());
-    if (!mkdtemp(buf.get())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(buf.get()))
+        throw std::runtime_error("mkdtemp failed");
     return buf.get();
 }
 
@@ -199,9 +205,9 @@ std::string ConfigHead(const std::string& folder)
 
 std::string DatabaseSection(const std::string& folder, const Database& database)
 {
-    return Replace(Replace(Replace(Replace(kDatabase, "@SUFFIX@", database.suffix), "@NAME@", database.name), "@DIR@",
-                           folder),
-                   "@ROOTPW@", kRootPassword);
+    return Replace(
+        Replace(Replace(Replace(kDatabase, "@SUFFIX@", database.suffix), "@NAME@", database.name), "@DIR@", folder),
+        "@ROOTPW@", kRootPassword);
 }
 
 void Server::Launch(const std::string& folder, const std::string& conf, const std::vector<Database>& databases,
@@ -221,9 +227,11 @@ void Server::Launch(const std::string& folder, const std::string& conf, const st
 
     std::string log = folder + "/slapd.log";
     pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
-        if (dieWithParent) prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (dieWithParent)
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
         int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, 1);
@@ -250,8 +258,10 @@ void Server::Launch(const std::string& folder, const std::string& conf, const st
         }
         // Its own listener, not another server's that took the port first.
         bool all = true;
-        for (int port : ports) all = all && Listens(pid, port);
-        if (all) return;
+        for (int port : ports)
+            all = all && Listens(pid, port);
+        if (all)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Stop();
@@ -260,7 +270,8 @@ void Server::Launch(const std::string& folder, const std::string& conf, const st
 
 void Server::Stop()
 {
-    if (m_pid <= 0) return;
+    if (m_pid <= 0)
+        return;
     kill(m_pid, SIGTERM);
     for (int i = 0; i < 250; ++i) {
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {

@@ -23,7 +23,7 @@ struct Database {
 // pending requests per session.
 std::string ConfigHead(const std::string& folder);
 // The root password of every database.
-extern const char* const kRootPassword;  // "secret"
+extern const char* const kRootPassword; // "secret"
 // The section of one database with its root DN "cn=admin,<suffix>" and the
 // root password kRootPassword.
 std::string DatabaseSection(const std::string& folder, const Database& database);

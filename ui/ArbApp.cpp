@@ -42,12 +42,16 @@ void CArbApp::RemoveServices()
 bool CArbApp::OnInit()
 {
     // Standard command line (--help); a bad one ends the start silently.
-    if (!wxApp::OnInit()) return false;
+    if (!wxApp::OnInit())
+        return false;
     SetAppName("Arbolite");
     SetVendorName("Vellumar");
-    if (m_installServices) m_services = m_installServices();
-    if (m_parts.bindAppCommands) m_parts.bindAppCommands(*this);
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(s, &CArbApp::OnEndSignal);
+    if (m_installServices)
+        m_services = m_installServices();
+    if (m_parts.bindAppCommands)
+        m_parts.bindAppCommands(*this);
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        SetSignalHandler(s, &CArbApp::OnEndSignal);
 
     StartupSettings settings;
     settings.buildNumber = GetBuildNumber();
@@ -59,12 +63,15 @@ bool CArbApp::OnInit()
     hooks.createMainWindow = [this](const std::wstring& caption) { return CreateMainWindow(caption); };
     if (m_parts.showTipsAtStartup)
         hooks.showTipsAtStartup = [this] { m_parts.showTipsAtStartup(m_frame); };
-    if (m_parts.showOutputBar) hooks.showOutputBar = [this] { m_parts.showOutputBar(m_frame); };
+    if (m_parts.showOutputBar)
+        hooks.showOutputBar = [this] { m_parts.showOutputBar(m_frame); };
     hooks.closeDispatcher = [this] {
-        if (m_services) m_services->CloseDispatcher();
+        if (m_services)
+            m_services->CloseDispatcher();
     };
     m_startup = std::make_unique<CAppStartup>(settings, hooks);
-    if (m_startup->Start()) return true;
+    if (m_startup->Start())
+        return true;
     // The toolkit does not call OnExit when OnInit fails.
     OnExit();
     return false;
@@ -72,7 +79,8 @@ bool CArbApp::OnInit()
 
 int CArbApp::OnExit()
 {
-    if (m_startup) m_startup->Stop();
+    if (m_startup)
+        m_startup->Stop();
     m_startup.reset();
     // The help's windows go while the toolkit still runs.
     help::EndProgramHelp();
@@ -85,7 +93,8 @@ std::unique_ptr<wxSingleInstanceChecker> MakeInstanceChecker()
 {
     auto checker = std::make_unique<wxSingleInstanceChecker>();
     const wxString name = wxString(kInstanceName) + "-" + wxGetUserId();
-    if (!checker->Create(name, wxString::FromUTF8(platform::GetUserConfigFolder()))) return nullptr;
+    if (!checker->Create(name, wxString::FromUTF8(platform::GetUserConfigFolder())))
+        return nullptr;
     return checker;
 }
 
@@ -105,7 +114,8 @@ void CArbApp::PreLoadState()
 bool CArbApp::CreateMainWindow(const std::wstring& caption)
 {
     wxFrame* frame = m_parts.createMainFrame ? m_parts.createMainFrame() : nullptr;
-    if (!frame) frame = new wxFrame(nullptr, wxID_ANY, wxString(caption), wxDefaultPosition, wxSize(900, 640));
+    if (!frame)
+        frame = new wxFrame(nullptr, wxID_ANY, wxString(caption), wxDefaultPosition, wxSize(900, 640));
     m_frame = frame;
     SetTopWindow(frame);
     frame->Show();
@@ -122,14 +132,16 @@ namespace {
 // dialog it owns still runs its loop on the stack.
 void EndFromTheMainLoop()
 {
-    if (!wxTheApp) return;
+    if (!wxTheApp)
+        return;
     wxEventLoopBase* main = wxTheApp->GetMainLoop();
     if (!main || wxEventLoopBase::GetActive() != main) {
         wxTheApp->CallAfter([] { EndFromTheMainLoop(); });
         return;
     }
     wxWindowList windows = wxTopLevelWindows;
-    for (wxWindow* window : windows) window->Destroy();
+    for (wxWindow* window : windows)
+        window->Destroy();
     wxTheApp->ExitMainLoop();
 }
 
@@ -137,14 +149,16 @@ void EndFromTheMainLoop()
 
 void CArbApp::OnEndSignal(int)
 {
-    if (!wxTheApp) return;
+    if (!wxTheApp)
+        return;
     // Open dialogs end first, as if cancelled; their callers go on and
     // destroy them.
     for (wxWindow* window : wxTopLevelWindows) {
         // Not wxDynamicCast: it static_casts first, undefined for the
         // frames (the splash, the main window) among them.
         auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        if (dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
     }
     EndFromTheMainLoop();
 }

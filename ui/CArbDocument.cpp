@@ -30,10 +30,7 @@ public:
 
     // The view that had the keyboard focus last: when a command runs, a
     // menu, a popup or the toolbar may hold the focus instead.
-    ViewFocus GetFocus() const override
-    {
-        return m_document.m_treeLastFocused ? ViewFocus::Tree : ViewFocus::List;
-    }
+    ViewFocus GetFocus() const override { return m_document.m_treeLastFocused ? ViewFocus::Tree : ViewFocus::List; }
     bool IsTreeLastFocused() const override { return m_document.m_treeLastFocused; }
     CRootObject* GetRoot() const override { return m_document.m_root.get(); }
     int FindListRow(CDataObject& node) const override { return FindObjectRow(node); }
@@ -54,7 +51,8 @@ private:
 };
 
 CArbDocument::CArbDocument(ShellFrame* frame)
-    : m_frame(frame), m_history(std::make_unique<CNavigationHistory>()),
+    : m_frame(frame),
+      m_history(std::make_unique<CNavigationHistory>()),
       m_context(std::make_unique<Context>(*this)),
       m_commands(std::make_unique<CDocumentCommands>(*m_context, *m_history)),
       m_self(std::make_shared<CArbDocument*>(this))
@@ -314,36 +312,16 @@ bool CArbDocument::ExecuteCommand(uint32_t command)
     if (!m_commands->IsEnabled(command))
         return true;
     switch (command) {
-    case ids::kCmdRename:
-        Rename();
-        break;
-    case ids::kCmdDeleteSelected:
-        DeleteSelected();
-        break;
-    case ids::kCmdApplyFilter:
-        ApplyFilter();
-        break;
-    case ids::kCmdRemoveFilter:
-        RemoveFilter();
-        break;
-    case ids::kCmdProperties:
-        ShowProperties();
-        break;
-    case ids::kCmdSchemaViewer:
-        OpenSchemaViewer();
-        break;
-    case ids::kCmdOptions:
-        OpenOptions();
-        break;
-    case ids::kCmdCheckForUpdates:
-        OpenUpdateCheck();
-        break;
-    case ids::kCmdFavorites:
-        OpenFavorites();
-        break;
-    default:
-        m_commands->Execute(command);
-        break;
+    case ids::kCmdRename: Rename(); break;
+    case ids::kCmdDeleteSelected: DeleteSelected(); break;
+    case ids::kCmdApplyFilter: ApplyFilter(); break;
+    case ids::kCmdRemoveFilter: RemoveFilter(); break;
+    case ids::kCmdProperties: ShowProperties(); break;
+    case ids::kCmdSchemaViewer: OpenSchemaViewer(); break;
+    case ids::kCmdOptions: OpenOptions(); break;
+    case ids::kCmdCheckForUpdates: OpenUpdateCheck(); break;
+    case ids::kCmdFavorites: OpenFavorites(); break;
+    default: m_commands->Execute(command); break;
     }
     return true;
 }

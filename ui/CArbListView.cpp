@@ -34,7 +34,7 @@
 namespace {
 
 constexpr unsigned kColumnTitles[CListViewState::kColumnCount] = {ids::kStrNameColumn, ids::kStrValueColumn,
-                                                                   ids::kStrTypeColumn, ids::kStrSizeColumn};
+                                                                  ids::kStrTypeColumn, ids::kStrSizeColumn};
 // What the list control takes of a column's width besides a cell's text
 // (with some air), and the gap after the first column's image.
 constexpr int kCellMargin = 12;
@@ -49,14 +49,10 @@ constexpr int kMenuOffset = 4;
 long StyleFlagOf(uint32_t style)
 {
     switch (style & CListViewState::kStyleMask) {
-    case CListViewState::kIcon:
-        return wxLC_ICON;
-    case CListViewState::kSmallIcon:
-        return wxLC_SMALL_ICON;
-    case CListViewState::kList:
-        return wxLC_LIST;
-    default:
-        return wxLC_REPORT;
+    case CListViewState::kIcon: return wxLC_ICON;
+    case CListViewState::kSmallIcon: return wxLC_SMALL_ICON;
+    case CListViewState::kList: return wxLC_LIST;
+    default: return wxLC_REPORT;
     }
 }
 
@@ -123,7 +119,8 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     });
     Bind(wxEVT_CONTEXT_MENU, &CArbListView::OnContextMenu, this);
     Bind(wxEVT_SIZE, &CArbListView::OnSize, this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { BeginValueEdit(m_editPoint); }, m_editTimer.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { BeginValueEdit(m_editPoint); }, m_editTimer.GetId());
     // Commands reach the view through the window that has the focus.
     wxWindow* rows = GetListWindow();
     // Copy, cut and paste go on to the document, which acts on the selection.
@@ -195,8 +192,8 @@ void CArbListView::CreateImageLists()
         int size;
         int which;
     };
-    for (const ImageList& l : {ImageList{kSmallImages, 16, wxIMAGE_LIST_SMALL},
-                               ImageList{kLargeImages, 32, wxIMAGE_LIST_NORMAL}}) {
+    for (const ImageList& l :
+         {ImageList{kSmallImages, 16, wxIMAGE_LIST_SMALL}, ImageList{kLargeImages, 32, wxIMAGE_LIST_NORMAL}}) {
         wxBitmap strip = ui::LoadBitmapResource("bitmap", l.bitmap);
         if (!strip.IsOk())
             continue;
@@ -307,14 +304,10 @@ std::vector<CDataObject*> CArbListView::GetSelectedObjects() const
 uint32_t CArbListView::GetViewStyle() const
 {
     switch (GetWindowStyleFlag() & wxLC_MASK_TYPE) {
-    case wxLC_ICON:
-        return CListViewState::kIcon;
-    case wxLC_SMALL_ICON:
-        return CListViewState::kSmallIcon;
-    case wxLC_LIST:
-        return CListViewState::kList;
-    default:
-        return CListViewState::kReport;
+    case wxLC_ICON: return CListViewState::kIcon;
+    case wxLC_SMALL_ICON: return CListViewState::kSmallIcon;
+    case wxLC_LIST: return CListViewState::kList;
+    default: return CListViewState::kReport;
     }
 }
 
@@ -364,17 +357,10 @@ void CArbListView::SortByColumn(bool force)
             continue;
         std::wstring text;
         switch (column) {
-        case kNameColumn:
-            text = node->GetCaption();
-            break;
-        case kValueColumn:
-            text = node->GetValueText();
-            break;
-        case kTypeColumn:
-            text = node->GetTypeName();
-            break;
-        default:
-            break;
+        case kNameColumn: text = node->GetCaption(); break;
+        case kValueColumn: text = node->GetValueText(); break;
+        case kTypeColumn: text = node->GetTypeName(); break;
+        default: break;
         }
         keys[node] = ListRowKey(node->GetType(), text, static_cast<int32_t>(node->GetSize()));
     }
@@ -490,9 +476,7 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
             splitter->GetWindow1()->SetFocus();
         return true;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        OpenObject(*node);
-        return true;
+    case WXK_NUMPAD_ENTER: OpenObject(*node); return true;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE: {
         const int kind = node->GetType();
@@ -511,8 +495,7 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
         if (m_document)
             m_document->ExecuteCommand(ids::kCmdRename);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -535,9 +518,8 @@ void CArbListView::OnLeftDown(wxMouseEvent& event)
     if (wasSelected) {
         // A double click opens the row instead.
         m_editPoint = event.GetPosition();
-        m_editTimer.StartOnce(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) > 0
-                                  ? wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)
-                                  : 500);
+        m_editTimer.StartOnce(
+            wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) > 0 ? wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) : 500);
     }
 }
 
@@ -636,9 +618,8 @@ void CArbListView::ShowContextMenu(const wxPoint& screenPoint)
     }
     // A single row's menu is its node's; the node is looked up again after
     // the menu's own loop, as it may have gone meanwhile.
-    const NodeId single = selected.size() == 1 && GetRowObject(selected.front())
-                              ? GetRowObject(selected.front())->GetNodeId()
-                              : kNoNode;
+    const NodeId single =
+        selected.size() == 1 && GetRowObject(selected.front()) ? GetRowObject(selected.front())->GetNodeId() : kNoNode;
     int chosen = wxID_NONE;
     {
         ui::NodeMenuScope scope(*GetListWindow(), single != kNoNode ? NodeRegistry::Find(single) : nullptr);

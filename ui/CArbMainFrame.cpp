@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr uint32_t kMainFrameResource = 138;  // the main window's resource id, as help knows it
+constexpr uint32_t kMainFrameResource = 138; // the main window's resource id, as help knows it
 constexpr unsigned kMenuMain = 138;
 constexpr unsigned kMenuToolbars = 150;
 constexpr unsigned kToolbarMain = 138;
@@ -205,7 +205,8 @@ bool CArbMainFrame::CreateToolBars()
     std::vector<SavedTool> tools;
     for (size_t i = 0; i < m_secondToolBar->GetToolCount(); ++i) {
         wxAuiToolBarItem* item = m_secondToolBar->FindToolByIndex(static_cast<int>(i));
-        tools.push_back({item->GetId(), static_cast<wxItemKind>(item->GetKind()), item->GetBitmapBundle(), item->GetLabel(), item->GetShortHelp()});
+        tools.push_back({item->GetId(), static_cast<wxItemKind>(item->GetKind()), item->GetBitmapBundle(),
+                         item->GetLabel(), item->GetShortHelp()});
     }
     m_secondToolBar->ClearTools();
     for (const SavedTool& t : tools) {
@@ -294,7 +295,7 @@ bool CArbMainFrame::Create()
     auto list = std::make_unique<CArbListView>(m_document.get());
     if (!list->Create(m_splitter))
         return false;
-    m_list = list.release();  // the splitter's child now
+    m_list = list.release(); // the splitter's child now
     const MainFrameLayout layout = LoadMainFrameLayout();
     m_splitter->SetMinimumPaneSize(20);
     if (!m_splitter->SplitVertically(m_tree, m_list, layout.splitterPosition.value_or(kSplitterPosition)))
@@ -423,13 +424,9 @@ void CArbMainFrame::SaveLayout()
 void CArbMainFrame::OnHelpCommand(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case ids::kCmdHelpFinder:
-        ShowHelpContext(this, help::kContextTopics);
-        break;
-    case ids::kCmdHelpIndex:
-        ShowHelpContext(this, help::kContextIndex);
-        break;
-    default:  // the framework's help: the main window's page
+    case ids::kCmdHelpFinder: ShowHelpContext(this, help::kContextTopics); break;
+    case ids::kCmdHelpIndex: ShowHelpContext(this, help::kContextIndex); break;
+    default: // the framework's help: the main window's page
         ShowHelpForId(this, kMainFrameResource, help::kWindowContexts, help::kWindowContextsSize);
         break;
     }
@@ -469,8 +466,8 @@ void CArbMainFrame::OnHelp(wxHelpEvent& event)
     uint32_t id = kMainFrameResource;
     for (wxAuiToolBar* bar : {m_mainToolBar, m_secondToolBar})
         if (within(bar))
-            if (wxAuiToolBarItem* tool = bar->FindToolByPosition(bar->ScreenToClient(point).x,
-                                                                 bar->ScreenToClient(point).y))
+            if (wxAuiToolBarItem* tool =
+                    bar->FindToolByPosition(bar->ScreenToClient(point).x, bar->ScreenToClient(point).y))
                 if (tool->GetId() > 0)
                     id = ui::CommandOf(tool->GetId());
     HelpRequest request;
@@ -617,7 +614,8 @@ void CArbMainFrame::UpdateStatusPanes()
     }
     int value = m_paneValue != 0 ? 1 : 0;
     if (value != m_shownValue) {
-        m_statusBar->SetPaneIcon(CArbStatusBar::kSecure, ui::LoadBitmapResource("icon", value ? kIconSecure : kIconNotSecure));
+        m_statusBar->SetPaneIcon(CArbStatusBar::kSecure,
+                                 ui::LoadBitmapResource("icon", value ? kIconSecure : kIconNotSecure));
         m_shownValue = value;
     }
 }
@@ -667,7 +665,8 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
     } else if (first == ids::kCmdBackPlaceholder || first == ids::kCmdForwardPlaceholder) {
         bool back = first == ids::kCmdBackPlaceholder;
         ClearMenu(menu);
-        std::vector<std::wstring> texts = m_menuSource ? m_menuSource->GetHistoryTexts(back) : std::vector<std::wstring>();
+        std::vector<std::wstring> texts =
+            m_menuSource ? m_menuSource->GetHistoryTexts(back) : std::vector<std::wstring>();
         if (texts.empty())
             return false;
         FillRangeMenu(items, back ? kHistoryBackCommands : kHistoryForwardCommands, texts);
@@ -744,15 +743,9 @@ void CArbMainFrame::UpdateCheckMarks(wxMenu* menu)
 void CArbMainFrame::OnToggleBar(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case ids::kCmdOutputBar:
-        ShowPane(kPaneOutput, !IsPaneShown(kPaneOutput));
-        break;
-    case ids::kCmdSecondToolbarToggle:
-        ShowPane(kPaneSecondToolbar, !IsPaneShown(kPaneSecondToolbar));
-        break;
-    case ids::kCmdViewToolbar:
-        ShowPane(kPaneMainToolbar, !IsPaneShown(kPaneMainToolbar));
-        break;
+    case ids::kCmdOutputBar: ShowPane(kPaneOutput, !IsPaneShown(kPaneOutput)); break;
+    case ids::kCmdSecondToolbarToggle: ShowPane(kPaneSecondToolbar, !IsPaneShown(kPaneSecondToolbar)); break;
+    case ids::kCmdViewToolbar: ShowPane(kPaneMainToolbar, !IsPaneShown(kPaneMainToolbar)); break;
     case ids::kCmdViewStatusBar:
         if (m_statusBar) {
             m_statusBar->Show(!m_statusBar->IsShown());
@@ -765,18 +758,10 @@ void CArbMainFrame::OnToggleBar(wxCommandEvent& event)
 void CArbMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case ids::kCmdOutputBar:
-        event.Check(IsPaneShown(kPaneOutput));
-        break;
-    case ids::kCmdSecondToolbarToggle:
-        event.Check(IsPaneShown(kPaneSecondToolbar));
-        break;
-    case ids::kCmdViewToolbar:
-        event.Check(IsPaneShown(kPaneMainToolbar));
-        break;
-    case ids::kCmdViewStatusBar:
-        event.Check(m_statusBar && m_statusBar->IsShown());
-        break;
+    case ids::kCmdOutputBar: event.Check(IsPaneShown(kPaneOutput)); break;
+    case ids::kCmdSecondToolbarToggle: event.Check(IsPaneShown(kPaneSecondToolbar)); break;
+    case ids::kCmdViewToolbar: event.Check(IsPaneShown(kPaneMainToolbar)); break;
+    case ids::kCmdViewStatusBar: event.Check(m_statusBar && m_statusBar->IsShown()); break;
     }
 }
 
@@ -790,30 +775,21 @@ namespace {
 long StyleOfCommand(uint32_t id)
 {
     switch (id) {
-    case ids::kCmdViewSmallIcon:
-        return wxLC_SMALL_ICON;
-    case ids::kCmdViewLargeIcon:
-        return wxLC_ICON;
-    case ids::kCmdViewList:
-        return wxLC_LIST;
-    case ids::kCmdViewDetails:
-        return wxLC_REPORT;
-    default:
-        return 0;
+    case ids::kCmdViewSmallIcon: return wxLC_SMALL_ICON;
+    case ids::kCmdViewLargeIcon: return wxLC_ICON;
+    case ids::kCmdViewList: return wxLC_LIST;
+    case ids::kCmdViewDetails: return wxLC_REPORT;
+    default: return 0;
     }
 }
 // The list view's style bits (0 icons, 1 report, 2 small icons, 3 list).
 uint32_t StyleBitsOfCommand(uint32_t id)
 {
     switch (id) {
-    case ids::kCmdViewSmallIcon:
-        return 2;
-    case ids::kCmdViewLargeIcon:
-        return 0;
-    case ids::kCmdViewList:
-        return 3;
-    default:
-        return 1;
+    case ids::kCmdViewSmallIcon: return 2;
+    case ids::kCmdViewLargeIcon: return 0;
+    case ids::kCmdViewList: return 3;
+    default: return 1;
     }
 }
 } // namespace
@@ -856,15 +832,9 @@ void CArbMainFrame::OnClipboardCommand(wxCommandEvent& event)
     wxWindow* focus = wxWindow::FindFocus();
     if (m_filterCombo && focus && (focus == m_filterCombo || focus->GetParent() == m_filterCombo)) {
         switch (ui::CommandOf(event.GetId())) {
-        case ids::kCmdEditCopy:
-            m_filterCombo->Copy();
-            break;
-        case ids::kCmdEditCut:
-            m_filterCombo->Cut();
-            break;
-        case ids::kCmdEditPaste:
-            m_filterCombo->Paste();
-            break;
+        case ids::kCmdEditCopy: m_filterCombo->Copy(); break;
+        case ids::kCmdEditCut: m_filterCombo->Cut(); break;
+        case ids::kCmdEditPaste: m_filterCombo->Paste(); break;
         }
         return;
     }
@@ -918,11 +888,8 @@ void CArbMainFrame::OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t
             m_progress->StepIt();
         }
         break;
-    case platform::WM_PROGRESS_END:
-        m_progress.reset();
-        break;
-    default:
-        break;
+    case platform::WM_PROGRESS_END: m_progress.reset(); break;
+    default: break;
     }
 }
 

@@ -36,10 +36,7 @@ class COutputBar;
 class COutputList;
 class CProgressBar;
 
-class CArbMainFrame : public wxFrame,
-                      public ShellFrame,
-                      public platform::MessageReceiver,
-                      private CResizableState {
+class CArbMainFrame : public wxFrame, public ShellFrame, public platform::MessageReceiver, private CResizableState {
 public:
     CArbMainFrame();
     ~CArbMainFrame() override;

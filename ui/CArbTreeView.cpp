@@ -46,10 +46,8 @@ bool IsNavigationKey(int key)
     case WXK_NUMPAD_LEFT:
     case WXK_NUMPAD_UP:
     case WXK_NUMPAD_RIGHT:
-    case WXK_NUMPAD_DOWN:
-        return true;
-    default:
-        return false;
+    case WXK_NUMPAD_DOWN: return true;
+    default: return false;
     }
 }
 
@@ -70,9 +68,8 @@ CArbTreeView::CArbTreeView(wxWindow* parent, CArbDocument* document)
 
     m_port = std::make_shared<ui::WxTreePort>(*this);
     // Items show their node's display name.
-    m_port->SetTextProvider([](void* data) {
-        return data ? static_cast<CDataObject*>(data)->GetDisplayName() : std::wstring();
-    });
+    m_port->SetTextProvider(
+        [](void* data) { return data ? static_cast<CDataObject*>(data)->GetDisplayName() : std::wstring(); });
     m_port->SetOverlayImage(1, kBusyOverlayImage);
     m_port->SetOverlayImage(2, kFilterOverlayImage);
     m_previousPort = platform::SetTreeControl(m_port);
@@ -109,7 +106,8 @@ void CArbTreeView::Teardown()
     m_tornDown = true;
     // The nodes below the top items go with their items (the root node is
     // the document's); timers still running are not served.
-    for (platform::TreeItem item = m_port->GetChildItem(platform::kTreeRoot); item; item = m_port->GetNextSiblingItem(item))
+    for (platform::TreeItem item = m_port->GetChildItem(platform::kTreeRoot); item;
+         item = m_port->GetNextSiblingItem(item))
         DeleteChildItems(item);
     if (platform::GetAppWindow(platform::AppWindow::TreeView) == m_registration.Id())
         platform::SetAppWindow(platform::AppWindow::TreeView, platform::kNoReceiver);
@@ -183,7 +181,8 @@ void CArbTreeView::ClickItem(platform::TreeItem item, bool onButton)
     node = SelectedNode();
     m_openOnClick = open;
     // A server that did not open is tried again on the next click.
-    if (auto* server = dynamic_cast<CServerObject*>(node); server && server->GetType() == kNodeServer && !server->IsBound())
+    if (auto* server = dynamic_cast<CServerObject*>(node);
+        server && server->GetType() == kNodeServer && !server->IsBound())
         m_openOnClick = true;
 }
 
@@ -234,8 +233,7 @@ bool CArbTreeView::KeyDown(int keyCode, int modifiers)
         if (CDataObject* node = SelectedNode())
             node->RouteCommandNew();
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

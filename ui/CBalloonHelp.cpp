@@ -43,8 +43,10 @@ constexpr int kCloseButtonSize = 16;
 } // namespace
 
 CBalloonHelp::CBalloonHelp()
-    : m_fadeIn(this, balloon::kTimerFadeIn), m_fadeOut(this, balloon::kTimerFadeOut),
-      m_closeTimer(this, balloon::kTimerClose), m_mouseTimer(this, balloon::kTimerMouse)
+    : m_fadeIn(this, balloon::kTimerFadeIn),
+      m_fadeOut(this, balloon::kTimerFadeOut),
+      m_closeTimer(this, balloon::kTimerClose),
+      m_mouseTimer(this, balloon::kTimerMouse)
 {
 }
 
@@ -81,8 +83,8 @@ void CBalloonHelp::RemoveKeyClose()
 }
 
 CBalloonHelp* CBalloonHelp::LaunchBalloon(const wxString& title, const wxString& text, const wxPoint& anchor,
-                                          const wxArtID& icon, uint32_t options, wxWindow* parent,
-                                          const wxString& url, unsigned timeoutMs)
+                                          const wxArtID& icon, uint32_t options, wxWindow* parent, const wxString& url,
+                                          unsigned timeoutMs)
 {
     auto* b = new CBalloonHelp();
     wxBitmap bitmap = icon.empty() ? wxBitmap() : wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX, wxSize(16, 16));
@@ -193,7 +195,8 @@ void CBalloonHelp::Relayout()
     const wxSize headerSize = DrawHeader(dc, false);
     const wxSize text = DrawContent(dc, 0, false);
     const balloon::Size header{headerSize.x, headerSize.y};
-    wxRect desk = wxDisplay(wxDisplay::GetFromPoint(m_anchor) == wxNOT_FOUND ? 0u
+    wxRect desk = wxDisplay(wxDisplay::GetFromPoint(m_anchor) == wxNOT_FOUND
+                                ? 0u
                                 : static_cast<unsigned>(wxDisplay::GetFromPoint(m_anchor)))
                       .GetGeometry();
     m_layout = balloon::Compute(header, {text.x, text.y}, {m_anchor.x, m_anchor.y},
@@ -345,9 +348,7 @@ void CBalloonHelp::OnTimer(wxTimerEvent& event)
             Destroy();
         }
         break;
-    case balloon::kTimerClose:
-        HideBalloon();
-        break;
+    case balloon::kTimerClose: HideBalloon(); break;
     case balloon::kTimerMouse:
         if (m_alpha < 255)
             break;

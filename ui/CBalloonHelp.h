@@ -26,12 +26,12 @@ public:
     // A balloon that deletes itself when it closes; icon is an art id of the
     // desktop's standard icons (empty: none).
     static CBalloonHelp* LaunchBalloon(const wxString& title, const wxString& text, const wxPoint& anchor,
-                                       const wxArtID& icon, uint32_t options, wxWindow* parent,
-                                       const wxString& url, unsigned timeoutMs);
+                                       const wxArtID& icon, uint32_t options, wxWindow* parent, const wxString& url,
+                                       unsigned timeoutMs);
 
     // False when there is no parent (nor a main window) or the window cannot be made.
-    bool Create(const wxString& title, const wxString& text, const wxPoint& anchor, uint32_t options,
-                wxWindow* parent, const wxString& url, unsigned timeoutMs, const wxBitmap& icon);
+    bool Create(const wxString& title, const wxString& text, const wxPoint& anchor, uint32_t options, wxWindow* parent,
+                const wxString& url, unsigned timeoutMs, const wxBitmap& icon);
 
     void SetText(const wxString& text);
     void SetTitleText(const wxString& title);

@@ -50,12 +50,11 @@ protected:
         switch (FilterBoxKeyAction(KeyOf(key.GetKeyCode()), ctrlOrAlt, m_box.m_listShown)) {
         case FilterKeyAction::Apply:
             if (KeyOf(key.GetKeyCode()) == FilterKey::Enter)
-                return Default(event);  // the field's Enter applies
+                return Default(event); // the field's Enter applies
             // The open list moves first; the text it leaves is applied.
             m_box.CallAfter([box = &m_box] { box->ApplyText(); });
             return Default(event);
-        case FilterKeyAction::Swallow:
-            return true;
+        case FilterKeyAction::Swallow: return true;
         case FilterKeyAction::NextControl:
             m_box.Navigate(key.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
             return true;
@@ -63,8 +62,7 @@ protected:
             m_box.Dismiss();
             m_box.m_frame->GetFrameWindow().SetFocus();
             return true;
-        case FilterKeyAction::PassOn:
-            break;
+        case FilterKeyAction::PassOn: break;
         }
         return Default(event);
     }
@@ -76,7 +74,9 @@ private:
 CCommandComboBox::CCommandComboBox(wxWindow* parent, ShellFrame* frame, uint32_t command, int width)
     : wxComboBox(parent, ui::WxId(command), wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER),
-      m_frame(frame), m_command(command), m_recent(OpenRecentTexts(RecentFiltersKey()))
+      m_frame(frame),
+      m_command(command),
+      m_recent(OpenRecentTexts(RecentFiltersKey()))
 {
     if (m_recent) {
         for (const std::wstring& text : m_recent->GetRecentStrings(15))

@@ -34,10 +34,7 @@ protected:
         return m_source ? m_source->RowText(row, column) : wxString();
     }
     int OnGetItemImage(long row) const override { return m_source ? m_source->RowImage(row) : -1; }
-    int OnGetItemColumnImage(long row, long column) const override
-    {
-        return column == 0 ? OnGetItemImage(row) : -1;
-    }
+    int OnGetItemColumnImage(long row, long column) const override { return column == 0 ? OnGetItemImage(row) : -1; }
 
 private:
     const IListRowSource* m_source = nullptr;

@@ -145,18 +145,10 @@ void COutputList::OnDoubleClick(wxMouseEvent& event)
 void COutputList::OnCommand(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
-    case ids::kCmdEditCopy:
-        CopySelectedLine();
-        break;
-    case ids::kCmdEditClear:
-        ClearLines();
-        break;
-    case ids::kCmdToggleBookmark:
-        ToggleBookmark();
-        break;
-    case ids::kCmdClearBookmarks:
-        ClearBookmarks();
-        break;
+    case ids::kCmdEditCopy: CopySelectedLine(); break;
+    case ids::kCmdEditClear: ClearLines(); break;
+    case ids::kCmdToggleBookmark: ToggleBookmark(); break;
+    case ids::kCmdClearBookmarks: ClearBookmarks(); break;
     case ids::kCmdNextBookmark:
     case ids::kCmdPrevBookmark: {
         int line = ui::CommandOf(event.GetId()) == ids::kCmdNextBookmark ? m_bookmarks.Next() : m_bookmarks.Prev();
@@ -172,8 +164,7 @@ void COutputList::OnCommand(wxCommandEvent& event)
             top->GetEventHandler()->ProcessEvent(hide);
         break;
     }
-    default:
-        event.Skip();
+    default: event.Skip();
     }
 }
 
@@ -182,19 +173,12 @@ void COutputList::OnUpdate(wxUpdateUIEvent& event)
     bool lines = !m_lines.empty(), selected = GetSelection() != wxNOT_FOUND;
     switch (ui::CommandOf(event.GetId())) {
     case ids::kCmdEditCopy:
-    case ids::kCmdToggleBookmark:
-        event.Enable(lines && selected);
-        break;
-    case ids::kCmdEditClear:
-        event.Enable(lines);
-        break;
+    case ids::kCmdToggleBookmark: event.Enable(lines && selected); break;
+    case ids::kCmdEditClear: event.Enable(lines); break;
     case ids::kCmdClearBookmarks:
     case ids::kCmdNextBookmark:
-    case ids::kCmdPrevBookmark:
-        event.Enable(!m_bookmarks.IsEmpty());
-        break;
-    default:
-        event.Enable(true);
+    case ids::kCmdPrevBookmark: event.Enable(!m_bookmarks.IsEmpty()); break;
+    default: event.Enable(true);
     }
 }
 
@@ -222,9 +206,9 @@ void COutputList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 {
     if (n >= m_lines.size())
         return;
-    wxColour text = IsSelected(n)    ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                    : !IsEnabled()   ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
-                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    wxColour text = IsSelected(n)  ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                    : !IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     dc.SetTextForeground(text);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxString line = m_lines[n];

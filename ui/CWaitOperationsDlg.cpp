@@ -21,7 +21,8 @@ constexpr int kCountId = 1180;
 }
 
 CWaitOperationsDlg::CWaitOperationsDlg(wxWindow* parent, std::unique_ptr<CWaitForWorkers> wait)
-    : m_wait(wait ? std::move(wait) : std::make_unique<CWaitForWorkers>()), m_timer(this, kTimerId),
+    : m_wait(wait ? std::move(wait) : std::make_unique<CWaitForWorkers>()),
+      m_timer(this, kTimerId),
       m_terminate([] { std::_Exit(EXIT_FAILURE); })
 {
     if (!ui::LoadDialogResource(this, parent, kDialog))

@@ -30,10 +30,13 @@ wxString BytesText(const std::string& bytes)
 
 platform::ClipboardFormat WxClipboardPort::RegisterFormat(const std::string& name)
 {
-    if (name.empty()) return 0;
+    if (name.empty())
+        return 0;
     auto it = m_numbers.find(name);
-    if (it != m_numbers.end()) return it->second;
-    const platform::ClipboardFormat number = kFirstRegisteredFormat + static_cast<platform::ClipboardFormat>(m_numbers.size());
+    if (it != m_numbers.end())
+        return it->second;
+    const platform::ClipboardFormat number =
+        kFirstRegisteredFormat + static_cast<platform::ClipboardFormat>(m_numbers.size());
     m_numbers.emplace(name, number);
     m_formats.emplace(number, wxDataFormat(wxString::FromUTF8(name.c_str())));
     return number;
@@ -43,7 +46,8 @@ bool WxClipboardPort::Open()
 {
     // Opened already (a session inside another): refused, as the desktop's
     // clipboard refuses a second opening.
-    if (wxTheClipboard->IsOpened()) return false;
+    if (wxTheClipboard->IsOpened())
+        return false;
     m_pending.clear();
     return wxTheClipboard->Open();
 }
@@ -51,12 +55,14 @@ bool WxClipboardPort::Open()
 void WxClipboardPort::Close()
 {
     m_pending.clear();
-    if (wxTheClipboard->IsOpened()) wxTheClipboard->Close();
+    if (wxTheClipboard->IsOpened())
+        wxTheClipboard->Close();
 }
 
 bool WxClipboardPort::Empty()
 {
-    if (!wxTheClipboard->IsOpened()) return false;
+    if (!wxTheClipboard->IsOpened())
+        return false;
     m_pending.clear();
     wxTheClipboard->Clear();
     return true;
@@ -64,8 +70,10 @@ bool WxClipboardPort::Empty()
 
 bool WxClipboardPort::SetData(platform::ClipboardFormat format, const std::string& bytes)
 {
-    if (!wxTheClipboard->IsOpened()) return false;
-    if (format != platform::kClipboardText && !m_formats.count(format)) return false;
+    if (!wxTheClipboard->IsOpened())
+        return false;
+    if (format != platform::kClipboardText && !m_formats.count(format))
+        return false;
     m_pending[format] = bytes;
     return Publish();
 }
@@ -89,17 +97,21 @@ bool WxClipboardPort::Publish()
 
 bool WxClipboardPort::GetData(platform::ClipboardFormat format, std::string& bytes)
 {
-    if (!wxTheClipboard->IsOpened()) return false;
+    if (!wxTheClipboard->IsOpened())
+        return false;
     if (format == platform::kClipboardText) {
         wxTextDataObject text;
-        if (!wxTheClipboard->IsSupported(text.GetFormat()) || !wxTheClipboard->GetData(text)) return false;
+        if (!wxTheClipboard->IsSupported(text.GetFormat()) || !wxTheClipboard->GetData(text))
+            return false;
         bytes = TextBytes(text.GetText());
         return true;
     }
     auto it = m_formats.find(format);
-    if (it == m_formats.end() || !wxTheClipboard->IsSupported(it->second)) return false;
+    if (it == m_formats.end() || !wxTheClipboard->IsSupported(it->second))
+        return false;
     wxCustomDataObject custom(it->second);
-    if (!wxTheClipboard->GetData(custom)) return false;
+    if (!wxTheClipboard->GetData(custom))
+        return false;
     bytes.assign(static_cast<const char*>(custom.GetData()), custom.GetSize());
     return true;
 }

@@ -39,7 +39,8 @@ void WxDispatcher::Wake()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_wakePending) return;
+        if (m_wakePending)
+            return;
         m_wakePending = true;
     }
     m_handler->CallAfter([this] { RunQueued(); });
@@ -54,7 +55,8 @@ void WxDispatcher::RunQueued()
     SyncTimers();
     for (int n = 0; n < kItemsPerTurn; ++n) {
         Item item;
-        if (!TakeNext(item)) return;
+        if (!TakeNext(item))
+            return;
         Deliver(item);
     }
     Wake();
@@ -64,10 +66,11 @@ bool WxDispatcher::SetTimer(ReceiverId receiver, uint32_t timerId, uint32_t peri
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_closed || !IsRegisteredLocked(receiver)) return false;
+        if (m_closed || !IsRegisteredLocked(receiver))
+            return false;
         TimerState& t = m_timers[TimerKey(receiver, timerId)];
         t.periodMs = std::max(periodMs, kMinTimerPeriodMs);
-        t.serial = m_nextSerial++;  // a running timer restarts with the new period
+        t.serial = m_nextSerial++; // a running timer restarts with the new period
     }
     if (IsUiThread())
         SyncTimers();
@@ -109,7 +112,8 @@ void WxDispatcher::SyncTimers()
         }
     }
     for (const auto& w : wanted) {
-        if (m_running.count(w.first)) continue;
+        if (m_running.count(w.first))
+            continue;
         auto timer = std::make_unique<TimerImpl>(*this, w.first, w.second.serial);
         timer->Start(static_cast<int>(w.second.periodMs));
         m_running[w.first] = std::move(timer);
@@ -141,7 +145,8 @@ void WxDispatcher::ForgetTimersOf(ReceiverId id)
 void WxDispatcher::Close()
 {
     CloseQueue();
-    if (IsUiThread()) SyncTimers();
+    if (IsUiThread())
+        SyncTimers();
 }
 
 bool WxDispatcher::IsClosed() const

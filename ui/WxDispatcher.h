@@ -46,8 +46,8 @@ private:
 
     std::unique_ptr<wxEvtHandler> m_handler;
     bool m_wakePending = false;
-    std::map<TimerKey, TimerState> m_timers;                   // what should run
-    std::map<TimerKey, std::unique_ptr<TimerImpl>> m_running;  // UI thread only
+    std::map<TimerKey, TimerState> m_timers;                  // what should run
+    std::map<TimerKey, std::unique_ptr<TimerImpl>> m_running; // UI thread only
     uint64_t m_nextSerial = 1;
 };
 

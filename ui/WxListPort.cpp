@@ -16,8 +16,10 @@ constexpr uint32_t kControlBits = platform::kListFocused | platform::kListSelect
 long ControlMask(uint32_t bits)
 {
     long mask = 0;
-    if (bits & platform::kListFocused) mask |= wxLIST_STATE_FOCUSED;
-    if (bits & platform::kListSelected) mask |= wxLIST_STATE_SELECTED;
+    if (bits & platform::kListFocused)
+        mask |= wxLIST_STATE_FOCUSED;
+    if (bits & platform::kListSelected)
+        mask |= wxLIST_STATE_SELECTED;
     return mask;
 }
 
@@ -30,20 +32,23 @@ int OverlayOf(uint32_t state)
 
 WxListPort::WxListPort(wxListCtrl& list) : m_list(list)
 {
-    if (auto* view = dynamic_cast<CListViewBase*>(&m_list)) view->SetRowSource(this);
+    if (auto* view = dynamic_cast<CListViewBase*>(&m_list))
+        view->SetRowSource(this);
     ColumnCount();
 }
 
 WxListPort::~WxListPort()
 {
-    while (m_lockDepth > 0) UnlockUpdates();
+    while (m_lockDepth > 0)
+        UnlockUpdates();
     if (auto* view = dynamic_cast<CListViewBase*>(&m_list); view && view->GetRowSource() == this)
         view->SetRowSource(nullptr);
     // The rows keep pointers to the records: the control must not see them go stale.
     if (Virtual())
         m_list.SetItemCount(0);
     else
-        for (long row = 0; row < m_list.GetItemCount(); ++row) m_list.SetItemPtrData(row, 0);
+        for (long row = 0; row < m_list.GetItemCount(); ++row)
+            m_list.SetItemPtrData(row, 0);
 }
 
 void WxListPort::SetTextProvider(TextProvider provider)
@@ -114,7 +119,8 @@ int WxListPort::RowImage(long row) const
 
 int WxListPort::ColumnCount() const
 {
-    if (m_list.InReportView()) m_columns = std::max(1, m_list.GetColumnCount());
+    if (m_list.InReportView())
+        m_columns = std::max(1, m_list.GetColumnCount());
     return m_columns;
 }
 
@@ -150,7 +156,8 @@ void WxListPort::LockUpdates()
 
 void WxListPort::UnlockUpdates()
 {
-    if (m_lockDepth == 0) return;
+    if (m_lockDepth == 0)
+        return;
     --m_lockDepth;
     if (m_lockDepth == 0 && m_refreshAtUnlock) {
         m_refreshAtUnlock = false;
@@ -181,7 +188,8 @@ long WxListPort::AddControlRow(long row, const Record& r)
         const int columns = r.textCallback ? m_list.GetColumnCount() : static_cast<int>(r.texts.size());
         for (int column = 1; column < columns && column < m_list.GetColumnCount(); ++column) {
             const std::wstring text = TextOf(r, column);
-            if (!text.empty()) m_list.SetItem(index, column, wxString(text));
+            if (!text.empty())
+                m_list.SetItem(index, column, wxString(text));
         }
     }
     return index;
@@ -190,7 +198,8 @@ long WxListPort::AddControlRow(long row, const Record& r)
 int WxListPort::InsertItem(int row, ListItem item)
 {
     const int count = GetItemCount();
-    if (row < 0 || row > count) row = count;
+    if (row < 0 || row > count)
+        row = count;
     auto record = std::make_unique<Record>();
     record->data = item.data;
     record->image = item.image;
@@ -200,7 +209,8 @@ int WxListPort::InsertItem(int row, ListItem item)
         record->texts.reserve(1 + item.columns.size());
         record->texts.push_back(std::move(item.text));
         for (std::wstring& text : item.columns) {
-            if (static_cast<int>(record->texts.size()) >= ColumnCount()) break;
+            if (static_cast<int>(record->texts.size()) >= ColumnCount())
+                break;
             record->texts.push_back(std::move(text));
         }
     }
@@ -212,37 +222,47 @@ int WxListPort::InsertItem(int row, ListItem item)
         if (row < count) {
             if (m_list.GetSelectedItemCount() > 0)
                 for (int selected : GetSelectedRows())
-                    if (selected >= row) moved.push_back(selected);
+                    if (selected >= row)
+                        moved.push_back(selected);
             focused = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
         }
         m_rows.insert(m_rows.begin() + row, std::move(record));
         m_list.SetItemCount(count + 1);
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) m_list.SetItemState(*it, 0, wxLIST_STATE_SELECTED);
-        for (int selected : moved) m_list.SetItemState(selected + 1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        if (focused >= row) m_list.SetItemState(focused + 1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-        if (row < count) m_list.RefreshItems(row, count);
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            m_list.SetItemState(*it, 0, wxLIST_STATE_SELECTED);
+        for (int selected : moved)
+            m_list.SetItemState(selected + 1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (focused >= row)
+            m_list.SetItemState(focused + 1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        if (row < count)
+            m_list.RefreshItems(row, count);
     } else {
         const long index = AddControlRow(row, *record);
-        if (index < 0) return -1;
+        if (index < 0)
+            return -1;
         row = static_cast<int>(index);
         m_rows.insert(m_rows.begin() + row, std::move(record));
     }
-    if (item.stateMask & kControlBits) SetOneState(row, item.state, item.stateMask & kControlBits);
+    if (item.stateMask & kControlBits)
+        SetOneState(row, item.state, item.stateMask & kControlBits);
     return row;
 }
 
 bool WxListPort::DeleteItem(int row)
 {
-    if (!ValidRow(row)) return false;
+    if (!ValidRow(row))
+        return false;
     const bool ok = m_list.DeleteItem(row);
-    if (ok) m_rows.erase(m_rows.begin() + row);
+    if (ok)
+        m_rows.erase(m_rows.begin() + row);
     return ok;
 }
 
 void WxListPort::DeleteAllItems()
 {
     m_list.DeleteAllItems();
-    if (Virtual()) m_list.SetItemCount(0);
+    if (Virtual())
+        m_list.SetItemCount(0);
     // The room of a long list goes too, not only its rows.
     std::vector<std::unique_ptr<Record>>().swap(m_rows);
 }
@@ -258,16 +278,19 @@ std::wstring WxListPort::GetItemText(int row, int column) const
 bool WxListPort::SetItemText(int row, int column, const std::wstring& text)
 {
     Record* r = RecordOf(row);
-    if (!r || column < 0 || column >= ColumnCount()) return false;
+    if (!r || column < 0 || column >= ColumnCount())
+        return false;
     KeepTexts(*r);
-    if (r->texts.size() <= static_cast<size_t>(column)) r->texts.resize(column + 1);
+    if (r->texts.size() <= static_cast<size_t>(column))
+        r->texts.resize(column + 1);
     r->texts[column] = text;
     if (Virtual()) {
         RefreshRow(row);
         return true;
     }
     // Columns past the first show only in report view; the record keeps them for it.
-    if (column > 0 && !m_list.InReportView()) return true;
+    if (column > 0 && !m_list.InReportView())
+        return true;
     return m_list.SetItem(row, column, wxString(column == 0 ? ShownText(*r) : text));
 }
 
@@ -275,7 +298,8 @@ WxListPort::Marks WxListPort::TakeMarks() const
 {
     Marks marks;
     if (m_list.GetSelectedItemCount() > 0)
-        for (int row : GetSelectedRows()) marks.selected.push_back(RecordOf(row));
+        for (int row : GetSelectedRows())
+            marks.selected.push_back(RecordOf(row));
     const long focused = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     marks.focused = RecordOf(static_cast<int>(focused));
     return marks;
@@ -284,14 +308,18 @@ WxListPort::Marks WxListPort::TakeMarks() const
 void WxListPort::RestoreMarks(const Marks& marks)
 {
     if (m_list.GetSelectedItemCount() > 0)
-        for (int row : GetSelectedRows()) m_list.SetItemState(row, 0, wxLIST_STATE_SELECTED);
-    if (marks.selected.empty() && !marks.focused) return;
+        for (int row : GetSelectedRows())
+            m_list.SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    if (marks.selected.empty() && !marks.focused)
+        return;
     std::unordered_map<const Record*, int> rows;
-    for (size_t row = 0; row < m_rows.size(); ++row) rows[m_rows[row].get()] = static_cast<int>(row);
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        rows[m_rows[row].get()] = static_cast<int>(row);
     if (marks.focused && rows.count(marks.focused))
         m_list.SetItemState(rows[marks.focused], wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     for (const Record* r : marks.selected)
-        if (rows.count(r)) m_list.SetItemState(rows[r], wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (rows.count(r))
+            m_list.SetItemState(rows[r], wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
 void WxListPort::BeginStyleChange()
@@ -299,17 +327,20 @@ void WxListPort::BeginStyleChange()
     m_pending = TakeMarks();
     ColumnCount();
     m_list.DeleteAllItems();
-    if (Virtual()) m_list.SetItemCount(0);
+    if (Virtual())
+        m_list.SetItemCount(0);
 }
 
 void WxListPort::EndStyleChange()
 {
     // A virtual control may leave a row of its own behind once it is plain.
-    if (!Virtual() && m_list.GetItemCount() > 0) m_list.DeleteAllItems();
+    if (!Virtual() && m_list.GetItemCount() > 0)
+        m_list.DeleteAllItems();
     if (Virtual()) {
         m_list.SetItemCount(GetItemCount());
     } else {
-        for (size_t row = 0; row < m_rows.size(); ++row) AddControlRow(static_cast<long>(row), *m_rows[row]);
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            AddControlRow(static_cast<long>(row), *m_rows[row]);
     }
     RestoreMarks(m_pending);
     m_pending = Marks();
@@ -324,7 +355,8 @@ void* WxListPort::GetItemData(int row) const
 bool WxListPort::SetItemData(int row, void* data)
 {
     Record* r = RecordOf(row);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->data = data;
     return true;
 }
@@ -338,7 +370,8 @@ int WxListPort::GetItemImage(int row) const
 bool WxListPort::SetItemImage(int row, int image)
 {
     Record* r = RecordOf(row);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->image = image;
     ComposeImage(*r);
     ShowImage(row, *r);
@@ -348,21 +381,26 @@ bool WxListPort::SetItemImage(int row, int image)
 uint32_t WxListPort::GetItemState(int row, uint32_t mask) const
 {
     Record* r = RecordOf(row);
-    if (!r) return 0;
+    if (!r)
+        return 0;
     uint32_t state = r->state;
     long own = m_list.GetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
-    if (own & wxLIST_STATE_FOCUSED) state |= platform::kListFocused;
-    if (own & wxLIST_STATE_SELECTED) state |= platform::kListSelected;
+    if (own & wxLIST_STATE_FOCUSED)
+        state |= platform::kListFocused;
+    if (own & wxLIST_STATE_SELECTED)
+        state |= platform::kListSelected;
     return state & mask;
 }
 
 bool WxListPort::SetOneState(int row, uint32_t state, uint32_t mask)
 {
     Record* r = RecordOf(row);
-    if (!r) return false;
+    if (!r)
+        return false;
     const int overlay = OverlayOf(r->state);
     r->state = (r->state & ~(mask & ~kControlBits)) | (state & mask & ~kControlBits);
-    if (long controlMask = ControlMask(mask)) m_list.SetItemState(row, ControlMask(state & mask), controlMask);
+    if (long controlMask = ControlMask(mask))
+        m_list.SetItemState(row, ControlMask(state & mask), controlMask);
     if (OverlayOf(r->state) != overlay) {
         ComposeImage(*r);
         ShowImage(row, *r);
@@ -372,15 +410,18 @@ bool WxListPort::SetOneState(int row, uint32_t state, uint32_t mask)
 
 bool WxListPort::SetItemState(int row, uint32_t state, uint32_t mask)
 {
-    if (row != -1) return SetOneState(row, state, mask);
-    for (int i = 0; i < GetItemCount(); ++i) SetOneState(i, state, mask);
+    if (row != -1)
+        return SetOneState(row, state, mask);
+    for (int i = 0; i < GetItemCount(); ++i)
+        SetOneState(i, state, mask);
     return true;
 }
 
 std::vector<int> WxListPort::GetSelectedRows() const
 {
     std::vector<int> rows;
-    if (m_list.GetSelectedItemCount() == 0) return rows;
+    if (m_list.GetSelectedItemCount() == 0)
+        return rows;
     for (long i = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0;
          i = m_list.GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
         rows.push_back(static_cast<int>(i));
@@ -390,7 +431,8 @@ std::vector<int> WxListPort::GetSelectedRows() const
 int WxListPort::FindItemByData(const void* data, int start) const
 {
     for (int row = std::max(start + 1, 0); row < GetItemCount(); ++row)
-        if (m_rows[row]->data == data) return row;
+        if (m_rows[row]->data == data)
+            return row;
     return -1;
 }
 
@@ -401,7 +443,8 @@ bool WxListPort::EnsureVisible(int row)
 
 bool WxListPort::RedrawItems(int first, int last)
 {
-    if (GetItemCount() == 0 || first > last) return false;
+    if (GetItemCount() == 0 || first > last)
+        return false;
     first = std::max(first, 0);
     last = std::min(last, GetItemCount() - 1);
     m_list.RefreshItems(first, last);
@@ -410,12 +453,14 @@ bool WxListPort::RedrawItems(int first, int last)
 
 void WxListPort::SortItems(const platform::ItemCompare& compare)
 {
-    if (!compare) return;
+    if (!compare)
+        return;
     if (Virtual()) {
         const Marks marks = TakeMarks();
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const std::unique_ptr<Record>& a, const std::unique_ptr<Record>& b) {
-            return compare(a->data, b->data) < 0;
-        });
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&](const std::unique_ptr<Record>& a, const std::unique_ptr<Record>& b) {
+                             return compare(a->data, b->data) < 0;
+                         });
         RestoreMarks(marks);
         m_list.Refresh();
         return;
@@ -433,7 +478,8 @@ void WxListPort::SortItems(const platform::ItemCompare& compare)
         reinterpret_cast<wxIntPtr>(&context));
     // The records follow the control's new order.
     std::unordered_map<const Record*, std::unique_ptr<Record>> owned;
-    for (auto& r : m_rows) owned[r.get()] = std::move(r);
+    for (auto& r : m_rows)
+        owned[r.get()] = std::move(r);
     for (size_t row = 0; row < m_rows.size(); ++row)
         m_rows[row] = std::move(owned[reinterpret_cast<const Record*>(m_list.GetItemData(static_cast<long>(row)))]);
 }

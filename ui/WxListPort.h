@@ -76,10 +76,10 @@ private:
     struct Record {
         void* data = nullptr;
         int image = 0;
-        int shown = 0;  // the image with its overlay
-        uint32_t state = 0;  // the bits the control does not keep
-        bool textCallback = false;        // texts from the provider
-        std::vector<std::wstring> texts;  // by column
+        int shown = 0;                   // the image with its overlay
+        uint32_t state = 0;              // the bits the control does not keep
+        bool textCallback = false;       // texts from the provider
+        std::vector<std::wstring> texts; // by column
     };
 
     bool Virtual() const { return m_list.HasFlag(wxLC_VIRTUAL); }

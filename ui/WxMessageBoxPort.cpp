@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kDesktopDialogIconSize = 6;  // GTK_ICON_SIZE_DIALOG
+constexpr int kDesktopDialogIconSize = 6; // GTK_ICON_SIZE_DIALOG
 
 // The desktop's message box no longer shows a picture for the kind of its
 // message, so it is handed the theme's icon once it exists (it is made as
@@ -70,13 +70,26 @@ int WxMessageBoxPort::ShowCaptioned(const std::wstring& text, const std::wstring
     }
     const char* icon = nullptr;
     switch (style & kMbIconMask) {
-    case 0x10: wxStyle |= wxICON_ERROR; icon = "dialog-error"; break;
-    case 0x20: wxStyle |= wxICON_QUESTION; icon = "dialog-question"; break;
-    case 0x30: wxStyle |= wxICON_WARNING; icon = "dialog-warning"; break;
-    case 0x40: wxStyle |= wxICON_INFORMATION; icon = "dialog-information"; break;
+    case 0x10:
+        wxStyle |= wxICON_ERROR;
+        icon = "dialog-error";
+        break;
+    case 0x20:
+        wxStyle |= wxICON_QUESTION;
+        icon = "dialog-question";
+        break;
+    case 0x30:
+        wxStyle |= wxICON_WARNING;
+        icon = "dialog-warning";
+        break;
+    case 0x40:
+        wxStyle |= wxICON_INFORMATION;
+        icon = "dialog-information";
+        break;
     default: break;
     }
-    if ((style & kMbDefMask) == 0x100 && (set == kSetYesNo || set == kSetYesNoCancel)) wxStyle |= wxNO_DEFAULT;
+    if ((style & kMbDefMask) == 0x100 && (set == kSetYesNo || set == kSetYesNoCancel))
+        wxStyle |= wxNO_DEFAULT;
     wxString title(caption);
     if (title.empty() && wxTheApp)
         title = wxTheApp->GetAppDisplayName();

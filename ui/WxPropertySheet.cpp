@@ -42,9 +42,11 @@ int WxPropertySheet::RunModal(const std::wstring& caption, const PropertyPageLis
 {
     CCommonPropertySheet sheet(DialogOwner(), wxString(caption));
     for (const auto& page : pages) {
-        if (!page) continue;
+        if (!page)
+            continue;
         auto maker = m_makers.find(std::type_index(typeid(*page)));
-        if (maker == m_makers.end()) continue;
+        if (maker == m_makers.end())
+            continue;
         wxString title;
         if (wxWindow* window = maker->second.make(sheet.GetBook(), *page, title)) {
             if (auto* protocolPage = dynamic_cast<CPropertyPage*>(window))
@@ -53,7 +55,8 @@ int WxPropertySheet::RunModal(const std::wstring& caption, const PropertyPageLis
                 sheet.AddPage(window, title);
         }
     }
-    if (sheet.GetPageCount() == 0) return 2;
+    if (sheet.GetPageCount() == 0)
+        return 2;
     return sheet.ShowModal() == wxID_OK ? 1 : 2;
 }
 

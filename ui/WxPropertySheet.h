@@ -26,7 +26,8 @@ public:
     typedef std::function<bool(const NodePropertyPage& page)> PageTest;
 
     template <class Page>
-    void RegisterPage(PageMaker maker, PageTest test = [](const NodePropertyPage&) { return true; })
+    void RegisterPage(
+        PageMaker maker, PageTest test = [](const NodePropertyPage&) { return true; })
     {
         m_makers[std::type_index(typeid(Page))] = Maker{std::move(maker), std::move(test)};
     }

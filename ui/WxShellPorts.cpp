@@ -11,7 +11,8 @@ WxListViewPort::~WxListViewPort() = default;
 
 void WxListViewPort::ShowAnimation()
 {
-    if (!m_animation) m_animation = new wxActivityIndicator(&m_list, wxID_ANY);
+    if (!m_animation)
+        m_animation = new wxActivityIndicator(&m_list, wxID_ANY);
     m_animation->SetSize(m_list.GetClientSize());
     m_animation->Start();
     m_animation->Show();
@@ -20,7 +21,8 @@ void WxListViewPort::ShowAnimation()
 
 void WxListViewPort::HideAnimation()
 {
-    if (!m_animation) return;
+    if (!m_animation)
+        return;
     m_animation->Stop();
     m_animation->Hide();
 }

@@ -39,7 +39,8 @@ wxString PortTreeCtrl::OnGetItemText(const wxTreeItemId& item) const
 
 int PortTreeCtrl::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
 {
-    if (m_compare) return m_compare(a, b);
+    if (m_compare)
+        return m_compare(a, b);
     return GetItemText(a).CmpNoCase(GetItemText(b));
 }
 
@@ -84,30 +85,37 @@ public:
     {
         const uint64_t number = NumberOf(handle);
         const size_t block = static_cast<size_t>(number / kBlock);
-        if (handle == 0 || block >= m_blocks.size() || !m_blocks[block]) return wxTreeItemId();
+        if (handle == 0 || block >= m_blocks.size() || !m_blocks[block])
+            return wxTreeItemId();
         return wxTreeItemId(m_blocks[block]->items[number % kBlock]);
     }
     void Add(uint64_t handle, const wxTreeItemId& id)
     {
         const uint64_t number = NumberOf(handle);
         const size_t block = static_cast<size_t>(number / kBlock);
-        if (block >= m_blocks.size()) m_blocks.resize(block + 1);
-        if (!m_blocks[block]) m_blocks[block] = std::make_unique<Block>();
+        if (block >= m_blocks.size())
+            m_blocks.resize(block + 1);
+        if (!m_blocks[block])
+            m_blocks[block] = std::make_unique<Block>();
         void*& item = m_blocks[block]->items[number % kBlock];
-        if (!item) ++m_blocks[block]->live;
+        if (!item)
+            ++m_blocks[block]->live;
         item = id.GetID();
     }
     void Remove(uint64_t handle)
     {
         const uint64_t number = NumberOf(handle);
         const size_t block = static_cast<size_t>(number / kBlock);
-        if (block >= m_blocks.size() || !m_blocks[block]) return;
+        if (block >= m_blocks.size() || !m_blocks[block])
+            return;
         void*& item = m_blocks[block]->items[number % kBlock];
-        if (!item) return;
+        if (!item)
+            return;
         item = nullptr;
         if (--m_blocks[block]->live == 0) {
             m_blocks[block].reset();
-            while (!m_blocks.empty() && !m_blocks.back()) m_blocks.pop_back();
+            while (!m_blocks.empty() && !m_blocks.back())
+                m_blocks.pop_back();
         }
     }
 
@@ -118,7 +126,7 @@ private:
         size_t live = 0;
     };
     static uint64_t NumberOf(uint64_t handle) { return handle & ((uint64_t(1) << kSlotShift) - 1); }
-    std::vector<std::unique_ptr<Block>> m_blocks;  // by number / kBlock
+    std::vector<std::unique_ptr<Block>> m_blocks; // by number / kBlock
 };
 
 // What the port keeps of an item, in 48 bytes with the allocator's header:
@@ -133,7 +141,8 @@ public:
     {
         const size_t slot = SlotOf(handle);
         std::vector<void*>& slots = PortSlots();
-        if (slot < slots.size() && slots[slot]) static_cast<Handles*>(slots[slot])->Remove(handle);
+        if (slot < slots.size() && slots[slot])
+            static_cast<Handles*>(slots[slot])->Remove(handle);
     }
 
     uint64_t handle;
@@ -149,11 +158,13 @@ WxTreePort::WxTreePort(PortTreeCtrl& tree) : m_tree(tree), m_handles(std::make_u
     std::vector<void*>& slots = PortSlots();
     m_slot = std::find(slots.begin(), slots.end(), nullptr) - slots.begin();
     if (m_slot == slots.size()) {
-        if (m_slot >= kMaxPorts) throw std::runtime_error("too many tree ports");
+        if (m_slot >= kMaxPorts)
+            throw std::runtime_error("too many tree ports");
         slots.push_back(nullptr);
     }
     slots[m_slot] = m_handles.get();
-    if (!m_tree.GetRootItem().IsOk()) m_tree.AddRoot(wxString());
+    if (!m_tree.GetRootItem().IsOk())
+        m_tree.AddRoot(wxString());
     m_tree.SetTextSource([this](const wxTreeItemId& id) {
         auto* r = dynamic_cast<Record*>(m_tree.GetItemData(id));
         return r && m_textProvider ? wxString(m_textProvider(r->data)) : wxString();
@@ -163,7 +174,8 @@ WxTreePort::WxTreePort(PortTreeCtrl& tree) : m_tree(tree), m_handles(std::make_u
 WxTreePort::~WxTreePort()
 {
     m_tree.SetTextSource(nullptr);
-    while (m_lockDepth > 0) UnlockUpdates();
+    while (m_lockDepth > 0)
+        UnlockUpdates();
     // The control outlives the port: its records find no handles from now on.
     PortSlots()[m_slot] = nullptr;
 }
@@ -187,13 +199,15 @@ WxTreePort::Record* WxTreePort::RecordOf(TreeItem item) const
 wxTreeItemId WxTreePort::IdOf(TreeItem item) const
 {
     // Another port's handle names none of this control's items.
-    if (item == platform::kTreeRoot || (item.handle >> kSlotShift) != m_slot + 1) return wxTreeItemId();
+    if (item == platform::kTreeRoot || (item.handle >> kSlotShift) != m_slot + 1)
+        return wxTreeItemId();
     return m_handles->Find(item.handle);
 }
 
 TreeItem WxTreePort::HandleOf(const wxTreeItemId& id) const
 {
-    if (!id.IsOk() || id == m_tree.GetRootItem()) return TreeItem();
+    if (!id.IsOk() || id == m_tree.GetRootItem())
+        return TreeItem();
     auto* r = dynamic_cast<Record*>(m_tree.GetItemData(id));
     return r ? TreeItem{r->handle} : TreeItem();
 }
@@ -223,14 +237,16 @@ void WxTreePort::LockUpdates()
 
 void WxTreePort::UnlockUpdates()
 {
-    if (m_lockDepth == 0) return;
+    if (m_lockDepth == 0)
+        return;
     --m_lockDepth;
     m_tree.EndBatch();
     if (m_lockDepth == 0 && m_pendingVisible) {
         // Once, now that the positions are laid out again.
         wxTreeItemId id = IdOf(m_pendingVisible);
         m_pendingVisible = TreeItem();
-        if (id.IsOk()) m_tree.EnsureVisible(id);
+        if (id.IsOk())
+            m_tree.EnsureVisible(id);
     }
 }
 
@@ -247,7 +263,8 @@ void WxTreePort::UpdateWindow()
 TreeItem WxTreePort::InsertItem(const TreeInsert& insert)
 {
     wxTreeItemId parent = ParentId(insert.parent);
-    if (!parent.IsOk()) return TreeItem();
+    if (!parent.IsOk())
+        return TreeItem();
     const uint64_t handle = (static_cast<uint64_t>(m_slot + 1) << kSlotShift) | ++g_serial;
     auto* record = new Record(handle);
     record->data = insert.data;
@@ -261,30 +278,37 @@ TreeItem WxTreePort::InsertItem(const TreeInsert& insert)
     wxTreeItemId id = insert.at == TreeInsertAt::First
                           ? m_tree.PrependItem(parent, text, insert.image, insert.selectedImage, record)
                           : m_tree.AppendItem(parent, text, insert.image, insert.selectedImage, record);
-    if (!id.IsOk()) return TreeItem();
+    if (!id.IsOk())
+        return TreeItem();
     m_handles->Add(handle, id);
-    if (insert.textCallback) m_tree.SetItemTextCallback(id);
-    if (insert.children) m_tree.SetItemHasChildren(id, true);
+    if (insert.textCallback)
+        m_tree.SetItemTextCallback(id);
+    if (insert.children)
+        m_tree.SetItemHasChildren(id, true);
     return TreeItem{handle};
 }
 
 bool WxTreePort::IsWithin(const wxTreeItemId& item, const wxTreeItemId& ancestor) const
 {
     for (wxTreeItemId p = item; p.IsOk(); p = m_tree.GetItemParent(p))
-        if (p == ancestor) return true;
+        if (p == ancestor)
+            return true;
     return false;
 }
 
 bool WxTreePort::DeleteItem(TreeItem item)
 {
     wxTreeItemId id = IdOf(item);
-    if (!id.IsOk()) return false;
+    if (!id.IsOk())
+        return false;
     // The control would move the selection elsewhere; the port leaves none.
     wxTreeItemId selected = m_tree.GetSelection();
     const bool unselected = selected.IsOk() && IsWithin(selected, id);
-    if (unselected) m_tree.Unselect();
+    if (unselected)
+        m_tree.Unselect();
     m_tree.Delete(id);
-    if (unselected) NotifyNoSelection();
+    if (unselected)
+        NotifyNoSelection();
     return true;
 }
 
@@ -293,7 +317,8 @@ void WxTreePort::DeleteAllItems()
     const bool unselected = m_tree.GetSelection().IsOk();
     m_tree.Unselect();
     m_tree.DeleteChildren(m_tree.GetRootItem());
-    if (unselected) NotifyNoSelection();
+    if (unselected)
+        NotifyNoSelection();
 }
 
 void WxTreePort::NotifyNoSelection()
@@ -323,7 +348,8 @@ TreeItem WxTreePort::GetParentItem(TreeItem item) const
 TreeItem WxTreePort::GetChildItem(TreeItem item) const
 {
     wxTreeItemId id = ParentId(item);
-    if (!id.IsOk()) return TreeItem();
+    if (!id.IsOk())
+        return TreeItem();
     wxTreeItemIdValue cookie;
     return HandleOf(m_tree.GetFirstChild(id, cookie));
 }
@@ -338,11 +364,13 @@ std::vector<void*> WxTreePort::GetChildrenData(TreeItem item) const
 {
     std::vector<void*> data;
     wxTreeItemId id = ParentId(item);
-    if (!id.IsOk()) return data;
+    if (!id.IsOk())
+        return data;
     data.reserve(m_tree.GetChildrenCount(id, false));
     // Every item under the root is the port's, with its record.
     m_tree.VisitChildrenData(id, [&data](wxTreeItemData* r) {
-        if (r) data.push_back(static_cast<Record*>(r)->data);
+        if (r)
+            data.push_back(static_cast<Record*>(r)->data);
     });
     return data;
 }
@@ -362,14 +390,16 @@ bool WxTreePort::ItemHasChildren(TreeItem item) const
 std::wstring WxTreePort::GetItemText(TreeItem item) const
 {
     Record* r = RecordOf(item);
-    if (!r) return std::wstring();
+    if (!r)
+        return std::wstring();
     // A callback item's text comes from the provider through the control.
     return m_tree.GetItemText(IdOf(item)).ToStdWstring();
 }
 
 bool WxTreePort::SetItemText(TreeItem item, const std::wstring& text)
 {
-    if (!RecordOf(item)) return false;
+    if (!RecordOf(item))
+        return false;
     // Fixes the text: the control stops asking the provider.
     m_tree.SetItemText(IdOf(item), wxString(text));
     return true;
@@ -384,7 +414,8 @@ void* WxTreePort::GetItemData(TreeItem item) const
 bool WxTreePort::SetItemData(TreeItem item, void* data)
 {
     Record* r = RecordOf(item);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->data = data;
     return true;
 }
@@ -392,7 +423,8 @@ bool WxTreePort::SetItemData(TreeItem item, void* data)
 bool WxTreePort::GetItemImage(TreeItem item, int& image, int& selectedImage) const
 {
     Record* r = RecordOf(item);
-    if (!r) return false;
+    if (!r)
+        return false;
     image = r->image;
     selectedImage = r->selectedImage;
     return true;
@@ -401,7 +433,8 @@ bool WxTreePort::GetItemImage(TreeItem item, int& image, int& selectedImage) con
 bool WxTreePort::SetItemImage(TreeItem item, int image, int selectedImage)
 {
     Record* r = RecordOf(item);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->image = Narrow<int16_t>(image);
     r->selectedImage = Narrow<int16_t>(selectedImage);
     ShowImages(IdOf(item), *r);
@@ -417,7 +450,8 @@ int WxTreePort::GetItemOverlay(TreeItem item) const
 bool WxTreePort::SetItemOverlay(TreeItem item, int overlay)
 {
     Record* r = RecordOf(item);
-    if (!r || overlay < 0 || overlay > 15) return false;
+    if (!r || overlay < 0 || overlay > 15)
+        return false;
     r->overlay = static_cast<int8_t>(overlay);
     ShowImages(IdOf(item), *r);
     return true;
@@ -432,7 +466,8 @@ int WxTreePort::GetChildIndicator(TreeItem item) const
 bool WxTreePort::SetChildIndicator(TreeItem item, int children)
 {
     Record* r = RecordOf(item);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->childIndicator = Narrow<int8_t>(children);
     m_tree.SetItemHasChildren(IdOf(item), children != 0);
     return true;
@@ -441,13 +476,15 @@ bool WxTreePort::SetChildIndicator(TreeItem item, int children)
 bool WxTreePort::Expand(TreeItem item, TreeExpand how)
 {
     wxTreeItemId id = IdOf(item);
-    if (!id.IsOk()) return false;
+    if (!id.IsOk())
+        return false;
     const bool expand = how == TreeExpand::Expand || (how == TreeExpand::Toggle && !m_tree.IsExpanded(id));
     if (expand) {
         m_tree.Expand(id);
     } else {
         wxTreeItemId selected = m_tree.GetSelection();
-        if (selected.IsOk() && selected != id && IsWithin(selected, id)) m_tree.SelectItem(id);
+        if (selected.IsOk() && selected != id && IsWithin(selected, id))
+            m_tree.SelectItem(id);
         m_tree.Collapse(id);
     }
     return true;
@@ -471,10 +508,12 @@ bool WxTreePort::SelectItem(TreeItem item)
         return true;
     }
     wxTreeItemId id = IdOf(item);
-    if (!id.IsOk()) return false;
+    if (!id.IsOk())
+        return false;
     // Selecting reveals the item, as the control does on other systems.
     for (wxTreeItemId p = m_tree.GetItemParent(id); p.IsOk() && p != m_tree.GetRootItem(); p = m_tree.GetItemParent(p))
-        if (!m_tree.IsExpanded(p)) m_tree.Expand(p);
+        if (!m_tree.IsExpanded(p))
+            m_tree.Expand(p);
     m_tree.SelectItem(id);
     return true;
 }
@@ -482,7 +521,8 @@ bool WxTreePort::SelectItem(TreeItem item)
 bool WxTreePort::EnsureVisible(TreeItem item)
 {
     wxTreeItemId id = IdOf(item);
-    if (!id.IsOk()) return false;
+    if (!id.IsOk())
+        return false;
     // Each call lays out the whole tree again: while updates are locked only
     // the last item asked for is shown, at the unlock.
     if (m_lockDepth > 0) {
@@ -496,7 +536,8 @@ bool WxTreePort::EnsureVisible(TreeItem item)
 bool WxTreePort::SortChildren(TreeItem parent, const platform::ItemCompare& compare)
 {
     wxTreeItemId id = ParentId(parent);
-    if (!id.IsOk()) return false;
+    if (!id.IsOk())
+        return false;
     if (compare) {
         m_tree.SetComparison([&](const wxTreeItemId& a, const wxTreeItemId& b) {
             auto* ra = static_cast<Record*>(m_tree.GetItemData(a));

@@ -103,7 +103,7 @@ private:
 
     PortTreeCtrl& m_tree;
     std::unique_ptr<Handles> m_handles;
-    size_t m_slot = 0;  // of the port among the live ones: the top bits of its handles
+    size_t m_slot = 0; // of the port among the live ones: the top bits of its handles
     TextProvider m_textProvider;
     OverlayImages m_overlays;
     int m_lockDepth = 0;

@@ -78,27 +78,17 @@ PopupMenuAction CBCGPopupMenuExModel::OnKey(PopupMenuKey key, wchar_t character)
 {
     if (m_editing) {
         switch (key) {
-        case PopupMenuKey::Enter:
-            m_editing = false;
-            return PopupMenuAction::TakeEdit;
-        case PopupMenuKey::Escape:
-            m_editing = false;
-            return PopupMenuAction::CancelEdit;
-        case PopupMenuKey::Alt:
-            return PopupMenuAction::None;
-        default:
-            return PopupMenuAction::PassToEdit;
+        case PopupMenuKey::Enter: m_editing = false; return PopupMenuAction::TakeEdit;
+        case PopupMenuKey::Escape: m_editing = false; return PopupMenuAction::CancelEdit;
+        case PopupMenuKey::Alt: return PopupMenuAction::None;
+        default: return PopupMenuAction::PassToEdit;
         }
     }
     switch (key) {
     case PopupMenuKey::Up: return MoveBy(-1);
     case PopupMenuKey::Down: return MoveBy(1);
-    case PopupMenuKey::Home:
-        m_highlighted = -1;
-        return MoveBy(1);
-    case PopupMenuKey::End:
-        m_highlighted = -1;
-        return MoveBy(-1);
+    case PopupMenuKey::Home: m_highlighted = -1; return MoveBy(1);
+    case PopupMenuKey::End: m_highlighted = -1; return MoveBy(-1);
     case PopupMenuKey::Enter: return Activate(m_highlighted);
     case PopupMenuKey::Escape: return PopupMenuAction::Close;
     case PopupMenuKey::Character: return OnLetter(character);

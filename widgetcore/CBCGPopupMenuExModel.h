@@ -18,7 +18,7 @@ struct PopupMenuEntry {
     enum class Kind { Command, Separator, EditBox };
 
     int id = 0;
-    std::wstring text;  // with its '&' mnemonic; a TAB starts the accelerator text
+    std::wstring text; // with its '&' mnemonic; a TAB starts the accelerator text
     bool enabled = true;
     Kind kind = Kind::Command;
 

@@ -6,7 +6,8 @@ std::vector<int> CExtentListBoxModel::TabStopsToPixels(const std::vector<int>& d
 {
     std::vector<int> pixels;
     pixels.reserve(dialogUnits.size());
-    for (int units : dialogUnits) pixels.push_back((units * averageCharWidth + 2) / 4);
+    for (int units : dialogUnits)
+        pixels.push_back((units * averageCharWidth + 2) / 4);
     return pixels;
 }
 
@@ -16,7 +17,8 @@ std::vector<std::wstring> CExtentListBoxModel::SplitLines(const std::wstring& te
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
+        if (end == std::wstring::npos)
+            end = text.size();
         std::wstring line = text.substr(start, end - start);
         size_t first = line.find_first_not_of(L" \t\r");
         if (first != std::wstring::npos) {
@@ -30,8 +32,10 @@ std::vector<std::wstring> CExtentListBoxModel::SplitLines(const std::wstring& te
 
 bool CExtentListBoxModel::Inserted(size_t index, int width)
 {
-    if (m_suspended) return false;
-    if (index > m_widths.size()) index = m_widths.size();
+    if (m_suspended)
+        return false;
+    if (index > m_widths.size())
+        index = m_widths.size();
     m_widths.insert(m_widths.begin() + static_cast<std::ptrdiff_t>(index), width);
     m_largest = std::max(m_largest, width);
     m_extent = m_largest;
@@ -40,10 +44,12 @@ bool CExtentListBoxModel::Inserted(size_t index, int width)
 
 bool CExtentListBoxModel::Deleted(size_t index)
 {
-    if (m_suspended || index >= m_widths.size()) return false;
+    if (m_suspended || index >= m_widths.size())
+        return false;
     int width = m_widths[index];
     m_widths.erase(m_widths.begin() + static_cast<std::ptrdiff_t>(index));
-    if (width >= m_largest) m_largest = m_widths.empty() ? 0 : *std::max_element(m_widths.begin(), m_widths.end());
+    if (width >= m_largest)
+        m_largest = m_widths.empty() ? 0 : *std::max_element(m_widths.begin(), m_widths.end());
     m_extent = m_largest;
     return true;
 }

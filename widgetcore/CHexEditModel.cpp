@@ -9,9 +9,12 @@ namespace {
 
 int HexValue(char32_t ch)
 {
-    if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
-    if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a' + 10);
-    if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A' + 10);
+    if (ch >= '0' && ch <= '9')
+        return static_cast<int>(ch - '0');
+    if (ch >= 'a' && ch <= 'f')
+        return static_cast<int>(ch - 'a' + 10);
+    if (ch >= 'A' && ch <= 'F')
+        return static_cast<int>(ch - 'A' + 10);
     return -1;
 }
 
@@ -37,8 +40,10 @@ void CHexEditModel::SetCaret(size_t position, Column column)
 bool CHexEditModel::MoveTo(size_t caret, int digit)
 {
     caret = std::min(caret, m_bytes.size());
-    if (caret == m_bytes.size() || m_column == Column::Text) digit = 0;
-    if (caret == m_caret && digit == m_digit) return false;
+    if (caret == m_bytes.size() || m_column == Column::Text)
+        digit = 0;
+    if (caret == m_caret && digit == m_digit)
+        return false;
     m_caret = caret;
     m_digit = digit;
     return true;
@@ -53,17 +58,22 @@ bool CHexEditModel::PressKey(Key key)
     const bool hex = m_column == Column::Hex;
     switch (key) {
     case Key::Left:
-        if (hex && m_digit == 1) return MoveTo(m_caret, 0);
-        if (m_caret == 0) return false;
+        if (hex && m_digit == 1)
+            return MoveTo(m_caret, 0);
+        if (m_caret == 0)
+            return false;
         return MoveTo(m_caret - 1, hex ? 1 : 0);
     case Key::Right:
-        if (hex && m_digit == 0 && m_caret < size) return MoveTo(m_caret, 1);
+        if (hex && m_digit == 0 && m_caret < size)
+            return MoveTo(m_caret, 1);
         return MoveTo(m_caret + 1, 0);
     case Key::Up:
-        if (row == 0) return false;
+        if (row == 0)
+            return false;
         return MoveTo(m_caret - m_bytesPerRow, m_digit);
     case Key::Down:
-        if (row == lastRow) return false;
+        if (row == lastRow)
+            return false;
         return MoveTo(m_caret + m_bytesPerRow, m_digit);
     case Key::Home: return MoveTo(rowStart, 0);
     case Key::End: return MoveTo(std::min(rowStart + m_bytesPerRow - 1, size), hex ? 1 : 0);
@@ -71,19 +81,20 @@ bool CHexEditModel::PressKey(Key key)
     case Key::CtrlEnd: return MoveTo(size, 0);
     case Key::PageUp: {
         const size_t rows = std::min(m_pageRows, row);
-        if (rows == 0) return false;
+        if (rows == 0)
+            return false;
         return MoveTo(m_caret - rows * m_bytesPerRow, m_digit);
     }
     case Key::PageDown: {
         const size_t rows = std::min(m_pageRows, lastRow - row);
-        if (rows == 0) return false;
+        if (rows == 0)
+            return false;
         return MoveTo(m_caret + rows * m_bytesPerRow, m_digit);
     }
-    case Key::Insert:
-        m_insert = !m_insert;
-        return true;
+    case Key::Insert: m_insert = !m_insert; return true;
     case Key::Delete:
-        if (m_caret >= size) return false;
+        if (m_caret >= size)
+            return false;
         m_bytes.erase(m_caret, 1);
         m_digit = 0;
         m_modified = true;
@@ -97,7 +108,8 @@ bool CHexEditModel::PressKey(Key key)
             m_modified = true;
             return true;
         }
-        if (m_caret == 0) return false;
+        if (m_caret == 0)
+            return false;
         m_bytes.erase(--m_caret, 1);
         m_digit = 0;
         m_modified = true;
@@ -116,7 +128,8 @@ bool CHexEditModel::TypeChar(char32_t ch)
         const int value = HexValue(ch);
         return value >= 0 && TypeHexDigit(value);
     }
-    if (ch < 0x20 || ch > 0x7E) return false;
+    if (ch < 0x20 || ch > 0x7E)
+        return false;
     return TypeByte(static_cast<unsigned char>(ch));
 }
 
@@ -183,9 +196,12 @@ std::string CHexEditModel::CharText(size_t row) const
 size_t CHexEditModel::ScrollTopFor(size_t top, size_t visibleRows) const
 {
     const size_t row = GetCaretRow();
-    if (visibleRows == 0) return row;
-    if (row < top) return row;
-    if (row >= top + visibleRows) return row - visibleRows + 1;
+    if (visibleRows == 0)
+        return row;
+    if (row < top)
+        return row;
+    if (row >= top + visibleRows)
+        return row - visibleRows + 1;
     return top;
 }
 

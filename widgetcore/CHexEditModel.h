@@ -15,8 +15,20 @@ class CHexEditModel {
 public:
     enum class Column { Hex, Text };
     enum class Key {
-        Left, Right, Up, Down, Home, End, CtrlHome, CtrlEnd, PageUp, PageDown,
-        Insert, Delete, Backspace, Tab
+        Left,
+        Right,
+        Up,
+        Down,
+        Home,
+        End,
+        CtrlHome,
+        CtrlEnd,
+        PageUp,
+        PageDown,
+        Insert,
+        Delete,
+        Backspace,
+        Tab
     };
 
     explicit CHexEditModel(size_t bytesPerRow = 16);

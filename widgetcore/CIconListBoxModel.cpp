@@ -2,9 +2,11 @@
 
 size_t CIconListBoxModel::InsertBare(size_t index)
 {
-    if (index > m_items.size()) index = m_items.size();
+    if (index > m_items.size())
+        index = m_items.size();
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), nullptr);
-    if (m_current >= static_cast<int>(index)) ++m_current;
+    if (m_current >= static_cast<int>(index))
+        ++m_current;
     return index;
 }
 
@@ -19,7 +21,8 @@ size_t CIconListBoxModel::Insert(size_t index, int32_t check)
 
 void CIconListBoxModel::Delete(size_t index)
 {
-    if (index >= m_items.size()) return;
+    if (index >= m_items.size())
+        return;
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_current == static_cast<int>(index))
         m_current = -1;
@@ -35,26 +38,35 @@ void CIconListBoxModel::Clear()
 
 size_t CIconListBoxModel::Move(size_t from, size_t to)
 {
-    if (from >= m_items.size()) return from;
-    if (to >= m_items.size()) to = m_items.size() - 1;
+    if (from >= m_items.size())
+        return from;
+    if (to >= m_items.size())
+        to = m_items.size() - 1;
     bool wasCurrent = m_current == static_cast<int>(from);
     std::unique_ptr<IconListItem> record = std::move(m_items[from]);
     Delete(from);
     InsertBare(to);
     m_items[to] = std::move(record);
-    if (wasCurrent) m_current = static_cast<int>(to);
+    if (wasCurrent)
+        m_current = static_cast<int>(to);
     return to;
 }
 
 bool CIconListBoxModel::Update(size_t index, uint32_t mask, const IconListItem& fields)
 {
-    if (index >= m_items.size()) return false;
+    if (index >= m_items.size())
+        return false;
     std::unique_ptr<IconListItem>& record = m_items[index];
-    if (!record) record = std::make_unique<IconListItem>();
-    if (mask & kIconFieldValue) record->value = fields.value;
-    if (mask & kIconFieldImage) record->image = fields.image;
-    if (mask & kIconFieldCheck) record->check = fields.check;
-    if (mask & kIconFieldFlags) record->flags = fields.flags;
+    if (!record)
+        record = std::make_unique<IconListItem>();
+    if (mask & kIconFieldValue)
+        record->value = fields.value;
+    if (mask & kIconFieldImage)
+        record->image = fields.image;
+    if (mask & kIconFieldCheck)
+        record->check = fields.check;
+    if (mask & kIconFieldFlags)
+        record->flags = fields.flags;
     return true;
 }
 
@@ -90,11 +102,13 @@ bool CIconListBoxModel::IsEnabled(size_t index) const
 std::vector<size_t> CIconListBoxModel::SelectExclusive(int index)
 {
     std::vector<size_t> changed;
-    if (index < 0 || static_cast<size_t>(index) >= m_items.size() || !IsEnabled(index) || !m_radio) return changed;
+    if (index < 0 || static_cast<size_t>(index) >= m_items.size() || !IsEnabled(index) || !m_radio)
+        return changed;
     m_current = index;
     for (size_t i = 0; i < m_items.size(); ++i) {
         bool current = static_cast<int>(i) == m_current;
-        if (!current && GetCheck(i) != 1) continue;
+        if (!current && GetCheck(i) != 1)
+            continue;
         IconListItem fields;
         fields.check = current ? 1 : 0;
         Update(i, kIconFieldCheck, fields);

@@ -12,9 +12,9 @@
 struct IconListItem {
     int32_t value = 0;
     int32_t image = 0;
-    int32_t check = 0;  // 1 = checked
+    int32_t check = 0; // 1 = checked
     int32_t reserved = 0;
-    int32_t flags = 0;  // bit 0: disabled
+    int32_t flags = 0; // bit 0: disabled
 };
 
 enum IconListField : uint32_t { kIconFieldValue = 1, kIconFieldImage = 2, kIconFieldCheck = 4, kIconFieldFlags = 8 };

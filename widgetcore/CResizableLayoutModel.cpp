@@ -11,9 +11,10 @@ int32_t Percent(int32_t extent, int32_t percent)
 } // namespace
 
 AnchoredChild CResizableLayoutModel::Measure(void* window, int32_t width, int32_t height, const LayoutRect& rect,
-                                         AnchorPoint tl, AnchorPoint br)
+                                             AnchorPoint tl, AnchorPoint br)
 {
-    if (br == AnchorNone) br = tl;
+    if (br == AnchorNone)
+        br = tl;
     AnchoredChild child;
     child.window = window;
     child.tlAnchor = tl;
@@ -53,10 +54,12 @@ void CResizableLayoutModel::Arrange(int32_t width, int32_t height, const Arrange
     for (AnchoredChild entry : m_entries) {
         // Callback entries come last: every anchored child is in place
         // before any callback is asked.
-        if (!entry.window && (!steps.callback || !steps.callback(entry) || !entry.window)) continue;
+        if (!entry.window && (!steps.callback || !steps.callback(entry) || !entry.window))
+            continue;
         const LayoutRect next = Place(entry, width, height);
         const LayoutRect now = steps.currentRect(entry.window);
-        if (next == now) continue;
+        if (next == now)
+            continue;
         ChildMove move;
         move.window = entry.window;
         move.rect = next;

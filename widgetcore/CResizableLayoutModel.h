@@ -17,13 +17,13 @@
 
 // One entry of the layout list; a plain value.
 struct AnchoredChild {
-    void* window = nullptr;       // the child, opaque here; null in a callback entry
-    uint32_t callbackId = 0;      // 0 for an anchored child
-    bool fullRedraw = false;      // repaint the child whole after it moved
+    void* window = nullptr;  // the child, opaque here; null in a callback entry
+    uint32_t callbackId = 0; // 0 for an anchored child
+    bool fullRedraw = false; // repaint the child whole after it moved
     AnchorPoint tlAnchor;
-    AnchorPoint tlMargin;         // pixels from the top-left anchor point
+    AnchorPoint tlMargin; // pixels from the top-left anchor point
     AnchorPoint brAnchor;
-    AnchorPoint brMargin;         // pixels from the bottom-right anchor point
+    AnchorPoint brMargin; // pixels from the bottom-right anchor point
 };
 
 // One change the arrange pass asks for.
@@ -37,8 +37,8 @@ class CResizableLayoutModel {
 public:
     // Margins of a child at rect in an area of width x height for its two
     // anchors (AnchorNone as br: tl for both corners).
-    static AnchoredChild Measure(void* window, int32_t width, int32_t height, const LayoutRect& rect,
-                                 AnchorPoint tl, AnchorPoint br);
+    static AnchoredChild Measure(void* window, int32_t width, int32_t height, const LayoutRect& rect, AnchorPoint tl,
+                                 AnchorPoint br);
     // Where the entry goes in an area of width x height.
     static LayoutRect Place(const AnchoredChild& child, int32_t width, int32_t height);
 

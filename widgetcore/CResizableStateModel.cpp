@@ -20,8 +20,8 @@ std::wstring SectionKey(const std::wstring& section)
 std::wstring FormatWindowPlacement(const WindowPlacementRecord& p)
 {
     wchar_t text[128];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%d,%d,%d,%d,%d,%d", p.normal.left, p.normal.top,
-                  p.normal.right, p.normal.bottom, p.showCmd, p.flags);
+    std::swprintf(text, sizeof text / sizeof text[0], L"%d,%d,%d,%d,%d,%d", p.normal.left, p.normal.top, p.normal.right,
+                  p.normal.bottom, p.showCmd, p.flags);
     return text;
 }
 
@@ -39,7 +39,8 @@ std::wstring ReadWindowPlacementText(const std::wstring& section)
 {
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
     std::wstring text;
-    if (!key.Open(SectionKey(section)) || !key.Read(kPlacementValue, text)) return std::wstring();
+    if (!key.Open(SectionKey(section)) || !key.Read(kPlacementValue, text))
+        return std::wstring();
     return text;
 }
 
@@ -53,7 +54,8 @@ int ReadActivePage(const std::wstring& section, int fallback)
 {
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
     int32_t value = 0;
-    if (!key.Open(SectionKey(section)) || !key.Read(kActivePageValue, value)) return fallback;
+    if (!key.Open(SectionKey(section)) || !key.Read(kActivePageValue, value))
+        return fallback;
     return value;
 }
 

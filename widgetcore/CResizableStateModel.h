@@ -11,12 +11,12 @@
 #include "widgetcore/ResizableAnchors.h"
 
 // Show commands that the placement text carries.
-constexpr int kShowNormal = 1;      // SW_SHOWNORMAL
-constexpr int kShowMinimized = 2;   // SW_SHOWMINIMIZED
-constexpr int kShowMaximized = 3;   // SW_SHOWMAXIMIZED
+constexpr int kShowNormal = 1;    // SW_SHOWNORMAL
+constexpr int kShowMinimized = 2; // SW_SHOWMINIMIZED
+constexpr int kShowMaximized = 3; // SW_SHOWMAXIMIZED
 
 struct WindowPlacementRecord {
-    LayoutRect normal;  // screen coordinates of the restored window
+    LayoutRect normal; // screen coordinates of the restored window
     int showCmd = kShowNormal;
     int flags = 0;
 

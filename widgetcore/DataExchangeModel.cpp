@@ -14,7 +14,8 @@ std::u32string CodePoints(const std::string& text)
     while (left > 0) {
         char32_t cp = 0;
         size_t used = DecodeUtf8(p, left, cp);
-        if (used == 0) used = 1;  // a broken byte counts as one character
+        if (used == 0)
+            used = 1; // a broken byte counts as one character
         out += cp;
         p += used;
         left -= used;
@@ -29,7 +30,8 @@ size_t FindDisallowedChar(const std::string& value, const std::string& allowed)
     const std::u32string chars = CodePoints(value);
     const std::u32string permitted = CodePoints(allowed);
     for (size_t i = 0; i < chars.size(); ++i)
-        if (permitted.find(chars[i]) == std::u32string::npos) return i;
+        if (permitted.find(chars[i]) == std::u32string::npos)
+            return i;
     return std::string::npos;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct AnchorPoint {
-    int32_t cx = 0;  // percent of the width
-    int32_t cy = 0;  // percent of the height
+    int32_t cx = 0; // percent of the width
+    int32_t cy = 0; // percent of the height
 
     constexpr AnchorPoint() = default;
     constexpr AnchorPoint(int32_t x, int32_t y) : cx(x), cy(y) {}

@@ -16,11 +16,11 @@
 namespace {
 
 constexpr int kBorder = 1;
-constexpr int kImageColumn = 26;   // where a menu keeps its item images
+constexpr int kImageColumn = 26; // where a menu keeps its item images
 constexpr int kRightMargin = 24;
-constexpr int kItemPadding = 4;    // above and below a label
+constexpr int kItemPadding = 4; // above and below a label
 constexpr int kSeparatorHeight = 7;
-constexpr int kLabelGap = 8;       // between the edit box's label and its box
+constexpr int kLabelGap = 8; // between the edit box's label and its box
 constexpr int kAcceleratorGap = 24;
 
 CBCGPopupMenuEx* g_activeMenu = nullptr;
@@ -192,12 +192,12 @@ private:
     {
         if (m_editRect.IsEmpty() || !m_menu.m_editBox)
             return;
-        dc.SetPen(wxPen(wxSystemSettings::GetColour(lit && entry.enabled ? wxSYS_COLOUR_HIGHLIGHT
-                                                                         : wxSYS_COLOUR_INACTIVEBORDER)));
+        dc.SetPen(wxPen(
+            wxSystemSettings::GetColour(lit && entry.enabled ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_INACTIVEBORDER)));
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
         dc.DrawRectangle(m_editRect);
-        dc.SetTextForeground(wxSystemSettings::GetColour(entry.enabled ? wxSYS_COLOUR_WINDOWTEXT
-                                                                       : wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(
+            wxSystemSettings::GetColour(entry.enabled ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT));
         // A copy: the layout's rectangle stays where the edit window goes.
         wxRect inside(m_editRect);
         inside.Deflate(4, 1);
@@ -223,10 +223,7 @@ private:
         }
     }
 
-    void OnLeftUp(wxMouseEvent& event)
-    {
-        m_menu.Apply(m_menu.m_model.OnClick(HitTest(event.GetPosition())));
-    }
+    void OnLeftUp(wxMouseEvent& event) { m_menu.Apply(m_menu.m_model.OnClick(HitTest(event.GetPosition()))); }
 
     CBCGPopupMenuEx& m_menu;
     std::vector<wxRect> m_rects;
@@ -257,9 +254,10 @@ CBCGPopupMenuEx::Ptr CBCGPopupMenuEx::Create(wxWindow* owner, const wxMenu& menu
 }
 
 CBCGPopupMenuEx::CBCGPopupMenuEx(wxWindow* owner, std::vector<PopupMenuEntry> entries)
-    : wxFrame(owner ? wxGetTopLevelParent(owner) : nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition,
-              wxDefaultSize, wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP | wxBORDER_NONE),
-      m_owner(owner), m_model(std::move(entries))
+    : wxFrame(owner ? wxGetTopLevelParent(owner) : nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+              wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP | wxBORDER_NONE),
+      m_owner(owner),
+      m_model(std::move(entries))
 {
     m_items = new ItemsWindow(*this);
     Bind(wxEVT_ACTIVATE, &CBCGPopupMenuEx::OnActivate, this);
@@ -361,11 +359,8 @@ void CBCGPopupMenuEx::Apply(PopupMenuAction action)
 {
     switch (action) {
     case PopupMenuAction::None:
-    case PopupMenuAction::PassToEdit:
-        return;
-    case PopupMenuAction::Highlight:
-        m_items->Refresh();
-        return;
+    case PopupMenuAction::PassToEdit: return;
+    case PopupMenuAction::Highlight: m_items->Refresh(); return;
     case PopupMenuAction::Run: {
         const int index = m_model.GetHighlighted();
         EndMenu(m_model.Entries()[index].id);
@@ -389,9 +384,7 @@ void CBCGPopupMenuEx::Apply(PopupMenuAction action)
             m_editBox->EndEdit(CMenuEditBoxButton::EditEnd::Restore);
         SetEditMode(false);
         return;
-    case PopupMenuAction::Close:
-        EndMenu(wxID_NONE);
-        return;
+    case PopupMenuAction::Close: EndMenu(wxID_NONE); return;
     }
 }
 
@@ -457,8 +450,8 @@ void CBCGPopupMenuEx::OnFocusGone()
 int CBCGPopupMenuEx::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN && type != wxEVT_MIDDLE_DOWN &&
-        type != wxEVT_LEFT_DCLICK && type != wxEVT_RIGHT_DCLICK && type != wxEVT_MIDDLE_DCLICK)
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN && type != wxEVT_MIDDLE_DOWN && type != wxEVT_LEFT_DCLICK &&
+        type != wxEVT_RIGHT_DCLICK && type != wxEVT_MIDDLE_DCLICK)
         return Event_Skip;
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!window || wxGetTopLevelParent(window) == this)

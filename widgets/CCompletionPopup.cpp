@@ -94,26 +94,21 @@ bool CCompletionPopup::OnKey(int code)
     const int count = static_cast<int>(m_list->GetCount());
     const int selected = m_list->GetSelection();
     switch (code) {
-    case WXK_ESCAPE:
-        Close();
-        return true;
+    case WXK_ESCAPE: Close(); return true;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         if (selected < 0)
             return false;
         Take(selected);
         return true;
-    case WXK_DOWN:
-        m_list->SetSelection(std::min(selected + 1, count - 1));
-        return true;
+    case WXK_DOWN: m_list->SetSelection(std::min(selected + 1, count - 1)); return true;
     case WXK_UP:
         if (selected > 0)
             m_list->SetSelection(selected - 1);
         else
             m_list->SetSelection(wxNOT_FOUND);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -123,7 +118,8 @@ void CCompletionPopup::OnTyped()
     const std::wstring typed = m_entry->GetValue().ToStdWstring();
     wxWindow* field = GetHookedWindow();
     const size_t fewestListed = (m_rules.GetOptions() & kAutoAppend) ? 2 : 1;
-    if (field && field->HasFocus() && m_rules.IsEnabled() && m_rules.GetMatches(typed, proposals, false) >= fewestListed &&
+    if (field && field->HasFocus() && m_rules.IsEnabled() &&
+        m_rules.GetMatches(typed, proposals, false) >= fewestListed &&
         !(proposals.size() == 1 && proposals[0] == typed)) {
         Show(proposals);
         return;
@@ -136,8 +132,8 @@ void CCompletionPopup::Show(const std::vector<std::wstring>& proposals)
     wxWindow* field = GetHookedWindow();
     if (!m_popup) {
         auto* popup = new wxPopupWindow(wxGetTopLevelParent(field), wxBORDER_SIMPLE);
-        m_list = new wxListBox(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                               wxLB_SINGLE | wxBORDER_NONE);
+        m_list =
+            new wxListBox(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE | wxBORDER_NONE);
         m_list->Bind(wxEVT_LEFT_DOWN, &CCompletionPopup::OnListClick, this);
         m_popup = popup;
     }

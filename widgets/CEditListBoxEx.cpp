@@ -14,9 +14,10 @@ struct KeyName {
 };
 
 const KeyName kKeyNames[] = {
-    {WXK_INSERT, "Insert"}, {WXK_DELETE, "Delete"}, {WXK_BACK, "Backspace"}, {WXK_RETURN, "Enter"},
-    {WXK_ESCAPE, "Esc"},    {WXK_SPACE, "Space"},   {WXK_TAB, "Tab"},        {WXK_UP, "Up"},
-    {WXK_DOWN, "Down"},     {WXK_LEFT, "Left"},     {WXK_RIGHT, "Right"},    {WXK_HOME, "Home"},
+    {WXK_INSERT, "Insert"}, {WXK_DELETE, "Delete"},  {WXK_BACK, "Backspace"},
+    {WXK_RETURN, "Enter"},  {WXK_ESCAPE, "Esc"},     {WXK_SPACE, "Space"},
+    {WXK_TAB, "Tab"},       {WXK_UP, "Up"},          {WXK_DOWN, "Down"},
+    {WXK_LEFT, "Left"},     {WXK_RIGHT, "Right"},    {WXK_HOME, "Home"},
     {WXK_END, "End"},       {WXK_PAGEUP, "Page Up"}, {WXK_PAGEDOWN, "Page Down"},
 };
 
@@ -39,7 +40,7 @@ bool CEditListBoxEx::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 120),
                             wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxBORDER_NONE);
     m_list->InsertColumn(0, wxString());
-    m_list->InsertItem(0, wxString());  // the new-item row
+    m_list->InsertItem(0, wxString()); // the new-item row
     column->Add(m_list, 1, wxEXPAND);
     SetSizer(column);
 
@@ -55,9 +56,12 @@ bool CEditListBoxEx::Create(wxWindow* parent, wxWindowID id, const wxString& cap
 wxString CEditListBoxEx::AcceleratorName(int key, int flags)
 {
     wxString name;
-    if (flags & wxACCEL_CTRL) name += "Ctrl+";
-    if (flags & wxACCEL_ALT) name += "Alt+";
-    if (flags & wxACCEL_SHIFT) name += "Shift+";
+    if (flags & wxACCEL_CTRL)
+        name += "Ctrl+";
+    if (flags & wxACCEL_ALT)
+        name += "Alt+";
+    if (flags & wxACCEL_SHIFT)
+        name += "Shift+";
     for (const KeyName& known : kKeyNames)
         if (known.key == key)
             return name + known.name;
@@ -101,7 +105,10 @@ int CEditListBoxEx::GetButtonCommand(size_t index) const
     return found == m_commands.end() ? kCmdNone : found->second;
 }
 
-int CEditListBoxEx::GetCount() const { return m_list ? m_list->GetItemCount() - 1 : 0; }
+int CEditListBoxEx::GetCount() const
+{
+    return m_list ? m_list->GetItemCount() - 1 : 0;
+}
 
 int CEditListBoxEx::AddItem(const wxString& text, const void* data)
 {
@@ -232,9 +239,15 @@ void CEditListBoxEx::OnClickButton(size_t index)
     }
 }
 
-void CEditListBoxEx::OnEditItem(int index) { BeginRename(index); }
+void CEditListBoxEx::OnEditItem(int index)
+{
+    BeginRename(index);
+}
 
-bool CEditListBoxEx::OnEndEditLabel(int, const wxString&) { return true; }
+bool CEditListBoxEx::OnEndEditLabel(int, const wxString&)
+{
+    return true;
+}
 
 void CEditListBoxEx::OnCharHook(wxKeyEvent& event)
 {
@@ -244,9 +257,12 @@ void CEditListBoxEx::OnCharHook(wxKeyEvent& event)
         return;
     }
     int flags = 0;
-    if (event.ControlDown()) flags |= wxACCEL_CTRL;
-    if (event.AltDown()) flags |= wxACCEL_ALT;
-    if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
+    if (event.ControlDown())
+        flags |= wxACCEL_CTRL;
+    if (event.AltDown())
+        flags |= wxACCEL_ALT;
+    if (event.ShiftDown())
+        flags |= wxACCEL_SHIFT;
     const uint32_t pressed = (static_cast<uint32_t>(flags) << 16) | static_cast<uint32_t>(event.GetKeyCode() & 0xFFFF);
     for (size_t i = 0; i < m_accelerators.size(); ++i) {
         if (m_accelerators[i] && m_accelerators[i] == pressed) {
@@ -257,7 +273,10 @@ void CEditListBoxEx::OnCharHook(wxKeyEvent& event)
     event.Skip();
 }
 
-void CEditListBoxEx::OnActivated(wxListEvent& event) { OnEditItem(static_cast<int>(event.GetIndex())); }
+void CEditListBoxEx::OnActivated(wxListEvent& event)
+{
+    OnEditItem(static_cast<int>(event.GetIndex()));
+}
 
 void CEditListBoxEx::OnEndLabel(wxListEvent& event)
 {

@@ -22,14 +22,16 @@ CExtentListBox::CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tab
 
 void CExtentListBox::EnsureTabStops()
 {
-    if (m_tabs == ListTabStops::On && m_widths.GetTabStops().empty()) SetTabStops({2});
+    if (m_tabs == ListTabStops::On && m_widths.GetTabStops().empty())
+        SetTabStops({2});
 }
 
 int CExtentListBox::MeasureTextWidth(const wxString& text) const
 {
     wxClientDC dc(const_cast<CExtentListBox*>(this));
     dc.SetFont(GetFont());
-    if (m_tabs == ListTabStops::Off) return dc.GetTextExtent(text).GetWidth();
+    if (m_tabs == ListTabStops::Off)
+        return dc.GetTextExtent(text).GetWidth();
     const std::vector<int>& stops = m_widths.GetTabStops();
     int x = 0;
     size_t start = 0;
@@ -37,7 +39,8 @@ int CExtentListBox::MeasureTextWidth(const wxString& text) const
         size_t tab = text.find(L'\t', start);
         wxString part = text.substr(start, tab == wxString::npos ? wxString::npos : tab - start);
         x += dc.GetTextExtent(part).GetWidth();
-        if (tab == wxString::npos) break;
+        if (tab == wxString::npos)
+            break;
         // The next stop after x; past the last, stops repeat at the last interval.
         int next = 0;
         for (int stop : stops)
@@ -46,8 +49,9 @@ int CExtentListBox::MeasureTextWidth(const wxString& text) const
                 break;
             }
         if (next == 0) {
-            int step = stops.empty() ? 8 : std::max(1, stops.size() > 1 ? stops.back() - stops[stops.size() - 2]
-                                                                          : stops.back());
+            int step = stops.empty()
+                           ? 8
+                           : std::max(1, stops.size() > 1 ? stops.back() - stops[stops.size() - 2] : stops.back());
             next = (x / step + 1) * step;
         }
         x = next;
@@ -68,14 +72,16 @@ void CExtentListBox::DrawTabbedText(wxDC& dc, const wxString& text, int x, int y
         wxString part = text.substr(start, tab == wxString::npos ? wxString::npos : tab - start);
         int at = MeasureTextWidth(text.substr(0, start));
         dc.DrawText(part, x + at, y);
-        if (tab == wxString::npos) break;
+        if (tab == wxString::npos)
+            break;
         start = tab + 1;
     }
 }
 
 int CExtentListBox::InsertAt(size_t index, const wxString& text)
 {
-    if (index > m_strings.size()) index = m_strings.size();
+    if (index > m_strings.size())
+        index = m_strings.size();
     m_strings.insert(m_strings.begin() + static_cast<std::ptrdiff_t>(index), text);
     StringInserted(index);
     SetItemCount(m_strings.size());
@@ -98,7 +104,8 @@ int CExtentListBox::InsertString(int index, const wxString& text)
 
 bool CExtentListBox::DeleteString(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_strings.size()) return false;
+    if (index < 0 || static_cast<size_t>(index) >= m_strings.size())
+        return false;
     StringDeleted(index);
     m_strings.erase(m_strings.begin() + index);
     int selection = GetSelection();
@@ -107,14 +114,16 @@ bool CExtentListBox::DeleteString(int index)
         SetSelection(wxNOT_FOUND);
     else if (selection > index)
         SetSelection(selection - 1);
-    if (m_widths.Deleted(static_cast<size_t>(index))) SetExtent(m_widths.GetExtent());
+    if (m_widths.Deleted(static_cast<size_t>(index)))
+        SetExtent(m_widths.GetExtent());
     Refresh();
     return true;
 }
 
 void CExtentListBox::ResetContent()
 {
-    for (size_t i = m_strings.size(); i-- > 0;) StringDeleted(i);
+    for (size_t i = m_strings.size(); i-- > 0;)
+        StringDeleted(i);
     m_strings.clear();
     m_widths.Clear();
     SetItemCount(0);
@@ -134,7 +143,8 @@ bool CExtentListBox::SetTabStops(const std::vector<int>& dialogUnits)
     dc.SetFont(GetFont());
     int average = CExtentListBoxModel::AverageCharWidth(dc.GetTextExtent(CExtentListBoxModel::Alphabet()).GetWidth());
     m_widths.SetTabStops(CExtentListBoxModel::TabStopsToPixels(dialogUnits, average));
-    if (!m_widths.IsSuspended()) RemeasureAll();
+    if (!m_widths.IsSuspended())
+        RemeasureAll();
     return true;
 }
 
@@ -182,13 +192,20 @@ void CExtentListBox::OnHorizontalScroll(wxScrollWinEvent& event)
     int limit = std::max(0, m_extent - client);
     int position = m_offset;
     wxEventType type = event.GetEventType();
-    if (type == wxEVT_SCROLLWIN_TOP) position = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) position = limit;
-    else if (type == wxEVT_SCROLLWIN_LINEUP) position -= 10;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) position += 10;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) position -= client;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) position += client;
-    else position = event.GetPosition();
+    if (type == wxEVT_SCROLLWIN_TOP)
+        position = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+        position = limit;
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+        position -= 10;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+        position += 10;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+        position -= client;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+        position += client;
+    else
+        position = event.GetPosition();
     m_offset = std::clamp(position, 0, limit);
     SetScrollPos(wxHORIZONTAL, m_offset);
     Refresh();
@@ -202,7 +219,8 @@ void CExtentListBox::OnSize(wxSizeEvent& event)
 
 void CExtentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 {
-    if (n >= m_strings.size()) return;
+    if (n >= m_strings.size())
+        return;
     dc.SetTextForeground(IsSelected(n) ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
                                        : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     int lineHeight = dc.GetCharHeight();
@@ -215,6 +233,8 @@ void CExtentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 
 wxCoord CExtentListBox::OnMeasureItem(size_t n) const
 {
-    size_t lines = n < m_strings.size() ? std::max<size_t>(1, CExtentListBoxModel::SplitLines(m_strings[n].ToStdWstring()).size()) : 1;
+    size_t lines = n < m_strings.size()
+                       ? std::max<size_t>(1, CExtentListBoxModel::SplitLines(m_strings[n].ToStdWstring()).size())
+                       : 1;
     return static_cast<wxCoord>(lines) * GetCharHeight() + 2;
 }

@@ -18,8 +18,7 @@ enum class ListTabStops { Off, On };
 
 class CExtentListBox : public wxVListBox {
 public:
-    CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tabs = ListTabStops::Off,
-                   long style = wxBORDER_THEME);
+    CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tabs = ListTabStops::Off, long style = wxBORDER_THEME);
 
     // The new item's index.
     int AddString(const wxString& text);

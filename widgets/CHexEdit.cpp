@@ -42,7 +42,10 @@ void CHexEdit::SetData(const std::string& bytes)
     Changed();
 }
 
-int CHexEdit::HexX(size_t column) const { return kMargin + (kOffsetChars + 3 * static_cast<int>(column)) * m_charWidth; }
+int CHexEdit::HexX(size_t column) const
+{
+    return kMargin + (kOffsetChars + 3 * static_cast<int>(column)) * m_charWidth;
+}
 
 int CHexEdit::TextX(size_t column) const
 {
@@ -62,7 +65,8 @@ void CHexEdit::Changed()
     int top = 0;
     GetViewStart(nullptr, &top);
     const size_t wanted = m_buffer.ScrollTopFor(static_cast<size_t>(top), VisibleRows());
-    if (wanted != static_cast<size_t>(top)) Scroll(-1, static_cast<int>(wanted));
+    if (wanted != static_cast<size_t>(top))
+        Scroll(-1, static_cast<int>(wanted));
     Refresh();
 }
 
@@ -83,16 +87,26 @@ void CHexEdit::OnKeyDown(wxKeyEvent& event)
     const bool ctrl = event.ControlDown();
     Key key;
     switch (event.GetKeyCode()) {
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: key = Key::Left; break;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: key = Key::Right; break;
-    case WXK_UP: case WXK_NUMPAD_UP: key = Key::Up; break;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: key = Key::Down; break;
-    case WXK_HOME: case WXK_NUMPAD_HOME: key = ctrl ? Key::CtrlHome : Key::Home; break;
-    case WXK_END: case WXK_NUMPAD_END: key = ctrl ? Key::CtrlEnd : Key::End; break;
-    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: key = Key::PageUp; break;
-    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: key = Key::PageDown; break;
-    case WXK_INSERT: case WXK_NUMPAD_INSERT: key = Key::Insert; break;
-    case WXK_DELETE: case WXK_NUMPAD_DELETE: key = Key::Delete; break;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT: key = Key::Left; break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: key = Key::Right; break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP: key = Key::Up; break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: key = Key::Down; break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: key = ctrl ? Key::CtrlHome : Key::Home; break;
+    case WXK_END:
+    case WXK_NUMPAD_END: key = ctrl ? Key::CtrlEnd : Key::End; break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: key = Key::PageUp; break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: key = Key::PageDown; break;
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT: key = Key::Insert; break;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: key = Key::Delete; break;
     case WXK_BACK: key = Key::Backspace; break;
     case WXK_TAB:
         if (ctrl || event.ShiftDown()) {
@@ -102,10 +116,11 @@ void CHexEdit::OnKeyDown(wxKeyEvent& event)
         key = Key::Tab;
         break;
     default:
-        event.Skip();  // characters come as wxEVT_CHAR
+        event.Skip(); // characters come as wxEVT_CHAR
         return;
     }
-    if (m_buffer.PressKey(key)) Changed();
+    if (m_buffer.PressKey(key))
+        Changed();
 }
 
 void CHexEdit::OnChar(wxKeyEvent& event)
@@ -115,7 +130,8 @@ void CHexEdit::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    if (m_buffer.TypeChar(static_cast<char32_t>(ch))) Changed();
+    if (m_buffer.TypeChar(static_cast<char32_t>(ch)))
+        Changed();
 }
 
 void CHexEdit::OnMouse(wxMouseEvent& event)
@@ -133,7 +149,8 @@ void CHexEdit::OnMouse(wxMouseEvent& event)
     } else if (x >= HexX(0)) {
         column = static_cast<size_t>((x - HexX(0)) / (3 * m_charWidth));
     }
-    if (column >= perRow) column = perRow - 1;
+    if (column >= perRow)
+        column = perRow - 1;
     m_buffer.SetCaret(row * perRow + column, which);
     Changed();
 }

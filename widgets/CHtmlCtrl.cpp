@@ -17,14 +17,16 @@ bool HasScheme(const wxString& href, const char* scheme)
 bool CHtmlCtrl::CreateFromStatic(int id, wxWindow* parent)
 {
     wxWindow* placeholder = parent ? parent->FindWindow(id) : nullptr;
-    if (!placeholder || placeholder == this) return false;
+    if (!placeholder || placeholder == this)
+        return false;
     const wxRect rect = placeholder->GetRect();
     wxSizer* sizer = placeholder->GetContainingSizer();
     if (!Create(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxHW_SCROLLBAR_NEVER | wxBORDER_NONE)) {
         placeholder->Destroy();
         return false;
     }
-    if (sizer) sizer->Replace(placeholder, this);
+    if (sizer)
+        sizer->Replace(placeholder, this);
     placeholder->Destroy();
     SetId(id);
     SetMinSize(rect.GetSize());
@@ -37,7 +39,8 @@ bool CHtmlCtrl::CreateFromStatic(int id, wxWindow* parent)
 
 bool CHtmlCtrl::SetHtmlText(const wxString& text)
 {
-    if (!GetHandle()) return false;
+    if (!GetHandle())
+        return false;
     return SetPage(text);
 }
 
@@ -49,7 +52,8 @@ void CHtmlCtrl::FollowLink(const wxString& href)
         OnAppCommand(href.Mid(4));
         return;
     }
-    if (!HasScheme(href, "http") && !HasScheme(href, "https") && !HasScheme(href, "mailto")) return;
+    if (!HasScheme(href, "http") && !HasScheme(href, "https") && !HasScheme(href, "mailto"))
+        return;
     if (std::shared_ptr<platform::DesktopLauncher> launcher = platform::GetDesktopLauncher())
         launcher->OpenUrl(href.utf8_string());
 }

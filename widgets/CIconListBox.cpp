@@ -35,24 +35,30 @@ bool CIconListBox::DeleteItem(int index)
 
 int CIconListBox::ReplaceItem(int index, const wxString& text, int check)
 {
-    if (!DeleteItem(index)) return -1;
+    if (!DeleteItem(index))
+        return -1;
     return InsertItem(index, text, check);
 }
 
 int CIconListBox::MoveItem(int from, int to, bool select)
 {
-    if (from < 0 || from >= GetCount() || to < 0 || to >= GetCount() || from == to) return from;
+    if (from < 0 || from >= GetCount() || to < 0 || to >= GetCount() || from == to)
+        return from;
     IconListItem record;
     const IconListItem* kept = m_items.Record(from);
     bool hadRecord = kept != nullptr;
-    if (kept) record = *kept;
+    if (kept)
+        record = *kept;
     int current = m_items.GetCurrentItem();
     wxString text = GetString(from);
     DeleteString(from);
     int at = InsertString(to, text);
-    if (hadRecord) m_items.Update(at, kIconFieldValue | kIconFieldImage | kIconFieldCheck | kIconFieldFlags, record);
-    if (current == from) m_items.SelectExclusive(at);
-    if (select) SetSelection(at);
+    if (hadRecord)
+        m_items.Update(at, kIconFieldValue | kIconFieldImage | kIconFieldCheck | kIconFieldFlags, record);
+    if (current == from)
+        m_items.SelectExclusive(at);
+    if (select)
+        SetSelection(at);
     RefreshAll();
     return at;
 }
@@ -79,8 +85,10 @@ int CIconListBox::MoveItemBottom(int index)
 
 void CIconListBox::Update(int index, uint32_t mask, const IconListItem& fields, bool redraw)
 {
-    if (index < 0 || !m_items.Update(index, mask, fields)) return;
-    if (redraw) RefreshRow(index);
+    if (index < 0 || !m_items.Update(index, mask, fields))
+        return;
+    if (redraw)
+        RefreshRow(index);
 }
 
 void CIconListBox::SetItemValue(int index, int value)
@@ -115,7 +123,8 @@ void CIconListBox::EnableItem(int index, bool enabled, bool redraw)
 
 void CIconListBox::SelectExclusive(int index)
 {
-    for (size_t row : m_items.SelectExclusive(index)) RefreshRow(row);
+    for (size_t row : m_items.SelectExclusive(index))
+        RefreshRow(row);
 }
 
 void CIconListBox::SetImageList(wxImageList* images)
@@ -132,9 +141,11 @@ void CIconListBox::SetImageList(wxImageList* images)
 
 void CIconListBox::SetDrawMode(int mode, bool redraw)
 {
-    if (mode < 0 || mode > 2) return;
+    if (mode < 0 || mode > 2)
+        return;
     m_drawMode = mode;
-    if (redraw) RefreshAll();
+    if (redraw)
+        RefreshAll();
 }
 
 void CIconListBox::OnLeftDown(wxMouseEvent& event)
@@ -147,14 +158,16 @@ void CIconListBox::OnLeftDown(wxMouseEvent& event)
 
 void CIconListBox::OnKeyDown(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_SPACE) SelectExclusive(GetSelection());
+    if (event.GetKeyCode() == WXK_SPACE)
+        SelectExclusive(GetSelection());
     event.Skip();
 }
 
 void CIconListBox::OnDoubleClick(wxCommandEvent& event)
 {
     int row = event.GetSelection();
-    if (row >= 0 && !IsItemEnabled(row)) return;  // swallowed: the parent is not told
+    if (row >= 0 && !IsItemEnabled(row))
+        return; // swallowed: the parent is not told
     event.Skip();
 }
 
@@ -175,13 +188,14 @@ void CIconListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     int x = rect.x - HorizontalOffset();
     if (m_images && record && record->image >= 0 && record->image < m_images->GetImageCount()) {
         wxBitmap icon = m_images->GetBitmap(record->image);
-        if (disabled) icon = icon.ConvertToDisabled();
+        if (disabled)
+            icon = icon.ConvertToDisabled();
         dc.DrawBitmap(icon, x + 3, rect.y + 2, true);
     }
     int textX = x + (m_images ? m_iconWidth + 6 : 2);
-    dc.SetTextForeground(disabled          ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
-                         : IsSelected(n)   ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    dc.SetTextForeground(disabled        ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
+                         : IsSelected(n) ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                         : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int y = rect.y + 2;
     for (const std::wstring& line : CExtentListBoxModel::SplitLines(GetString(static_cast<int>(n)).ToStdWstring())) {
@@ -192,8 +206,10 @@ void CIconListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 
 wxCoord CIconListBox::OnMeasureItem(size_t n) const
 {
-    size_t lines = std::max<size_t>(1, CExtentListBoxModel::SplitLines(GetString(static_cast<int>(n)).ToStdWstring()).size());
+    size_t lines =
+        std::max<size_t>(1, CExtentListBoxModel::SplitLines(GetString(static_cast<int>(n)).ToStdWstring()).size());
     int height = static_cast<int>(lines) * GetCharHeight();
-    if (m_images) height = std::max(height, m_iconHeight + 4);
+    if (m_images)
+        height = std::max(height, m_iconHeight + 4);
     return height + 4;
 }

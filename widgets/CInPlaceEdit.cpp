@@ -57,8 +57,7 @@ void CInPlaceEdit::OnKeyDown(wxKeyEvent& event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     event.Skip();
 }

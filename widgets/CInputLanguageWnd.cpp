@@ -46,8 +46,7 @@ CInputLanguageWnd::CInputLanguageWnd()
 {
 }
 
-bool CInputLanguageWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                               long style)
+bool CInputLanguageWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
 {
     ReadTag();
     if (!wxWindow::Create(parent, id, position, size, style | wxFULL_REPAINT_ON_RESIZE))

@@ -21,8 +21,7 @@ public:
     static TagSource SetTagSource(TagSource source);
 
     CInputLanguageWnd();
-    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                long style = 0);
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style = 0);
 
     // Reads the tag again; when it changed the window is repainted at once.
     // True when it changed.

@@ -22,7 +22,10 @@ int WidthOrDefault(int width)
 
 CMenuEditBoxButton::CMenuEditBoxButton(uint32_t command, const std::wstring& label, const std::wstring& contents,
                                        TextCallback callback, int width)
-    : m_command(command), m_label(label), m_contents(contents), m_callback(std::move(callback)),
+    : m_command(command),
+      m_label(label),
+      m_contents(contents),
+      m_callback(std::move(callback)),
       m_width(WidthOrDefault(width))
 {
 }
@@ -59,8 +62,8 @@ void CMenuEditBoxButton::SetContents(const std::wstring& text)
 wxTextCtrl* CMenuEditBoxButton::CreateEdit(wxWindow* parent, const wxRect& rect)
 {
     DestroyEdit();
-    auto* edit = new wxTextCtrl(parent, ui::WxId(m_command), wxString(m_contents), rect.GetPosition(),
-                                rect.GetSize(), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+    auto* edit = new wxTextCtrl(parent, ui::WxId(m_command), wxString(m_contents), rect.GetPosition(), rect.GetSize(),
+                                wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
     edit->Hide();
     m_edit = edit;
     if (!m_recentKey.empty())

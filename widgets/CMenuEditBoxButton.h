@@ -27,10 +27,10 @@ public:
     static constexpr int kDefaultEditWidth = 150;
 
     // width 0 gives the default width.
-    CMenuEditBoxButton(uint32_t command, const std::wstring& label, const std::wstring& contents,
-                       TextCallback callback, int width);
-    CMenuEditBoxButton(uint32_t command, const std::wstring& label, const std::wstring& contents,
-                       std::wstring* target, int width);
+    CMenuEditBoxButton(uint32_t command, const std::wstring& label, const std::wstring& contents, TextCallback callback,
+                       int width);
+    CMenuEditBoxButton(uint32_t command, const std::wstring& label, const std::wstring& contents, std::wstring* target,
+                       int width);
     ~CMenuEditBoxButton();
     CMenuEditBoxButton(const CMenuEditBoxButton&) = delete;
     CMenuEditBoxButton& operator=(const CMenuEditBoxButton&) = delete;
@@ -70,7 +70,7 @@ private:
     int m_width;
     bool m_disabled = false;
     std::wstring m_recentKey;
-    wxTextCtrl* m_edit = nullptr;  // a child of the menu's window, destroyed with this
+    wxTextCtrl* m_edit = nullptr; // a child of the menu's window, destroyed with this
     CRecentItemsList m_recent;
     std::unique_ptr<CAutoComplete> m_completion;
 };

@@ -6,7 +6,8 @@
 #include <wx/settings.h>
 
 CProgressCtrl::CProgressCtrl(wxWindow* parent, int range, bool smooth)
-    : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_range(std::max(range, 1)),
+    : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
+      m_range(std::max(range, 1)),
       m_smooth(smooth)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -18,7 +18,8 @@ bool CResizableDialog::Create()
 
 bool CResizableDialog::Create(wxWindow* parent, unsigned templateId)
 {
-    if (!ui::LoadDialogResource(this, parent, templateId)) return false;
+    if (!ui::LoadDialogResource(this, parent, templateId))
+        return false;
     FitClientToTemplate();
     return FinishCreate();
 }
@@ -32,20 +33,23 @@ void CResizableDialog::FitClientToTemplate()
     constexpr int kTemplateMargin = 7;
     wxSize needed(0, 0);
     for (wxWindow* child : GetChildren()) {
-        if (child->IsTopLevel()) continue;
+        if (child->IsTopLevel())
+            continue;
         const wxRect r = child->GetRect();
         needed.IncTo(wxSize(r.GetRight() + 1 + kTemplateMargin, r.GetBottom() + 1 + kTemplateMargin));
     }
     const wxSize client = GetClientSize();
     wxSize target = client;
     target.IncTo(needed);
-    if (target != client) SetClientSize(target);
+    if (target != client)
+        SetClientSize(target);
 }
 
 bool CResizableDialog::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                               const wxSize& size, long style)
 {
-    if (!wxDialog::Create(parent, id, title, pos, size, style | wxRESIZE_BORDER)) return false;
+    if (!wxDialog::Create(parent, id, title, pos, size, style | wxRESIZE_BORDER))
+        return false;
     return FinishCreate();
 }
 
@@ -55,7 +59,8 @@ bool CResizableDialog::FinishCreate()
     const wxSize client = GetClientSize();
     SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
     SetClientSize(client);
-    if (!CreateGrip()) return false;
+    if (!CreateGrip())
+        return false;
     Bind(wxEVT_SIZE, &CResizableDialog::OnSize, this);
     Bind(wxEVT_MOVE, &CResizableDialog::OnMove, this);
     NoteNormalRect();
@@ -65,7 +70,8 @@ bool CResizableDialog::FinishCreate()
 
 int CResizableDialog::DoModal()
 {
-    if (!GetHandle() && !Create()) return -1;
+    if (!GetHandle() && !Create())
+        return -1;
     return ShowModal();
 }
 
@@ -90,7 +96,8 @@ void CResizableDialog::OnSize(wxSizeEvent& event)
 {
     event.Skip();
     NoteNormalRect();
-    if (!m_initialized) return;
+    if (!m_initialized)
+        return;
     PlaceGrip();
     ArrangeChildren();
 }
@@ -103,7 +110,8 @@ void CResizableDialog::OnMove(wxMoveEvent& event)
 
 void CResizableDialog::SaveState()
 {
-    if (m_saved || !m_saveRestore || !GetHandle()) return;
+    if (m_saved || !m_saveRestore || !GetHandle())
+        return;
     m_saved = true;
     SaveWindowState(m_section, m_rectOnly);
 }

@@ -54,9 +54,11 @@ private:
 
     void OnLeftDown(wxMouseEvent& event)
     {
-        if (!InTriangle(event.GetPosition())) return;
+        if (!InTriangle(event.GetPosition()))
+            return;
         wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
-        if (!top || top->IsMaximized()) return;
+        if (!top || top->IsMaximized())
+            return;
         m_start = ClientToScreen(event.GetPosition());
         m_startRect = top->GetRect();
         m_dragging = true;
@@ -65,7 +67,8 @@ private:
 
     void OnMotion(wxMouseEvent& event)
     {
-        if (!m_dragging || !event.LeftIsDown()) return;
+        if (!m_dragging || !event.LeftIsDown())
+            return;
         wxWindow* top = wxGetTopLevelParent(this);
         const wxPoint now = ClientToScreen(event.GetPosition());
         const int dx = now.x - m_start.x, dy = now.y - m_start.y;
@@ -74,9 +77,11 @@ private:
 
     void EndDrag()
     {
-        if (!m_dragging) return;
+        if (!m_dragging)
+            return;
         m_dragging = false;
-        if (HasCapture()) ReleaseMouse();
+        if (HasCapture())
+            ReleaseMouse();
     }
 
     bool m_dragging = false;
@@ -90,13 +95,16 @@ CResizableGrip::CResizableGrip()
     : m_width(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)), m_height(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y))
 {
     // Themes without scroll-bar metrics answer -1 or a sliver.
-    if (m_width < 12) m_width = 14;
-    if (m_height < 12) m_height = 14;
+    if (m_width < 12)
+        m_width = 14;
+    if (m_height < 12)
+        m_height = 14;
 }
 
 bool CResizableGrip::CreateGrip()
 {
-    if (m_grip) return true;
+    if (m_grip)
+        return true;
     m_grip = new CSizeGripWnd(GetLayoutWindow(), m_width, m_height);
     PlaceGrip();
     ShowSizeGrip(true);
@@ -105,7 +113,8 @@ bool CResizableGrip::CreateGrip()
 
 void CResizableGrip::PlaceGrip()
 {
-    if (!m_grip) return;
+    if (!m_grip)
+        return;
     wxWindow* layout = GetLayoutWindow();
     const wxSize client = layout->GetClientSize();
     m_grip->SetSize(client.x - m_width, client.y - m_height, m_width, m_height);
@@ -117,5 +126,6 @@ void CResizableGrip::PlaceGrip()
 
 void CResizableGrip::ShowSizeGrip(bool show)
 {
-    if (m_grip) m_grip->Show(show);
+    if (m_grip)
+        m_grip->Show(show);
 }

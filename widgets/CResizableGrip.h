@@ -27,5 +27,5 @@ protected:
 private:
     int m_width;
     int m_height;
-    wxWindow* m_grip = nullptr;  // owned by the layout window
+    wxWindow* m_grip = nullptr; // owned by the layout window
 };

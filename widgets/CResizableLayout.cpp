@@ -31,11 +31,12 @@ LayoutRect CResizableLayout::ChildRect(wxWindow* child)
 
 void CResizableLayout::AddAnchoredChild(wxWindow* child, AnchorPoint topLeft, AnchorPoint bottomRight)
 {
-    if (!child) return;
+    if (!child)
+        return;
     wxRect area;
     GetLayoutArea(area);
-    AnchoredChild entry = CResizableLayoutModel::Measure(child, area.width, area.height, ChildRect(child), topLeft,
-                                                     bottomRight);
+    AnchoredChild entry =
+        CResizableLayoutModel::Measure(child, area.width, area.height, ChildRect(child), topLeft, bottomRight);
     entry.fullRedraw = NeedsFullRedraw(child);
     m_list.AddAnchored(entry);
 }
@@ -43,7 +44,8 @@ void CResizableLayout::AddAnchoredChild(wxWindow* child, AnchorPoint topLeft, An
 bool CResizableLayout::AddAnchoredChild(int id, AnchorPoint topLeft, AnchorPoint bottomRight)
 {
     wxWindow* child = GetLayoutWindow()->FindWindow(id);
-    if (!child || child == GetLayoutWindow()) return false;
+    if (!child || child == GetLayoutWindow())
+        return false;
     AddAnchoredChild(child, topLeft, bottomRight);
     return true;
 }
@@ -51,7 +53,8 @@ bool CResizableLayout::AddAnchoredChild(int id, AnchorPoint topLeft, AnchorPoint
 bool CResizableLayout::AddAnchoredChildren(std::initializer_list<Anchors> table)
 {
     bool all = true;
-    for (const Anchors& row : table) all = AddAnchoredChild(row.id, row.topLeft, row.bottomRight) && all;
+    for (const Anchors& row : table)
+        all = AddAnchoredChild(row.id, row.topLeft, row.bottomRight) && all;
     return all;
 }
 
@@ -84,5 +87,6 @@ void CResizableLayout::MoveChild(const ChildMove& move)
     if (child->GetParent() != layout)
         origin = child->GetParent()->ScreenToClient(layout->ClientToScreen(origin));
     child->SetSize(origin.x, origin.y, move.rect.Width(), move.rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
-    if (move.fullRedraw) child->Refresh();
+    if (move.fullRedraw)
+        child->Refresh();
 }

@@ -36,7 +36,8 @@ void CResizableMinMax::EnableTrackLimits()
 
 void CResizableMinMax::ApplyTrackLimits()
 {
-    if (!m_enabled) return;
+    if (!m_enabled)
+        return;
     GetLayoutWindow()->SetSizeHints(m_minTrack ? m_minTrackSize : wxDefaultSize,
                                     m_maxTrack ? m_maxTrackSize : wxDefaultSize);
 }

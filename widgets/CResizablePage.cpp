@@ -4,13 +4,15 @@
 
 bool CResizablePage::Create(wxWindow* book, unsigned templateId)
 {
-    if (!ui::LoadPanelResource(this, book, templateId)) return false;
+    if (!ui::LoadPanelResource(this, book, templateId))
+        return false;
     return FinishCreate();
 }
 
 bool CResizablePage::Create(wxWindow* book, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
-    if (!wxPanel::Create(book, id, pos, size)) return false;
+    if (!wxPanel::Create(book, id, pos, size))
+        return false;
     return FinishCreate();
 }
 
@@ -30,5 +32,6 @@ bool CResizablePage::OnInitDialog()
 void CResizablePage::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (m_initialized) ArrangeChildren();
+    if (m_initialized)
+        ArrangeChildren();
 }

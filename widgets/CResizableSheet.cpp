@@ -9,15 +9,16 @@
 
 namespace {
 
-constexpr int kMargin = 7;        // around the tab control
-constexpr int kButtonGap = 6;     // between buttons, and above them
-const wxSize kMinButton(75, 23);  // the smallest a sheet's button is
+constexpr int kMargin = 7;       // around the tab control
+constexpr int kButtonGap = 6;    // between buttons, and above them
+const wxSize kMinButton(75, 23); // the smallest a sheet's button is
 
 } // namespace
 
 CResizableSheet::~CResizableSheet()
 {
-    if (m_saved || !m_saveRestore || !GetHandle()) return;
+    if (m_saved || !m_saveRestore || !GetHandle())
+        return;
     m_saved = true;
     SaveWindowState(m_section, m_rectOnly);
     SaveActivePage();
@@ -36,9 +37,12 @@ bool CResizableSheet::Create(wxWindow* parent, const wxString& caption, long but
     const std::pair<long, wxWindowID> kinds[] = {
         {wxOK, wxID_OK}, {wxCANCEL, wxID_CANCEL}, {wxAPPLY, wxID_APPLY}, {wxHELP, wxID_HELP}};
     for (const auto& kind : kinds)
-        if (buttons & kind.first) new wxButton(this, kind.second);
-    if (auto* ok = FindWindow(wxID_OK)) static_cast<wxButton*>(ok)->SetDefault();
-    if (!CreateGrip()) return false;
+        if (buttons & kind.first)
+            new wxButton(this, kind.second);
+    if (auto* ok = FindWindow(wxID_OK))
+        static_cast<wxButton*>(ok)->SetDefault();
+    if (!CreateGrip())
+        return false;
     Bind(wxEVT_SIZE, &CResizableSheet::OnSize, this);
     Bind(wxEVT_MOVE, &CResizableSheet::OnMove, this);
     return true;
@@ -61,7 +65,8 @@ int CResizableSheet::GetActiveIndex() const
 
 bool CResizableSheet::SetActivePage(int index)
 {
-    if (index < 0 || index >= GetPageCount()) return false;
+    if (index < 0 || index >= GetPageCount())
+        return false;
     m_book->SetSelection(static_cast<size_t>(index));
     return true;
 }
@@ -79,9 +84,11 @@ bool CResizableSheet::OnInitDialog()
 
     std::vector<wxWindow*> buttons;
     for (wxWindowID id : {wxID_OK, wxID_CANCEL, wxID_APPLY, wxID_HELP})
-        if (wxWindow* b = FindWindow(id)) buttons.push_back(b);
+        if (wxWindow* b = FindWindow(id))
+            buttons.push_back(b);
     wxSize button = kMinButton;
-    for (wxWindow* b : buttons) button.IncTo(b->GetBestSize());
+    for (wxWindow* b : buttons)
+        button.IncTo(b->GetBestSize());
     const int row = buttons.empty() ? 0 : kButtonGap + button.y;
     const int rowWidth = static_cast<int>(buttons.size()) * (button.x + kButtonGap) - kButtonGap;
     const wxSize client(std::max(book.x, rowWidth) + 2 * kMargin, kMargin + book.y + row + kMargin);
@@ -95,7 +102,8 @@ bool CResizableSheet::OnInitDialog()
     }
 
     AddAnchoredChild(m_book, AnchorTopLeft, AnchorBottomRight);
-    for (wxWindow* b : buttons) AddAnchoredChild(b, AnchorBottomRight);
+    for (wxWindow* b : buttons)
+        AddAnchoredChild(b, AnchorBottomRight);
     SetMinimumTrackSize(GetSize());
     EnableTrackLimits();
     PlaceGrip();
@@ -105,14 +113,17 @@ bool CResizableSheet::OnInitDialog()
 
 void CResizableSheet::InitOnce()
 {
-    if (m_initialized || !m_book) return;
+    if (m_initialized || !m_book)
+        return;
     OnInitDialog();
-    if (m_saveRestore) RestoreState();
+    if (m_saveRestore)
+        RestoreState();
 }
 
 bool CResizableSheet::Show(bool show)
 {
-    if (show) InitOnce();
+    if (show)
+        InitOnce();
     return wxDialog::Show(show);
 }
 
@@ -129,7 +140,8 @@ void CResizableSheet::EnableSaveRestore(const std::wstring& section, bool rectOn
     m_keepActivePage = keepActivePage;
     m_saveRestore = true;
     // Before the first show the sheet has no size of its own to restore over.
-    if (m_initialized) RestoreState();
+    if (m_initialized)
+        RestoreState();
 }
 
 void CResizableSheet::RestoreState()
@@ -140,23 +152,27 @@ void CResizableSheet::RestoreState()
 
 void CResizableSheet::SaveActivePage()
 {
-    if (!m_keepActivePage) return;
+    if (!m_keepActivePage)
+        return;
     WriteActivePage(m_section, std::max(GetActiveIndex(), 0));
 }
 
 void CResizableSheet::LoadActivePage()
 {
     const int index = ReadActivePage(m_section, 0);
-    if (!m_keepActivePage) return;
+    if (!m_keepActivePage)
+        return;
     // A page the sheet no longer has leaves the first one shown.
-    if (SetActivePage(index)) ArrangeChildren();
+    if (SetActivePage(index))
+        ArrangeChildren();
 }
 
 void CResizableSheet::OnSize(wxSizeEvent& event)
 {
     event.Skip();
     NoteNormalRect();
-    if (!m_initialized) return;
+    if (!m_initialized)
+        return;
     PlaceGrip();
     ArrangeChildren();
 }

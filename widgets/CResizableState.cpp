@@ -28,7 +28,8 @@ bool IsRestored(wxWindow* window)
 void CResizableState::NoteNormalRect()
 {
     wxWindow* window = GetLayoutWindow();
-    if (IsRestored(window)) m_normal = RectOnScreen(window);
+    if (IsRestored(window))
+        m_normal = RectOnScreen(window);
 }
 
 WindowPlacementRecord CResizableState::GetWindowPlacement()
@@ -60,8 +61,10 @@ bool CResizableState::LoadWindowState(const std::wstring& section, bool rectOnly
 {
     const std::wstring text = ReadWindowPlacementText(section);
     WindowPlacementRecord p;
-    if (text.empty() || !ParseWindowPlacement(text, p)) return false;
-    if (p.normal.Width() <= 0 || p.normal.Height() <= 0) return false;
+    if (text.empty() || !ParseWindowPlacement(text, p))
+        return false;
+    if (p.normal.Width() <= 0 || p.normal.Height() <= 0)
+        return false;
     wxWindow* window = GetLayoutWindow();
     wxRect rect(p.normal.left, p.normal.top, p.normal.Width(), p.normal.Height());
     // A rectangle on no screen any more (a display was removed) keeps its
@@ -80,7 +83,8 @@ bool CResizableState::LoadWindowState(const std::wstring& section, bool rectOnly
     } else {
         window->SetSize(rect.GetSize());
     }
-    if (!onScreen && top) top->CentreOnParent();
+    if (!onScreen && top)
+        top->CentreOnParent();
     NoteNormalRect();
     if (!rectOnly && top) {
         // Reopening minimized would hide a dialog the user is waiting for.

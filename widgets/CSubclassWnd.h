@@ -15,8 +15,8 @@ class wxWindow;
 
 // What TrackMouseLeave is asked for.
 struct TrackMouseLeaveRequest {
-    uint32_t size = 16;        // at least 16
-    uint32_t flags = 0;        // kTrackLeave asks for the leave event
+    uint32_t size = 16; // at least 16
+    uint32_t flags = 0; // kTrackLeave asks for the leave event
     wxWindow* window = nullptr;
     uint32_t hoverTime = 0;
 };

@@ -25,14 +25,16 @@ void CDataExchange::Fail()
     m_failed = true;
     if (m_lastControl) {
         m_lastControl->SetFocus();
-        if (auto* text = dynamic_cast<wxTextCtrl*>(m_lastControl)) text->SelectAll();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(m_lastControl))
+            text->SelectAll();
     }
 }
 
 void DDX_TextUtf8(CDataExchange* pDX, int id, std::string& value)
 {
     auto* text = dynamic_cast<wxTextCtrl*>(pDX->PrepareCtrl(id));
-    if (!text) return;
+    if (!text)
+        return;
     if (pDX->m_bSaveAndValidate)
         WideToUtf8String(text->GetValue().wc_str(), value);
     else
@@ -42,7 +44,8 @@ void DDX_TextUtf8(CDataExchange* pDX, int id, std::string& value)
 void DDX_Check(CDataExchange* pDX, int id, int& value)
 {
     auto* check = dynamic_cast<wxCheckBox*>(pDX->PrepareCtrl(id));
-    if (!check) return;
+    if (!check)
+        return;
     if (pDX->m_bSaveAndValidate)
         value = check->GetValue() ? 1 : 0;
     else
@@ -51,8 +54,10 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 
 void DDV_AllowedChars(CDataExchange* pDX, const std::string& value, const std::string& allowed)
 {
-    if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
-    if (widgetcore::FindDisallowedChar(value, allowed) == std::string::npos) return;
+    if (!pDX->m_bSaveAndValidate || pDX->Failed())
+        return;
+    if (widgetcore::FindDisallowedChar(value, allowed) == std::string::npos)
+        return;
     platform::ShowMessageBox(LoadResourceText(ids::kStrAllowedChars) + Utf8ToWideString(allowed),
                              platform::kMbOk | kMbIconExclamation);
     pDX->Fail();

@@ -38,12 +38,9 @@ const WindowHelp* Find(const wxWindow* window)
 int HelpIdOf(const wxWindow* w)
 {
     switch (w->GetId()) {
-    case wxID_OK:
-        return 1;
-    case wxID_CANCEL:
-        return 2;
-    default:
-        return w->GetId();
+    case wxID_OK: return 1;
+    case wxID_CANCEL: return 2;
+    default: return w->GetId();
     }
 }
 
@@ -84,7 +81,7 @@ void AddContextHelpButton(wxWindow* window)
         if ((anchor = window->FindWindow(id)))
             break;
     if (!anchor)
-        return;  // no buttons: Shift+F1 alone
+        return; // no buttons: Shift+F1 alone
     auto* button = new wxContextHelpButton(anchor->GetParent(), wxID_CONTEXT_HELP);
     help::StartWhatsThisFrom(*button);
     if (wxSizer* sizer = anchor->GetContainingSizer()) {
@@ -110,7 +107,7 @@ void OnCharHook(wxWindow* window, wxKeyEvent& event)
         return;
     }
     if (!help->popupFile) {
-        event.Skip();  // an outer window may have topics
+        event.Skip(); // an outer window may have topics
         return;
     }
     help::RunWhatsThis(window);

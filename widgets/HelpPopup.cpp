@@ -66,4 +66,4 @@ void HelpPopup::ForgetSelf()
     m_self = nullptr;
 }
 
-}  // namespace help
+} // namespace help

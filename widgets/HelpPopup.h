@@ -34,4 +34,4 @@ private:
     HelpPopup** m_self;
 };
 
-}  // namespace help
+} // namespace help

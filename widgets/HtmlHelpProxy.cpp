@@ -167,12 +167,9 @@ intptr_t CHtmlHelpLoader::Call(wxWindow* caller, const wxString& file, unsigned 
         return 0;
     switch (command) {
     case kDisplayTopic:
-    case kHelpContext:
-        return ShowContext(caller, command, data);
-    case kDisplayTextPopup:
-        return ShowPopup(caller, file, reinterpret_cast<const HelpPopupRequest*>(data));
-    default:
-        return 0;
+    case kHelpContext: return ShowContext(caller, command, data);
+    case kDisplayTextPopup: return ShowPopup(caller, file, reinterpret_cast<const HelpPopupRequest*>(data));
+    default: return 0;
     }
 }
 
@@ -251,8 +248,7 @@ CHtmlHelpLoader& ProgramHelp()
 {
     if (!g_program) {
         const std::string prog = platform::GetProgramFolder();
-        g_program = std::make_unique<CHtmlHelpLoader>(
-            std::vector<std::string>{prog, prog + "../share/arbolite/"});
+        g_program = std::make_unique<CHtmlHelpLoader>(std::vector<std::string>{prog, prog + "../share/arbolite/"});
     }
     return *g_program;
 }

@@ -23,11 +23,11 @@ class HelpPopup;
 class ModalHelpViewer;
 
 // The commands, with the numbers the help calls have always had.
-constexpr unsigned kDisplayTopic = 0x0000;      // data: 0; the book's welcome page
-constexpr unsigned kDisplayTextPopup = 0x000E;  // data: a HelpPopupRequest*
-constexpr unsigned kHelpContext = 0x000F;       // data: the context number
+constexpr unsigned kDisplayTopic = 0x0000;     // data: 0; the book's welcome page
+constexpr unsigned kDisplayTextPopup = 0x000E; // data: a HelpPopupRequest*
+constexpr unsigned kHelpContext = 0x000F;      // data: the context number
 
-extern const char* const kHelpBookName;  // "arbolite.htb"
+extern const char* const kHelpBookName; // "arbolite.htb"
 
 // A text popup: topic n of a popup file of the book, at a screen point.
 struct HelpPopupRequest {
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<wxHtmlHelpController> m_viewer;
     std::unique_ptr<ModalHelpViewer> m_modalViewer;
     wxHtmlHelpController* m_lastShown = nullptr;
-    HelpPopup* m_popup = nullptr;  // cleared by the popup when it closes
+    HelpPopup* m_popup = nullptr; // cleared by the popup when it closes
     wxString m_popupText;
 };
 

@@ -17,9 +17,9 @@ namespace {
 
 // Parts of a symbols name that add keys or options, not a layout.
 const std::set<std::string> kNotLayouts = {
-    "pc", "pc104", "pc105", "inet", "group", "level3", "level5", "lv3", "lv5", "ctrl", "compose",
-    "terminate", "altwin", "keypad", "capslock", "caps", "eurosign", "shift", "nbsp", "kpdl",
-    "srvr_ctrl", "japan", "korean", "mod_led", "grp_led", "apple", "evdev", "base", "custom"};
+    "pc",        "pc104",     "pc105",  "inet",    "group",    "level3", "level5",   "lv3",   "lv5",   "ctrl",
+    "compose",   "terminate", "altwin", "keypad",  "capslock", "caps",   "eurosign", "shift", "nbsp",  "kpdl",
+    "srvr_ctrl", "japan",     "korean", "mod_led", "grp_led",  "apple",  "evdev",    "base",  "custom"};
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -81,8 +81,7 @@ std::string TagFromX()
     if (!keyboard)
         return std::string();
     std::string tag;
-    if (XkbGetNames(display, XkbSymbolsNameMask, keyboard) == Success && keyboard->names &&
-        keyboard->names->symbols) {
+    if (XkbGetNames(display, XkbSymbolsNameMask, keyboard) == Success && keyboard->names && keyboard->names->symbols) {
         if (char* symbols = XGetAtomName(display, keyboard->names->symbols)) {
             tag = LayoutTagFromSymbols(symbols, state.group);
             XFree(symbols);

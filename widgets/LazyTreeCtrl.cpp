@@ -31,7 +31,8 @@ constexpr size_t kMaxMovedRows = 1024;
 // An item's image number, state or depth; one out of range is kept as the nearest that fits.
 int16_t Small(int value)
 {
-    return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 wxTreeItemIdValue CookieOf(size_t index)
@@ -140,7 +141,7 @@ struct LazyTreeCtrl::Item {
     // per child of a long list.
     int16_t images[wxTreeItemIcon_Max] = {-1, -1, -1, -1};
     std::unique_ptr<wxTreeItemData> data;
-    int textWidth = -1;  // measured when first needed
+    int textWidth = -1; // measured when first needed
     int row = -1;
     unsigned rowGeneration = 0;
     int16_t state = wxTREE_ITEMSTATE_NONE;
@@ -191,8 +192,7 @@ struct LazyTreeCtrl::Item {
 class LazyTreeCtrl::LabelEditor : public wxTextCtrl {
 public:
     LabelEditor(LazyTreeCtrl* owner, const wxString& text, const wxRect& rect)
-        : wxTextCtrl(owner, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), wxTE_PROCESS_ENTER),
-          m_owner(owner)
+        : wxTextCtrl(owner, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), wxTE_PROCESS_ENTER), m_owner(owner)
     {
         Bind(wxEVT_CHAR, &LabelEditor::OnChar, this);
         Bind(wxEVT_KILL_FOCUS, &LabelEditor::OnKillFocus, this);
@@ -220,17 +220,13 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(LazyTreeCtrl, wxControl);
 
-wxBEGIN_EVENT_TABLE(LazyTreeCtrl, wxTreeCtrlBase)
-    EVT_PAINT(LazyTreeCtrl::OnPaint)
-    EVT_MOUSE_EVENTS(LazyTreeCtrl::OnMouse)
-    EVT_CHAR(LazyTreeCtrl::OnChar)
-    EVT_SET_FOCUS(LazyTreeCtrl::OnFocus)
-    EVT_KILL_FOCUS(LazyTreeCtrl::OnFocus)
-    EVT_SIZE(LazyTreeCtrl::OnSize)
-    EVT_SYS_COLOUR_CHANGED(LazyTreeCtrl::OnSysColourChanged)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LazyTreeCtrl, wxTreeCtrlBase) EVT_PAINT(LazyTreeCtrl::OnPaint)
+    EVT_MOUSE_EVENTS(LazyTreeCtrl::OnMouse) EVT_CHAR(LazyTreeCtrl::OnChar) EVT_SET_FOCUS(LazyTreeCtrl::OnFocus)
+        EVT_KILL_FOCUS(LazyTreeCtrl::OnFocus) EVT_SIZE(LazyTreeCtrl::OnSize)
+            EVT_SYS_COLOUR_CHANGED(LazyTreeCtrl::OnSysColourChanged) wxEND_EVENT_TABLE()
 
-LazyTreeCtrl::LazyTreeCtrl() : wxScrollHelper(this)
+                LazyTreeCtrl::LazyTreeCtrl()
+    : wxScrollHelper(this)
 {
     Init();
 }
@@ -341,7 +337,8 @@ bool LazyTreeCtrl::AppendRow(Item* item)
     item->rowGeneration = m_rowGeneration;
     m_layoutPending = true;
     // A first child changes its parent's button too.
-    m_changedFrom = std::min(m_changedFrom, owner->children.size() == 1 && !IsHiddenRoot(owner) ? owner->row : static_cast<int>(row));
+    m_changedFrom = std::min(m_changedFrom,
+                             owner->children.size() == 1 && !IsHiddenRoot(owner) ? owner->row : static_cast<int>(row));
     return true;
 }
 
@@ -528,7 +525,8 @@ void LazyTreeCtrl::MeasureShownRows()
     int x = 0, top = 0;
     CalcUnscrolledPosition(0, 0, &x, &top);
     const size_t first = static_cast<size_t>(std::max(0, top / m_lineHeight));
-    const size_t last = std::min(m_rows.size() - 1, static_cast<size_t>((top + GetClientSize().GetHeight()) / m_lineHeight));
+    const size_t last =
+        std::min(m_rows.size() - 1, static_cast<size_t>((top + GetClientSize().GetHeight()) / m_lineHeight));
     for (size_t row = first; row <= last; ++row) {
         const Item* item = m_rows[row];
         const int right = TextX(item) + TextWidth(item);
@@ -1424,8 +1422,10 @@ void LazyTreeCtrl::OnPaint(wxPaintEvent&)
         const wxRect label(textX - kTextPad, y, width + 2 * kTextPad, m_lineHeight);
         wxColour text = item->Look().textColour.IsOk() ? item->Look().textColour : GetForegroundColour();
         if (selected || item->dropHighlight) {
-            renderer.DrawItemSelectionRect(this, dc, label, wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
-            text = wxSystemSettings::GetColour(focused ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXHIGHLIGHTTEXT);
+            renderer.DrawItemSelectionRect(this, dc, label,
+                                           wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
+            text =
+                wxSystemSettings::GetColour(focused ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXHIGHLIGHTTEXT);
         } else if (item->Look().backgroundColour.IsOk()) {
             dc.SetBrush(wxBrush(item->Look().backgroundColour));
             dc.DrawRectangle(label);
@@ -1615,13 +1615,9 @@ void LazyTreeCtrl::OnChar(wxKeyEvent& event)
         if (m_current)
             Collapse(IdOf(m_current));
         return;
-    case WXK_MENU:
-        ShowMenuForSelection();
-        return;
+    case WXK_MENU: ShowMenuForSelection(); return;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        Activate(m_current);
-        return;
+    case WXK_NUMPAD_ENTER: Activate(m_current); return;
     case WXK_UP:
     case WXK_NUMPAD_UP: DoSelect(row < 0 ? at(0) : at(row - 1), true); return;
     case WXK_DOWN:

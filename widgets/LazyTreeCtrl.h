@@ -133,8 +133,8 @@ protected:
 
     int DoGetItemState(const wxTreeItemId& item) const override;
     void DoSetItemState(const wxTreeItemId& item, int state) override;
-    wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t pos, const wxString& text, int image,
-                              int selImage, wxTreeItemData* data) override;
+    wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t pos, const wxString& text, int image, int selImage,
+                              wxTreeItemData* data) override;
     wxTreeItemId DoInsertAfter(const wxTreeItemId& parent, const wxTreeItemId& idPrevious, const wxString& text,
                                int image = -1, int selImage = -1, wxTreeItemData* data = nullptr) override;
     wxTreeItemId DoTreeHitTest(const wxPoint& point, int& flags) const override;
@@ -202,10 +202,10 @@ private:
 
     std::unique_ptr<Item> m_root;
     unsigned m_count = 0;
-    Item* m_current = nullptr;   // selected (and focused) item
-    Item* m_editing = nullptr;   // item whose label is edited
+    Item* m_current = nullptr; // selected (and focused) item
+    Item* m_editing = nullptr; // item whose label is edited
     LabelEditor* m_editor = nullptr;
-    Item* m_editCandidate = nullptr;  // a click on the selected item starts an edit on the timer
+    Item* m_editCandidate = nullptr; // a click on the selected item starts an edit on the timer
     wxTimer m_editTimer;
 
     // While sorting, callback texts asked once before stand.

@@ -21,7 +21,8 @@ public:
     }
     void Enable(bool enable) override
     {
-        if (m_inline) m_inline->Enable(enable);
+        if (m_inline)
+            m_inline->Enable(enable);
         m_proposals->Enable(enable);
     }
 
@@ -36,17 +37,20 @@ std::unique_ptr<IAutoCompletion> BindAutoCompletion(void* edit, IEnumString& sou
                                                     const std::wstring& quickCompleteFormat)
 {
     auto* window = static_cast<wxWindow*>(edit);
-    if (!dynamic_cast<wxTextEntry*>(window)) return nullptr;
+    if (!dynamic_cast<wxTextEntry*>(window))
+        return nullptr;
     std::unique_ptr<CAutoComplete> completion;
     if (options & (kAutoAppend | kUpDownDropsList) || !quickCompleteFormat.empty()) {
         completion = std::make_unique<CAutoComplete>(source, options, quickCompleteFormat);
-        if (!completion->Init(window)) completion.reset();
+        if (!completion->Init(window))
+            completion.reset();
     }
     // The proposals under the field are ours too (the toolkit's list holds
     // the keyboard and the pointer while it shows); hooked last, the list
     // sees the field's keys first.
     auto proposals = std::make_unique<CCompletionPopup>(source, options);
-    if (!proposals->Init(window)) return nullptr;
+    if (!proposals->Init(window))
+        return nullptr;
     return std::make_unique<Binding>(std::move(completion), std::move(proposals));
 }
 

@@ -27,10 +27,7 @@ public:
 // keys are its own until it ends.
 class WhatsThisFilter : public wxEventFilter {
 public:
-    WhatsThisFilter(wxWindow& top, wxEventLoopBase& loop) : m_top(&top), m_loop(loop)
-    {
-        wxEvtHandler::AddFilter(this);
-    }
+    WhatsThisFilter(wxWindow& top, wxEventLoopBase& loop) : m_top(&top), m_loop(loop) { wxEvtHandler::AddFilter(this); }
     ~WhatsThisFilter() override { wxEvtHandler::RemoveFilter(this); }
     WhatsThisFilter(const WhatsThisFilter&) = delete;
     WhatsThisFilter& operator=(const WhatsThisFilter&) = delete;
@@ -134,7 +131,8 @@ void StartWhatsThisFrom(wxWindow& button)
 {
     // Bound on the button itself: it answers before the class's own handler.
     wxWindow* source = &button;
-    button.Bind(wxEVT_BUTTON, [source](wxCommandEvent&) { RunWhatsThis(source); }, button.GetId());
+    button.Bind(
+        wxEVT_BUTTON, [source](wxCommandEvent&) { RunWhatsThis(source); }, button.GetId());
 }
 
 } // namespace help

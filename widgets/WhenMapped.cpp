@@ -8,7 +8,7 @@
 #include <wx/window.h>
 
 namespace {
-constexpr int kWindowWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
+constexpr int kWindowWithdrawn = 1; // GDK_WINDOW_STATE_WITHDRAWN
 }
 
 // The toolkit's own calls are looked up in the running program: wxWidgets

@@ -46,11 +46,14 @@ std::wstring GroupText(const std::wstring& text, size_t n, wchar_t separator)
 {
     std::wstring plain;
     for (wchar_t c : text)
-        if (c != separator && c != L'\n' && c != L'\r') plain.push_back(c);
-    if (n == 0) return plain;
+        if (c != separator && c != L'\n' && c != L'\r')
+            plain.push_back(c);
+    if (n == 0)
+        return plain;
     std::wstring out;
     for (size_t i = 0; i < plain.size(); i += n) {
-        if (i) out.push_back(separator);
+        if (i)
+            out.push_back(separator);
         out += plain.substr(i, n);
     }
     return out;
@@ -58,16 +61,19 @@ std::wstring GroupText(const std::wstring& text, size_t n, wchar_t separator)
 
 std::wstring NameLines(const std::wstring& name)
 {
-    if (name == kNotAvailable) return name;
+    if (name == kNotAvailable)
+        return name;
     const arbldap::LDAPDN dn(WideToUtf8Text(name));
     std::string lines;
     for (const arbldap::LDAPRDN& rdn : dn.GetParts()) {
-        if (!lines.empty()) lines.push_back('\n');
+        if (!lines.empty())
+            lines.push_back('\n');
         lines += rdn.GetText();
     }
     std::wstring out;
     for (wchar_t c : Utf8ToWideString(lines))
-        if (c != L'\\') out.push_back(c);
+        if (c != L'\\')
+            out.push_back(c);
     return out;
 }
 
@@ -80,17 +86,21 @@ std::wstring FingerprintLines(const std::wstring& fingerprints, wchar_t separato
     size_t start = 0;
     while (start < fingerprints.size()) {
         size_t end = fingerprints.find(L'\n', start);
-        if (end == std::wstring::npos) end = fingerprints.size();
+        if (end == std::wstring::npos)
+            end = fingerprints.size();
         const std::wstring line = fingerprints.substr(start, end - start);
         start = end + 1;
         const size_t at = line.find(kBetween);
-        if (at == std::wstring::npos) continue;
+        if (at == std::wstring::npos)
+            continue;
         std::wstring name;
         for (wchar_t c : line.substr(0, at))
-            if (c != L' ') name.push_back(c);
+            if (c != L' ')
+                name.push_back(c);
         out += name + L":" + GroupText(line.substr(at + 3), 4, separator) + L"\n";
     }
-    if (!out.empty()) out.pop_back();
+    if (!out.empty())
+        out.pop_back();
     return out.size() < 2 ? std::wstring(kNotAvailable) : out;
 }
 
@@ -101,7 +111,8 @@ std::vector<CertificateRow> MakeCertificateRows(const CX509Certificate& certific
 
     const int version = certificate.GetVersion();
     std::wstring versionText = kNotAvailable;
-    if (version != -1) versionText = L"V" + std::to_wstring(version);
+    if (version != -1)
+        versionText = L"V" + std::to_wstring(version);
     AddRow(rows, ids::kStrVersion, versionText, FixedWidth::No, std::wstring(), kFieldImage);
     AddRow(rows, ids::kStrSerial, GroupText(certificate.GetSerialNumber(), 4, separator), FixedWidth::Yes,
            std::wstring(), kFieldImage);
@@ -114,14 +125,16 @@ std::vector<CertificateRow> MakeCertificateRows(const CX509Certificate& certific
 
     const int bits = certificate.GetPublicKeyBits();
     std::wstring key = kNotAvailable;
-    if (bits != -1) key = certificate.GetPublicKeyAlgorithm() + L" (" + std::to_wstring(bits) + L" bits)";
+    if (bits != -1)
+        key = certificate.GetPublicKeyAlgorithm() + L" (" + std::to_wstring(bits) + L" bits)";
     AddRow(rows, ids::kStrPublicKey, key, FixedWidth::No, certificate.GetPublicKey(), kFieldImage);
 
     std::wstring fingerprints;
     for (int i = 0; i < CX509Certificate::kFingerprintCount; ++i) {
         // A digest that failed reads "N/A" without a line break: it stays a line of its own.
         fingerprints += certificate.GetFingerprint(i);
-        if (fingerprints.back() != L'\n') fingerprints.push_back(L'\n');
+        if (fingerprints.back() != L'\n')
+            fingerprints.push_back(L'\n');
     }
     const std::wstring lines = FingerprintLines(fingerprints, separator);
     AddRow(rows, ids::kStrFingerprints, ReplaceLineBreaks(lines, L", "), FixedWidth::Yes, lines, kFieldImage);

@@ -43,7 +43,9 @@ CLdifExportThread::CLdifExportThread(CEntryObject* node, const LdifExportRequest
                                      std::unique_ptr<CProgressDlg> progress)
     : CLDAPOperationThread(node, std::move(progress)),
       m_dn(node ? node->GetDN().GetText() : std::string()),
-      m_scope(request.scope == 0 ? LdifScope::Base : request.scope == 1 ? LdifScope::OneLevel : LdifScope::Subtree),
+      m_scope(request.scope == 0   ? LdifScope::Base
+              : request.scope == 1 ? LdifScope::OneLevel
+                                   : LdifScope::Subtree),
       m_lineEnd(request.output == 0 ? LdifLineEnd::CrLf : LdifLineEnd::Lf),
       m_header(request.firstOption ? LdifHeader::On : LdifHeader::Off),
       m_operational(request.secondOption ? LdifOperational::On : LdifOperational::Off),
@@ -163,8 +165,8 @@ void CLdifExportThread::DoWork()
         if (bindCode != kLDAPSuccess)
             throw LDAPException(bindCode, std::string());
 
-        SetCurrentQueue(m_ownConnection->Search(m_dn, static_cast<int>(m_scope), m_filter, StringList(), false,
-                                                m_options.get()));
+        SetCurrentQueue(
+            m_ownConnection->Search(m_dn, static_cast<int>(m_scope), m_filter, StringList(), false, m_options.get()));
         int finalCode = kLDAPOther;
         std::string finalText;
         bool done = false;
@@ -193,8 +195,7 @@ void CLdifExportThread::DoWork()
                 }
                 done = true;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         DeleteCurrentQueue();

@@ -56,14 +56,14 @@ private:
     const LdifLineEnd m_lineEnd;
     const LdifHeader m_header;
     const LdifOperational m_operational;
-    const std::string m_path;  // UTF-8
+    const std::string m_path; // UTF-8
     const std::string m_filter;
     std::wstring m_hostName;
     int m_port = 0;
     std::string m_bindDN;
     std::string m_password;
     StringList m_operationalNames;
-    std::unique_ptr<arbldap::LDAPEntry> m_ownEntry;  // the base scope's record
+    std::unique_ptr<arbldap::LDAPEntry> m_ownEntry; // the base scope's record
 
     arbldap::LDAPConnectionPtr m_ownConnection;
     std::unique_ptr<arbldap::LDAPOperationOptions> m_options;

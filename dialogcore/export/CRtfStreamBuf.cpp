@@ -9,10 +9,14 @@ const int kColourIndex[16] = {0, 1, 2, 3, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 
 
 size_t SequenceLength(unsigned char lead)
 {
-    if (lead < 0xC2) return 0;  // continuation byte or overlong lead
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF5) return 4;
+    if (lead < 0xC2)
+        return 0; // continuation byte or overlong lead
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF5)
+        return 4;
     return 0;
 }
 
@@ -211,9 +215,18 @@ std::ostream& operator<<(std::ostream& out, const Fragment& fragment)
     return out;
 }
 
-Fragment Bold(bool on) { return Make(on ? "\\b " : "\\b0 ", Slot::Bold); }
-Fragment Underline(bool on) { return Make(on ? "\\ul " : "\\ul0 ", Slot::Underline); }
-Fragment Italic(bool on) { return Make(on ? "\\i " : "\\i0 ", Slot::Italic); }
+Fragment Bold(bool on)
+{
+    return Make(on ? "\\b " : "\\b0 ", Slot::Bold);
+}
+Fragment Underline(bool on)
+{
+    return Make(on ? "\\ul " : "\\ul0 ", Slot::Underline);
+}
+Fragment Italic(bool on)
+{
+    return Make(on ? "\\i " : "\\i0 ", Slot::Italic);
+}
 
 Fragment Alignment(Align align)
 {
@@ -233,11 +246,29 @@ Fragment Colour(int index)
     return Make("\\cf" + std::to_string(table) + " ", Slot::Colour);
 }
 
-Fragment Bullet() { return Make("{\\pntext\\f1\\'b7\\tab}", Slot::Inline); }
-Fragment PageBorderHeader() { return Make("\\pgbrdrhead ", Slot::PageBorder); }
-Fragment Subscript() { return Make("\\sub ", Slot::Subscript); }
-Fragment FontSize(int points) { return Make("\\fs" + std::to_string(points * 2) + " ", Slot::FontSize); }
-Fragment LeftIndent(int twips) { return Make("\\li" + std::to_string(twips) + " ", Slot::LeftIndent); }
-Fragment RightIndent(int twips) { return Make("\\ri" + std::to_string(twips) + " ", Slot::RightIndent); }
+Fragment Bullet()
+{
+    return Make("{\\pntext\\f1\\'b7\\tab}", Slot::Inline);
+}
+Fragment PageBorderHeader()
+{
+    return Make("\\pgbrdrhead ", Slot::PageBorder);
+}
+Fragment Subscript()
+{
+    return Make("\\sub ", Slot::Subscript);
+}
+Fragment FontSize(int points)
+{
+    return Make("\\fs" + std::to_string(points * 2) + " ", Slot::FontSize);
+}
+Fragment LeftIndent(int twips)
+{
+    return Make("\\li" + std::to_string(twips) + " ", Slot::LeftIndent);
+}
+Fragment RightIndent(int twips)
+{
+    return Make("\\ri" + std::to_string(twips) + " ", Slot::RightIndent);
+}
 
 } // namespace rtf

@@ -40,8 +40,20 @@ public:
     // What a fragment sets: a setting lasts into later documents (replayed
     // after their head) until one of its slot replaces it; a plain font ends
     // every setting; Inline is content, not a setting.
-    enum class FragmentSlot { Inline, PlainFont, Bold, Underline, Italic, Alignment, Colour, Subscript, FontSize,
-                              LeftIndent, RightIndent, PageBorder };
+    enum class FragmentSlot {
+        Inline,
+        PlainFont,
+        Bold,
+        Underline,
+        Italic,
+        Alignment,
+        Colour,
+        Subscript,
+        FontSize,
+        LeftIndent,
+        RightIndent,
+        PageBorder
+    };
     // Control words placed after the text written so far.
     void PutFragment(const std::string& controlWords, FragmentSlot slot);
 
@@ -57,10 +69,10 @@ private:
     Sink m_sink;
     std::unique_ptr<char[]> m_buffer;
     size_t m_size;
-    std::string m_pending;   // an incomplete UTF-8 sequence
-    std::string m_body;      // converted, not yet handed out
-    std::map<FragmentSlot, std::string> m_settings;  // in force after the body
-    std::string m_startSettings;                     // in force where the body starts
+    std::string m_pending;                          // an incomplete UTF-8 sequence
+    std::string m_body;                             // converted, not yet handed out
+    std::map<FragmentSlot, std::string> m_settings; // in force after the body
+    std::string m_startSettings;                    // in force where the body starts
 };
 
 namespace rtf {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-extern const std::wstring g_strLdifExportPathValue;    // "LDIFExportFilePath"
-extern const std::wstring g_strReportWizardPathValue;  // "ReportWizardFilePath"
+extern const std::wstring g_strLdifExportPathValue;   // "LDIFExportFilePath"
+extern const std::wstring g_strReportWizardPathValue; // "ReportWizardFilePath"
 
 // The folder stored under valueName in the settings, else the documents
 // folder, else the home folder; ends with '/' (empty when none is known).

@@ -15,10 +15,8 @@ const wchar_t* const kMonths[] = {L"January", L"February", L"March",     L"April
                                   L"July",    L"August",   L"September", L"October", L"November", L"December"};
 
 const ReportFormatInfo kFormats[] = {
-    {L".txt", L"Text Files (*.txt)|*.txt||"},
-    {L".xlsx", L"Excel Files (*.xlsx)|*.xlsx||"},
-    {L".csv", L"CSV Files (*.csv)|*.csv||"},
-    {L".html", L"HTML Files (*.html)|*.html||"},
+    {L".txt", L"Text Files (*.txt)|*.txt||"},    {L".xlsx", L"Excel Files (*.xlsx)|*.xlsx||"},
+    {L".csv", L"CSV Files (*.csv)|*.csv||"},     {L".html", L"HTML Files (*.html)|*.html||"},
     {L".ldif", L"LDIF Files (*.ldif)|*.ldif||"},
 };
 
@@ -61,7 +59,8 @@ bool StartsEscape(const std::wstring& text, size_t position)
     if (text.size() < position + 6 || text[position] != L'_' || text[position + 1] != L'x')
         return false;
     for (size_t i = position + 2; i < position + 6; ++i)
-        if (!IsHexDigit(text[i])) return false;
+        if (!IsHexDigit(text[i]))
+            return false;
     return true;
 }
 
@@ -139,8 +138,8 @@ std::string HtmlEscape(const std::string& utf8)
             // and the noncharacters; as references they come back as they
             // were. C1 controls stay raw: their references stand for other
             // characters.
-            if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\f') || cp == 0x7F ||
-                (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
+            if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\f') || cp == 0x7F || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+                (cp & 0xFFFE) == 0xFFFE)
                 out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
             else
                 out.append(utf8, i, length);
@@ -233,8 +232,8 @@ ReportOutcome WriteExcelReport(const std::string& path, const ReportRows& rows, 
     }
     for (size_t column = 0; column < widths.size() && failure == LXW_NO_ERROR; ++column) {
         const double width = std::min(kMaxColumnWidth, static_cast<double>(widths[column]) + 2);
-        failure = worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
-                                       nullptr);
+        failure =
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr);
     }
     const lxw_error closed = workbook_close(workbook);
     if (failure == LXW_NO_ERROR)

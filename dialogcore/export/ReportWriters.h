@@ -17,8 +17,8 @@ typedef std::vector<ReportRow> ReportRows;
 enum class ReportFormat { Text = 0, Excel = 1, Csv = 2, Html = 3, Ldif = 4 };
 
 struct ReportFormatInfo {
-    const wchar_t* extension;  // with its full stop
-    const wchar_t* filter;     // for the save-file dialog
+    const wchar_t* extension; // with its full stop
+    const wchar_t* filter;    // for the save-file dialog
 };
 const ReportFormatInfo& GetReportFormatInfo(ReportFormat format);
 
@@ -27,9 +27,9 @@ typedef std::function<void(size_t cellsDone)> ReportProgress;
 
 enum class ReportOutcome {
     Written,
-    FileFailed,    // the file could not be made or written
-    ExcelMissing,  // no workbook could be made
-    ExcelFailed,   // the workbook could not be written
+    FileFailed,   // the file could not be made or written
+    ExcelMissing, // no workbook could be made
+    ExcelFailed,  // the workbook could not be written
 };
 
 // The cells of the rows, headings included.

@@ -8,9 +8,15 @@ namespace dialogcore {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
-bool IsBlankText(const std::string& text) { return WithoutLeadingBlanks(text).empty(); }
+bool IsBlankText(const std::string& text)
+{
+    return WithoutLeadingBlanks(text).empty();
+}
 
 } // namespace
 
@@ -22,7 +28,10 @@ std::string WithoutLeadingBlanks(const std::string& text)
     return text.substr(first);
 }
 
-bool CanCreateFavorite(const std::string& name) { return !IsBlankText(name); }
+bool CanCreateFavorite(const std::string& name)
+{
+    return !IsBlankText(name);
+}
 
 bool IsFavoriteDN(const std::string& dn)
 {
@@ -39,8 +48,8 @@ FavoriteCheck CheckCreatedFavorite(const CFavoriteList& stored, const std::strin
     return check;
 }
 
-FavoriteCheck CheckEditedFavorite(const CFavoriteList& stored, const std::string& startName,
-                                  const std::string& startDN, const std::string& name, const std::string& dn)
+FavoriteCheck CheckEditedFavorite(const CFavoriteList& stored, const std::string& startName, const std::string& startDN,
+                                  const std::string& name, const std::string& dn)
 {
     FavoriteCheck check;
     // The stored favourite of the starting name is the one being edited.

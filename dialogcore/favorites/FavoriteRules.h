@@ -26,14 +26,14 @@ bool IsFavoriteDN(const std::string& dn);
 
 enum class FavoriteVerdict {
     Accept,
-    NameTaken,     // a stored favourite has the name (string 674), focus on the name
-    BadDN,         // the DN does not parse, focus on the DN
-    DuplicateDN,   // a stored favourite holds the DN: ask (string 673)
+    NameTaken,   // a stored favourite has the name (string 674), focus on the name
+    BadDN,       // the DN does not parse, focus on the DN
+    DuplicateDN, // a stored favourite holds the DN: ask (string 673)
 };
 
 struct FavoriteCheck {
     FavoriteVerdict verdict = FavoriteVerdict::Accept;
-    std::string holder;  // DuplicateDN: the name of the favourite holding the DN
+    std::string holder; // DuplicateDN: the name of the favourite holding the DN
 };
 
 // The create dialog's OK against the stored favourites.
@@ -41,8 +41,8 @@ FavoriteCheck CheckCreatedFavorite(const CFavoriteList& stored, const std::strin
 
 // The add and edit dialog's OK. The starting name and DN are what the
 // dialog opened with (empty for a new favourite): keeping them is no clash.
-FavoriteCheck CheckEditedFavorite(const CFavoriteList& stored, const std::string& startName,
-                                  const std::string& startDN, const std::string& name, const std::string& dn);
+FavoriteCheck CheckEditedFavorite(const CFavoriteList& stored, const std::string& startName, const std::string& startDN,
+                                  const std::string& name, const std::string& dn);
 
 // Renaming a row in place from oldName: refused when a stored favourite
 // other than the row's own already has the name.

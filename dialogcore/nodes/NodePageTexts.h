@@ -11,10 +11,10 @@ class CAttrObject;
 class CEntryObject;
 
 struct EntryPageTexts {
-    unsigned iconId = 0;  // 270 with the children loaded, else 294
+    unsigned iconId = 0; // 270 with the children loaded, else 294
     std::wstring url;
-    std::wstring dn;  // "RootDSE" for the empty DN
-    std::wstring size;  // "N/A" while the children are not loaded
+    std::wstring dn;   // "RootDSE" for the empty DN
+    std::wstring size; // "N/A" while the children are not loaded
     std::wstring childEntries;
     std::wstring attributes;
     std::wstring modifiedBy;
@@ -29,18 +29,18 @@ EntryPageTexts ReadEntryPage(const CEntryObject& entry);
 enum AttributeFlag { kFlagSingleValued, kFlagUserModifiable, kFlagObsolete, kFlagCollective, kAttributeFlagCount };
 
 struct AttributePageTexts {
-    unsigned iconId = 0;  // 434 operational, 436 binary, else 432
-    std::wstring dn;  // the owning entry's, "RootDSE" when empty
+    unsigned iconId = 0; // 434 operational, 436 binary, else 432
+    std::wstring dn;     // the owning entry's, "RootDSE" when empty
     std::wstring name;
     std::wstring value;
-    std::wstring syntaxName;  // "N/A" when the schema has none
-    std::wstring syntaxOid;   // "N/A" when the schema has none
+    std::wstring syntaxName; // "N/A" when the schema has none
+    std::wstring syntaxOid;  // "N/A" when the schema has none
     std::wstring type;
     std::wstring size;
     std::wstring usage;
     bool flags[kAttributeFlagCount] = {};
     unsigned flagStrings[kAttributeFlagCount] = {ids::kStrSingleValued, ids::kStrUserModifiable, ids::kStrObsolete,
-                                                ids::kStrCollective};
+                                                 ids::kStrCollective};
 };
 
 // The schema is that of the value's server, asked for the name without its

@@ -68,9 +68,7 @@ SelectionSummary::SelectionSummary(const std::vector<CDataObject*>& nodes)
             if (auto* value = dynamic_cast<const CAttrObject*>(node))
                 TakeLocation(*node, value->GetOwner() ? value->GetOwner()->GetDN().GetText() : std::string());
             break;
-        default:
-            ++m_others;
-            break;
+        default: ++m_others; break;
         }
     }
 }

@@ -19,7 +19,7 @@ namespace {
 
 const char kCryptSaltAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890./";
 constexpr size_t kMinSalt = 8;
-constexpr size_t kSaltLengths = 34;  // 8 to 41 bytes
+constexpr size_t kSaltLengths = 34; // 8 to 41 bytes
 constexpr size_t kSha1Length = 20;
 constexpr size_t kMd5Length = 16;
 
@@ -31,7 +31,8 @@ bool SystemRandom(unsigned char* bytes, size_t n)
     while (done < n) {
         ssize_t got = getrandom(bytes + done, n - done, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<size_t>(got);
@@ -78,7 +79,8 @@ bool FromBase64(const std::string& text, std::string& bytes)
 {
     size_t length = 0;
     std::unique_ptr<unsigned char, FreeDeleter> data(Base64Decode(text.data(), text.size(), &length));
-    if (!data) return false;
+    if (!data)
+        return false;
     bytes.assign(reinterpret_cast<const char*>(data.get()), length);
     return true;
 }
@@ -87,7 +89,8 @@ std::string Digest(const EVP_MD* md, const std::string& data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!EVP_Digest(data.data(), data.size(), out, &length, md, nullptr)) return std::string();
+    if (!EVP_Digest(data.data(), data.size(), out, &length, md, nullptr))
+        return std::string();
     return std::string(reinterpret_cast<const char*>(out), length);
 }
 
@@ -106,12 +109,14 @@ const EVP_MD* SchemeDigest(int scheme)
 // alphabet, say).
 std::string DesCrypt(const std::string& password, const std::string& salt)
 {
-    if (salt.size() != 2) return std::string();
+    if (salt.size() != 2)
+        return std::string();
     auto data = std::make_unique<crypt_data>();
     std::memset(data.get(), 0, sizeof(crypt_data));
     const std::string phrase(password.c_str());
     const char* result = crypt_rn(phrase.c_str(), salt.c_str(), data.get(), static_cast<int>(sizeof(crypt_data)));
-    if (!result || std::strlen(result) != 13 || result[0] == '*') return std::string();
+    if (!result || std::strlen(result) != 13 || result[0] == '*')
+        return std::string();
     return result;
 }
 
@@ -126,7 +131,8 @@ std::string MakeBody(const std::string& password, int scheme, const std::string&
     }
     case kSchemeSSHA:
     case kSchemeSMD5: {
-        if (salt.empty()) return std::string();
+        if (salt.empty())
+            return std::string();
         const std::string digest = Digest(SchemeDigest(scheme), password + salt);
         return digest.empty() ? std::string() : ToBase64(digest + salt);
     }
@@ -149,14 +155,17 @@ std::string MakePasswordSalt(int scheme)
 {
     if (scheme == kSchemeSSHA || scheme == kSchemeSMD5) {
         unsigned char length = 0;
-        if (!RandomBytes(&length, 1)) return std::string();
+        if (!RandomBytes(&length, 1))
+            return std::string();
         std::string salt(kMinSalt + length % kSaltLengths, '\0');
-        if (!RandomBytes(reinterpret_cast<unsigned char*>(&salt[0]), salt.size())) return std::string();
+        if (!RandomBytes(reinterpret_cast<unsigned char*>(&salt[0]), salt.size()))
+            return std::string();
         return salt;
     }
     if (scheme == kSchemeCrypt) {
         unsigned char pick[2];
-        if (!RandomBytes(pick, 2)) return std::string();
+        if (!RandomBytes(pick, 2))
+            return std::string();
         // 256 is a multiple of 64: every character is as likely.
         return std::string{kCryptSaltAlphabet[pick[0] % 64], kCryptSaltAlphabet[pick[1] % 64]};
     }
@@ -165,7 +174,8 @@ std::string MakePasswordSalt(int scheme)
 
 std::string MakePasswordHashWithSalt(const std::string& password, int scheme, const std::string& salt)
 {
-    if (scheme < kSchemeSHA || scheme > kSchemeCrypt) return std::string();
+    if (scheme < kSchemeSHA || scheme > kSchemeCrypt)
+        return std::string();
     // Hashed up to the first NUL, as the text a C caller would pass.
     const std::string body = MakeBody(std::string(password.c_str()), scheme, salt);
     return body.empty() ? std::string() : kPrefixes[scheme] + body;
@@ -181,29 +191,29 @@ bool CheckPasswordHash(const std::string& password, int scheme, const std::strin
 {
     const size_t brace = stored.find('}');
     const std::string body = brace == std::string::npos ? stored : stored.substr(brace + 1);
-    if (body.empty()) return false;
+    if (body.empty())
+        return false;
     const std::string phrase(password.c_str());
     std::string computed;
     switch (scheme) {
     case kSchemeSHA:
-    case kSchemeMD5:
-        computed = MakeBody(phrase, scheme, std::string());
-        break;
+    case kSchemeMD5: computed = MakeBody(phrase, scheme, std::string()); break;
     case kSchemeSSHA:
     case kSchemeSMD5: {
         std::string decoded;
         const size_t digestLength = scheme == kSchemeSSHA ? kSha1Length : kMd5Length;
         // Without a byte beyond the digest there is no salt to take.
-        if (!FromBase64(body, decoded) || decoded.size() <= digestLength) return false;
+        if (!FromBase64(body, decoded) || decoded.size() <= digestLength)
+            return false;
         computed = MakeBody(phrase, scheme, decoded.substr(digestLength));
         break;
     }
     case kSchemeCrypt:
-        if (body.size() < 2) return false;
+        if (body.size() < 2)
+            return false;
         computed = DesCrypt(phrase, body.substr(0, 2));
         break;
-    default:
-        return false;
+    default: return false;
     }
     return !computed.empty() && computed == body;
 }

@@ -8,7 +8,7 @@ namespace {
 
 const wchar_t kTeamProfileName[] = L"Tessaline Team";
 
-}  // namespace
+} // namespace
 
 PortCheck CheckPortText(const std::wstring& text, int& port)
 {

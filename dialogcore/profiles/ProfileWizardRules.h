@@ -18,9 +18,9 @@ constexpr int kLdapPort = 389;
 constexpr int kLdapsPort = 636;
 
 enum class PortCheck {
-    Empty,       // nothing typed yet: invalid, but nothing to say
+    Empty, // nothing typed yet: invalid, but nothing to say
     Valid,
-    OutOfRange,  // not a number from kMinPort to kMaxPort
+    OutOfRange, // not a number from kMinPort to kMaxPort
 };
 
 // Reads a port text (blanks around it allowed); port is set only when valid.
@@ -28,9 +28,9 @@ PortCheck CheckPortText(const std::wstring& text, int& port);
 
 // The name page: text trimmed at both ends.
 struct NamePageState {
-    std::wstring name;     // trimmed; stored in the profile when not empty
+    std::wstring name; // trimmed; stored in the profile when not empty
     uint32_t buttons = 0;
-    bool teamDirectory = false;  // the built-in team directory: finish only
+    bool teamDirectory = false; // the built-in team directory: finish only
 };
 NamePageState EvaluateProfileName(const std::wstring& text);
 
@@ -40,4 +40,3 @@ uint32_t HostPageButtons(const std::wstring& trimmedHost);
 // The port after the SSL box was switched: 389 and 636 trade places, any
 // other port stays.
 int PortAfterSslSwitch(bool sslOn, int port);
-

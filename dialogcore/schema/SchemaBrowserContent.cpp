@@ -102,7 +102,8 @@ void AddCommonLines(const SchemaElement& e, bool namesMode, std::vector<SchemaTr
         out.push_back(SchemaGroupItem(L"Names", names));
     else if (names.GetCount() == 1)
         out.push_back(Line(L"Name: ", *names.begin()));
-    if (namesMode) out.push_back(Line(L"OID: ", e.GetOID()));
+    if (namesMode)
+        out.push_back(Line(L"OID: ", e.GetOID()));
     out.push_back(Line(L"Description: ", e.GetDescription()));
     if (!e.GetExtensions().empty()) {
         SchemaTreeItem group = SchemaGroupItem(L"Extentions", StringList());
@@ -114,7 +115,8 @@ void AddCommonLines(const SchemaElement& e, bool namesMode, std::vector<SchemaTr
 
 void AddIfSet(const wchar_t* label, const std::string& value, std::vector<SchemaTreeItem>& out)
 {
-    if (!value.empty()) out.push_back(Line(label, value));
+    if (!value.empty())
+        out.push_back(Line(label, value));
 }
 
 void AddListOrGroup(const wchar_t* one, const wchar_t* title, const StringList& values,
@@ -159,9 +161,11 @@ const typename Map::mapped_type* Find(const Map& map, const std::string& oid)
 std::vector<SchemaKindChoice> SchemaKindChoices(const CSchemaContent& content, bool withElements)
 {
     std::vector<SchemaKindChoice> choices{{KindName(kBrowseGeneral), kBrowseGeneral}};
-    if (!withElements) return choices;
+    if (!withElements)
+        return choices;
     for (int kind : kOfferOrder)
-        if (KindCount(content, kind) > 0) choices.push_back({KindName(kind), kind});
+        if (KindCount(content, kind) > 0)
+            choices.push_back({KindName(kind), kind});
     return choices;
 }
 
@@ -171,7 +175,8 @@ SchemaTreeItem SchemaGroupItem(const std::wstring& title, const StringList& line
     group.text = title;
     group.image = kSchemaImageGroup;
     group.selectedImage = kSchemaImageGroupSelected;
-    for (const std::string& line : lines) group.children.push_back(Line(W(line)));
+    for (const std::string& line : lines)
+        group.children.push_back(Line(W(line)));
     return group;
 }
 
@@ -205,12 +210,14 @@ std::vector<SchemaTreeItem> SchemaGeneralItems(int loadState, const CSchemaConte
     std::vector<SchemaTreeItem> items;
     items.push_back(Line(L"Schema DN: ", content.GetRootInfo().subschemaDN));
     items.push_back(Line(L"Schema status: ", SchemaLoadStateText(loadState)));
-    if (loadState == kSchemaFetchInProgress) return items;
+    if (loadState == kSchemaFetchInProgress)
+        return items;
     SchemaTreeItem group = SchemaGroupItem(groupTitle, StringList());
     group.children.push_back(Line(L"Timestamp: ", SchemaTimestampText(timestamp)));
     for (int kind : kOfferOrder) {
         const size_t count = KindCount(content, kind);
-        if (count > 0) group.children.push_back(Line(FormatInt(CountFormat(kind), static_cast<long long>(count))));
+        if (count > 0)
+            group.children.push_back(Line(FormatInt(CountFormat(kind), static_cast<long long>(count))));
     }
     items.push_back(group);
     return items;
@@ -227,8 +234,9 @@ std::vector<SchemaElementLabel> SchemaElementLabels(const CSchemaContent& conten
     case kBrowseSyntaxes: AddLabels(content.GetSyntaxes(), namesMode, labels); break;
     default: break;
     }
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const SchemaElementLabel& a, const SchemaElementLabel& b) { return LessNoCase(a.label, b.label); });
+    std::stable_sort(labels.begin(), labels.end(), [](const SchemaElementLabel& a, const SchemaElementLabel& b) {
+        return LessNoCase(a.label, b.label);
+    });
     return labels;
 }
 
@@ -261,8 +269,10 @@ std::vector<SchemaTreeItem> SchemaElementDetails(const CSchemaContent& content, 
             flag(L"Obsolete: ", c->IsObsolete());
             AddListOrGroup(L"Superior: ", L"Superiors", c->GetSuperiors(), out);
             out.push_back(Line(L"Kind: ", std::wstring(ClassKindText(c->GetKind()))));
-            if (!c->GetMust().IsEmpty()) out.push_back(SchemaGroupItem(L"Must", c->GetMust()));
-            if (!c->GetMay().IsEmpty()) out.push_back(SchemaGroupItem(L"May", c->GetMay()));
+            if (!c->GetMust().IsEmpty())
+                out.push_back(SchemaGroupItem(L"Must", c->GetMust()));
+            if (!c->GetMay().IsEmpty())
+                out.push_back(SchemaGroupItem(L"May", c->GetMay()));
         }
         break;
     case kBrowseMatchingRules:
@@ -276,11 +286,13 @@ std::vector<SchemaTreeItem> SchemaElementDetails(const CSchemaContent& content, 
         if (const SchemaMatchingRuleUse* u = Find(content.GetMatchingRuleUses(), oid)) {
             AddCommonLines(*u, namesMode, out);
             flag(L"Obsolete: ", u->IsObsolete());
-            if (!u->GetApplies().IsEmpty()) out.push_back(SchemaGroupItem(L"Applies OIDs", u->GetApplies()));
+            if (!u->GetApplies().IsEmpty())
+                out.push_back(SchemaGroupItem(L"Applies OIDs", u->GetApplies()));
         }
         break;
     case kBrowseSyntaxes:
-        if (const SchemaSyntax* s = Find(content.GetSyntaxes(), oid)) AddCommonLines(*s, namesMode, out);
+        if (const SchemaSyntax* s = Find(content.GetSyntaxes(), oid))
+            AddCommonLines(*s, namesMode, out);
         break;
     default: break;
     }

@@ -60,7 +60,7 @@ std::wstring SchemaTimestampText(int64_t timestamp);
 
 struct SchemaElementLabel {
     std::wstring label;
-    std::string oid;  // the element's key in its map
+    std::string oid; // the element's key in its map
 };
 
 // One label per element of the kind, sorted ignoring case: the first NAME

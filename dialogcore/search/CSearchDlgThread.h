@@ -37,11 +37,11 @@ private:
 
 // What the dialog hands its worker: a copy of its inputs.
 struct SearchRequest {
-    std::wstring baseText;        // as typed; "RootDSE" is the empty DN
+    std::wstring baseText; // as typed; "RootDSE" is the empty DN
     std::wstring filter;
-    std::wstring attributeText;   // the columns' names, comma-separated
+    std::wstring attributeText; // the columns' names, comma-separated
     SearchScope scope = SearchScope::Subtree;
-    std::wstring notPrintableText;  // the cell of values that are not text
+    std::wstring notPrintableText; // the cell of values that are not text
 };
 
 class CSearchDlgThread : public CLDAPFetchThread {
@@ -68,7 +68,7 @@ private:
 
     SearchRequest m_request;
     SearchColumns m_columns;
-    std::string m_notPrintable;  // the request's, in UTF-8
+    std::string m_notPrintable; // the request's, in UTF-8
     platform::ReceiverId m_dialog;
     std::shared_ptr<SearchRowSink> m_sink;
     std::vector<SearchRow> m_batch;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFetchTimeLimitSeconds = 20;
 
-}  // namespace
+} // namespace
 
 CRootDSEFetchThread::CRootDSEFetchThread(const std::wstring& host, int port, const LDAPOperationOptions* options,
                                          platform::ReceiverId target)

@@ -14,8 +14,8 @@ namespace dialogcore {
 std::string ControlValuePreview(const std::string& value);
 
 struct MergeResult {
-    size_t index;  // position of the control in the list
-    bool added;    // appended, else an existing one was overwritten
+    size_t index; // position of the control in the list
+    bool added;   // appended, else an existing one was overwritten
 };
 
 // A control whose OID is already listed (exact comparison) overwrites that

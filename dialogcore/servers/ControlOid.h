@@ -12,9 +12,9 @@ extern const char* const kOidCharacters;
 
 enum class OidCheck {
     Ok,
-    Empty,      // nothing at all
-    BadChar,    // a character other than a digit or a dot
-    EmptyArc,   // a leading or trailing dot, or two dots together
+    Empty,    // nothing at all
+    BadChar,  // a character other than a digit or a dot
+    EmptyArc, // a leading or trailing dot, or two dots together
 };
 
 // An OID is numbers separated by single dots: "1.2.840.113556.1.4.319".

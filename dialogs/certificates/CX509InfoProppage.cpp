@@ -45,11 +45,13 @@ bool CX509InfoProppage::OnInitDialog()
     m_list = Control<wxListCtrl>(kListId);
     m_details = Control<wxTextCtrl>(kDetailsId);
     m_save = Control<wxButton>(kSaveId);
-    if (!m_list) m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(460, 230), wxLC_REPORT | wxLC_SINGLE_SEL);
+    if (!m_list)
+        m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(460, 230), wxLC_REPORT | wxLC_SINGLE_SEL);
     if (!m_details)
         m_details = new wxTextCtrl(this, kDetailsId, wxString(), wxDefaultPosition, wxSize(460, 140),
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
-    if (!m_save) m_save = new wxButton(this, kSaveId, "&Save...");
+    if (!m_save)
+        m_save = new wxButton(this, kSaveId, "&Save...");
     SetUpList();
     m_certificate.SetUpperCase(true);
     m_certificate.SetSeparator(m_separator);

@@ -16,7 +16,8 @@
 #include "widgets/UiResources.h"
 
 namespace {
-constexpr HelpIdPair kPopupTopics[] = {{1090, 1}, {1029, 2}, {1166, 3}, {1167, 4}, {1168, 5}, {1169, 6}, {2, 7}, {0, 0}};
+constexpr HelpIdPair kPopupTopics[] = {{1090, 1}, {1029, 2}, {1166, 3}, {1167, 4},
+                                       {1168, 5}, {1169, 6}, {2, 7},    {0, 0}};
 constexpr unsigned kDialog = 364;
 constexpr int kPathId = 1090;
 constexpr int kBrowseId = 1029;
@@ -63,11 +64,16 @@ CLdifExportDlg::CLdifExportDlg(const std::wstring& caption, const std::wstring& 
     m_operationalControl = dynamic_cast<wxCheckBox*>(FindWindow(kOperationalId));
 
     m_path = LoadExportFolder(g_strLdifExportPathValue) + fileName;
-    if (m_pathControl) m_pathControl->ChangeValue(wxString(m_path));
-    if (m_scopeButtons[0]) m_scopeButtons[0]->SetValue(true);
-    if (m_lineEndButtons[0]) m_lineEndButtons[0]->SetValue(true);
-    if (m_headerControl) m_headerControl->SetValue(true);
-    if (m_operationalControl) m_operationalControl->SetValue(false);
+    if (m_pathControl)
+        m_pathControl->ChangeValue(wxString(m_path));
+    if (m_scopeButtons[0])
+        m_scopeButtons[0]->SetValue(true);
+    if (m_lineEndButtons[0])
+        m_lineEndButtons[0]->SetValue(true);
+    if (m_headerControl)
+        m_headerControl->SetValue(true);
+    if (m_operationalControl)
+        m_operationalControl->SetValue(false);
     if (m_filterControl) {
         m_filterControl->ChangeValue(wxString(m_defaultFilter));
         m_recentFilters.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
@@ -113,19 +119,25 @@ void CLdifExportDlg::OnBrowse(wxCommandEvent&)
     wxString chosen = dialog.GetPath();
     if (!extension.empty() && !chosen.AfterLast('/').Contains("."))
         chosen += "." + extension;
-    if (m_pathControl) m_pathControl->ChangeValue(chosen);
+    if (m_pathControl)
+        m_pathControl->ChangeValue(chosen);
 }
 
 void CLdifExportDlg::ReadControls()
 {
     m_path = GetFilePath();
     for (int i = 0; i < 3; ++i)
-        if (m_scopeButtons[i] && m_scopeButtons[i]->GetValue()) m_scope = i;
+        if (m_scopeButtons[i] && m_scopeButtons[i]->GetValue())
+            m_scope = i;
     for (int i = 0; i < 2; ++i)
-        if (m_lineEndButtons[i] && m_lineEndButtons[i]->GetValue()) m_lineEnd = i;
-    if (m_headerControl) m_header = m_headerControl->GetValue();
-    if (m_operationalControl) m_operational = m_operationalControl->GetValue();
-    if (m_filterControl) m_filter = m_filterControl->GetValue().ToStdWstring();
+        if (m_lineEndButtons[i] && m_lineEndButtons[i]->GetValue())
+            m_lineEnd = i;
+    if (m_headerControl)
+        m_header = m_headerControl->GetValue();
+    if (m_operationalControl)
+        m_operational = m_operationalControl->GetValue();
+    if (m_filterControl)
+        m_filter = m_filterControl->GetValue().ToStdWstring();
 }
 
 void CLdifExportDlg::OnExport(wxCommandEvent&)
@@ -139,5 +151,6 @@ void CLdifExportDlg::OnExport(wxCommandEvent&)
 
 void CLdifExportDlg::OnDefaultFilter(wxCommandEvent&)
 {
-    if (m_filterControl) m_filterControl->ChangeValue(wxString(m_defaultFilter));
+    if (m_filterControl)
+        m_filterControl->ChangeValue(wxString(m_defaultFilter));
 }

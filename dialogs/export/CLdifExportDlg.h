@@ -21,11 +21,11 @@ public:
     ~CLdifExportDlg() override;
 
     std::wstring GetFilePath() const;
-    int GetScope() const { return m_scope; }      // 0 subtree, 1 one level, 2 the entry
-    int GetLineEnd() const { return m_lineEnd; }  // 0 LF, 1 CR LF
+    int GetScope() const { return m_scope; }     // 0 subtree, 1 one level, 2 the entry
+    int GetLineEnd() const { return m_lineEnd; } // 0 LF, 1 CR LF
     bool GetHeader() const { return m_header; }
     bool GetOperational() const { return m_operational; }
-    std::string GetFilter() const;  // UTF-8
+    std::string GetFilter() const; // UTF-8
 
     wxTextCtrl* GetPathControl() const { return m_pathControl; }
     wxTextCtrl* GetFilterControl() const { return m_filterControl; }

@@ -59,8 +59,10 @@ CReportFile::CReportFile(ReportWizardHost* wizard, wxWindow* parent)
     m_mailControl = dynamic_cast<wxCheckBox*>(FindWindow(kMailId));
     m_progress = dynamic_cast<wxGauge*>(FindWindow(kProgressId));
     m_progressText = dynamic_cast<wxStaticText*>(FindWindow(kProgressTextId));
-    if (m_progress) m_progress->Hide();
-    if (m_progressText) m_progressText->Hide();
+    if (m_progress)
+        m_progress->Hide();
+    if (m_progressText)
+        m_progressText->Hide();
     Bind(wxEVT_TEXT, &CReportFile::OnPathChanged, this, kPathId);
     Bind(wxEVT_BUTTON, &CReportFile::OnBrowse, this, kBrowseId);
 }
@@ -70,7 +72,8 @@ void CReportFile::OnFirstDisplay()
     m_displayed = true;
     const std::wstring name = ReportDefaultName(m_wizard->GetBaseDN(), ReportToday());
     const std::wstring folder = LoadExportFolder(g_strReportWizardPathValue);
-    if (m_pathControl) m_pathControl->ChangeValue(wxString(folder + name));
+    if (m_pathControl)
+        m_pathControl->ChangeValue(wxString(folder + name));
     m_mailSupport = platform::IsProgramInPath(kMailProgram);
     if (!m_mailSupport)
         platform::ShowMessageBox(ui::ResourceString(ids::kStrMailSupportMissing).ToStdWstring(),
@@ -79,12 +82,13 @@ void CReportFile::OnFirstDisplay()
 
 void CReportFile::OnActivate()
 {
-    if (!m_displayed) OnFirstDisplay();
-    if (wxWindow* title = FindWindow(kTitleId)) title->SetFont(m_boldFont);
+    if (!m_displayed)
+        OnFirstDisplay();
+    if (wxWindow* title = FindWindow(kTitleId))
+        title->SetFont(m_boldFont);
     if (m_pathControl) {
         const std::wstring extension = GetReportFormatInfo(m_wizard->GetFormat()).extension;
-        m_pathControl->ChangeValue(
-            wxString(ReplaceExtension(m_pathControl->GetValue().ToStdWstring(), extension)));
+        m_pathControl->ChangeValue(wxString(ReplaceExtension(m_pathControl->GetValue().ToStdWstring(), extension)));
     }
     UpdateButtons();
 }
@@ -113,7 +117,8 @@ void CReportFile::OnBrowse(wxCommandEvent&)
     wxString chosen = dialog.GetPath();
     if (!chosen.AfterLast('/').Contains("."))
         chosen += wxString(info.extension);
-    if (m_pathControl) m_pathControl->SetValue(chosen);
+    if (m_pathControl)
+        m_pathControl->SetValue(chosen);
 }
 
 void CReportFile::SetProgress(size_t cells)
@@ -121,7 +126,8 @@ void CReportFile::SetProgress(size_t cells)
     if (!m_progress)
         return;
     const int value = static_cast<int>(std::min<size_t>(cells, INT_MAX));
-    if (value > m_lastProgress) m_lastProgress = value;
+    if (value > m_lastProgress)
+        m_lastProgress = value;
     m_progress->SetValue(std::min(value, m_progress->GetRange()));
 }
 
@@ -129,7 +135,8 @@ std::wstring CReportFile::FileFailedText(const std::string& path)
 {
     std::wstring text = ui::ResourceString(ids::kStrReportFileFailed).ToStdWstring();
     const size_t at = text.find(L"%s");
-    if (at != std::wstring::npos) text.replace(at, 2, Utf8ToWideString(path));
+    if (at != std::wstring::npos)
+        text.replace(at, 2, Utf8ToWideString(path));
     return text;
 }
 
@@ -153,12 +160,15 @@ bool CReportFile::Finish()
         m_progress->SetValue(0);
         m_progress->Show();
     }
-    if (m_progressText) m_progressText->Show();
+    if (m_progressText)
+        m_progressText->Show();
     Layout();
     Update();
     const bool written = WriteReport(path);
-    if (m_progress) m_progress->Hide();
-    if (m_progressText) m_progressText->Hide();
+    if (m_progress)
+        m_progress->Hide();
+    if (m_progressText)
+        m_progressText->Hide();
     StoreExportFolder(g_strReportWizardPathValue, widePath);
     if (written && m_mailControl && m_mailControl->GetValue())
         SendMail(path);
@@ -171,12 +181,8 @@ bool CReportFile::WriteReport(const std::string& path)
     const ReportProgress progress = [this](size_t cells) { SetProgress(cells); };
     ReportOutcome outcome = ReportOutcome::Written;
     switch (m_wizard->GetFormat()) {
-    case ReportFormat::Text:
-        outcome = WriteDelimitedReport(path, rows, L'\t', progress);
-        break;
-    case ReportFormat::Csv:
-        outcome = WriteDelimitedReport(path, rows, L',', progress);
-        break;
+    case ReportFormat::Text: outcome = WriteDelimitedReport(path, rows, L'\t', progress); break;
+    case ReportFormat::Csv: outcome = WriteDelimitedReport(path, rows, L',', progress); break;
     case ReportFormat::Html:
         outcome = WriteHtmlReport(path, rows, ReportTitle(m_wizard->GetBaseDN(), ReportToday()), progress);
         break;
@@ -190,21 +196,13 @@ bool CReportFile::WriteReport(const std::string& path)
                 L".");
         break;
     }
-    case ReportFormat::Ldif:
-        return WriteLdifReport(path);
+    case ReportFormat::Ldif: return WriteLdifReport(path);
     }
     switch (outcome) {
-    case ReportOutcome::Written:
-        return true;
-    case ReportOutcome::FileFailed:
-        ShowError(FileFailedText(path));
-        return false;
-    case ReportOutcome::ExcelMissing:
-        ShowError(ui::ResourceString(ids::kStrExcelMissing).ToStdWstring());
-        return false;
-    case ReportOutcome::ExcelFailed:
-        ShowError(ui::ResourceString(ids::kStrExcelFailed).ToStdWstring());
-        return false;
+    case ReportOutcome::Written: return true;
+    case ReportOutcome::FileFailed: ShowError(FileFailedText(path)); return false;
+    case ReportOutcome::ExcelMissing: ShowError(ui::ResourceString(ids::kStrExcelMissing).ToStdWstring()); return false;
+    case ReportOutcome::ExcelFailed: ShowError(ui::ResourceString(ids::kStrExcelFailed).ToStdWstring()); return false;
     }
     return false;
 }
@@ -216,8 +214,10 @@ bool CReportFile::WriteLdifReport(const std::string& path)
     const ReportRows& rows = m_wizard->GetRows();
     std::vector<std::string> dns;
     for (size_t r = 1; r < rows.size(); ++r)
-        if (!rows[r].empty() && !rows[r][0].empty()) dns.push_back(WideToUtf8Text(rows[r][0]));
-    if (m_progress) m_progress->SetRange(static_cast<int>(std::max<size_t>(1, std::min<size_t>(dns.size(), INT_MAX))));
+        if (!rows[r].empty() && !rows[r][0].empty())
+            dns.push_back(WideToUtf8Text(rows[r][0]));
+    if (m_progress)
+        m_progress->SetRange(static_cast<int>(std::max<size_t>(1, std::min<size_t>(dns.size(), INT_MAX))));
     auto job = std::make_shared<CLdifReportThread>(m_wizard->GetConnection(), dns, path);
     {
         wxWindowDisabler disabler(m_wizard->GetWindow());
@@ -230,15 +230,9 @@ bool CReportFile::WriteLdifReport(const std::string& path)
         }
     }
     switch (job->GetOutcome()) {
-    case CLdifReportThread::Outcome::Written:
-        SetProgress(dns.size());
-        return true;
-    case CLdifReportThread::Outcome::ReadFailed:
-        ShowError(job->GetErrorText());
-        return false;
-    default:
-        ShowError(FileFailedText(path));
-        return false;
+    case CLdifReportThread::Outcome::Written: SetProgress(dns.size()); return true;
+    case CLdifReportThread::Outcome::ReadFailed: ShowError(job->GetErrorText()); return false;
+    default: ShowError(FileFailedText(path)); return false;
     }
 }
 
@@ -252,8 +246,7 @@ void CReportFile::SendMail(const std::string& path)
         wait.Show();
         wait.Update();
     }
-    platform::SendMailWithAttachment(WideToUtf8Text(ReportTitle(m_wizard->GetBaseDN(), ReportToday())),
-                                     path);
+    platform::SendMailWithAttachment(WideToUtf8Text(ReportTitle(m_wizard->GetBaseDN(), ReportToday())), path);
     if (shown) {
         wait.SetMayClose(true);
         wait.Hide();

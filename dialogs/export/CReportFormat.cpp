@@ -27,14 +27,16 @@ CReportFormat::CReportFormat(ReportWizardHost* wizard, wxWindow* parent)
     }
     // The format starts as text, whatever the wizard held before.
     m_wizard->SetFormat(ReportFormat::Text);
-    if (auto* first = dynamic_cast<wxRadioButton*>(FindWindow(kFirstFormatId))) first->SetValue(true);
+    if (auto* first = dynamic_cast<wxRadioButton*>(FindWindow(kFirstFormatId)))
+        first->SetValue(true);
     for (int i = 0; i < kFormatCount; ++i)
         Bind(wxEVT_RADIOBUTTON, &CReportFormat::OnFormatClicked, this, kFirstFormatId + i);
 }
 
 void CReportFormat::OnActivate()
 {
-    if (wxWindow* title = FindWindow(kTitleId)) title->SetFont(m_boldFont);
+    if (wxWindow* title = FindWindow(kTitleId))
+        title->SetFont(m_boldFont);
     m_wizard->SetWizardButtons(false, true, false, false);
 }
 

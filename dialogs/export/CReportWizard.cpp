@@ -37,8 +37,8 @@ std::tm ReportToday()
     return g_clock.load()();
 }
 
-CReportWizard::CReportWizard(const wxString& caption, wxListCtrl* list, const std::wstring& baseDN,
-                             wxWindow* parent, int firstPage, arbldap::LDAPConnectionPtr connection)
+CReportWizard::CReportWizard(const wxString& caption, wxListCtrl* list, const std::wstring& baseDN, wxWindow* parent,
+                             int firstPage, arbldap::LDAPConnectionPtr connection)
     : wxDialog(parent, wxID_ANY, caption),
       m_list(list),
       m_baseDN(baseDN.empty() ? std::wstring(L"RootDSE") : baseDN),
@@ -122,24 +122,29 @@ wxButton* CReportWizard::GetButton(ButtonId id) const
 
 void CReportWizard::SetWizardButtons(bool back, bool next, bool finish, bool finishEnabled)
 {
-    if (wxButton* button = GetButton(kIdBack)) button->Enable(back);
-    if (wxButton* button = GetButton(kIdNext)) button->Enable(next);
+    if (wxButton* button = GetButton(kIdBack))
+        button->Enable(back);
+    if (wxButton* button = GetButton(kIdNext))
+        button->Enable(next);
     if (wxButton* button = GetButton(kIdFinish)) {
         button->Show(finish);
         button->Enable(finish && finishEnabled);
     }
-    if (wxButton* button = GetButton(next ? kIdNext : kIdFinish)) button->SetDefault();
+    if (wxButton* button = GetButton(next ? kIdNext : kIdFinish))
+        button->SetDefault();
     Layout();
 }
 
 void CReportWizard::OnBack(wxCommandEvent&)
 {
-    if (m_active > 0) ShowPage(m_active - 1);
+    if (m_active > 0)
+        ShowPage(m_active - 1);
 }
 
 void CReportWizard::OnNext(wxCommandEvent&)
 {
-    if (m_active + 1 < kPageCount) ShowPage(m_active + 1);
+    if (m_active + 1 < kPageCount)
+        ShowPage(m_active + 1);
 }
 
 void CReportWizard::OnFinish(wxCommandEvent&)

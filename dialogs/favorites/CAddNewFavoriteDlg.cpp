@@ -94,8 +94,8 @@ bool CAddNewFavoriteDlg::OnOK()
     const std::string dn = EditText(*this, kIdcDN);
     if (!dialogcore::CanCreateFavorite(name))
         return false;
-    const dialogcore::FavoriteCheck check = dialogcore::CheckEditedFavorite(
-        m_favorites, WideToUtf8Text(m_startName), WideToUtf8Text(m_startDN), name, dn);
+    const dialogcore::FavoriteCheck check =
+        dialogcore::CheckEditedFavorite(m_favorites, WideToUtf8Text(m_startName), WideToUtf8Text(m_startDN), name, dn);
     if (!ReportFavoriteCheck(*this, check, kIdcName, kIdcDN, name, dn))
         return false;
     m_name = Utf8ToWideString(name);
@@ -106,5 +106,6 @@ bool CAddNewFavoriteDlg::OnOK()
 
 void CAddNewFavoriteDlg::OnOkButton(wxCommandEvent&)
 {
-    if (OnOK()) EndModal(wxID_OK);
+    if (OnOK())
+        EndModal(wxID_OK);
 }

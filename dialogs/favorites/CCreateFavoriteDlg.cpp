@@ -71,5 +71,6 @@ bool CCreateFavoriteDlg::OnOK()
 
 void CCreateFavoriteDlg::OnOkButton(wxCommandEvent&)
 {
-    if (OnOK()) EndModal(wxID_OK);
+    if (OnOK())
+        EndModal(wxID_OK);
 }

@@ -21,8 +21,7 @@ bool ReportFavoriteCheck(wxWindow& dialog, const dialogcore::FavoriteCheck& chec
                          const std::string& name, const std::string& dn)
 {
     switch (check.verdict) {
-    case dialogcore::FavoriteVerdict::Accept:
-        return true;
+    case dialogcore::FavoriteVerdict::Accept: return true;
     case dialogcore::FavoriteVerdict::NameTaken:
         platform::ShowMessageBox(FormatResourceText(ids::kStrFavoriteNameTaken, {Utf8ToWideString(name)}),
                                  platform::kMbOk);

@@ -40,7 +40,8 @@ std::wstring NameWithExtension(const std::wstring& fileName, const std::wstring&
 bool WxNodeDialogs::AskPassword(std::wstring& password, bool& savePassword)
 {
     CPasswordDlg dialog(DialogParent());
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     password = dialog.GetPassword();
     savePassword = dialog.IsSavePassword();
     return true;
@@ -74,7 +75,8 @@ bool WxNodeDialogs::ChooseSaveFile(const std::wstring& extension, const std::wst
                         wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString(wildcard),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     dialog.SetFilterIndex(FilterIndexForExtension(wildcard, extension));
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     path = dialog.GetPath().ToStdWstring();
     return !path.empty();
 }
@@ -86,7 +88,8 @@ bool WxNodeDialogs::ChooseBinaryFile(const std::wstring& extension, const std::w
     CBinFileDialog dialog(DialogParent(), binfile::kRawBytes, wxString(NameWithExtension(fileName, extension)),
                           wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString(wildcard),
                           FilterIndexForExtension(wildcard, extension));
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     choice.path = dialog.GetPath().ToStdWstring();
     choice.base64 = dialog.GetFormat() == binfile::kBase64Text;
     choice.limitOn = dialog.IsLimitOn();
@@ -98,7 +101,8 @@ bool WxNodeDialogs::ChooseBinaryLoadFile(BinaryFileChoice& choice)
 {
     CBinFileDialog dialog(DialogParent(), binfile::kRawBytes,
                           wxString(FilterToWildcard(LoadResourceText(ids::kStrValueFileFilter))));
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     choice.path = dialog.GetPath().ToStdWstring();
     choice.base64 = dialog.GetFormat() == binfile::kBase64Text;
     choice.limitOn = false;
@@ -117,11 +121,12 @@ void WxNodeDialogs::ShowCertificates(const std::wstring& caption, const std::vec
     sheet.ShowModal();
 }
 
-bool WxNodeDialogs::AskLdifExport(const std::wstring& caption, const std::wstring& fileName,
-                                  const std::string& filter, LdifExportChoice& choice)
+bool WxNodeDialogs::AskLdifExport(const std::wstring& caption, const std::wstring& fileName, const std::string& filter,
+                                  LdifExportChoice& choice)
 {
     CLdifExportDlg dialog(caption, fileName, filter, DialogParent());
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     choice.path = dialog.GetFilePath();
     choice.scope = dialog.GetScope();
     choice.output = dialog.GetLineEnd();
@@ -136,7 +141,8 @@ bool WxNodeDialogs::EditFavorite(const CFavoriteList& favorites, std::string& na
     CCreateFavoriteDlg dialog(favorites, DialogParent());
     dialog.m_name = name;
     dialog.m_dn = value;
-    if (dialog.DoModal() != wxID_OK) return false;
+    if (dialog.DoModal() != wxID_OK)
+        return false;
     name = dialog.m_name;
     value = dialog.m_dn;
     return true;
@@ -145,7 +151,8 @@ bool WxNodeDialogs::EditFavorite(const CFavoriteList& favorites, std::string& na
 bool WxNodeDialogs::EditPassword(const std::wstring& value, const std::string& name, std::wstring& result)
 {
     CPasswordManagerDlg dialog(value, name, DialogParent());
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
     result = dialog.GetResult();
     return true;
 }

@@ -30,8 +30,7 @@ public:
     // 32774 in the toolkit's form.
     CBinFileDialog(wxWindow* parent, int format, const wxString& wildcard);
     // The save form with a proposed name, its filter and the filter shown.
-    CBinFileDialog(wxWindow* parent, int format, const wxString& fileName, const wxString& wildcard,
-                   int filterIndex);
+    CBinFileDialog(wxWindow* parent, int format, const wxString& fileName, const wxString& wildcard, int filterIndex);
     ~CBinFileDialog() override;
 
     int GetFormat() const { return m_format; }
@@ -61,7 +60,7 @@ private:
     void OnSpin(wxSpinEvent& event);
     void OnOk(wxCommandEvent& event);
 
-    wxWindow* m_panel = nullptr;  // the format panel, owned by the dialog
+    wxWindow* m_panel = nullptr; // the format panel, owned by the dialog
     binfile::Form m_form;
     int m_format;
     bool m_checked = true;

@@ -52,8 +52,7 @@ bool CMultiTypeProppage::OnInitDialog()
         ShowControl(kIdcMultiCommonLabel);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     Layout();
     return true;

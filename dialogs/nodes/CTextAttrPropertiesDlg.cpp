@@ -40,8 +40,8 @@ void CTextAttrPropertiesDlg::FillFlags()
     list->SetImageList(&m_images, wxIMAGE_LIST_SMALL);
     list->InsertColumn(0, wxString());
     for (int flag = 0; flag < kAttributeFlagCount; ++flag) {
-        const long row = list->InsertItem(flag, wxString(LoadResourceText(m_texts.flagStrings[flag])),
-                                          m_texts.flags[flag] ? 1 : 0);
+        const long row =
+            list->InsertItem(flag, wxString(LoadResourceText(m_texts.flagStrings[flag])), m_texts.flags[flag] ? 1 : 0);
         list->SetItemData(row, m_texts.flags[flag] ? 1 : 0);
     }
     const int width = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);

@@ -61,9 +61,7 @@ bool CanMakeNodeDetailsPage(const NodePropertyPage& base)
     case NodeDetailsPage::Server:
     case NodeDetailsPage::ServerCredentials:
     case NodeDetailsPage::LDAPSettings:
-    case NodeDetailsPage::ServerMonitor:
-        return true;
-    default:
-        return false;
+    case NodeDetailsPage::ServerMonitor: return true;
+    default: return false;
     }
 }

@@ -60,7 +60,8 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(wxWindow* parent, const CInternetSessio
         column->Add(CreateStdDialogButtonSizer(wxCANCEL | wxHELP), 0, wxALL | wxEXPAND, 12);
         SetSizer(column);
     }
-    if (wxWindow* title = FindWindow(kIdcTitle)) title->SetFont(ui::CreateDefaultFont(ui::FontWeight::Bold));
+    if (wxWindow* title = FindWindow(kIdcTitle))
+        title->SetFont(ui::CreateDefaultFont(ui::FontWeight::Bold));
     m_page = new CHtmlCtrl;
     if (!m_page->CreateFromStatic(kIdcPage, this)) {
         delete m_page;
@@ -70,8 +71,10 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(wxWindow* parent, const CInternetSessio
     Layout();
     Fit();
     SetMinSize(GetSize());
-    if (m_page) m_page->Hide();
-    if (wxWindow* frame = FindWindow(kIdcPageFrame)) frame->Hide();
+    if (m_page)
+        m_page->Hide();
+    if (wxWindow* frame = FindWindow(kIdcPageFrame))
+        frame->Hide();
     std::string bytes;
     m_template = platform::ResourceLibrary::Current().LoadResource("TEXT", kTemplateText, bytes)
                      ? wxString::FromUTF8(bytes)
@@ -83,7 +86,8 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(wxWindow* parent, const CInternetSessio
     });
     // F1 and the Help button open the dialog's page.
     GiveDialogHelp(this, kHelpContext);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(this, kHelpContext); }, wxID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(this, kHelpContext); }, wxID_HELP);
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
 }
 
@@ -125,7 +129,8 @@ void CCheckForUpdatesDlg::ShowIcon(unsigned id)
     m_iconId = id;
     if (auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(kIdcIcon))) {
         wxBitmap bitmap = ui::LoadBitmapResource("ICON", id);
-        if (bitmap.IsOk()) icon->SetBitmap(bitmap);
+        if (bitmap.IsOk())
+            icon->SetBitmap(bitmap);
     }
 }
 
@@ -146,7 +151,8 @@ void CCheckForUpdatesDlg::ShowPage(const std::wstring& message)
         m_page->SetHtmlText(m_pageText);
         m_page->Show();
     }
-    if (wxWindow* frame = FindWindow(kIdcPageFrame)) frame->Show();
+    if (wxWindow* frame = FindWindow(kIdcPageFrame))
+        frame->Show();
     Layout();
 }
 
@@ -178,7 +184,7 @@ void CCheckForUpdatesDlg::OnResult(bool newer)
     if (newer) {
         // The server's words are text on the page, never markup or links.
         message = FormatResourceText(ids::kStrUpdateNewerPage, {Escaped(reply.text), std::to_wstring(reply.build),
-                                                     Escaped(FormatReplyDate(reply))});
+                                                                Escaped(FormatReplyDate(reply))});
         ShowIcon(kIconNewer);
     } else {
         message = FormatResourceText(ids::kStrRunningVersion, {Utf8ToWideString(GetVersionText())}) + L" " +

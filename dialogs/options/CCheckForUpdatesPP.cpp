@@ -26,7 +26,8 @@ bool CCheckForUpdatesPP::OnInitDialog()
     m_useProxy = Control<wxCheckBox>(kIdcUseProxy);
     m_host = Control<wxTextCtrl>(kIdcProxyHost);
     m_port = Control<wxTextCtrl>(kIdcProxyPort);
-    if (!m_automatic || !m_interval || !m_useProxy || !m_host || !m_port) return false;
+    if (!m_automatic || !m_interval || !m_useProxy || !m_host || !m_port)
+        return false;
 
     m_automatic->SetValue(m_options.m_bCheckForUpdates != 0);
     m_interval->SetSelection(UpdateIntervalPosition(m_options.m_nUpdateIntervalDays));
@@ -75,10 +76,13 @@ void CCheckForUpdatesPP::ReportRefusal()
 
 bool CCheckForUpdatesPP::OnApply()
 {
-    if (!m_automatic) return CPropertyPage::OnApply();
-    if (!CanApply()) return false;
+    if (!m_automatic)
+        return CPropertyPage::OnApply();
+    if (!CanApply())
+        return false;
     int port = 0;
-    if (!ReadPort(port)) port = 0;
+    if (!ReadPort(port))
+        port = 0;
     m_options.m_bCheckForUpdates = m_automatic->GetValue() ? 1 : 0;
     // No choice keeps the stored interval.
     m_options.m_nUpdateIntervalDays = UpdateIntervalDays(m_interval->GetSelection(), m_options.m_nUpdateIntervalDays);

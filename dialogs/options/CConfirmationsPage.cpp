@@ -19,7 +19,8 @@ bool CConfirmationsPage::OnInitDialog()
 {
     m_list = Control<wxListCtrl>(kIdcList);
     m_answer = Control<wxChoice>(kIdcAnswer);
-    if (!m_list || !m_answer) return false;
+    if (!m_list || !m_answer)
+        return false;
     m_list->EnableCheckBoxes(true);
     const int width = m_list->GetClientSize().GetWidth() - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     const int first = static_cast<int>(width / 1.7);
@@ -34,7 +35,8 @@ bool CConfirmationsPage::OnInitDialog()
         m_list->SetItemData(row, static_cast<long>(id));
         auto answer = remembered.find(id);
         m_answers[id] = answer != remembered.end() ? answer->second : 0;
-        if (answer != remembered.end()) m_list->CheckItem(row, true);
+        if (answer != remembered.end())
+            m_list->CheckItem(row, true);
         ++row;
     }
     RefillAnswers();
@@ -45,9 +47,11 @@ bool CConfirmationsPage::OnInitDialog()
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { RefillAnswers(); });
     m_answer->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
         long selected = SelectedRow();
-        if (selected >= 0) m_answers[RowId(selected)] = event.GetSelection();
+        if (selected >= 0)
+            m_answers[RowId(selected)] = event.GetSelection();
     });
-    if (wxWindow* clear = FindWindow(kIdcClear)) clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
+    if (wxWindow* clear = FindWindow(kIdcClear))
+        clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
     return true;
 }
 
@@ -76,14 +80,15 @@ void CConfirmationsPage::RefillAnswers()
             m_answer->Append(wxStripMenuCodes(ui::ResourceString(text), wxStrip_Mnemonics));
     const bool checked = m_list->IsItemChecked(row);
     m_answer->SetSelection(checked && m_answers[id] < static_cast<int>(m_answer->GetCount()) ? m_answers[id]
-                                                                                              : wxNOT_FOUND);
+                                                                                             : wxNOT_FOUND);
     m_answer->Enable(checked);
 }
 
 void CConfirmationsPage::OnChecked(long row)
 {
     SetModified(true);
-    if (row == SelectedRow()) RefillAnswers();
+    if (row == SelectedRow())
+        RefillAnswers();
 }
 
 void CConfirmationsPage::CheckRow(long row, bool check)
@@ -110,17 +115,20 @@ void CConfirmationsPage::ChooseAnswer(int position)
 void CConfirmationsPage::OnClear()
 {
     for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->IsItemChecked(row)) m_list->CheckItem(row, false);
+        if (m_list->IsItemChecked(row))
+            m_list->CheckItem(row, false);
     SetModified(true);
     RefillAnswers();
 }
 
 bool CConfirmationsPage::OnApply()
 {
-    if (!m_list) return CPropertyPage::OnApply();
+    if (!m_list)
+        return CPropertyPage::OnApply();
     std::map<uint32_t, int> checked;
     for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->IsItemChecked(row)) checked[RowId(row)] = m_answers[RowId(row)];
+        if (m_list->IsItemChecked(row))
+            checked[RowId(row)] = m_answers[RowId(row)];
     WriteListedAnswers(checked);
     return CPropertyPage::OnApply();
 }

@@ -41,5 +41,5 @@ private:
 
     wxListCtrl* m_list = nullptr;
     wxChoice* m_answer = nullptr;
-    std::map<uint32_t, int> m_answers;  // answer index by confirmation
+    std::map<uint32_t, int> m_answers; // answer index by confirmation
 };

@@ -49,15 +49,17 @@ bool CInterfacePage::OnInitDialog()
     m_depth->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChanged(); });
     if (auto* spin = Control<wxSpinButton>(kIdcHistorySpin)) {
         spin->SetRange(kMinDepth, kMaxDepth);
-        spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
-            m_depth->SetValue(wxString::Format("%d", event.GetPosition()));
-        });
+        spin->Bind(wxEVT_SPIN,
+                   [this](wxSpinEvent& event) { m_depth->SetValue(wxString::Format("%d", event.GetPosition())); });
     }
     if (wxWindow* button = FindWindow(kIdcMenuButton))
         button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMenu(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, static_cast<int>(ids::kCmdInterfaceDefaults));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, static_cast<int>(ids::kCmdInterfaceClear));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, static_cast<int>(ids::kCmdInterfaceSet));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, static_cast<int>(ids::kCmdInterfaceDefaults));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, static_cast<int>(ids::kCmdInterfaceClear));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, static_cast<int>(ids::kCmdInterfaceSet));
     m_initialised = true;
     return true;
 }
@@ -71,7 +73,8 @@ void CInterfacePage::Fill(const CAppConfig& options, int depth)
     m_autoRemove->SetValue(options.m_bAutoRemoveInfo != 0);
     m_timeout->SetSelection(InfoTimeoutPosition(options.m_nInfoTimeoutSec));
     m_depth->ChangeValue(wxString::Format("%d", depth));
-    if (auto* spin = Control<wxSpinButton>(kIdcHistorySpin)) spin->SetValue(depth);
+    if (auto* spin = Control<wxSpinButton>(kIdcHistorySpin))
+        spin->SetValue(depth);
     UpdateEnabling();
 }
 
@@ -83,7 +86,8 @@ void CInterfacePage::UpdateEnabling()
 
 void CInterfacePage::OnChanged()
 {
-    if (!m_initialised) return;
+    if (!m_initialised)
+        return;
     UpdateEnabling();
     SetModified(true);
 }
@@ -92,13 +96,15 @@ void CInterfacePage::ShowMenu()
 {
     std::unique_ptr<wxMenu> menu(ui::LoadPopupMenuResource(kMenu));
     wxWindow* button = FindWindow(kIdcMenuButton);
-    if (!menu || !button) return;
+    if (!menu || !button)
+        return;
     PopupMenu(menu.get(), button->GetPosition() + wxPoint(0, button->GetSize().GetHeight()));
 }
 
 void CInterfacePage::OnDefaults()
 {
-    if (!m_initialised) return;
+    if (!m_initialised)
+        return;
     // A record of its own: the options the program runs with stay as they
     // are until OK.
     CAppConfig defaults;
@@ -108,15 +114,19 @@ void CInterfacePage::OnDefaults()
 
 void CInterfacePage::OnClear()
 {
-    if (!m_initialised) return;
-    for (wxCheckBox* box : {m_noExpand, m_ensureVisible, m_autoSort}) box->SetValue(false);
+    if (!m_initialised)
+        return;
+    for (wxCheckBox* box : {m_noExpand, m_ensureVisible, m_autoSort})
+        box->SetValue(false);
     OnChanged();
 }
 
 void CInterfacePage::OnSet()
 {
-    if (!m_initialised) return;
-    for (wxCheckBox* box : {m_noExpand, m_ensureVisible, m_autoSort}) box->SetValue(true);
+    if (!m_initialised)
+        return;
+    for (wxCheckBox* box : {m_noExpand, m_ensureVisible, m_autoSort})
+        box->SetValue(true);
     OnChanged();
 }
 
@@ -135,9 +145,11 @@ void CInterfacePage::ReportRefusal()
 
 bool CInterfacePage::OnApply()
 {
-    if (!m_depth) return CPropertyPage::OnApply();
+    if (!m_depth)
+        return CPropertyPage::OnApply();
     int depth = 0;
-    if (!ParseNumberInRange(m_depth->GetValue().ToStdWstring(), kMinDepth, kMaxDepth, depth)) return false;
+    if (!ParseNumberInRange(m_depth->GetValue().ToStdWstring(), kMinDepth, kMaxDepth, depth))
+        return false;
     m_history.SetDepth(static_cast<uint32_t>(depth));
     m_options.m_bExpandOnClick = m_noExpand->GetValue() ? 0 : 1;
     m_options.m_bEnsureVisible = m_ensureVisible->GetValue() ? 1 : 0;

@@ -17,7 +17,8 @@ bool CPreferencesPage::OnInitDialog()
     m_notOption1 = Control<wxCheckBox>(kIdcNotOption1);
     m_outputBar = Control<wxCheckBox>(kIdcOutputBar);
     m_tips = Control<wxCheckBox>(kIdcTips);
-    if (!m_namingContexts || !m_notOption1 || !m_outputBar || !m_tips) return false;
+    if (!m_namingContexts || !m_notOption1 || !m_outputBar || !m_tips)
+        return false;
     Fill(m_options);
     for (wxCheckBox* box : {m_namingContexts, m_notOption1, m_outputBar, m_tips})
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetModified(true); });
@@ -36,7 +37,8 @@ void CPreferencesPage::Fill(const CAppConfig& options)
 
 void CPreferencesPage::OnDefaults()
 {
-    if (!m_namingContexts) return;
+    if (!m_namingContexts)
+        return;
     // A record of its own: the running options stay until OK.
     CAppConfig defaults;
     Fill(defaults);
@@ -45,7 +47,8 @@ void CPreferencesPage::OnDefaults()
 
 bool CPreferencesPage::OnApply()
 {
-    if (!m_namingContexts) return CPropertyPage::OnApply();
+    if (!m_namingContexts)
+        return CPropertyPage::OnApply();
     m_options.m_bShowNamingContexts = m_namingContexts->GetValue() ? 1 : 0;
     m_options.m_bOption1 = m_notOption1->GetValue() ? 0 : 1;
     m_options.m_bShowOutputBar = m_outputBar->GetValue() ? 1 : 0;

@@ -41,21 +41,25 @@ CPasswordCheckDlg::CPasswordCheckDlg(const PasswordCheckSource& manager, wxWindo
     m_password = dynamic_cast<wxTextCtrl*>(FindWindow(kPasswordId));
     m_verdict = dynamic_cast<wxStaticText*>(FindWindow(kVerdictId));
     SetTitle(GetTitle() + " [" + wxString(LoadResourceText(SchemeNameId(manager.GetCurrentScheme()))) + "]");
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheck(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheck(); }, wxID_OK);
     if (m_password)
         m_password->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-            if (m_verdict) m_verdict->SetLabel(wxString());
+            if (m_verdict)
+                m_verdict->SetLabel(wxString());
         });
     Bind(wxEVT_CONTEXT_MENU, &CPasswordCheckDlg::OnContextMenu, this);
     GiveDialogHelp(this, help::WindowHelpContext(kDialog), "PasswordManager.txt", kPopupTopics, sizeof(kPopupTopics));
     Fit();
-    if (m_password) m_password->SetFocus();
+    if (m_password)
+        m_password->SetFocus();
     CentreOnParent();
 }
 
 void CPasswordCheckDlg::OnCheck()
 {
-    if (!m_password || !m_verdict) return;
+    if (!m_password || !m_verdict)
+        return;
     const bool match = CheckPasswordHash(m_password->GetValue().ToStdWstring(), m_manager.GetCurrentScheme(),
                                          m_manager.GetHashedValue());
     m_verdict->SetLabel(wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));

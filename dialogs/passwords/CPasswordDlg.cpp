@@ -33,7 +33,8 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent)
     GiveDialogHelp(this, help::WindowHelpContext(kDialog), "PasswordDlg.txt", kPopupTopics, sizeof(kPopupTopics));
     Fit();
     CreateIndicator();
-    if (m_passwordControl) m_passwordControl->SetFocus();
+    if (m_passwordControl)
+        m_passwordControl->SetFocus();
     CentreOnParent();
 }
 
@@ -55,7 +56,8 @@ void CPasswordDlg::CreateIndicator()
     m_indicator = indicator;
     if (placeholder) {
         indicator->SetMinSize(rect.GetSize());
-        if (wxSizer* sizer = placeholder->GetContainingSizer()) sizer->Replace(placeholder, indicator);
+        if (wxSizer* sizer = placeholder->GetContainingSizer())
+            sizer->Replace(placeholder, indicator);
         placeholder->Destroy();
         Layout();
     }
@@ -65,21 +67,26 @@ void CPasswordDlg::CreateIndicator()
 // the indicator looks again (and repaints only on a change).
 void CPasswordDlg::OnIdle(wxIdleEvent& event)
 {
-    if (m_indicator) m_indicator->UpdateLanguage();
+    if (m_indicator)
+        m_indicator->UpdateLanguage();
     event.Skip();
 }
 
 bool CPasswordDlg::TransferDataToWindow()
 {
-    if (m_passwordControl) m_passwordControl->ChangeValue(wxString(m_password));
-    if (m_saveControl) m_saveControl->SetValue(m_savePassword);
+    if (m_passwordControl)
+        m_passwordControl->ChangeValue(wxString(m_password));
+    if (m_saveControl)
+        m_saveControl->SetValue(m_savePassword);
     return wxDialog::TransferDataToWindow();
 }
 
 bool CPasswordDlg::TransferDataFromWindow()
 {
-    if (m_passwordControl) m_password = m_passwordControl->GetValue().ToStdWstring();
-    if (m_saveControl) m_savePassword = m_saveControl->GetValue();
+    if (m_passwordControl)
+        m_password = m_passwordControl->GetValue().ToStdWstring();
+    if (m_saveControl)
+        m_savePassword = m_saveControl->GetValue();
     return wxDialog::TransferDataFromWindow();
 }
 

@@ -38,15 +38,15 @@ constexpr uint32_t kMbIconExclamation = 0x30;
 
 } // namespace
 
-CPasswordManagerDlg::CPasswordManagerDlg(const std::wstring& value, const std::string& displayName,
-                                         wxWindow* parent)
+CPasswordManagerDlg::CPasswordManagerDlg(const std::wstring& value, const std::string& displayName, wxWindow* parent)
 {
     if (!ui::LoadDialogResource(this, parent, kDialog)) {
         wxDialog::Create(parent, wxID_ANY, "Password Manager");
         new wxTextCtrl(this, kPasswordId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
         new wxTextCtrl(this, kConfirmId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
         new wxCheckBox(this, kHashId, wxString());
-        for (int id : kSchemeIds) new wxRadioButton(this, id, wxString());
+        for (int id : kSchemeIds)
+            new wxRadioButton(this, id, wxString());
         new wxCheckBox(this, kExistingId, wxString());
         new wxStaticText(this, kHashedLabelId, wxString());
         new wxTextCtrl(this, kHashedId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
@@ -62,14 +62,19 @@ CPasswordManagerDlg::CPasswordManagerDlg(const std::wstring& value, const std::s
     for (size_t i = 0; i < m_schemes.size(); ++i)
         m_schemes[i] = dynamic_cast<wxRadioButton*>(FindWindow(kSchemeIds[i]));
 
-    if (m_hash) m_hash->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetHashMode(m_hash->GetValue()); });
+    if (m_hash)
+        m_hash->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetHashMode(m_hash->GetValue()); });
     if (m_existing)
         m_existing->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetExistingMode(m_existing->GetValue()); });
-    if (m_password) m_password->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Recompute(); });
+    if (m_password)
+        m_password->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Recompute(); });
     for (wxRadioButton* radio : m_schemes)
-        if (radio) radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Recompute(); });
-    if (m_check) m_check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheck(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+        if (radio)
+            radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Recompute(); });
+    if (m_check)
+        m_check->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheck(); });
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
     Bind(wxEVT_CONTEXT_MENU, &CPasswordManagerDlg::OnContextMenu, this);
 
     Initialise(value, displayName);
@@ -81,23 +86,30 @@ CPasswordManagerDlg::CPasswordManagerDlg(const std::wstring& value, const std::s
 void CPasswordManagerDlg::Initialise(const std::wstring& value, const std::string& displayName)
 {
     SetTitle(GetTitle() + " [" + wxString::FromUTF8(displayName) + "]");
-    if (m_schemes[kSchemeSHA]) m_schemes[kSchemeSHA]->SetValue(true);
+    if (m_schemes[kSchemeSHA])
+        m_schemes[kSchemeSHA]->SetValue(true);
     bool clearValue = false;
     if (!value.empty()) {
         const int scheme = GetPasswordScheme(value);
         if (scheme != kSchemeNone) {
-            if (m_hashed) m_hashed->ChangeValue(wxString(value));
+            if (m_hashed)
+                m_hashed->ChangeValue(wxString(value));
             if (scheme >= kSchemeSHA && scheme <= kSchemeCrypt && m_schemes[scheme])
                 m_schemes[scheme]->SetValue(true);
         } else {
             clearValue = true;
-            if (m_password) m_password->ChangeValue(wxString(value));
-            if (m_confirm) m_confirm->ChangeValue(wxString(value));
+            if (m_password)
+                m_password->ChangeValue(wxString(value));
+            if (m_confirm)
+                m_confirm->ChangeValue(wxString(value));
         }
     }
-    if (m_hash) m_hash->SetValue(true);
-    if (clearValue) Recompute();
-    if (m_password) m_password->SetFocus();
+    if (m_hash)
+        m_hash->SetValue(true);
+    if (clearValue)
+        Recompute();
+    if (m_password)
+        m_password->SetFocus();
 }
 
 wxRadioButton* CPasswordManagerDlg::GetSchemeControl(int scheme) const
@@ -112,16 +124,19 @@ std::wstring CPasswordManagerDlg::GetHashedValue() const
 
 int CPasswordManagerDlg::GetCurrentScheme() const
 {
-    if (m_existing && m_existing->GetValue()) return GetPasswordScheme(GetHashedValue());
+    if (m_existing && m_existing->GetValue())
+        return GetPasswordScheme(GetHashedValue());
     // Tested in the order of the buttons' ids.
     for (int scheme : {kSchemeSHA, kSchemeMD5, kSchemeCrypt, kSchemeSSHA, kSchemeSMD5})
-        if (m_schemes[scheme] && m_schemes[scheme]->GetValue()) return scheme;
+        if (m_schemes[scheme] && m_schemes[scheme]->GetValue())
+            return scheme;
     return kSchemeNone;
 }
 
 void CPasswordManagerDlg::Recompute()
 {
-    if (!m_hashed) return;
+    if (!m_hashed)
+        return;
     std::wstring value;
     if (m_password && !m_password->IsEmpty() && m_hash && m_hash->GetValue())
         value = MakePasswordHash(m_password->GetValue().ToStdWstring(), GetCurrentScheme());
@@ -133,25 +148,34 @@ void CPasswordManagerDlg::SetHashMode(bool on)
     if (on) {
         Recompute();
     } else {
-        if (m_existing) m_existing->SetValue(false);
+        if (m_existing)
+            m_existing->SetValue(false);
         SetExistingMode(false);
-        if (m_hashed) m_hashed->ChangeValue(wxString());
+        if (m_hashed)
+            m_hashed->ChangeValue(wxString());
     }
     for (wxRadioButton* radio : m_schemes)
-        if (radio) radio->Enable(on);
+        if (radio)
+            radio->Enable(on);
     for (wxWindow* window : {static_cast<wxWindow*>(m_hashed), static_cast<wxWindow*>(m_existing),
                              static_cast<wxWindow*>(m_hashedLabel), static_cast<wxWindow*>(m_check)})
-        if (window) window->Enable(on);
+        if (window)
+            window->Enable(on);
 }
 
 void CPasswordManagerDlg::SetExistingMode(bool on)
 {
-    if (m_password) m_password->Enable(!on);
-    if (m_confirm) m_confirm->Enable(!on);
+    if (m_password)
+        m_password->Enable(!on);
+    if (m_confirm)
+        m_confirm->Enable(!on);
     for (wxRadioButton* radio : m_schemes)
-        if (radio) radio->Enable(!on);
-    if (m_hashed) m_hashed->SetEditable(on);
-    if (m_password && !m_password->IsEmpty()) Recompute();
+        if (radio)
+            radio->Enable(!on);
+    if (m_hashed)
+        m_hashed->SetEditable(on);
+    if (m_password && !m_password->IsEmpty())
+        Recompute();
     if (on && m_hashed) {
         m_hashed->SetFocus();
         m_hashed->SelectAll();
@@ -164,12 +188,12 @@ void CPasswordManagerDlg::OnCheck()
     if (scheme == kSchemeNone || scheme == kSchemePrivate) {
         // The program's check message box, through the dialogs the nodes use.
         std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
-        const int answer =
-            dialogs ? dialogs->ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme), std::wstring(), 0,
-                                                   kMbYesNo | kMbIconExclamation)
-                    : ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme), std::wstring(),
-                                          kMbYesNo | kMbIconExclamation, 0, this);
-        if (answer != platform::kIdYes) return;
+        const int answer = dialogs ? dialogs->ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme),
+                                                                  std::wstring(), 0, kMbYesNo | kMbIconExclamation)
+                                   : ShowCheckMessageBox(LoadResourceText(ids::kStrUnknownScheme), std::wstring(),
+                                                         kMbYesNo | kMbIconExclamation, 0, this);
+        if (answer != platform::kIdYes)
+            return;
     }
     CPasswordCheckDlg check(*this, this);
     check.ShowModal();

@@ -15,7 +15,8 @@ namespace {
 
 void SetStatic(wxWindow* dialog, int id, const wxString& text)
 {
-    if (auto* label = dynamic_cast<wxStaticText*>(dialog->FindWindow(id))) label->SetLabel(text);
+    if (auto* label = dynamic_cast<wxStaticText*>(dialog->FindWindow(id)))
+        label->SetLabel(text);
 }
 
 } // namespace
@@ -25,11 +26,13 @@ CPluginInfoDlg::CPluginInfoDlg(const CPluginProxy& plugin, wxWindow* parent)
     if (!ui::LoadDialogResource(this, parent, kIddPluginInfo)) {
         Create(parent, wxID_ANY, "Plugin Information");
         auto* column = new wxBoxSizer(wxVERTICAL);
-        for (int id : {kIdcPluginDescription, kIdcPluginText2, kIdcPluginMail, kIdcPluginExtension, kIdcPluginConverter})
+        for (int id :
+             {kIdcPluginDescription, kIdcPluginText2, kIdcPluginMail, kIdcPluginExtension, kIdcPluginConverter})
             column->Add(new wxStaticText(this, id, wxString()), 0, wxALL, 4);
         column->Add(new wxHyperlinkCtrl(this, kIdcPluginMailLink, "Send mail", "mailto:"), 0, wxALL, 4);
         for (int id : {kIdcPluginNames, kIdcPluginOids})
-            column->Add(new wxListCtrl(this, id, wxDefaultPosition, wxSize(300, 100), wxLC_REPORT), 1, wxALL | wxEXPAND, 4);
+            column->Add(new wxListCtrl(this, id, wxDefaultPosition, wxSize(300, 100), wxLC_REPORT), 1, wxALL | wxEXPAND,
+                        4);
         column->Add(CreateStdDialogButtonSizer(wxOK), 0, wxALL | wxEXPAND, 4);
         SetSizerAndFit(column);
     }
@@ -53,14 +56,17 @@ CPluginInfoDlg::CPluginInfoDlg(const CPluginProxy& plugin, wxWindow* parent)
 void CPluginInfoDlg::FillList(int id, const wxString& heading, const StringList& texts)
 {
     auto* list = dynamic_cast<wxListCtrl*>(FindWindow(id));
-    if (!list) return;
+    if (!list)
+        return;
     list->InsertColumn(0, heading, wxLIST_FORMAT_LEFT, 180);
     long row = 0;
-    for (const std::string& text : texts) list->InsertItem(row++, wxString::FromUTF8(text));
+    for (const std::string& text : texts)
+        list->InsertItem(row++, wxString::FromUTF8(text));
 }
 
 void CPluginInfoDlg::OnMailLink(wxHyperlinkEvent& event)
 {
     // Through the desktop's handler (a recorder in tests), not the toolkit's browser call.
-    if (auto launcher = platform::GetDesktopLauncher()) launcher->OpenUrl(event.GetURL().ToStdString(wxConvUTF8));
+    if (auto launcher = platform::GetDesktopLauncher())
+        launcher->OpenUrl(event.GetURL().ToStdString(wxConvUTF8));
 }

@@ -23,8 +23,12 @@ constexpr int kImageNone = 1;
 
 CPluginLookupPage::CPluginLookupPage(const wxString& heading, const wxString& caption, PluginSupportedTable& supported,
                                      PluginChosenTable& chosen, bool showUnresolvedOnly)
-    : m_heading(heading), m_caption(caption), m_supported(supported), m_chosen(chosen),
-      m_showUnresolvedOnly(showUnresolvedOnly), m_images(16, 16, true)
+    : m_heading(heading),
+      m_caption(caption),
+      m_supported(supported),
+      m_chosen(chosen),
+      m_showUnresolvedOnly(showUnresolvedOnly),
+      m_images(16, 16, true)
 {
 }
 
@@ -38,7 +42,8 @@ bool CPluginLookupPage::OnInitDialog()
     m_information = dynamic_cast<wxButton*>(FindWindow(kIdcPluginInformation));
     m_unresolvedOnly = dynamic_cast<wxCheckBox*>(FindWindow(kIdcPluginUnresolvedOnly));
     auto* heading = dynamic_cast<wxStaticText*>(FindWindow(kIdcPluginKeysHeading));
-    if (!m_keys || !m_information || !m_unresolvedOnly || !heading) return false;
+    if (!m_keys || !m_information || !m_unresolvedOnly || !heading)
+        return false;
 
     for (unsigned id : {kIdbPluginChoice, kIdbPluginNone}) {
         wxBitmap bitmap = ui::LoadBitmapResource("bitmap", id);
@@ -72,12 +77,16 @@ void CPluginLookupPage::FillKeys()
     m_keys->Clear();
     int select = wxNOT_FOUND;
     for (auto it = m_supported.begin(); it != m_supported.end(); it = m_supported.upper_bound(it->first)) {
-        if (m_showUnresolvedOnly && m_chosen.count(it->first)) continue;
+        if (m_showUnresolvedOnly && m_chosen.count(it->first))
+            continue;
         int row = m_keys->Append(wxString::FromUTF8(it->first));
-        if (it->first == previous) select = row;
+        if (it->first == previous)
+            select = row;
     }
-    if (select == wxNOT_FOUND && m_keys->GetCount() > 0) select = 0;
-    if (select != wxNOT_FOUND) m_keys->SetSelection(select);
+    if (select == wxNOT_FOUND && m_keys->GetCount() > 0)
+        select = 0;
+    if (select != wxNOT_FOUND)
+        m_keys->SetSelection(select);
     FillChoices();
 }
 
@@ -98,11 +107,13 @@ void CPluginLookupPage::FillChoices()
         for (auto it = range.first; it != range.second; ++it) {
             std::wstring title = it->second->GetDisplayName();
             for (wchar_t& c : title)
-                if (c == L'\n') c = L' ';
+                if (c == L'\n')
+                    c = L' ';
             row = m_choices->AddItem(title + L"\n" + it->second->GetDescription());
             m_choices->SetItemImage(row, kImagePlugin);
             m_choicePlugins.push_back(it->second);
-            if (it->second == current) select = row;
+            if (it->second == current)
+                select = row;
         }
         m_choices->SetSelection(select);
         m_choices->SelectExclusive(select);
@@ -132,7 +143,8 @@ void CPluginLookupPage::OnChoiceSelected(wxCommandEvent&)
 {
     int row = m_choices->GetSelection();
     std::string key = SelectedKey();
-    if (row != wxNOT_FOUND && !key.empty()) m_chosen[key] = PluginOfChoice(row);
+    if (row != wxNOT_FOUND && !key.empty())
+        m_chosen[key] = PluginOfChoice(row);
     UpdateInformationButton();
 }
 
@@ -145,7 +157,8 @@ void CPluginLookupPage::OnUnresolvedOnly(wxCommandEvent&)
 void CPluginLookupPage::OnInformation(wxCommandEvent&)
 {
     CPluginProxy* plugin = PluginOfChoice(m_choices->GetSelection());
-    if (!plugin) return;
+    if (!plugin)
+        return;
     CPluginInfoDlg dialog(*plugin, this);
     dialog.ShowModal();
 }

@@ -65,5 +65,5 @@ private:
     wxButton* m_information = nullptr;
     wxCheckBox* m_unresolvedOnly = nullptr;
     wxImageList m_images;
-    std::vector<CPluginProxy*> m_choicePlugins;  // by choice row; null for "NONE"
+    std::vector<CPluginProxy*> m_choicePlugins; // by choice row; null for "NONE"
 };

@@ -45,7 +45,8 @@ bool CPluginOptionsSheet::OnInitDialog()
 {
     bool done = CResizableSheet::OnInitDialog();
     wxFont font = ui::CreateDefaultFont(ui::FontWeight::Normal);
-    for (size_t i = 0; i < GetBookCtrl()->GetPageCount(); ++i) ui::SetFontToChildren(GetBookCtrl()->GetPage(i), font);
+    for (size_t i = 0; i < GetBookCtrl()->GetPageCount(); ++i)
+        ui::SetFontToChildren(GetBookCtrl()->GetPage(i), font);
     return done;
 }
 

@@ -28,7 +28,7 @@ constexpr uint32_t kMbIconExclamation = 0x30;
 // Autosuggest, autoappend, and the arrow keys drop the list.
 constexpr uint32_t kCompletionOptions = 0x23;
 
-}  // namespace
+} // namespace
 
 CProfileEditorHostDlg::CProfileEditorHostDlg(CProfileEditorWizard& wizard)
     : CProfileWizardPage(wizard, kDialog),
@@ -263,14 +263,11 @@ void CProfileEditorHostDlg::OnMessage(platform::MessageId id, uintptr_t wParam, 
         if (auto* text = platform::PayloadValue<std::wstring>(payload))
             m_errorText = *text;
         break;
-    case platform::WM_ROOTDSE_ENDED:
-        EndFetch();
-        break;
+    case platform::WM_ROOTDSE_ENDED: EndFetch(); break;
     case platform::WM_DROP_BASE_DN_LIST:
         if (m_baseDN->GetCount() > 0 && IsShownOnScreen())
             m_baseDN->Popup();
         break;
-    default:
-        break;
+    default: break;
     }
 }

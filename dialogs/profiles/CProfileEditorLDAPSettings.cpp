@@ -26,7 +26,7 @@ int ReadLimit(const wxTextCtrl* field)
     return static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(CProfileEditorWizard& wizard)
     : CProfileWizardPage(wizard, kDialog), m_recentFilters(platform::RegRoot::CurrentUser, RecentFiltersKey())

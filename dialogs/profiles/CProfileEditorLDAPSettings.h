@@ -20,7 +20,7 @@ public:
         kIdcTimeLimit = 1032,
         kIdcUseSSL = 1033,
         kIdcConnectNow = 1034,
-        kIdcDerefNever = 1035,  // to kIdcDerefNever + 3: always
+        kIdcDerefNever = 1035, // to kIdcDerefNever + 3: always
         kIdcChaseReferrals = 1039,
         kIdcPasswordHistory = 1040,
         kIdcAdvanced = 1041,

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kCompletionOptions = 0x23;
 
-}  // namespace
+} // namespace
 
 CProfileEditorUserDlg::CProfileEditorUserDlg(CProfileEditorWizard& wizard)
     : CProfileWizardPage(wizard, kDialog), m_recentDNs(platform::RegRoot::CurrentUser, RecentDNsKey())

@@ -47,10 +47,14 @@ CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow
     SetSizerAndFit(sizer);
     CentreOnParent();
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kIdBack);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Next(); }, kIdNext);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(); }, kIdFinish);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kIdBack);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Next(); }, kIdNext);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(); }, kIdFinish);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
 
     SetActivePage(firstPage >= 0 && firstPage < kPageCount ? firstPage : kNamePage);

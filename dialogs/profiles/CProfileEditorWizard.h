@@ -71,7 +71,7 @@ private:
 
     std::unique_ptr<CServerProfile> m_profile;
     wxSimplebook* m_book = nullptr;
-    std::vector<CProfileWizardPage*> m_pages;  // owned by the book
+    std::vector<CProfileWizardPage*> m_pages; // owned by the book
     std::set<int> m_visited;
     wxButton* m_back = nullptr;
     wxButton* m_next = nullptr;

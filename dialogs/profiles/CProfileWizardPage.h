@@ -11,7 +11,7 @@ class CProfileWizardPage : public wxPanel {
 public:
     // What OnWizardNext and OnWizardBack return besides a page index.
     static constexpr int kStay = -1;
-    static constexpr int kNeighbour = -2;  // the next (or previous) page
+    static constexpr int kNeighbour = -2; // the next (or previous) page
 
     CProfileWizardPage(CProfileEditorWizard& wizard, unsigned dialogId);
 

@@ -37,10 +37,12 @@ CSchemaBrowser::CSchemaBrowser(CLDAPSchema* schema)
 
 void CSchemaBrowser::InitImages()
 {
-    if (!m_tree) return;
+    if (!m_tree)
+        return;
     auto images = std::make_unique<wxImageList>(16, 16, true);
     wxBitmap strip = ui::LoadBitmapResource("bitmap", kBitmapImages);
-    if (strip.IsOk()) images->Add(strip, *wxWHITE);
+    if (strip.IsOk())
+        images->Add(strip, *wxWHITE);
     m_tree->AssignImageList(images.release());
 }
 
@@ -49,7 +51,8 @@ wxTreeItemId CSchemaBrowser::AddItem(const wxTreeItemId& parent, const SchemaTre
     wxTreeItemId id = m_tree->AppendItem(parent, wxString(item.text), item.image, item.selectedImage);
     // Selected shows the selected image, expanded or not.
     m_tree->SetItemImage(id, item.selectedImage, wxTreeItemIcon_SelectedExpanded);
-    for (const SchemaTreeItem& child : item.children) AddItem(id, child);
+    for (const SchemaTreeItem& child : item.children)
+        AddItem(id, child);
     return id;
 }
 
@@ -60,7 +63,8 @@ wxTreeItemId CSchemaBrowser::AddGroup(const wxTreeItemId& parent, const std::wst
 
 void CSchemaBrowser::Refresh()
 {
-    if (!m_tree) return;
+    if (!m_tree)
+        return;
     wxBusyCursor wait;
     m_tree->Freeze();
     m_tree->DeleteAllItems();
@@ -101,9 +105,11 @@ void CSchemaBrowser::FillElements()
 
 void CSchemaBrowser::ExpandElement(const wxTreeItemId& item)
 {
-    if (!m_tree || !item.IsOk()) return;
+    if (!m_tree || !item.IsOk())
+        return;
     auto* data = dynamic_cast<CElementData*>(m_tree->GetItemData(item));
-    if (!data) return;
+    if (!data)
+        return;
     for (const SchemaTreeItem& line :
          SchemaElementDetails(*m_content, m_kind, data->GetOID(), m_namesMode, m_yes, m_no))
         AddItem(item, line);

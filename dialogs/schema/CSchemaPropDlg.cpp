@@ -21,7 +21,8 @@ wxString CSchemaPropDlg::GetPageTitle()
 
 bool CSchemaPropDlg::Create(wxWindow* book)
 {
-    if (!ui::LoadPanelResource(this, book, kIddSchemaPage)) return false;
+    if (!ui::LoadPanelResource(this, book, kIddSchemaPage))
+        return false;
     return OnInitDialog();
 }
 
@@ -31,15 +32,18 @@ bool CSchemaPropDlg::OnInitDialog()
     m_kinds = dynamic_cast<wxComboBox*>(FindWindow(kIdcSchemaPageKinds));
     m_tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdcSchemaPageTree));
     m_refresh = FindWindow(kIdcSchemaPageRefresh);
-    if (!m_byOid || !m_kinds || !m_tree || !m_refresh) return false;
+    if (!m_byOid || !m_kinds || !m_tree || !m_refresh)
+        return false;
     InitImages();
     for (int id : {kIdcSchemaPageNote, kIdcSchemaPageLabel})
-        if (wxWindow* label = FindWindow(id)) label->Hide();
+        if (wxWindow* label = FindWindow(id))
+            label->Hide();
 
     const int state = m_schema ? m_schema->GetLoadState() : kSchemaFetchInProgress;
     const bool finished = state != kSchemaFetchInProgress;
     // A refresh already asked for needs no button.
-    if (finished && m_schema->IsDirty()) m_refresh->Hide();
+    if (finished && m_schema->IsDirty())
+        m_refresh->Hide();
     const std::shared_ptr<const CSchemaContent> content =
         m_schema ? m_schema->GetContent() : std::make_shared<const CSchemaContent>();
     for (const SchemaKindChoice& choice : SchemaKindChoices(*content, finished))
@@ -60,7 +64,8 @@ bool CSchemaPropDlg::OnInitDialog()
 void CSchemaPropDlg::OnKindChosen(wxCommandEvent&)
 {
     const int row = m_kinds->GetSelection();
-    if (row < 0) return;
+    if (row < 0)
+        return;
     m_kind = static_cast<int>(reinterpret_cast<intptr_t>(m_kinds->GetClientData(static_cast<unsigned>(row))));
     m_byOid->Enable(m_kind != kBrowseGeneral);
     CSchemaBrowser::Refresh();
@@ -75,6 +80,7 @@ void CSchemaPropDlg::OnByOid(wxCommandEvent&)
 
 void CSchemaPropDlg::OnRefreshSchema(wxCommandEvent&)
 {
-    if (m_schema) m_schema->MarkDirty();
+    if (m_schema)
+        m_schema->MarkDirty();
     m_refresh->Disable();
 }

@@ -17,8 +17,10 @@ int OpenLinesRight(const wxTreeCtrl& tree, const wxTreeItemId& parent)
     wxTreeItemIdValue cookie;
     for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
         wxRect text;
-        if (tree.GetBoundingRect(c, text, true)) right = std::max(right, text.GetRight() + 1);
-        if (tree.IsExpanded(c)) right = std::max(right, OpenLinesRight(tree, c));
+        if (tree.GetBoundingRect(c, text, true))
+            right = std::max(right, text.GetRight() + 1);
+        if (tree.IsExpanded(c))
+            right = std::max(right, OpenLinesRight(tree, c));
     }
     return right;
 }
@@ -36,7 +38,8 @@ bool CSchemaViewerDlg::OnInitDialog()
     m_byOid = dynamic_cast<wxCheckBox*>(FindWindow(kIdcSchemaByOid));
     m_kinds = dynamic_cast<wxListCtrl*>(FindWindow(kIdcSchemaKinds));
     m_tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdcSchemaTree));
-    if (!m_byOid || !m_kinds || !m_tree) return false;
+    if (!m_byOid || !m_kinds || !m_tree)
+        return false;
     InitImages();
 
     m_kinds->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, m_kinds->GetClientSize().x - 2);
@@ -73,7 +76,8 @@ void CSchemaViewerDlg::WidenForOpenLines()
     // A little room after the text, as between the tree's icon and label.
     constexpr int kTextGap = 4;
     const int missing = OpenLinesRight(*m_tree, m_tree->GetRootItem()) + kTextGap - m_tree->GetClientSize().x;
-    if (missing <= 0) return;
+    if (missing <= 0)
+        return;
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetClientArea();
     // The client area, as the template's size is kept: the frame the window
@@ -81,7 +85,8 @@ void CSchemaViewerDlg::WidenForOpenLines()
     const wxSize client = GetClientSize();
     const int frame = GetSize().x - client.x;
     const int width = std::min(client.x + missing, std::max(client.x, area.width - frame));
-    if (width == client.x) return;
+    if (width == client.x)
+        return;
     SetClientSize(width, client.y);
     ArrangeChildren();
 }
@@ -89,7 +94,8 @@ void CSchemaViewerDlg::WidenForOpenLines()
 void CSchemaViewerDlg::OnKindSelected(wxListEvent& event)
 {
     const long row = event.GetIndex();
-    if (row < 0 || row == m_selectedRow) return;
+    if (row < 0 || row == m_selectedRow)
+        return;
     m_selectedRow = row;
     m_kind = static_cast<int>(m_kinds->GetItemData(row));
     m_byOid->Enable(m_kind != kBrowseGeneral);

@@ -94,8 +94,8 @@ bool CSearchDlg::OnInitDialog()
     m_animation->Hide();
     m_subtree->SetValue(true);
     m_filter->ChangeValue(wxString(g_strDefaultSearchFilter));
-    SetTitle(wxString(FormatText(ui::ResourceString(ids::kStrSearchCaption).ToStdWstring(),
-                                 {m_target.host, m_target.port})));
+    SetTitle(wxString(
+        FormatText(ui::ResourceString(ids::kStrSearchCaption).ToStdWstring(), {m_target.host, m_target.port})));
     SetColumnsFromText(std::wstring());
     m_base->ChangeValue(wxString(SearchBaseText(m_target.dn)));
 
@@ -139,8 +139,8 @@ void CSearchDlg::FillDropDowns()
 
 void CSearchDlg::EnableInputs(bool enable)
 {
-    for (wxWindow* input : std::initializer_list<wxWindow*>{FindWindow(wxID_OK), m_base, m_filter, m_attributes,
-                                                           m_oneLevel, m_subtree})
+    for (wxWindow* input :
+         std::initializer_list<wxWindow*>{FindWindow(wxID_OK), m_base, m_filter, m_attributes, m_oneLevel, m_subtree})
         input->Enable(enable);
     FindWindow(kIdcSearchReport)->Enable(enable && HasReport());
     FindWindow(kIdcSearchStop)->Enable(!enable);
@@ -190,8 +190,8 @@ void CSearchDlg::StartSearch()
     m_chosenDN = SearchBaseFromText(request.baseText);
     m_lastAttributes = AttributeNamesToRequest(request.attributeText);
     m_sink = std::make_shared<SearchRowSink>();
-    auto worker = std::make_shared<CSearchDlgThread>(m_target.connection, std::move(request), m_registration.Id(),
-                                                     m_sink);
+    auto worker =
+        std::make_shared<CSearchDlgThread>(m_target.connection, std::move(request), m_registration.Id(), m_sink);
     m_worker = worker;
     // A worker that cannot start has gone by the end of this call, and its
     // end message is on its way.

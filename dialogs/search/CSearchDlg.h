@@ -43,7 +43,7 @@ struct SearchTarget {
     arbldap::LDAPConnectionPtr connection;
     std::wstring host;
     int port = 0;
-    std::wstring dn;  // the node's DN, empty for the root DSE
+    std::wstring dn; // the node's DN, empty for the root DSE
 };
 
 class CSearchDlg : public CResizableDialog, public platform::MessageReceiver {

@@ -30,6 +30,6 @@ protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
-    std::deque<SearchRow> m_rows;  // grows without moving what came before
+    std::deque<SearchRow> m_rows; // grows without moving what came before
     wxDECLARE_DYNAMIC_CLASS(CSearchResultList);
 };

@@ -15,7 +15,8 @@ namespace {
 std::unique_ptr<arbldap::LDAPControlList> CopyOf(const arbldap::LDAPControlList* controls)
 {
     auto copy = std::make_unique<arbldap::LDAPControlList>();
-    if (controls && !controls->IsEmpty()) *copy = *controls;
+    if (controls && !controls->IsEmpty())
+        *copy = *controls;
     return copy;
 }
 } // namespace
@@ -40,7 +41,8 @@ CAdvancedPropertySheet::CAdvancedPropertySheet(const wxString& caption, wxWindow
 
 CAdvancedPropertySheet::~CAdvancedPropertySheet()
 {
-    if (m_holdsStorage) m_profile->SetStorageHeld(m_heldBefore);
+    if (m_holdsStorage)
+        m_profile->SetStorageHeld(m_heldBefore);
 }
 
 void CAdvancedPropertySheet::SetUp(CServerProfile* profile)

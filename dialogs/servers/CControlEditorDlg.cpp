@@ -51,7 +51,10 @@ CControlEditorDlg::CControlEditorDlg(std::unique_ptr<arbldap::LDAPControl>& slot
     CentreOnParent();
 }
 
-int CControlEditorDlg::DoModal() { return ShowModal(); }
+int CControlEditorDlg::DoModal()
+{
+    return ShowModal();
+}
 
 void CControlEditorDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -70,7 +73,8 @@ bool CControlEditorDlg::OnOK()
 {
     CDataExchange dx(this, true);
     DoDataExchange(&dx);
-    if (dx.Failed()) return false;
+    if (dx.Failed())
+        return false;
     const std::string value = m_hexEdit->GetData();
     const bool critical = m_critical == 1;
     if (m_slot)
@@ -82,5 +86,6 @@ bool CControlEditorDlg::OnOK()
 
 void CControlEditorDlg::OnOkButton(wxCommandEvent&)
 {
-    if (OnOK()) EndModal(wxID_OK);
+    if (OnOK())
+        EndModal(wxID_OK);
 }

@@ -23,12 +23,16 @@ using arbldap::LDAPControlList;
 namespace {
 
 // The mnemonic of a button text has no place in a list cell.
-wxString CellText(unsigned id) { return wxStripMenuCodes(ui::ResourceString(id)); }
+wxString CellText(unsigned id)
+{
+    return wxStripMenuCodes(ui::ResourceString(id));
+}
 
 std::wstring ReplaceFirst(std::wstring text, const std::wstring& marker, const std::wstring& by)
 {
     const size_t at = text.find(marker);
-    if (at != std::wstring::npos) text.replace(at, marker.size(), by);
+    if (at != std::wstring::npos)
+        text.replace(at, marker.size(), by);
     return text;
 }
 } // namespace
@@ -38,9 +42,15 @@ CControlsPropertyPage::CControlsPropertyPage(bool serverControls, CServerProfile
 {
 }
 
-CControlsPropertyPage::~CControlsPropertyPage() { m_registration.Reset(); }
+CControlsPropertyPage::~CControlsPropertyPage()
+{
+    m_registration.Reset();
+}
 
-bool CControlsPropertyPage::Create(wxWindow* book) { return CreatePage(book, IDD); }
+bool CControlsPropertyPage::Create(wxWindow* book)
+{
+    return CreatePage(book, IDD);
+}
 
 bool CControlsPropertyPage::OnInitDialog()
 {
@@ -57,9 +67,12 @@ bool CControlsPropertyPage::OnInitDialog()
         column->Add(row, 0, wxALL, 8);
         SetSizer(column);
     }
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kIdcAdd);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); }, kIdcEdit);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, kIdcRemove);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kIdcAdd);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); }, kIdcEdit);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, kIdcRemove);
     m_list->Bind(wxEVT_LIST_ITEM_CHECKED, &CControlsPropertyPage::OnCheckChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_UNCHECKED, &CControlsPropertyPage::OnCheckChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEdit(); });
@@ -74,7 +87,8 @@ bool CControlsPropertyPage::OnInitDialog()
                          static_cast<int>(width * 0.15));
     if (m_serverControls && m_controls && m_controls->IsEmpty()) {
         // The buttons come back when the fetch has ended.
-        if (StartControlsFetch()) EnableControls(false);
+        if (StartControlsFetch())
+            EnableControls(false);
     } else {
         FillRows();
     }
@@ -83,7 +97,8 @@ bool CControlsPropertyPage::OnInitDialog()
 
 bool CControlsPropertyPage::StartControlsFetch()
 {
-    if (!m_profile) return false;
+    if (!m_profile)
+        return false;
     auto fetcher = std::make_shared<CRootDSEFetchThread>(m_profile->GetHostName(), m_profile->GetPort(),
                                                          &m_profile->GetOptions(), GetReceiverId());
     fetcher->SetOption(CRootDSEFetchThread::kSupportedControls, true);
@@ -95,14 +110,17 @@ void CControlsPropertyPage::EnableControls(bool enable)
 {
     for (int id : {static_cast<int>(kIdcList), static_cast<int>(kIdcAdd), static_cast<int>(kIdcEdit),
                    static_cast<int>(kIdcRemove)})
-        if (wxWindow* w = FindWindow(id)) w->Enable(enable);
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(enable);
 }
 
 void CControlsPropertyPage::FillRows()
 {
     m_list->DeleteAllItems();
-    if (!m_controls) return;
-    for (size_t i = 0; i < m_controls->GetCount(); ++i) InsertRow(i);
+    if (!m_controls)
+        return;
+    for (size_t i = 0; i < m_controls->GetCount(); ++i)
+        InsertRow(i);
 }
 
 // Rows and controls stay in the same order: row i shows control i.
@@ -124,11 +142,13 @@ void CControlsPropertyPage::UpdateRow(size_t index)
 
 void CControlsPropertyPage::OnAdd()
 {
-    if (!m_controls) return;
+    if (!m_controls)
+        return;
     std::unique_ptr<LDAPControl> slot;
     CControlEditorDlg editor(slot, this);
     editor.DoModal();
-    if (!slot) return;
+    if (!slot)
+        return;
     const dialogcore::MergeResult merged = dialogcore::MergeControl(*m_controls, *slot);
     if (merged.added) {
         InsertRow(merged.index);
@@ -144,11 +164,13 @@ void CControlsPropertyPage::OnAdd()
 void CControlsPropertyPage::OnEdit()
 {
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (row < 0 || !m_controls || static_cast<size_t>(row) >= m_controls->GetCount()) return;
+    if (row < 0 || !m_controls || static_cast<size_t>(row) >= m_controls->GetCount())
+        return;
     LDAPControl& control = m_controls->GetAt(static_cast<size_t>(row));
     auto slot = std::make_unique<LDAPControl>(control);
     CControlEditorDlg editor(slot, this);
-    if (editor.DoModal() == wxID_OK) control = *slot;
+    if (editor.DoModal() == wxID_OK)
+        control = *slot;
     UpdateRow(static_cast<size_t>(row));
     SetModified();
 }
@@ -156,13 +178,15 @@ void CControlsPropertyPage::OnEdit()
 void CControlsPropertyPage::OnRemove()
 {
     const int count = m_list->GetSelectedItemCount();
-    if (count <= 0 || !m_controls) return;
+    if (count <= 0 || !m_controls)
+        return;
     const std::wstring question =
         ReplaceFirst(LoadResourceText(ids::kStrRemoveControlsQuestion), L"%d", std::to_wstring(count));
     if (platform::ShowMessageBox(question, platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
         return;
     for (long row = m_list->GetItemCount() - 1; row >= 0; --row) {
-        if (!(m_list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED)) continue;
+        if (!(m_list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED))
+            continue;
         m_controls->RemoveAt(static_cast<size_t>(row));
         m_list->DeleteItem(row);
     }
@@ -194,7 +218,8 @@ void CControlsPropertyPage::OnMessage(platform::MessageId id, uintptr_t wParam, 
     switch (id) {
     case platform::WM_ROOTDSE_CONTROLS:
         if (LDAPControlList* received = platform::PayloadValue<LDAPControlList>(payload)) {
-            if (m_controls) *m_controls = *received;
+            if (m_controls)
+                *m_controls = *received;
             FillRows();
         }
         break;
@@ -209,7 +234,7 @@ void CControlsPropertyPage::OnMessage(platform::MessageId id, uintptr_t wParam, 
     case platform::WM_ROOTDSE_ENDED:
         m_fetching = false;
         EnableControls(true);
-        SetModified();  // so that Apply stores what was fetched
+        SetModified(); // so that Apply stores what was fetched
         break;
     default: break;
     }

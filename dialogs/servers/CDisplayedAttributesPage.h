@@ -16,10 +16,17 @@ class CDisplayedAttributesPage : public CPropertyPage {
 public:
     enum {
         IDD = 322,
-        kIdcAllAttributes = 1130, kIdcListedAttributes = 1131, kIdcAttributeList = 1192,
-        kIdcAddAttribute = 1040, kIdcRemoveAttribute = 1041,
-        kIdcHideOperational = 1132, kIdcShowOperational = 1133, kIdcExtraOperational = 1123,
-        kIdcExtraList = 1193, kIdcAddExtra = 1042, kIdcRemoveExtra = 1043,
+        kIdcAllAttributes = 1130,
+        kIdcListedAttributes = 1131,
+        kIdcAttributeList = 1192,
+        kIdcAddAttribute = 1040,
+        kIdcRemoveAttribute = 1041,
+        kIdcHideOperational = 1132,
+        kIdcShowOperational = 1133,
+        kIdcExtraOperational = 1123,
+        kIdcExtraList = 1193,
+        kIdcAddExtra = 1042,
+        kIdcRemoveExtra = 1043,
     };
 
     explicit CDisplayedAttributesPage(CServerProfile* profile);
@@ -50,7 +57,7 @@ private:
 
     CServerProfile* m_profile;
     int m_attributeMode = 0;
-    int m_operationalMode = -1;  // chosen when the page opens
+    int m_operationalMode = -1; // chosen when the page opens
     int m_extraOperational = 0;
     StringList m_keptAttributes;
     StringList m_keptExtra;

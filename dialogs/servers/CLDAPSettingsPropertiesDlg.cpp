@@ -54,8 +54,7 @@ bool CLDAPSettingsPropertiesDlg::OnInitDialog()
     m_useSSL->SetValue(options.GetUseSSL());
     m_passwordHistory->SetValue(m_node->IsPasswordHistoryEnabled() != 0);
     RefPtr<CLDAPSchema> schema = m_node->GetSchema();
-    m_passwordHistory->Show(schema && schema->GetLoadState() != 0 &&
-                            schema->GetServerKind() == kNetscapeServerKind);
+    m_passwordHistory->Show(schema && schema->GetLoadState() != 0 && schema->GetServerKind() == kNetscapeServerKind);
 
     for (wxTextCtrl* edit : {m_timeLimit, m_sizeLimit, m_filter})
         edit->Bind(wxEVT_TEXT, &CLDAPSettingsPropertiesDlg::OnChanged, this);

@@ -69,7 +69,7 @@ private:
     CServerProfile* m_profile;
     wxTextCtrl* m_dnEdit = nullptr;
     wxListCtrl* m_list = nullptr;
-    CWaitDlg* m_wait = nullptr;  // a child window of the page
+    CWaitDlg* m_wait = nullptr; // a child window of the page
     bool m_reading = false;
     bool m_timedOut = false;
     std::weak_ptr<CServerMonitorThread> m_worker;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr unsigned kDialogTemplate = 333;  // the box's resource id, as help knows it
+constexpr unsigned kDialogTemplate = 333; // the box's resource id, as help knows it
 
 wxArtID IconArt(uint32_t kind)
 {
@@ -58,7 +58,8 @@ int CCheckMessageBox::DoModal()
 {
     const int position = ReadRememberedAnswer(m_confirmation);
     // A remembered answer stands only for a button this box has.
-    if (position > 0 && ResultForButton(m_buttonSet, position) != 0) return ResultForButton(m_buttonSet, position);
+    if (position > 0 && ResultForButton(m_buttonSet, position) != 0)
+        return ResultForButton(m_buttonSet, position);
     m_result = 0;
     const int modal = ShowModal();
     return m_result != 0 ? m_result : (modal == wxID_CANCEL ? kIdCancel : modal);
@@ -85,11 +86,13 @@ void CCheckMessageBox::Build(wxWindow* parent)
         wxClientDC dc(message);
         dc.SetFont(message->GetFont());
         wxStringTokenizer lines(wxString(m_text), "\n", wxTOKEN_RET_EMPTY_ALL);
-        while (lines.HasMoreTokens()) fullWidth = std::max(fullWidth, dc.GetTextExtent(lines.GetNextToken()).GetWidth());
+        while (lines.HasMoreTokens())
+            fullWidth = std::max(fullWidth, dc.GetTextExtent(lines.GetNextToken()).GetWidth());
     }
     const int screenWidth = wxGetDisplaySize().GetWidth();
     const int limited = LimitedTextWidth(fullWidth, screenWidth);
-    if (limited < fullWidth) message->Wrap(limited);
+    if (limited < fullWidth)
+        message->Wrap(limited);
     const wxSize textSize = message->GetBestSize();
 
     m_check = new wxCheckBox(this, kIdcCheck, wxString(LoadResourceText(ids::kStrDoNotAskAgain)));
@@ -144,20 +147,25 @@ void CCheckMessageBox::Build(wxWindow* parent)
 void CCheckMessageBox::OnButton(int position)
 {
     m_result = ResultForButton(m_buttonSet, position);
-    if (m_check && m_check->GetValue()) RememberAnswer(m_confirmation, position);
-    if (IsModal()) EndModal(m_result);
+    if (m_check && m_check->GetValue())
+        RememberAnswer(m_confirmation, position);
+    if (IsModal())
+        EndModal(m_result);
 }
 
 void CCheckMessageBox::OnShow(wxShowEvent& event)
 {
     event.Skip();
-    if (!event.IsShown()) return;
-    if (m_defaultControl) m_defaultControl->SetFocus();
+    if (!event.IsShown())
+        return;
+    if (m_defaultControl)
+        m_defaultControl->SetFocus();
     wxBell();
 }
 
 void CCheckMessageBox::OnClose(wxCloseEvent&)
 {
     m_result = kIdCancel;
-    if (IsModal()) EndModal(kIdCancel);
+    if (IsModal())
+        EndModal(kIdCancel);
 }

@@ -30,7 +30,8 @@ bool CWaitDlg::Create()
     Bind(wxEVT_SHOW, &CWaitDlg::OnShow, this);
     Bind(wxEVT_BUTTON, &CWaitDlg::OnCancel, this, wxID_CANCEL);
     BindDrag(this);
-    if (m_textControl) BindDrag(m_textControl);
+    if (m_textControl)
+        BindDrag(m_textControl);
     Fit();
     return true;
 }
@@ -53,7 +54,8 @@ void CWaitDlg::CentreOverOwner()
 void CWaitDlg::OnClose(wxCloseEvent& event)
 {
     if (!m_mayClose) {
-        if (event.CanVeto()) event.Veto();
+        if (event.CanVeto())
+            event.Veto();
         return;
     }
     if (IsModal())
@@ -64,7 +66,8 @@ void CWaitDlg::OnClose(wxCloseEvent& event)
 
 void CWaitDlg::OnShow(wxShowEvent& event)
 {
-    if (event.IsShown()) CentreOverOwner();
+    if (event.IsShown())
+        CentreOverOwner();
     event.Skip();
 }
 
@@ -84,19 +87,22 @@ void CWaitDlg::OnDragStart(wxMouseEvent& event)
     auto* window = static_cast<wxWindow*>(event.GetEventObject());
     m_dragWindow = window;
     m_dragOffset = window->ClientToScreen(event.GetPosition()) - GetPosition();
-    if (!window->HasCapture()) window->CaptureMouse();
+    if (!window->HasCapture())
+        window->CaptureMouse();
 }
 
 void CWaitDlg::OnDragMove(wxMouseEvent& event)
 {
     auto* window = static_cast<wxWindow*>(event.GetEventObject());
-    if (window != m_dragWindow || !event.LeftIsDown()) return;
+    if (window != m_dragWindow || !event.LeftIsDown())
+        return;
     Move(window->ClientToScreen(event.GetPosition()) - m_dragOffset);
 }
 
 void CWaitDlg::OnDragEnd(wxMouseEvent&)
 {
-    if (m_dragWindow && m_dragWindow->HasCapture()) m_dragWindow->ReleaseMouse();
+    if (m_dragWindow && m_dragWindow->HasCapture())
+        m_dragWindow->ReleaseMouse();
     m_dragWindow = nullptr;
 }
 

@@ -27,7 +27,7 @@ void OnUiThread(F&& f)
     }
 }
 
-}  // namespace
+} // namespace
 
 // The link from a window to its object. Cut by whichever goes first: the
 // object (possibly on a worker, when the toolkit is already ending) or the
@@ -102,8 +102,10 @@ public:
             return false;
         m_name = GetName();
         SetEscapeId(kHideId);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnStop); }, kStopId);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnHide); }, kHideId);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnStop); }, kStopId);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CProgressDlg::OnHide); }, kHideId);
         Bind(wxEVT_CLOSE_WINDOW, &Window::OnClose, this);
         return true;
     }

@@ -7,7 +7,8 @@ namespace msi {
 int Table::ColumnIndex(const std::string& column) const
 {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name == column) return static_cast<int>(i);
+        if (columns[i].name == column)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -23,9 +24,11 @@ Table& Database::AddTable(const std::string& name, std::vector<Column> columns)
 void Database::Insert(const std::string& table, std::vector<Value> row)
 {
     auto it = tables_.find(table);
-    if (it == tables_.end()) throw std::invalid_argument("no table " + table);
+    if (it == tables_.end())
+        throw std::invalid_argument("no table " + table);
     const auto& columns = it->second.columns;
-    if (row.size() != columns.size()) throw std::invalid_argument("wrong column count for " + table);
+    if (row.size() != columns.size())
+        throw std::invalid_argument("wrong column count for " + table);
     for (size_t i = 0; i < row.size(); ++i) {
         Value::Kind want = columns[i].type == ColumnType::Text      ? Value::Kind::Text
                            : columns[i].type == ColumnType::Integer ? Value::Kind::Integer

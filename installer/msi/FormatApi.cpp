@@ -13,9 +13,11 @@ namespace {
 
 bool AllDigits(const std::string& s)
 {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     for (char c : s)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
@@ -43,7 +45,8 @@ std::string Format(const Session* session, const Record& record)
             out.push_back(name[1]);
         } else if (AllDigits(name)) {
             unsigned long field = std::stoul(name.substr(0, 6));
-            if (field <= record.Count()) out += record.Get(static_cast<unsigned>(field)).AsText();
+            if (field <= record.Count())
+                out += record.Get(static_cast<unsigned>(field)).AsText();
         } else if (!name.empty() && session) {
             out += session->Property(name);
         } else if (name.empty()) {
@@ -62,10 +65,12 @@ extern "C" UINT MsiFormatRecordA(MSIHANDLE hInstall, MSIHANDLE hRecord, char* sz
     const Session* session = nullptr;
     if (hInstall) {
         auto s = Find<SessionObject>(hInstall);
-        if (!s) return ERROR_INVALID_HANDLE;
+        if (!s)
+            return ERROR_INVALID_HANDLE;
         session = s->session;
     }
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec) return ERROR_INVALID_HANDLE;
+    if (!rec)
+        return ERROR_INVALID_HANDLE;
     return CopyOut(Format(session, rec->record), szResultBuf, pcchResultBuf);
 }

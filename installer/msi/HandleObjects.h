@@ -23,7 +23,7 @@ struct DatabaseObject : HandleObject {
 };
 
 struct ViewObject : HandleObject {
-    std::shared_ptr<Database> database;  // keeps the tables alive
+    std::shared_ptr<Database> database; // keeps the tables alive
     View view;
 };
 

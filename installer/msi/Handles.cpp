@@ -30,7 +30,8 @@ MSIHANDLE AddHandle(std::shared_ptr<HandleObject> object)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     HandleTable& t = Handles();
-    while (t.next == 0 || t.entries.count(t.next)) ++t.next;
+    while (t.next == 0 || t.entries.count(t.next))
+        ++t.next;
     MSIHANDLE h = t.next++;
     t.entries[h] = std::move(object);
     return h;
@@ -55,7 +56,8 @@ size_t OpenHandleCount()
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     size_t n = 0;
     for (const auto& [h, object] : Handles().entries)
-        if (!dynamic_cast<SessionObject*>(object.get())) ++n;
+        if (!dynamic_cast<SessionObject*>(object.get()))
+            ++n;
     return n;
 }
 
@@ -63,6 +65,7 @@ size_t OpenHandleCount()
 
 extern "C" UINT MsiCloseHandle(MSIHANDLE hAny)
 {
-    if (hAny == 0) return ERROR_SUCCESS;
+    if (hAny == 0)
+        return ERROR_SUCCESS;
     return msi::CloseHandle(hAny) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

@@ -25,9 +25,9 @@ public:
 };
 
 enum class OpenMode {
-    CreateAlways,  // write, emptied or made
-    OpenExisting,  // read
-    Append,        // write at the end, made when missing
+    CreateAlways, // write, emptied or made
+    OpenExisting, // read
+    Append,       // write at the end, made when missing
 };
 
 struct LocalTime {

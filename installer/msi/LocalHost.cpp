@@ -22,8 +22,10 @@ public:
         auto p = static_cast<const char*>(data);
         while (size) {
             ssize_t n = ::write(fd_, p, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             p += n;
             size -= static_cast<size_t>(n);
         }
@@ -36,9 +38,12 @@ public:
         *got = 0;
         while (*got < size) {
             ssize_t n = ::read(fd_, p + *got, size - *got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
             *got += static_cast<size_t>(n);
         }
         return true;
@@ -52,7 +57,8 @@ std::string DefaultTemp()
 {
     const char* dir = std::getenv("TMPDIR");
     std::string t = dir && *dir ? dir : "/tmp";
-    if (t.back() != '/') t += '/';
+    if (t.back() != '/')
+        t += '/';
     return t;
 }
 
@@ -69,7 +75,8 @@ std::string LocalHost::NativePath(const std::string& path)
 {
     std::string out = path;
     for (char& c : out)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return out;
 }
 
@@ -85,21 +92,21 @@ std::unique_ptr<HostFile> LocalHost::OpenFile(const std::string& path, OpenMode 
 {
     std::string native = NativePath(path);
     int fd = -1;
-    if (created) *created = false;
+    if (created)
+        *created = false;
     switch (mode) {
-    case OpenMode::CreateAlways:
-        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        break;
-    case OpenMode::OpenExisting:
-        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-        break;
+    case OpenMode::CreateAlways: fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); break;
+    case OpenMode::OpenExisting: fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC); break;
     case OpenMode::Append:
         fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 && created) *created = true;
-        if (fd < 0 && errno == EEXIST) fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0 && created)
+            *created = true;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         break;
     }
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     return std::make_unique<FdFile>(fd);
 }
 
@@ -109,7 +116,8 @@ std::unique_ptr<HostFile> LocalHost::CreateTempFile(const std::string& folder, c
     std::string name = folder + prefix + "XXXXXX" + suffix;
     std::string native = NativePath(name);
     int fd = ::mkstemps(&native[0], static_cast<int>(suffix.size()));
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // The unique part, written back into the installer's form of the name.
     name.replace(folder.size() + prefix.size(), 6, native.substr(native.size() - suffix.size() - 6, 6));
@@ -121,13 +129,16 @@ std::vector<std::string> LocalHost::ListFolder(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(NativePath(folder).c_str());
-    if (!dir) return names;
+    if (!dir)
+        return names;
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         std::string full = NativePath(folder) + "/" + name;
         struct stat st;
-        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
     }
     ::closedir(dir);
     return names;
@@ -154,7 +165,8 @@ std::vector<std::string> LocalHost::DeletesAtReboot() const
 bool LocalHost::RemoveFolder(const std::string& path)
 {
     std::string native = NativePath(path);
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
     return ::rmdir(native.c_str()) == 0;
 }
 

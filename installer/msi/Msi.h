@@ -69,8 +69,7 @@ UINT MsiSetPropertyA(MSIHANDLE hInstall, const char* szName, const char* szValue
 BOOL MsiGetMode(MSIHANDLE hInstall, MSIRUNMODE eRunMode);
 UINT MsiSetMode(MSIHANDLE hInstall, MSIRUNMODE eRunMode, BOOL fState);
 UINT MsiDoActionA(MSIHANDLE hInstall, const char* szAction);
-UINT MsiGetFeatureStateA(MSIHANDLE hInstall, const char* szFeature, INSTALLSTATE* piInstalled,
-                         INSTALLSTATE* piAction);
+UINT MsiGetFeatureStateA(MSIHANDLE hInstall, const char* szFeature, INSTALLSTATE* piInstalled, INSTALLSTATE* piAction);
 UINT MsiGetTargetPathW(MSIHANDLE hInstall, const wchar_t* szFolder, wchar_t* szPathBuf, DWORD* pcchPathBuf);
 // [name] is the property, [n] field n of the record; field 0 is the template.
 UINT MsiFormatRecordA(MSIHANDLE hInstall, MSIHANDLE hRecord, char* szResultBuf, DWORD* pcchResultBuf);

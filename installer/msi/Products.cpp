@@ -12,7 +12,8 @@ namespace {
 
 bool SameCode(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -23,10 +24,12 @@ bool SameCode(const std::string& a, const std::string& b)
 
 bool IsBracedGuid(const char* text)
 {
-    if (!text || std::strlen(text) != 38 || text[0] != '{' || text[37] != '}') return false;
+    if (!text || std::strlen(text) != 38 || text[0] != '{' || text[37] != '}')
+        return false;
     for (int i = 1; i < 37; ++i) {
         bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
-        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
     }
     return true;
 }
@@ -48,9 +51,11 @@ UINT Products::Info(const std::string& productCode, const std::string& property,
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     for (const auto& p : products_) {
-        if (!SameCode(p.code, productCode)) continue;
+        if (!SameCode(p.code, productCode))
+            continue;
         auto it = p.info.find(property);
-        if (it == p.info.end()) return ERROR_UNKNOWN_PROPERTY;
+        if (it == p.info.end())
+            return ERROR_UNKNOWN_PROPERTY;
         *value = it->second;
         return ERROR_SUCCESS;
     }
@@ -62,16 +67,17 @@ std::vector<std::string> Products::Related(const std::string& upgradeCode) const
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     std::vector<std::string> out;
     for (const auto& p : products_)
-        if (!p.upgradeCode.empty() && SameCode(p.upgradeCode, upgradeCode)) out.push_back(p.code);
+        if (!p.upgradeCode.empty() && SameCode(p.upgradeCode, upgradeCode))
+            out.push_back(p.code);
     return out;
 }
 
 } // namespace msi
 
-extern "C" UINT MsiGetProductInfoA(const char* szProduct, const char* szProperty, char* lpValueBuf,
-                                   DWORD* pcchValueBuf)
+extern "C" UINT MsiGetProductInfoA(const char* szProduct, const char* szProperty, char* lpValueBuf, DWORD* pcchValueBuf)
 {
-    if (!msi::IsBracedGuid(szProduct) || !szProperty) return ERROR_INVALID_PARAMETER;
+    if (!msi::IsBracedGuid(szProduct) || !szProperty)
+        return ERROR_INVALID_PARAMETER;
     std::string value;
     UINT r = msi::Machine::Get().GetProducts().Info(szProduct, szProperty, &value);
     return r == ERROR_SUCCESS ? msi::CopyOut(value, lpValueBuf, pcchValueBuf) : r;
@@ -80,9 +86,11 @@ extern "C" UINT MsiGetProductInfoA(const char* szProduct, const char* szProperty
 extern "C" UINT MsiEnumRelatedProductsA(const char* lpUpgradeCode, DWORD dwReserved, DWORD iProductIndex,
                                         char* lpProductBuf)
 {
-    if (dwReserved != 0 || !msi::IsBracedGuid(lpUpgradeCode) || !lpProductBuf) return ERROR_INVALID_PARAMETER;
+    if (dwReserved != 0 || !msi::IsBracedGuid(lpUpgradeCode) || !lpProductBuf)
+        return ERROR_INVALID_PARAMETER;
     auto related = msi::Machine::Get().GetProducts().Related(lpUpgradeCode);
-    if (iProductIndex >= related.size()) return ERROR_NO_MORE_ITEMS;
+    if (iProductIndex >= related.size())
+        return ERROR_NO_MORE_ITEMS;
     const std::string& code = related[iProductIndex];
     std::memcpy(lpProductBuf, code.c_str(), std::min<size_t>(code.size(), 38) + 1);
     lpProductBuf[38] = 0;

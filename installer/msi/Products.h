@@ -13,8 +13,7 @@ namespace msi {
 
 class Products {
 public:
-    void Add(const std::string& productCode, const std::string& upgradeCode,
-             std::map<std::string, std::string> info);
+    void Add(const std::string& productCode, const std::string& upgradeCode, std::map<std::string, std::string> info);
     void Clear();
 
     // ERROR_SUCCESS, ERROR_UNKNOWN_PRODUCT or ERROR_UNKNOWN_PROPERTY.

@@ -21,7 +21,7 @@ struct Condition {
 };
 
 struct Query {
-    std::vector<std::string> columns;  // empty for *
+    std::vector<std::string> columns; // empty for *
     std::string table;
     std::vector<Condition> conditions;
 };
@@ -48,7 +48,7 @@ private:
     std::vector<int> columns_;
     std::vector<int> conditionColumns_;
     std::vector<Condition> conditions_;
-    std::vector<Value> bound_;  // one per condition
+    std::vector<Value> bound_; // one per condition
     bool executed_ = false;
     size_t next_ = 0;
 };

@@ -20,7 +20,8 @@ size_t Record::Remaining(unsigned field) const
 size_t Record::Read(unsigned field, unsigned char* out, size_t size)
 {
     size_t n = std::min(size, Remaining(field));
-    if (n) std::memcpy(out, fields_[field].Data().data() + readPos_[field], n);
+    if (n)
+        std::memcpy(out, fields_[field].Data().data() + readPos_[field], n);
     readPos_[field] += n;
     return n;
 }

@@ -13,8 +13,10 @@ std::vector<std::string> SplitPath(const std::string& path)
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
     return parts;
@@ -36,7 +38,8 @@ std::string RegistryStore::Fold(const std::string& name)
 {
     std::string out = name;
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -45,7 +48,8 @@ void RegistryStore::Clear()
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     hives_.clear();
     open_.clear();
-    for (uintptr_t h = 0x80000000u; h <= 0x80000003u; ++h) hives_[h];
+    for (uintptr_t h = 0x80000000u; h <= 0x80000003u; ++h)
+        hives_[h];
 }
 
 RegistryStore::Key* RegistryStore::Resolve(HKEY root, const std::string& path, bool create, bool* created)
@@ -53,9 +57,11 @@ RegistryStore::Key* RegistryStore::Resolve(HKEY root, const std::string& path, b
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     uintptr_t h = reinterpret_cast<uintptr_t>(root);
     Key* key = IsHive(h) ? &hives_[h] : OpenKey(root);
-    if (created) *created = false;
+    if (created)
+        *created = false;
     for (const auto& part : SplitPath(path)) {
-        if (!key) return nullptr;
+        if (!key)
+            return nullptr;
         auto& slot = key->keys[Fold(part)];
         if (!slot) {
             if (!create) {
@@ -64,7 +70,8 @@ RegistryStore::Key* RegistryStore::Resolve(HKEY root, const std::string& path, b
             }
             slot = std::make_unique<Key>();
             slot->name = part;
-            if (created) *created = true;
+            if (created)
+                *created = true;
         }
         key = slot.get();
     }
@@ -76,7 +83,8 @@ void RegistryStore::SetValue(HKEY hive, const std::string& path, const std::stri
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Key* key = Resolve(hive, path, true);
-    if (key) key->values[Fold(name)] = Value{name, type, std::move(data)};
+    if (key)
+        key->values[Fold(name)] = Value{name, type, std::move(data)};
 }
 
 void RegistryStore::SetString(HKEY hive, const std::string& path, const std::string& name, const std::string& text,
@@ -101,7 +109,8 @@ const RegistryStore::Value* RegistryStore::FindValue(HKEY hive, const std::strin
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Key* key = Resolve(hive, path, false);
-    if (!key) return nullptr;
+    if (!key)
+        return nullptr;
     auto it = key->values.find(Fold(name));
     return it == key->values.end() ? nullptr : &it->second;
 }
@@ -110,9 +119,11 @@ std::optional<std::string> RegistryStore::GetString(HKEY hive, const std::string
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     const Value* v = FindValue(hive, path, name);
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     std::string text(v->data.begin(), v->data.end());
-    if (!text.empty() && text.back() == 0) text.pop_back();
+    if (!text.empty() && text.back() == 0)
+        text.pop_back();
     return text;
 }
 
@@ -121,7 +132,8 @@ std::vector<std::string> RegistryStore::ValueNames(HKEY hive, const std::string&
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     std::vector<std::string> names;
     if (Key* key = Resolve(hive, path, false))
-        for (const auto& [folded, v] : key->values) names.push_back(v.name);
+        for (const auto& [folded, v] : key->values)
+            names.push_back(v.name);
     return names;
 }
 
@@ -138,12 +150,15 @@ RegistryStore::Key* RegistryStore::OpenKey(HKEY handle, REGSAM* access)
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     uintptr_t h = reinterpret_cast<uintptr_t>(handle);
     if (IsHive(h)) {
-        if (access) *access = KEY_ALL_ACCESS;
+        if (access)
+            *access = KEY_ALL_ACCESS;
         return &hives_[h];
     }
     auto it = open_.find(h);
-    if (it == open_.end()) return nullptr;
-    if (access) *access = it->second.access;
+    if (it == open_.end())
+        return nullptr;
+    if (access)
+        *access = it->second.access;
     return it->second.key;
 }
 

@@ -22,7 +22,7 @@ public:
     };
     struct Key {
         std::string name;
-        std::map<std::string, std::unique_ptr<Key>> keys;  // by folded name
+        std::map<std::string, std::unique_ptr<Key>> keys; // by folded name
         std::map<std::string, Value> values;              // by folded name
     };
 

@@ -14,8 +14,10 @@ Session::~Session()
 void Session::SetProperty(const std::string& name, const std::string& value)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
-    if (value.empty()) properties_.erase(name);
-    else properties_[name] = value;
+    if (value.empty())
+        properties_.erase(name);
+    else
+        properties_[name] = value;
 }
 
 std::string Session::Property(const std::string& name) const
@@ -54,7 +56,8 @@ bool Session::FeatureState(const std::string& feature, INSTALLSTATE* installed, 
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto it = features_.find(feature);
-    if (it == features_.end()) return false;
+    if (it == features_.end())
+        return false;
     *installed = it->second.first;
     *action = it->second.second;
     return true;
@@ -70,7 +73,8 @@ bool Session::TargetPath(const std::string& directory, std::wstring* path) const
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto it = targetPaths_.find(directory);
-    if (it == targetPaths_.end()) return false;
+    if (it == targetPaths_.end())
+        return false;
     *path = it->second;
     return true;
 }
@@ -78,7 +82,8 @@ bool Session::TargetPath(const std::string& directory, std::wstring* path) const
 Database& Session::CreateDatabase()
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
-    if (!database_) database_ = std::make_shared<Database>();
+    if (!database_)
+        database_ = std::make_shared<Database>();
     return *database_;
 }
 

@@ -25,8 +25,10 @@ UINT MsiGetPropertyA(MSIHANDLE hInstall, const char* szName, char* szValueBuf, D
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
-    if (!szName) return ERROR_INVALID_PARAMETER;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    if (!szName)
+        return ERROR_INVALID_PARAMETER;
     return CopyOut(s->Property(szName), szValueBuf, pcchValueBuf);
 }
 
@@ -34,8 +36,10 @@ UINT MsiSetPropertyA(MSIHANDLE hInstall, const char* szName, const char* szValue
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
-    if (!szName || !*szName) return ERROR_INVALID_PARAMETER;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    if (!szName || !*szName)
+        return ERROR_INVALID_PARAMETER;
     s->SetProperty(szName, szValue ? szValue : "");
     return ERROR_SUCCESS;
 }
@@ -51,9 +55,11 @@ UINT MsiSetMode(MSIHANDLE hInstall, MSIRUNMODE eRunMode, BOOL fState)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
     // Only the reboot modes can be set by an action.
-    if (eRunMode != MSIRUNMODE_REBOOTATEND && eRunMode != MSIRUNMODE_REBOOTNOW) return ERROR_ACCESS_DENIED;
+    if (eRunMode != MSIRUNMODE_REBOOTATEND && eRunMode != MSIRUNMODE_REBOOTNOW)
+        return ERROR_ACCESS_DENIED;
     s->SetMode(eRunMode, fState != FALSE);
     return ERROR_SUCCESS;
 }
@@ -62,18 +68,21 @@ UINT MsiDoActionA(MSIHANDLE hInstall, const char* szAction)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
-    if (!szAction) return ERROR_INVALID_PARAMETER;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    if (!szAction)
+        return ERROR_INVALID_PARAMETER;
     return s->DoAction(szAction);
 }
 
-UINT MsiGetFeatureStateA(MSIHANDLE hInstall, const char* szFeature, INSTALLSTATE* piInstalled,
-                         INSTALLSTATE* piAction)
+UINT MsiGetFeatureStateA(MSIHANDLE hInstall, const char* szFeature, INSTALLSTATE* piInstalled, INSTALLSTATE* piAction)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
-    if (!szFeature || !piInstalled || !piAction) return ERROR_INVALID_PARAMETER;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    if (!szFeature || !piInstalled || !piAction)
+        return ERROR_INVALID_PARAMETER;
     return s->FeatureState(szFeature, piInstalled, piAction) ? ERROR_SUCCESS : ERROR_UNKNOWN_FEATURE;
 }
 
@@ -81,16 +90,20 @@ UINT MsiGetTargetPathW(MSIHANDLE hInstall, const wchar_t* szFolder, wchar_t* szP
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
-    if (!s) return ERROR_INVALID_HANDLE;
-    if (!szFolder) return ERROR_INVALID_PARAMETER;
+    if (!s)
+        return ERROR_INVALID_HANDLE;
+    if (!szFolder)
+        return ERROR_INVALID_PARAMETER;
     // Directory keys are identifiers: plain ASCII.
     std::string key;
     for (const wchar_t* p = szFolder; *p; ++p) {
-        if (*p > 0x7f) return ERROR_DIRECTORY;
+        if (*p > 0x7f)
+            return ERROR_DIRECTORY;
         key.push_back(static_cast<char>(*p));
     }
     std::wstring path;
-    if (!s->TargetPath(key, &path)) return ERROR_DIRECTORY;
+    if (!s->TargetPath(key, &path))
+        return ERROR_DIRECTORY;
     return CopyOut(path, szPathBuf, pcchPathBuf);
 }
 
@@ -99,7 +112,8 @@ MSIHANDLE MsiGetActiveDatabase(MSIHANDLE hInstall)
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     Session* s = SessionOf(hInstall);
     // Deferred actions have no database.
-    if (!s || !s->GetDatabase() || s->Mode(MSIRUNMODE_SCHEDULED)) return 0;
+    if (!s || !s->GetDatabase() || s->Mode(MSIRUNMODE_SCHEDULED))
+        return 0;
     return AddHandle(std::make_shared<DatabaseObject>(s->GetDatabase()));
 }
 

@@ -6,10 +6,12 @@ namespace {
 template <class Char>
 UINT Copy(const std::basic_string<Char>& text, Char* buffer, DWORD* count)
 {
-    if (!count) return buffer ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    if (!count)
+        return buffer ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
     DWORD room = *count;
     *count = static_cast<DWORD>(text.size());
-    if (!buffer) return ERROR_SUCCESS;
+    if (!buffer)
+        return ERROR_SUCCESS;
     if (room <= text.size()) {
         if (room) {
             text.copy(buffer, room - 1);

@@ -31,18 +31,24 @@ std::string Value::AsText() const
 
 int Value::AsInteger() const
 {
-    if (kind_ == Kind::Integer) return number_;
-    if (kind_ != Kind::Text || text_.empty()) return MSI_NULL_INTEGER;
+    if (kind_ == Kind::Integer)
+        return number_;
+    if (kind_ != Kind::Text || text_.empty())
+        return MSI_NULL_INTEGER;
     size_t i = 0;
     bool negative = text_[0] == '-';
-    if (negative || text_[0] == '+') i = 1;
-    if (i == text_.size()) return MSI_NULL_INTEGER;
+    if (negative || text_[0] == '+')
+        i = 1;
+    if (i == text_.size())
+        return MSI_NULL_INTEGER;
     long long n = 0;
     for (; i < text_.size(); ++i) {
         char c = text_[i];
-        if (c < '0' || c > '9') return MSI_NULL_INTEGER;
+        if (c < '0' || c > '9')
+            return MSI_NULL_INTEGER;
         n = n * 10 + (c - '0');
-        if (n > INT_MAX) return MSI_NULL_INTEGER;
+        if (n > INT_MAX)
+            return MSI_NULL_INTEGER;
     }
     return static_cast<int>(negative ? -n : n);
 }

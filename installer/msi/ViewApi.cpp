@@ -11,14 +11,18 @@ UINT MsiDatabaseOpenViewA(MSIHANDLE hDatabase, const char* szQuery, MSIHANDLE* p
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto db = Find<DatabaseObject>(hDatabase);
-    if (!db) return ERROR_INVALID_HANDLE;
-    if (!szQuery || !phView) return ERROR_INVALID_PARAMETER;
+    if (!db)
+        return ERROR_INVALID_HANDLE;
+    if (!szQuery || !phView)
+        return ERROR_INVALID_PARAMETER;
     Query query;
     auto view = std::make_shared<ViewObject>();
     view->database = db->database;
     UINT r = ParseQuery(szQuery, &query);
-    if (r == ERROR_SUCCESS) r = View::Open(*db->database, query, &view->view);
-    if (r != ERROR_SUCCESS) return r;
+    if (r == ERROR_SUCCESS)
+        r = View::Open(*db->database, query, &view->view);
+    if (r != ERROR_SUCCESS)
+        return r;
     *phView = AddHandle(view);
     return ERROR_SUCCESS;
 }
@@ -27,11 +31,13 @@ UINT MsiViewExecute(MSIHANDLE hView, MSIHANDLE hRecord)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto view = Find<ViewObject>(hView);
-    if (!view) return ERROR_INVALID_HANDLE;
+    if (!view)
+        return ERROR_INVALID_HANDLE;
     std::shared_ptr<RecordObject> params;
     if (hRecord) {
         params = Find<RecordObject>(hRecord);
-        if (!params) return ERROR_INVALID_HANDLE;
+        if (!params)
+            return ERROR_INVALID_HANDLE;
     }
     return view->view.Execute(params ? &params->record : nullptr);
 }
@@ -40,11 +46,14 @@ UINT MsiViewFetch(MSIHANDLE hView, MSIHANDLE* phRecord)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto view = Find<ViewObject>(hView);
-    if (!view) return ERROR_INVALID_HANDLE;
-    if (!phRecord) return ERROR_INVALID_PARAMETER;
+    if (!view)
+        return ERROR_INVALID_HANDLE;
+    if (!phRecord)
+        return ERROR_INVALID_PARAMETER;
     Record row(0);
     UINT r = view->view.Fetch(&row);
-    if (r == ERROR_SUCCESS) *phRecord = AddHandle(std::make_shared<RecordObject>(std::move(row)));
+    if (r == ERROR_SUCCESS)
+        *phRecord = AddHandle(std::make_shared<RecordObject>(std::move(row)));
     return r;
 }
 
@@ -52,14 +61,16 @@ UINT MsiViewClose(MSIHANDLE hView)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto view = Find<ViewObject>(hView);
-    if (!view) return ERROR_INVALID_HANDLE;
+    if (!view)
+        return ERROR_INVALID_HANDLE;
     view->view.Close();
     return ERROR_SUCCESS;
 }
 
 MSIHANDLE MsiCreateRecord(UINT cParams)
 {
-    if (cParams > 65535) return 0;
+    if (cParams > 65535)
+        return 0;
     return AddHandle(std::make_shared<RecordObject>(Record(cParams)));
 }
 
@@ -81,7 +92,8 @@ int MsiRecordGetInteger(MSIHANDLE hRecord, UINT iField)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec || !rec->record.Has(iField)) return MSI_NULL_INTEGER;
+    if (!rec || !rec->record.Has(iField))
+        return MSI_NULL_INTEGER;
     return rec->record.Get(iField).AsInteger();
 }
 
@@ -89,8 +101,10 @@ UINT MsiRecordSetInteger(MSIHANDLE hRecord, UINT iField, int iValue)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec) return ERROR_INVALID_HANDLE;
-    if (!rec->record.Has(iField)) return ERROR_INVALID_PARAMETER;
+    if (!rec)
+        return ERROR_INVALID_HANDLE;
+    if (!rec->record.Has(iField))
+        return ERROR_INVALID_PARAMETER;
     rec->record.Set(iField, iValue == MSI_NULL_INTEGER ? Value() : Value(iValue));
     return ERROR_SUCCESS;
 }
@@ -99,10 +113,13 @@ UINT MsiRecordGetStringA(MSIHANDLE hRecord, UINT iField, char* szValueBuf, DWORD
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec) return ERROR_INVALID_HANDLE;
-    if (!rec->record.Has(iField)) return CopyOut(std::string(), szValueBuf, pcchValueBuf);
+    if (!rec)
+        return ERROR_INVALID_HANDLE;
+    if (!rec->record.Has(iField))
+        return CopyOut(std::string(), szValueBuf, pcchValueBuf);
     const Value& v = rec->record.Get(iField);
-    if (v.kind() == Value::Kind::Stream) return ERROR_INVALID_DATATYPE;
+    if (v.kind() == Value::Kind::Stream)
+        return ERROR_INVALID_DATATYPE;
     return CopyOut(v.AsText(), szValueBuf, pcchValueBuf);
 }
 
@@ -110,8 +127,10 @@ UINT MsiRecordSetStringA(MSIHANDLE hRecord, UINT iField, const char* szValue)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec) return ERROR_INVALID_HANDLE;
-    if (!rec->record.Has(iField)) return ERROR_INVALID_PARAMETER;
+    if (!rec)
+        return ERROR_INVALID_HANDLE;
+    if (!rec->record.Has(iField))
+        return ERROR_INVALID_PARAMETER;
     rec->record.Set(iField, szValue && *szValue ? Value(szValue) : Value());
     return ERROR_SUCCESS;
 }
@@ -120,16 +139,19 @@ UINT MsiRecordReadStream(MSIHANDLE hRecord, UINT iField, char* szDataBuf, DWORD*
 {
     std::lock_guard<std::recursive_mutex> lock(LayerMutex());
     auto rec = Find<RecordObject>(hRecord);
-    if (!rec) return ERROR_INVALID_HANDLE;
-    if (!pcbDataBuf || !rec->record.Has(iField)) return ERROR_INVALID_PARAMETER;
+    if (!rec)
+        return ERROR_INVALID_HANDLE;
+    if (!pcbDataBuf || !rec->record.Has(iField))
+        return ERROR_INVALID_PARAMETER;
     const Value& v = rec->record.Get(iField);
-    if (v.kind() != Value::Kind::Stream && !v.IsNull()) return ERROR_INVALID_DATATYPE;
+    if (v.kind() != Value::Kind::Stream && !v.IsNull())
+        return ERROR_INVALID_DATATYPE;
     if (!szDataBuf) {
         *pcbDataBuf = static_cast<DWORD>(rec->record.Remaining(iField));
         return ERROR_SUCCESS;
     }
-    *pcbDataBuf = static_cast<DWORD>(
-        rec->record.Read(iField, reinterpret_cast<unsigned char*>(szDataBuf), *pcbDataBuf));
+    *pcbDataBuf =
+        static_cast<DWORD>(rec->record.Read(iField, reinterpret_cast<unsigned char*>(szDataBuf), *pcbDataBuf));
     return ERROR_SUCCESS;
 }
 

@@ -17,10 +17,13 @@ const char kBinaryQuery[] = "SELECT `Data` FROM `Binary` WHERE `Name` = ?";
 bool FetchBinary(MSIHANDLE hInstall, const std::string& name, MsiHandle* view, MsiHandle* record)
 {
     MsiHandle db(MsiGetActiveDatabase(hInstall));
-    if (!db || MsiDatabaseOpenViewA(db, kBinaryQuery, view->Put()) != ERROR_SUCCESS) return false;
+    if (!db || MsiDatabaseOpenViewA(db, kBinaryQuery, view->Put()) != ERROR_SUCCESS)
+        return false;
     MsiHandle params(MsiCreateRecord(1));
-    if (MsiRecordSetStringA(params, 1, name.c_str()) != ERROR_SUCCESS) return false;
-    if (MsiViewExecute(*view, params) != ERROR_SUCCESS) return false;
+    if (MsiRecordSetStringA(params, 1, name.c_str()) != ERROR_SUCCESS)
+        return false;
+    if (MsiViewExecute(*view, params) != ERROR_SUCCESS)
+        return false;
     return MsiViewFetch(*view, record->Put()) == ERROR_SUCCESS;
 }
 
@@ -41,9 +44,12 @@ bool CopyStream(MSIHANDLE record, msi::HostFile& file)
     char buffer[1024];
     for (;;) {
         DWORD count = sizeof buffer;
-        if (MsiRecordReadStream(record, 1, buffer, &count) != ERROR_SUCCESS) return false;
-        if (count && !file.Write(buffer, count)) return false;
-        if (count < sizeof buffer) return true;
+        if (MsiRecordReadStream(record, 1, buffer, &count) != ERROR_SUCCESS)
+            return false;
+        if (count && !file.Write(buffer, count))
+            return false;
+        if (count < sizeof buffer)
+            return true;
     }
 }
 
@@ -53,30 +59,36 @@ bool BinaryHasRecord(MSIHANDLE hInstall, const std::string& name)
 {
     MsiHandle view, record;
     bool found = FetchBinary(hInstall, name, &view, &record);
-    if (view) MsiViewClose(view);
+    if (view)
+        MsiViewClose(view);
     return found;
 }
 
 UINT RunStoredSetup(MSIHANDLE hInstall, const std::string& name, bool mdac)
 {
     MsiHandle view, record;
-    if (!FetchBinary(hInstall, name, &view, &record)) return ERROR_SUCCESS;
+    if (!FetchBinary(hInstall, name, &view, &record))
+        return ERROR_SUCCESS;
 
     msi::Host& host = TheHost();
     const std::string folder = host.TempFolder();
     std::string path;
     auto file = folder.empty() ? nullptr : host.CreateTempFile(folder, "OVM", ".EXE", &path);
-    if (!file) return ERROR_SUCCESS;
+    if (!file)
+        return ERROR_SUCCESS;
     TempFile temp(host, path);
     bool copied = CopyStream(record, *file);
     file.reset();
     MsiViewClose(view);
     // A program cut short is not run.
-    if (!copied) return ERROR_SUCCESS;
+    if (!copied)
+        return ERROR_SUCCESS;
 
     std::string command = "\"" + temp.Path() + "\" /r:n /q:a";
-    if (mdac) command += " /c:\"setup.exe /qnt\"";
-    if (!host.RunAndWait(command)) return ERROR_SUCCESS;
+    if (mdac)
+        command += " /c:\"setup.exe /qnt\"";
+    if (!host.RunAndWait(command))
+        return ERROR_SUCCESS;
 
     std::string suppress;
     if (!GetProperty(hInstall, "OlvaneMDACSuppressReboot", 255, &suppress) || ToLong(suppress) == 0)

@@ -22,9 +22,8 @@ using msi::CatalogValue;
 const char kAppsLong[] = "SELECT AppID,Name,Feature_,Options,Authentication,Activation,ShutdownAfter,RunForever,"
                          "SecurityEnabled,Identity,Password FROM OlvaneComPlusApp";
 const char kAppsShort[] = "SELECT AppID,Name,Feature_,Options FROM OlvaneComPlusApp";
-const char kComponentsLong[] =
-    "SELECT `CLSID`,`File_DLL`,`File_TypeLib`,`Description`,`Transaction`,`SecurityEnabled` "
-    "FROM `OlvaneComPlusComponent` WHERE `Feature_`=? AND `ApplicationID`=?";
+const char kComponentsLong[] = "SELECT `CLSID`,`File_DLL`,`File_TypeLib`,`Description`,`Transaction`,`SecurityEnabled` "
+                               "FROM `OlvaneComPlusComponent` WHERE `Feature_`=? AND `ApplicationID`=?";
 const char kComponentsShort[] = "SELECT `CLSID`,`File_DLL`,`File_TypeLib`,`Description` "
                                 "FROM `OlvaneComPlusComponent` WHERE `Feature_`=? AND `ApplicationID`=?";
 
@@ -47,32 +46,37 @@ public:
     void Application(MSIHANDLE row, bool longForm)
     {
         int options = MsiRecordGetInteger(row, 4);
-        if (options != MSI_NULL_INTEGER && (options & kSkipRow)) return;
+        if (options != MSI_NULL_INTEGER && (options & kSkipRow))
+            return;
         std::string appId, name, feature;
         if (!setrune::GetFieldText(row, 1, 256, &appId) || !setrune::GetFieldText(row, 2, 256, &name) ||
             !setrune::GetFieldText(row, 3, 256, &feature))
             return;
         INSTALLSTATE installed, action;
-        if (MsiGetFeatureStateA(hInstall_, feature.c_str(), &installed, &action) != ERROR_SUCCESS) return;
+        if (MsiGetFeatureStateA(hInstall_, feature.c_str(), &installed, &action) != ERROR_SUCCESS)
+            return;
         if (action == INSTALLSTATE_ABSENT) {
             Remove(appId);
         } else if (action == INSTALLSTATE_LOCAL || action == INSTALLSTATE_DEFAULT) {
             Remove(appId);
             CatalogValue key;
             // Components go only into an application that now exists.
-            if (Create(row, longForm, appId, name, &key)) Components(key, feature, appId);
+            if (Create(row, longForm, appId, name, &key))
+                Components(key, feature, appId);
         }
     }
 
 private:
     void Remove(const std::string& appId)
     {
-        if (!packages_.Populate()) return;
+        if (!packages_.Populate())
+            return;
         const std::wstring id = setrune::Widen(appId);
         for (long i = 0; i < packages_.Count(); ++i) {
             msi::CatalogObject* app = packages_.Item(i);
             if (app && TextValueIs(app, L"ID", id)) {
-                if (packages_.Remove(i)) packages_.SaveChanges();
+                if (packages_.Remove(i))
+                    packages_.SaveChanges();
                 return;
             }
         }
@@ -90,9 +94,11 @@ private:
     {
         for (int attempt = 1; attempt <= 3; ++attempt) {
             // Drops what a failed save left behind.
-            if (!packages_.Populate()) return false;
+            if (!packages_.Populate())
+                return false;
             msi::CatalogObject* app = packages_.Add();
-            if (!app) continue;
+            if (!app)
+                continue;
             app->SetValue(L"Name", CatalogValue::Text(setrune::Widen(name)));
             app->SetValue(L"ID", CatalogValue::Text(setrune::Widen(appId)));
             if (longForm && attempt <= 2) {
@@ -107,7 +113,8 @@ private:
                 }
             }
             *key = app->Key();
-            if (packages_.SaveChanges()) return true;
+            if (packages_.SaveChanges())
+                return true;
         }
         return false;
     }
@@ -115,18 +122,23 @@ private:
     void Components(const CatalogValue& appKey, const std::string& feature, const std::string& appId)
     {
         auto components = packages_.GetCollection(L"ComponentsInPackage", appKey);
-        if (!components || !components->Populate()) return;
+        if (!components || !components->Populate())
+            return;
         auto util = components->GetUtilInterface();
-        if (!util) return;
+        if (!util)
+            return;
 
         setrune::MsiHandle view, params(MsiCreateRecord(2));
         MsiRecordSetStringA(params, 1, feature.c_str());
         MsiRecordSetStringA(params, 2, appId.c_str());
         bool longForm = MsiDatabaseOpenViewA(db_, kComponentsLong, view.Put()) == ERROR_SUCCESS;
-        if (!longForm && MsiDatabaseOpenViewA(db_, kComponentsShort, view.Put()) != ERROR_SUCCESS) return;
-        if (MsiViewExecute(view, params) != ERROR_SUCCESS) return;
+        if (!longForm && MsiDatabaseOpenViewA(db_, kComponentsShort, view.Put()) != ERROR_SUCCESS)
+            return;
+        if (MsiViewExecute(view, params) != ERROR_SUCCESS)
+            return;
         setrune::MsiHandle row;
-        while (MsiViewFetch(view, row.Put()) == ERROR_SUCCESS) Component(*components, *util, row, longForm);
+        while (MsiViewFetch(view, row.Put()) == ERROR_SUCCESS)
+            Component(*components, *util, row, longForm);
         MsiViewClose(view);
     }
 
@@ -144,11 +156,13 @@ private:
                 return;
             installedDlls_.push_back(dll);
         }
-        if (!components.Populate()) return;
+        if (!components.Populate())
+            return;
         const std::wstring id = setrune::Widen(clsid);
         for (long i = 0; i < components.Count(); ++i) {
             msi::CatalogObject* component = components.Item(i);
-            if (!component || !TextValueIs(component, L"CLSID", id)) continue;
+            if (!component || !TextValueIs(component, L"CLSID", id))
+                continue;
             SetFormatted(component, L"Description", row, 4);
             if (longForm) {
                 SetFormatted(component, L"Transaction", row, 5);
@@ -163,7 +177,8 @@ private:
     bool Installed(const std::string& dll) const
     {
         for (const auto& done : installedDlls_)
-            if (setrune::EqualIgnoringCase(done, dll)) return true;
+            if (setrune::EqualIgnoringCase(done, dll))
+                return true;
         return false;
     }
 
@@ -177,7 +192,8 @@ public:
     explicit OleScope(msi::Host& host) : host_(host), ok_(host.InitializeOle()) {}
     ~OleScope()
     {
-        if (ok_) host_.UninitializeOle();
+        if (ok_)
+            host_.UninitializeOle();
     }
     bool Ok() const { return ok_; }
 
@@ -191,24 +207,30 @@ private:
 SETRUNE_ACTION OlvaneRegComPlus(MSIHANDLE hInstall)
 {
     // Like every action, nothing to do deferred and no failure reported.
-    if (setrune::IsDeferred(hInstall)) return ERROR_SUCCESS;
+    if (setrune::IsDeferred(hInstall))
+        return ERROR_SUCCESS;
     setrune::MsiHandle db(MsiGetActiveDatabase(hInstall));
-    if (!db) return ERROR_SUCCESS;
+    if (!db)
+        return ERROR_SUCCESS;
     msi::Host& host = setrune::TheHost();
     OleScope ole(host);
-    if (!ole.Ok()) return ERROR_SUCCESS;
+    if (!ole.Ok())
+        return ERROR_SUCCESS;
 
     setrune::MsiHandle apps;
     bool longForm = MsiDatabaseOpenViewA(db, kAppsLong, apps.Put()) == ERROR_SUCCESS;
-    if (!longForm && MsiDatabaseOpenViewA(db, kAppsShort, apps.Put()) != ERROR_SUCCESS) return ERROR_SUCCESS;
-    if (MsiViewExecute(apps, 0) != ERROR_SUCCESS) return ERROR_SUCCESS;
+    if (!longForm && MsiDatabaseOpenViewA(db, kAppsShort, apps.Put()) != ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    if (MsiViewExecute(apps, 0) != ERROR_SUCCESS)
+        return ERROR_SUCCESS;
 
     std::unique_ptr<msi::Catalog> catalog = host.CreateCatalog();
     std::unique_ptr<msi::CatalogCollection> packages = catalog ? catalog->GetCollection(L"Packages") : nullptr;
     if (packages) {
         Registration registration(hInstall, db, *packages);
         setrune::MsiHandle row;
-        while (MsiViewFetch(apps, row.Put()) == ERROR_SUCCESS) registration.Application(row, longForm);
+        while (MsiViewFetch(apps, row.Put()) == ERROR_SUCCESS)
+            registration.Application(row, longForm);
     }
     MsiViewClose(apps);
     return ERROR_SUCCESS;

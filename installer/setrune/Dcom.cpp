@@ -11,11 +11,14 @@
 
 SETRUNE_ACTION InstallDCOM(MSIHANDLE hInstall)
 {
-    if (setrune::IsDeferred(hInstall)) return ERROR_SUCCESS;
+    if (setrune::IsDeferred(hInstall))
+        return ERROR_SUCCESS;
     std::string version9x;
-    if (!setrune::GetProperty(hInstall, "Version9X", 256, &version9x)) return ERROR_SUCCESS;
+    if (!setrune::GetProperty(hInstall, "Version9X", 256, &version9x))
+        return ERROR_SUCCESS;
     long windows = setrune::ToLong(version9x);
-    if (windows < 400 || windows > 409) return ERROR_SUCCESS;
+    if (windows < 400 || windows > 409)
+        return ERROR_SUCCESS;
 
     setrune::RegKey key;
     std::string value, installed = "0,0,0,0";

@@ -14,8 +14,7 @@ bool LookUp(MSIHANDLE db, const char* query, const std::string& key, std::vector
 {
     MsiHandle view, params(MsiCreateRecord(1)), record;
     if (MsiDatabaseOpenViewA(db, query, view.Put()) != ERROR_SUCCESS ||
-        MsiRecordSetStringA(params, 1, key.c_str()) != ERROR_SUCCESS ||
-        MsiViewExecute(view, params) != ERROR_SUCCESS)
+        MsiRecordSetStringA(params, 1, key.c_str()) != ERROR_SUCCESS || MsiViewExecute(view, params) != ERROR_SUCCESS)
         return false;
     bool found = MsiViewFetch(view, record.Put()) == ERROR_SUCCESS;
     for (UINT i = 1; found && i <= columns->size(); ++i)
@@ -37,10 +36,12 @@ bool InstalledFilePath(MSIHANDLE hInstall, MSIHANDLE db, const std::string& file
     DWORD count = 0;
     wchar_t empty = 0;
     UINT r = MsiGetTargetPathW(hInstall, directory.c_str(), &empty, &count);
-    if (r != ERROR_MORE_DATA && r != ERROR_SUCCESS) return false;
+    if (r != ERROR_MORE_DATA && r != ERROR_SUCCESS)
+        return false;
     std::vector<wchar_t> folder(count + 1, 0);
     count = static_cast<DWORD>(folder.size());
-    if (MsiGetTargetPathW(hInstall, directory.c_str(), folder.data(), &count) != ERROR_SUCCESS) return false;
+    if (MsiGetTargetPathW(hInstall, directory.c_str(), folder.data(), &count) != ERROR_SUCCESS)
+        return false;
 
     const std::string& fileName = file[1];
     std::string name = fileName;
@@ -49,7 +50,8 @@ bool InstalledFilePath(MSIHANDLE hInstall, MSIHANDLE db, const std::string& file
         name = MsiGetMode(hInstall, MSIRUNMODE_TARGETSHORTNAMES) ? fileName.substr(0, bar) : fileName.substr(bar + 1);
 
     *path = std::wstring(folder.data(), count);
-    if (path->empty() || path->back() != L'\\') *path += L'\\';
+    if (path->empty() || path->back() != L'\\')
+        *path += L'\\';
     *path += Widen(name);
     return true;
 }

@@ -31,18 +31,22 @@ const char* const kSetups[] = {
 
 void SetInstallProperties(MSIHANDLE hInstall, const char* value)
 {
-    for (const char* name : kInstallProperties) MsiSetPropertyA(hInstall, name, value);
+    for (const char* name : kInstallProperties)
+        MsiSetPropertyA(hInstall, name, value);
 }
 
 } // namespace
 
 SETRUNE_ACTION DetectMDAC(MSIHANDLE hInstall)
 {
-    if (setrune::IsDeferred(hInstall)) return ERROR_SUCCESS;
+    if (setrune::IsDeferred(hInstall))
+        return ERROR_SUCCESS;
     SetInstallProperties(hInstall, "");
     std::string common;
-    if (!setrune::CommonFilesDir(260, &common)) return ERROR_SUCCESS;
-    if (common.empty() || common.back() != '\\') common += '\\';
+    if (!setrune::CommonFilesDir(260, &common))
+        return ERROR_SUCCESS;
+    if (common.empty() || common.back() != '\\')
+        common += '\\';
     const std::string dll = common + "System\\ADO\\msado15.dll";
     SetInstallProperties(hInstall, "1");
 
@@ -52,8 +56,10 @@ SETRUNE_ACTION DetectMDAC(MSIHANDLE hInstall)
         return ERROR_SUCCESS;
 
     std::vector<long> required = {2, 50, 4403, 9};
-    if (setrune::BinaryHasRecord(hInstall, kSetups[2])) required = {2, 61, 7326, 0};
-    else if (setrune::BinaryHasRecord(hInstall, kSetups[3])) required = {2, 70, 7713, 0};
+    if (setrune::BinaryHasRecord(hInstall, kSetups[2]))
+        required = {2, 61, 7326, 0};
+    else if (setrune::BinaryHasRecord(hInstall, kSetups[3]))
+        required = {2, 70, 7713, 0};
     if (setrune::CompareParts({installed.begin(), installed.end()}, required) >= 0)
         SetInstallProperties(hInstall, "");
     return ERROR_SUCCESS;
@@ -61,13 +67,15 @@ SETRUNE_ACTION DetectMDAC(MSIHANDLE hInstall)
 
 SETRUNE_ACTION InstallMDAC(MSIHANDLE hInstall)
 {
-    if (setrune::IsDeferred(hInstall)) return ERROR_SUCCESS;
+    if (setrune::IsDeferred(hInstall))
+        return ERROR_SUCCESS;
     std::string flag;
     if (!setrune::GetProperty(hInstall, kInstallProperties[0], 260, &flag) || flag.empty() || flag[0] != '1')
         return ERROR_SUCCESS;
     for (const char* setup : kSetups) {
         UINT r = setrune::RunStoredSetup(hInstall, setup, true);
-        if (r != ERROR_SUCCESS) return r;
+        if (r != ERROR_SUCCESS)
+            return r;
     }
     return ERROR_SUCCESS;
 }

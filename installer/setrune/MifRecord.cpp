@@ -22,10 +22,12 @@ std::string MifRecord::Get(size_t field) const
 std::string MifRecordPath(const std::string& productCode)
 {
     std::string folder = TheHost().TempFolder();
-    if (folder.empty()) folder = "C:\\";
+    if (folder.empty())
+        folder = "C:\\";
     std::string name = productCode;
     for (char& c : name)
-        if (c == '-' || c == '{' || c == '}') c = '_';
+        if (c == '-' || c == '{' || c == '}')
+            c = '_';
     return JoinPath(folder, name + ".TMP");
 }
 
@@ -33,10 +35,12 @@ bool WriteMifRecord(const std::string& path, const MifRecord& record)
 {
     msi::Host& host = TheHost();
     auto file = host.OpenFile(path, msi::OpenMode::CreateAlways);
-    if (!file) return false;
+    if (!file)
+        return false;
     bool written = file->Write(record.fields, MifRecord::kSize);
     file.reset();
-    if (!written) host.DeleteFile(path);
+    if (!written)
+        host.DeleteFile(path);
     return written;
 }
 

@@ -85,8 +85,8 @@ std::string MifText(const MifRecord& record, const std::string& status, const st
     char time[64];
     std::snprintf(time, sizeof time, "%02d/%02d/%02d %d:%02d", now.month, now.day, now.year % 100, now.hour,
                   now.minute);
-    const std::string values[8] = {record.Get(1), record.Get(2), record.Get(3), record.Get(4),
-                                   "Installation", time,         status,        description};
+    const std::string values[8] = {record.Get(1),  record.Get(2), record.Get(3), record.Get(4),
+                                   "Installation", time,          status,        description};
     std::string out;
     for (const char* line : kTemplate) {
         // One pass over the template line: a value that holds a placeholder

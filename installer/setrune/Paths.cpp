@@ -8,7 +8,8 @@ namespace setrune {
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/')
+        return folder + name;
     return folder + "\\" + name;
 }
 
@@ -30,7 +31,8 @@ bool MatchesPattern(const std::string& name, const std::string& pattern)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 

@@ -6,7 +6,8 @@ std::string BareProductCode(const std::string& productCode)
 {
     std::string out;
     for (char c : productCode)
-        if (c != '{' && c != '}' && c != '-') out.push_back(c);
+        if (c != '{' && c != '}' && c != '-')
+            out.push_back(c);
     return out;
 }
 
@@ -18,7 +19,8 @@ std::string PackProductCode(const std::string& productCode)
                                     17, 16, 19, 18, 21, 20, 23, 22, 25, 24, 27, 26, 29, 28, 31, 30};
     std::string key;
     for (int source : kSource) {
-        if (static_cast<size_t>(source) >= digits.size()) break;
+        if (static_cast<size_t>(source) >= digits.size())
+            break;
         key.push_back(digits[source]);
     }
     return key;

@@ -12,7 +12,8 @@ bool GetProperty(MSIHANDLE hInstall, const char* name, size_t size, std::string*
 {
     std::vector<char> buffer(size, 0);
     DWORD count = static_cast<DWORD>(size);
-    if (MsiGetPropertyA(hInstall, name, buffer.data(), &count) != ERROR_SUCCESS) return false;
+    if (MsiGetPropertyA(hInstall, name, buffer.data(), &count) != ERROR_SUCCESS)
+        return false;
     value->assign(buffer.data(), count);
     return true;
 }
@@ -26,7 +27,8 @@ bool GetWholeProperty(MSIHANDLE hInstall, const char* name, std::string* value)
         value->clear();
         return true;
     }
-    if (r != ERROR_MORE_DATA) return false;
+    if (r != ERROR_MORE_DATA)
+        return false;
     return GetProperty(hInstall, name, static_cast<size_t>(count) + 1, value);
 }
 
@@ -42,7 +44,8 @@ bool GetFieldText(MSIHANDLE record, UINT field, size_t size, std::string* value)
 {
     std::vector<char> buffer(size, 0);
     DWORD count = static_cast<DWORD>(size);
-    if (MsiRecordGetStringA(record, field, buffer.data(), &count) != ERROR_SUCCESS) return false;
+    if (MsiRecordGetStringA(record, field, buffer.data(), &count) != ERROR_SUCCESS)
+        return false;
     value->assign(buffer.data(), count);
     return true;
 }
@@ -50,10 +53,12 @@ bool GetFieldText(MSIHANDLE record, UINT field, size_t size, std::string* value)
 bool FormatText(MSIHANDLE hInstall, const std::string& text, size_t size, std::string* value)
 {
     MsiHandle record(MsiCreateRecord(0));
-    if (!record || MsiRecordSetStringA(record, 0, text.c_str()) != ERROR_SUCCESS) return false;
+    if (!record || MsiRecordSetStringA(record, 0, text.c_str()) != ERROR_SUCCESS)
+        return false;
     std::vector<char> buffer(size, 0);
     DWORD count = static_cast<DWORD>(size);
-    if (MsiFormatRecordA(hInstall, record, buffer.data(), &count) != ERROR_SUCCESS) return false;
+    if (MsiFormatRecordA(hInstall, record, buffer.data(), &count) != ERROR_SUCCESS)
+        return false;
     value->assign(buffer.data(), count);
     return true;
 }

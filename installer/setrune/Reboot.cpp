@@ -11,7 +11,8 @@ namespace setrune {
 UINT RequestReboot(MSIHANDLE hInstall)
 {
     std::string suppress;
-    if (GetProperty(hInstall, "OLVANEREBOOT", 260, &suppress) && !suppress.empty()) return ERROR_SUCCESS;
+    if (GetProperty(hInstall, "OLVANEREBOOT", 260, &suppress) && !suppress.empty())
+        return ERROR_SUCCESS;
     MsiDoActionA(hInstall, "ForceReboot");
     MsiSetMode(hInstall, MSIRUNMODE_REBOOTNOW, TRUE);
     return ERROR_INSTALL_SUSPEND;

@@ -6,33 +6,40 @@ namespace setrune {
 
 RegKey::~RegKey()
 {
-    if (key_) RegCloseKey(key_);
+    if (key_)
+        RegCloseKey(key_);
 }
 
 bool RegKey::Open(HKEY root, const std::string& path, REGSAM access)
 {
-    if (key_) RegCloseKey(key_);
+    if (key_)
+        RegCloseKey(key_);
     key_ = nullptr;
     return RegOpenKeyExA(root, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
 }
 
 bool RegKey::Create(HKEY root, const std::string& path, REGSAM access)
 {
-    if (key_) RegCloseKey(key_);
+    if (key_)
+        RegCloseKey(key_);
     key_ = nullptr;
     return RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key_, nullptr) == ERROR_SUCCESS;
 }
 
 bool RegKey::QueryText(const char* name, size_t size, std::string* value, bool onlySz) const
 {
-    if (!key_) return false;
+    if (!key_)
+        return false;
     std::vector<unsigned char> buffer(size, 0);
     DWORD type = REG_NONE, count = static_cast<DWORD>(size);
-    if (RegQueryValueExA(key_, name, nullptr, &type, buffer.data(), &count) != ERROR_SUCCESS) return false;
-    if (type != REG_SZ && (onlySz || type != REG_EXPAND_SZ)) return false;
+    if (RegQueryValueExA(key_, name, nullptr, &type, buffer.data(), &count) != ERROR_SUCCESS)
+        return false;
+    if (type != REG_SZ && (onlySz || type != REG_EXPAND_SZ))
+        return false;
     // Up to the first zero: the stored value need not carry one.
     size_t n = 0;
-    while (n < count && buffer[n]) ++n;
+    while (n < count && buffer[n])
+        ++n;
     value->assign(reinterpret_cast<const char*>(buffer.data()), n);
     return true;
 }

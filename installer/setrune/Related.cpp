@@ -13,15 +13,18 @@ uint64_t NumberAt(const std::string& s, size_t pos)
 {
     uint64_t n = 0;
     for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
-        if (n < UINT64_MAX / 100) n = n * 10 + static_cast<uint64_t>(s[pos] - '0');
+        if (n < UINT64_MAX / 100)
+            n = n * 10 + static_cast<uint64_t>(s[pos] - '0');
     return n;
 }
 
 size_t NextPart(const std::string& s, size_t pos)
 {
     pos = s.find('.', pos);
-    if (pos == std::string::npos) return s.size();
-    while (pos < s.size() && (s[pos] == '.' || s[pos] == ' ')) ++pos;
+    if (pos == std::string::npos)
+        return s.size();
+    while (pos < s.size() && (s[pos] == '.' || s[pos] == ' '))
+        ++pos;
     return pos;
 }
 
@@ -32,7 +35,8 @@ int CompareVersions(const std::string& version, const std::string& bound)
     size_t v = 0, b = 0;
     while (v < version.size() || b < bound.size()) {
         uint64_t nv = NumberAt(version, v), nb = NumberAt(bound, b);
-        if (nv != nb) return nv < nb ? -1 : 1;
+        if (nv != nb)
+            return nv < nb ? -1 : 1;
         v = NextPart(version, v);
         b = NextPart(bound, b);
     }
@@ -43,30 +47,37 @@ bool VersionInRange(const std::string& version, const std::string& min, const st
 {
     if (!min.empty()) {
         int c = CompareVersions(version, min);
-        if (c < 0 || (c == 0 && !(attributes & kMinInclusive))) return false;
+        if (c < 0 || (c == 0 && !(attributes & kMinInclusive)))
+            return false;
     }
     if (!max.empty()) {
         int c = CompareVersions(version, max);
-        if (c > 0 || (c == 0 && !(attributes & kMaxInclusive))) return false;
+        if (c > 0 || (c == 0 && !(attributes & kMaxInclusive)))
+            return false;
     }
     return true;
 }
 
 RelatedProducts::~RelatedProducts()
 {
-    if (library_) TheHost().FreeLibrary(library_);
+    if (library_)
+        TheHost().FreeLibrary(library_);
 }
 
 bool RelatedProducts::Start(MSIHANDLE hInstall, bool windows9x)
 {
-    if (IsDeferred(hInstall)) return false;
+    if (IsDeferred(hInstall))
+        return false;
     std::string version9x;
-    if (!GetProperty(hInstall, "Version9X", 256, &version9x) || version9x.empty() == windows9x) return false;
+    if (!GetProperty(hInstall, "Version9X", 256, &version9x) || version9x.empty() == windows9x)
+        return false;
     msi::Host& host = TheHost();
     library_ = host.LoadLibrary("msi.dll");
-    if (!library_) return false;
+    if (!library_)
+        return false;
     enumRelated_ = reinterpret_cast<EnumRelated>(host.FindFunction(library_, "MsiEnumRelatedProductsA"));
-    if (!enumRelated_) return false;
+    if (!enumRelated_)
+        return false;
     *db_.Put() = MsiGetActiveDatabase(hInstall);
     return db_ != 0;
 }
@@ -76,11 +87,14 @@ std::vector<std::string> RelatedProducts::InRange(const UpgradeRow& row) const
     std::vector<std::string> found;
     for (DWORD i = 0; i < 0x7fff; ++i) {
         char product[39] = {};
-        if (enumRelated_(row.upgradeCode.c_str(), 0, i, product) != ERROR_SUCCESS) break;
+        if (enumRelated_(row.upgradeCode.c_str(), 0, i, product) != ERROR_SUCCESS)
+            break;
         char version[256];
         DWORD count = sizeof version;
-        if (MsiGetProductInfoA(product, "VersionString", version, &count) != ERROR_SUCCESS) continue;
-        if (VersionInRange(version, row.versionMin, row.versionMax, row.attributes)) found.push_back(product);
+        if (MsiGetProductInfoA(product, "VersionString", version, &count) != ERROR_SUCCESS)
+            continue;
+        if (VersionInRange(version, row.versionMin, row.versionMax, row.attributes))
+            found.push_back(product);
     }
     return found;
 }

@@ -21,7 +21,8 @@ bool WriteThroughLibrary(msi::Host& host, setrune::MifRecord record, const std::
                          const std::string& description)
 {
     void* library = host.LoadLibrary("ismif32.dll");
-    if (!library) return false;
+    if (!library)
+        return false;
     bool done = false;
     if (auto fn = reinterpret_cast<InstallStatusMifFn>(host.FindFunction(library, "InstallStatusMIF"))) {
         char locale[] = "ENU";
@@ -36,11 +37,14 @@ bool WriteThroughLibrary(msi::Host& host, setrune::MifRecord record, const std::
 void WriteMif(const setrune::MifRecord& record, const std::string& status, const std::string& description)
 {
     const std::string name = record.Get(0);
-    if (name.empty()) return;
+    if (name.empty())
+        return;
     msi::Host& host = setrune::TheHost();
-    if (WriteThroughLibrary(host, record, status, description)) return;
+    if (WriteThroughLibrary(host, record, status, description))
+        return;
     auto file = host.OpenFile(setrune::JoinPath(host.WindowsFolder(), name), msi::OpenMode::CreateAlways);
-    if (!file) return;
+    if (!file)
+        return;
     const std::string text = setrune::MifText(record, status, description, host.Now());
     file->Write(text.data(), text.size());
 }
@@ -63,7 +67,8 @@ SETRUNE_ACTION StatusMifInit(MSIHANDLE hInstall)
         if (setrune::GetProperty(hInstall, properties[i], setrune::MifRecord::kFieldSize, &value))
             record.Set(i, value);
     }
-    if (!setrune::WriteMifRecord(setrune::MifRecordPath(productCode), record)) return ERROR_SUCCESS;
+    if (!setrune::WriteMifRecord(setrune::MifRecordPath(productCode), record))
+        return ERROR_SUCCESS;
     WriteMif(record, "Failed", "Initialization failed.");
     return ERROR_SUCCESS;
 }
@@ -71,7 +76,8 @@ SETRUNE_ACTION StatusMifInit(MSIHANDLE hInstall)
 SETRUNE_ACTION StatusMifCommit(MSIHANDLE hInstall)
 {
     std::string productCode;
-    if (!setrune::GetProperty(hInstall, "ProductCode", 256, &productCode)) return ERROR_SUCCESS;
+    if (!setrune::GetProperty(hInstall, "ProductCode", 256, &productCode))
+        return ERROR_SUCCESS;
     const std::string path = setrune::MifRecordPath(productCode);
     setrune::MifRecord record;
     if (!setrune::ReadMifRecord(path, &record)) {

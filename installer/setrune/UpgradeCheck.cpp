@@ -12,7 +12,8 @@
 SETRUNE_ACTION UpgradeCheck(MSIHANDLE hInstall)
 {
     setrune::RelatedProducts related;
-    if (!related.Start(hInstall, false)) return ERROR_SUCCESS;
+    if (!related.Start(hInstall, false))
+        return ERROR_SUCCESS;
     setrune::MsiHandle view;
     if (MsiDatabaseOpenViewA(related.Database(),
                              "SELECT `UpgradeCode`,`VersionMin`,`VersionMax`,`Language`,`Attributes` from Upgrade",
@@ -22,13 +23,16 @@ SETRUNE_ACTION UpgradeCheck(MSIHANDLE hInstall)
     setrune::MsiHandle record;
     while (MsiViewFetch(view, record.Put()) == ERROR_SUCCESS) {
         setrune::UpgradeRow row;
-        if (!setrune::ReadUpgradeRow(record, false, &row)) continue;
+        if (!setrune::ReadUpgradeRow(record, false, &row))
+            continue;
         for (const auto& product : related.InRange(row)) {
             const std::string packed = setrune::PackProductCode(product);
             bool perUser = setrune::KeyExists(HKEY_CURRENT_USER, "Software\\Microsoft\\Installer\\Products\\" + packed);
             bool perMachine = setrune::KeyExists(HKEY_CLASSES_ROOT, "Installer\\Products\\" + packed);
-            if (perMachine && !perUser) MsiSetPropertyA(hInstall, "ALLUSERS", "1");
-            else if (perUser && !perMachine) MsiSetPropertyA(hInstall, "ALLUSERS", "");
+            if (perMachine && !perUser)
+                MsiSetPropertyA(hInstall, "ALLUSERS", "1");
+            else if (perUser && !perMachine)
+                MsiSetPropertyA(hInstall, "ALLUSERS", "");
         }
     }
     MsiViewClose(view);

@@ -15,9 +15,11 @@ bool LanguageListed(const std::string& list, long language)
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
+        if (end == std::string::npos)
+            end = list.size();
         std::string item = list.substr(start, end - start);
-        if (item.find_first_not_of(" \t") != std::string::npos && setrune::ToLong(item) == language) return true;
+        if (item.find_first_not_of(" \t") != std::string::npos && setrune::ToLong(item) == language)
+            return true;
         start = end + 1;
     }
     return false;
@@ -25,10 +27,12 @@ bool LanguageListed(const std::string& list, long language)
 
 bool Taken(const setrune::UpgradeRow& row, const std::string& product)
 {
-    if (row.language.empty()) return true;
+    if (row.language.empty())
+        return true;
     char language[256];
     DWORD count = sizeof language;
-    if (MsiGetProductInfoA(product.c_str(), "Language", language, &count) != ERROR_SUCCESS) return false;
+    if (MsiGetProductInfoA(product.c_str(), "Language", language, &count) != ERROR_SUCCESS)
+        return false;
     bool listed = LanguageListed(row.language, setrune::ToLong(language));
     return (row.attributes & setrune::kLanguagesExclusive) ? !listed : listed;
 }
@@ -55,7 +59,8 @@ bool AlreadyFilled(MSIHANDLE hInstall, MSIHANDLE db)
 SETRUNE_ACTION UpgradeCheckEx(MSIHANDLE hInstall)
 {
     setrune::RelatedProducts related;
-    if (!related.Start(hInstall, true) || AlreadyFilled(hInstall, related.Database())) return ERROR_SUCCESS;
+    if (!related.Start(hInstall, true) || AlreadyFilled(hInstall, related.Database()))
+        return ERROR_SUCCESS;
     setrune::MsiHandle view;
     if (MsiDatabaseOpenViewA(related.Database(),
                              "SELECT `UpgradeCode`,`VersionMin`,`VersionMax`,`Language`,`Attributes`,"
@@ -66,12 +71,16 @@ SETRUNE_ACTION UpgradeCheckEx(MSIHANDLE hInstall)
     setrune::MsiHandle record;
     while (MsiViewFetch(view, record.Put()) == ERROR_SUCCESS) {
         setrune::UpgradeRow row;
-        if (!setrune::ReadUpgradeRow(record, true, &row)) continue;
+        if (!setrune::ReadUpgradeRow(record, true, &row))
+            continue;
         for (const auto& product : related.InRange(row)) {
-            if (!Taken(row, product) || row.actionProperty.empty()) continue;
+            if (!Taken(row, product) || row.actionProperty.empty())
+                continue;
             std::string value;
-            if (!setrune::GetWholeProperty(hInstall, row.actionProperty.c_str(), &value)) continue;
-            if (!value.empty()) value += ";";
+            if (!setrune::GetWholeProperty(hInstall, row.actionProperty.c_str(), &value))
+                continue;
+            if (!value.empty())
+                value += ";";
             value += product;
             MsiSetPropertyA(hInstall, row.actionProperty.c_str(), value.c_str());
         }

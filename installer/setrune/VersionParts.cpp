@@ -22,7 +22,8 @@ std::vector<long> VersionParts(const std::string& text, int count)
 int CompareParts(const std::vector<long>& a, const std::vector<long>& b)
 {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
     return 0;
 }
 
@@ -36,12 +37,15 @@ uint32_t Dword(const std::vector<unsigned char>& b, size_t at)
 
 bool KeyAt(const std::vector<unsigned char>& b, size_t at, bool wide)
 {
-    static const char kKey[] = "VS_VERSION_INFO";  // with its zero
+    static const char kKey[] = "VS_VERSION_INFO"; // with its zero
     size_t step = wide ? 2 : 1;
-    if (at + sizeof kKey * step > b.size()) return false;
+    if (at + sizeof kKey * step > b.size())
+        return false;
     for (size_t i = 0; i < sizeof kKey; ++i) {
-        if (b[at + i * step] != static_cast<unsigned char>(kKey[i])) return false;
-        if (wide && b[at + i * step + 1] != 0) return false;
+        if (b[at + i * step] != static_cast<unsigned char>(kKey[i]))
+            return false;
+        if (wide && b[at + i * step + 1] != 0)
+            return false;
     }
     return true;
 }
@@ -50,15 +54,20 @@ bool KeyAt(const std::vector<unsigned char>& b, size_t at, bool wide)
 
 bool FileVersionOfBlock(const std::vector<unsigned char>& block, std::array<long, 4>* version)
 {
-    if (block.size() < 20 || block.size() > 4096) return false;
+    if (block.size() < 20 || block.size() > 4096)
+        return false;
     size_t fixed;
     // Wide: length, value length and type words, then the key; narrow: two
     // words, then the key. The value starts on the next 32-bit boundary.
-    if (KeyAt(block, 6, true)) fixed = (6 + 32 + 3) & ~size_t(3);
-    else if (KeyAt(block, 4, false)) fixed = (4 + 16 + 3) & ~size_t(3);
-    else return false;
+    if (KeyAt(block, 6, true))
+        fixed = (6 + 32 + 3) & ~size_t(3);
+    else if (KeyAt(block, 4, false))
+        fixed = (4 + 16 + 3) & ~size_t(3);
+    else
+        return false;
     const size_t kFixedSize = 52;
-    if (fixed + kFixedSize > block.size() || Dword(block, fixed) != 0xFEEF04BDu) return false;
+    if (fixed + kFixedSize > block.size() || Dword(block, fixed) != 0xFEEF04BDu)
+        return false;
     uint32_t ms = Dword(block, fixed + 8), ls = Dword(block, fixed + 12);
     *version = {static_cast<long>(ms >> 16), static_cast<long>(ms & 0xFFFF), static_cast<long>(ls >> 16),
                 static_cast<long>(ls & 0xFFFF)};

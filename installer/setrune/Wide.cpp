@@ -13,8 +13,10 @@ std::wstring Widen(const std::string& text)
         bool valid = extra > 0 && i + extra < text.size();
         for (int k = 1; valid && k <= extra; ++k) {
             unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) valid = false;
-            else code = code << 6 | (d & 0x3F);
+            if ((d & 0xC0) != 0x80)
+                valid = false;
+            else
+                code = code << 6 | (d & 0x3F);
         }
         if (extra > 0 && valid) {
             out.push_back(static_cast<wchar_t>(code));

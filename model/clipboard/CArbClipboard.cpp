@@ -49,7 +49,7 @@ bool IsRefusedTarget(const LDAPDN& source, const LDAPDN& target)
     return IsAtOrBelow(target, source) || IsChildOf(source, target);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterArbClipboardFormat()
 {
@@ -72,14 +72,10 @@ bool IsPasteAllowed(const CArbClipboardContext& context, const LDAPDN& target)
         return false;
     };
     switch (context.GetState()) {
-    case kClipboardEntry:
-        return !IsRefusedTarget(source, target);
-    case kClipboardValues:
-        return source != target;
-    case kClipboardEntries:
-        return !listRefused();
-    default:
-        return source != target && !listRefused();
+    case kClipboardEntry: return !IsRefusedTarget(source, target);
+    case kClipboardValues: return source != target;
+    case kClipboardEntries: return !listRefused();
+    default: return source != target && !listRefused();
     }
 }
 

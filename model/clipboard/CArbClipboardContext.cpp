@@ -25,7 +25,7 @@ void ReadCheckedDN(CArchive& ar, LDAPDN& dn)
     dn = std::move(read);
 }
 
-}  // namespace
+} // namespace
 
 CArbClipboardContext::CArbClipboardContext(const CLDAPObject& node) : m_dn(node.GetDN())
 {

@@ -52,10 +52,9 @@ int ResultCodeOf(const LDAPResponse* response)
     return result ? result->GetResultCode() : kLDAPOther;
 }
 
-}  // namespace
+} // namespace
 
-CCopyEntriesThread::CCopyEntriesThread(CLDAPObject& target, const CArbClipboardContext& content,
-                                       CServerObject* source)
+CCopyEntriesThread::CCopyEntriesThread(CLDAPObject& target, const CArbClipboardContext& content, CServerObject* source)
     : CLDAPOperationThread(&target, MakeProgress(target)),
       m_content(std::make_unique<CArbClipboardContext>(content)),
       m_targetDN(target.GetDN().GetText()),
@@ -122,8 +121,7 @@ bool CCopyEntriesThread::IsTargetRefused()
         if (!inside && IsAtOrBelow(target, dn))
             inside = &dn;
     // Values onto the entry they came from: a move would delete what it added.
-    if (!inside && (state == kClipboardValues || state == kClipboardEntriesAndValues) &&
-        target == m_content->GetDN())
+    if (!inside && (state == kClipboardValues || state == kClipboardEntriesAndValues) && target == m_content->GetDN())
         inside = &m_content->GetDN();
     if (!inside)
         return false;
@@ -133,10 +131,9 @@ bool CCopyEntriesThread::IsTargetRefused()
     return true;
 }
 
-bool CCopyEntriesThread::CopySubtree(const std::string& source, const std::string& targetParent, bool top,
-                                     bool copied)
+bool CCopyEntriesThread::CopySubtree(const std::string& source, const std::string& targetParent, bool top, bool copied)
 {
-    std::string copy = targetParent;  // the source's copy: its children go there
+    std::string copy = targetParent; // the source's copy: its children go there
     if (top) {
         LDAPEntryList found;
         if (!Search(source, 0, found))
@@ -172,7 +169,7 @@ bool CCopyEntriesThread::Search(const std::string& dn, int scope, LDAPEntryList&
         ConnectAtSafePoint(*connection);
         SetCurrentQueue(connection->Search(dn, scope, kAllEntries, StringList(), false));
         if (FetchEntries(entries) || scope == 0)
-            return true;  // the base entry's absence is asked about by the caller
+            return true; // the base entry's absence is asked about by the caller
     } catch (const LDAPException&) {
         LogLine(LoadResourceText(ids::kStrCopySearchFailed));
         if (!AskContinue())
@@ -209,11 +206,8 @@ bool CCopyEntriesThread::FetchEntries(LDAPEntryList& entries)
             DeleteCurrentQueue();
             return code == kLDAPSuccess;
         }
-        case kLDAPSearchReference:
-            break;
-        default:
-            DeleteCurrentQueue();
-            return false;
+        case kLDAPSearchReference: break;
+        default: DeleteCurrentQueue(); return false;
         }
     }
 }

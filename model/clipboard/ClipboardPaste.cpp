@@ -28,7 +28,7 @@ void Tell(const std::wstring& text)
     platform::ShowMessageBox(text, platform::kMbOk | kMbIconInformation);
 }
 
-}  // namespace
+} // namespace
 
 CServerObject* FindPasteSource(const CArbClipboardContext& content, const CLDAPObject& target)
 {

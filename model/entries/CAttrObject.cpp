@@ -247,14 +247,19 @@ bool CAttrObject::ConfirmSingleValueReplace() const
 CAttrObject::Opener CAttrObject::FindOpener() const
 {
     const std::string base = GetBaseName();
-    if (IsPasswordValue()) return Opener::Password;
+    if (IsPasswordValue())
+        return Opener::Password;
     if (IsLinkAttributeName(base)) {
-        if (EqualNoCase(base, "jpegphoto")) return Opener::JpegPhoto;
-        if (EqualNoCase(base, "photo")) return Opener::Photo;
-        if (EqualNoCase(base, "audio")) return Opener::Audio;
-        if (EqualNoCase(base, "mail")) return Opener::Mail;
-        if (EqualNoCase(base, "labeledurl") || EqualNoCase(base, "labeleduri") ||
-            EqualNoCase(base, "nsdirectoryurl") || EqualNoCase(base, "memberurl"))
+        if (EqualNoCase(base, "jpegphoto"))
+            return Opener::JpegPhoto;
+        if (EqualNoCase(base, "photo"))
+            return Opener::Photo;
+        if (EqualNoCase(base, "audio"))
+            return Opener::Audio;
+        if (EqualNoCase(base, "mail"))
+            return Opener::Mail;
+        if (EqualNoCase(base, "labeledurl") || EqualNoCase(base, "labeleduri") || EqualNoCase(base, "nsdirectoryurl") ||
+            EqualNoCase(base, "memberurl"))
             return Opener::Link;
         if (EqualNoCase(base, "usercertificate") || EqualNoCase(base, "cacertificate"))
             return Opener::Certificate;
@@ -272,14 +277,12 @@ bool CAttrObject::CanOpenValue() const
 bool CAttrObject::IsOpenValueAvailable() const
 {
     switch (FindOpener()) {
-    case Opener::None:
-        return false;
+    case Opener::None: return false;
     case Opener::Certificate:
     case Opener::Password:
         // Their dialogs come from the installed port.
         return GetNodeDialogPort() != nullptr;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -314,11 +317,8 @@ void CAttrObject::OpenValue()
     if (m_owner && m_ownerNode->IsBusy())
         return;
     switch (FindOpener()) {
-    case Opener::None:
-        return;
-    case Opener::JpegPhoto:
-        OpenInTempFile("jpg");
-        return;
+    case Opener::None: return;
+    case Opener::JpegPhoto: OpenInTempFile("jpg"); return;
     case Opener::Photo: {
         std::string extension = DetectImageExtension();
         if (extension.empty())
@@ -335,22 +335,14 @@ void CAttrObject::OpenValue()
             OpenInTempFile(extension);
         return;
     }
-    case Opener::Mail:
-        OpenLink(MakeMailtoLink(m_value));
-        return;
-    case Opener::Link:
-        OpenLink(GetLabeledUriLink(m_value));
-        return;
-    case Opener::Certificate:
-        ShowCertificates();
-        return;
+    case Opener::Mail: OpenLink(MakeMailtoLink(m_value)); return;
+    case Opener::Link: OpenLink(GetLabeledUriLink(m_value)); return;
+    case Opener::Certificate: ShowCertificates(); return;
     case Opener::DistinguishedName:
         if (CLDAPObject* server = GetServerNode())
             server->NavigateToDN(LDAPDN(m_value));
         return;
-    case Opener::Password:
-        EditPassword();
-        return;
+    case Opener::Password: EditPassword(); return;
     }
 }
 
@@ -438,8 +430,7 @@ void CAttrObject::WriteValueFile(const std::wstring& path)
         ShowStop(ids::kStrWriteFailed);
 }
 
-void CAttrObject::SaveRawValue(const std::wstring& extension, const std::wstring& fileName,
-                               const std::wstring& filter)
+void CAttrObject::SaveRawValue(const std::wstring& extension, const std::wstring& fileName, const std::wstring& filter)
 {
     std::shared_ptr<NodeDialogPort> dialogs = GetNodeDialogPort();
     std::wstring path;

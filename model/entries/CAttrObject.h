@@ -134,7 +134,7 @@ private:
     void EditPassword();
 
     AttributeOwner* const m_owner;
-    CLDAPObject* const m_ownerNode;  // the owner as a node
+    CLDAPObject* const m_ownerNode; // the owner as a node
     std::string m_name;
     std::string m_value;
     mutable std::mutex m_pluginLock;

@@ -15,7 +15,6 @@ public:
     // The value may be replaced from a file: a user-modifiable attribute,
     // not the value the entry is named by.
     bool CanRenameInList() const override;
-    void SaveValueAs(const std::wstring& extension, const std::wstring& fileName,
-                     const std::wstring& filter) override;
+    void SaveValueAs(const std::wstring& extension, const std::wstring& fileName, const std::wstring& filter) override;
     void SetValue(const std::string& bytes) override;
 };

@@ -7,8 +7,7 @@
 #include "model/services/UiThread.h"
 #include "platform/FreedMemory.h"
 
-CChildInserter::CChildInserter(Make make, Insert insert)
-    : m_make(std::move(make)), m_insert(std::move(insert))
+CChildInserter::CChildInserter(Make make, Insert insert) : m_make(std::move(make)), m_insert(std::move(insert))
 {
     // The nodes made here are freed on the user-interface thread.
     platform::KeepFreedMemoryReturnable();
@@ -87,7 +86,7 @@ void CChildInserter::MakeNodes()
                 }
             }
         } catch (...) {
-            made = Made();  // a batch goes in whole or not at all
+            made = Made(); // a batch goes in whole or not at all
         }
         batch.clear();
         lock.lock();
@@ -107,7 +106,7 @@ void CChildInserter::InsertNodes()
         m_changed.wait(lock, [this] { return m_made.count(m_nextInsert) || m_makersLeft == 0; });
         auto next = m_made.find(m_nextInsert);
         if (next == m_made.end())
-            return;  // every maker has stopped and all that was made went in
+            return; // every maker has stopped and all that was made went in
         Nodes nodes = std::move(next->second.nodes);
         ArrivalOrder order = std::move(next->second.order);
         m_made.erase(next);

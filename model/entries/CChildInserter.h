@@ -64,15 +64,15 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     // Batches are numbered as they are queued and inserted by number.
-    std::deque<std::pair<uint64_t, Batch>> m_queue;  // to make
+    std::deque<std::pair<uint64_t, Batch>> m_queue; // to make
     struct Made {
         Nodes nodes;
         ArrivalOrder order;
     };
-    std::map<uint64_t, Made> m_made;                 // to insert (possibly empty)
-    uint64_t m_queued = 0;      // the next batch's number
-    uint64_t m_nextInsert = 0;  // the number of the batch the tree takes next
-    int m_making = 0;           // batches being made
+    std::map<uint64_t, Made> m_made; // to insert (possibly empty)
+    uint64_t m_queued = 0;           // the next batch's number
+    uint64_t m_nextInsert = 0;       // the number of the batch the tree takes next
+    int m_making = 0;                // batches being made
     bool m_inserting = false;
     bool m_stopping = false;
     int m_makersLeft = kMakers;

@@ -158,8 +158,7 @@ std::unique_ptr<LDAPResponse> CChildrenFetchThread::RunChildSearch(const LDAPDN&
             if (thenAttributes)
                 StartAttributeReads();
             return response;
-        default:
-            break;  // references were followed by the queue, or could not be
+        default: break; // references were followed by the queue, or could not be
         }
     }
 }
@@ -178,9 +177,9 @@ std::unique_ptr<CEntryObject> CChildrenFetchThread::MakeChild(const ChildSource&
     if (!GetNode())
         return nullptr;
     const bool referral = source.connection != nullptr;
-    auto child = std::make_unique<CEntryObject>(referral ? source.connection : GetConnection(), std::move(dn), m_server,
-                                                source.namingContext, referral,
-                                                referral ? RefPtr<CLDAPSchema>() : m_schema);
+    auto child =
+        std::make_unique<CEntryObject>(referral ? source.connection : GetConnection(), std::move(dn), m_server,
+                                       source.namingContext, referral, referral ? RefPtr<CLDAPSchema>() : m_schema);
     // The parent's custom filter as it was when the job started.
     if (m_parentFilter)
         child->ShareCustomFilter(m_parentFilter);
@@ -362,10 +361,8 @@ const LDAPAttributeList* CChildrenFetchThread::ReadEntryAttributes(const LDAPDN&
             ++m_entryCount;
             m_attributeEntry = std::move(response);
             return &static_cast<LDAPEntryResponse&>(*m_attributeEntry).GetEntry().GetAttributes();
-        case kLDAPSearchResult:
-            return nullptr;
-        default:
-            break;
+        case kLDAPSearchResult: return nullptr;
+        default: break;
         }
     }
 }

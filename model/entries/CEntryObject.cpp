@@ -55,8 +55,8 @@ void PostToMainFrame(platform::MessageId id, uintptr_t wParam, intptr_t lParam)
 
 } // namespace
 
-CEntryObject::CEntryObject(const LDAPConnectionPtr& connection, LDAPDN dn, const ServerLink& server,
-                           bool namingContext, bool ownsReference, const RefPtr<CLDAPSchema>& schema)
+CEntryObject::CEntryObject(const LDAPConnectionPtr& connection, LDAPDN dn, const ServerLink& server, bool namingContext,
+                           bool ownsReference, const RefPtr<CLDAPSchema>& schema)
     : CLDAPObject(server)
 {
     NameByDN();

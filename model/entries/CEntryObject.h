@@ -163,7 +163,7 @@ private:
         AttributeNodeList normal;
         AttributeNodeList operational;
     };
-    const AttributeNodeList& Normal() const;  // empty when there are none
+    const AttributeNodeList& Normal() const; // empty when there are none
     const AttributeNodeList& Operational() const;
     AttributeLists& ListsToSet();
     std::unique_ptr<AttributeLists> m_attributes;

@@ -308,8 +308,8 @@ std::wstring CLDAPObject::GetURL() const
     CServerProfile* server = GetServerProfile();
     if (!server)
         return std::wstring();
-    LDAPUrl url(WideToUtf8Text(server->GetHostName()), server->GetPort(), GetDN().GetText(), server->GetAttributes(),
-                0, GetEffectiveFilter());
+    LDAPUrl url(WideToUtf8Text(server->GetHostName()), server->GetPort(), GetDN().GetText(), server->GetAttributes(), 0,
+                GetEffectiveFilter());
     return Utf8ToWideString(url.GetURL());
 }
 

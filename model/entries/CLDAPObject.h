@@ -84,8 +84,7 @@ public:
     void NavigateToDN(const arbldap::LDAPDN& dn);
     // What starts the navigate job for an entry or server and a DN, in place
     // of the navigate job itself (tests). Returns the previous.
-    typedef std::function<std::shared_ptr<CLDAPThread>(CLDAPObject& node, const arbldap::LDAPDN& dn)>
-        NavigateJobMaker;
+    typedef std::function<std::shared_ptr<CLDAPThread>(CLDAPObject& node, const arbldap::LDAPDN& dn)> NavigateJobMaker;
     static NavigateJobMaker SetNavigateJobMaker(NavigateJobMaker maker);
 
     // Takes the template into the owning server's group, or the common one,
@@ -124,7 +123,7 @@ private:
     void SetLdapFlag(uint32_t flag, bool on);
 
     std::atomic<uint32_t> m_ldapFlags{0};
-    mutable SmallLock m_ldapLock;  // connection, schema, filter, DN
+    mutable SmallLock m_ldapLock; // connection, schema, filter, DN
     arbldap::LDAPConnectionPtr m_connection;
     RefPtr<CLDAPSchema> m_schema;
     std::shared_ptr<const std::string> m_customFilter;

@@ -53,7 +53,7 @@ bool IsAtOrBelow(const LDAPDN& dn, const LDAPDN& ancestor)
     return EndsWithDNValue(ancestor, dn);
 }
 
-}  // namespace
+} // namespace
 
 CNavigateThread::CNavigateThread(CEntryObject& start, LDAPDN target)
     : CChildrenFetchThread(&start, start.GetServerObject(), 0), m_target(std::move(target)), m_start(&start)
@@ -290,22 +290,20 @@ void CNavigateThread::DoWork()
                     KeptResponse().reset();
                 Finish();
                 return;
-            default:
-                break;
+            default: break;
             }
         }
     }
 }
 
-CEntryObject* CNavigateThread::InsertEntry(const LDAPDN& dn, const LDAPConnectionPtr& connection,
-                                           CDataObject& parent)
+CEntryObject* CNavigateThread::InsertEntry(const LDAPDN& dn, const LDAPConnectionPtr& connection, CDataObject& parent)
 {
     auto node = std::make_unique<CEntryObject>(connection, dn, m_server, false, false);
     CEntryObject* inserted = nullptr;
     RunOnUiThread([&] {
         if (!parent.GetTreeItem() || !InsertObjectItem(*node, parent.GetTreeItem()))
             return;
-        inserted = node.release();  // the tree owns it from here
+        inserted = node.release(); // the tree owns it from here
         parent.UpdateChildIndicator();
     });
     return inserted;

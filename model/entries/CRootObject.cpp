@@ -24,7 +24,7 @@ std::shared_ptr<platform::TreePort> Tree()
     return platform::GetTreeControl();
 }
 
-}  // namespace
+} // namespace
 
 CRootObject::CRootObject()
 {
@@ -120,7 +120,7 @@ void CRootObject::LoadServers(uint32_t flags)
             continue;
         server->InsertIntoViews(GetTreeItem(), flags);
         if (server->GetTreeItem())
-            server.release();  // the tree owns it from here
+            server.release(); // the tree owns it from here
     }
     if (list)
         list->UnlockUpdates();
@@ -161,7 +161,7 @@ void CRootObject::OnCommandNew()
     CServerObject* server = owned.release();
     server->InsertIntoViews(GetTreeItem(), kInsertTreeItem | kInsertListRow);
     if (!server->GetTreeItem()) {
-        delete server;  // no tree took it
+        delete server; // no tree took it
         return;
     }
     UpdateChildIndicator();

@@ -10,7 +10,6 @@ public:
     int GetImage(bool selected) const override { return selected ? 16 : 3; }
     std::wstring GetTypeName() const override;
     bool IsBinary() const override { return false; }
-    void SaveValueAs(const std::wstring& extension, const std::wstring& fileName,
-                     const std::wstring& filter) override;
+    void SaveValueAs(const std::wstring& extension, const std::wstring& fileName, const std::wstring& filter) override;
     void SetValue(const std::string& bytes) override;
 };

@@ -42,37 +42,120 @@ struct Person {
 const std::vector<Person>& People()
 {
     static const std::vector<Person> people = {
-        {"lucia.ferrandi", "Lucia Ferrandi", "Lucia", "Ferrandi", "LF", "User Interface Designer",
-         "Draws the windows, the icons and the toolbar pictures.", "B-118", "+49 30 5550 1207", "Design",
-         "Design", "it, en", 3106,
+        {"lucia.ferrandi",
+         "Lucia Ferrandi",
+         "Lucia",
+         "Ferrandi",
+         "LF",
+         "User Interface Designer",
+         "Draws the windows, the icons and the toolbar pictures.",
+         "B-118",
+         "+49 30 5550 1207",
+         "Design",
+         "Design",
+         "it, en",
+         3106,
          {{"labeleduri", "http://www.vellumar.example/team/ferrandi Portfolio"}}},
-        {"ada.brennholt", "Ada Brennholt", "Ada", "Brennholt", "AB", "Lead Developer",
-         "Looks after the directory model and the worker threads.", "B-214", "+49 30 5550 1201", "Development",
-         "Engineering", "de, en", 3101,
+        {"ada.brennholt",
+         "Ada Brennholt",
+         "Ada",
+         "Brennholt",
+         "AB",
+         "Lead Developer",
+         "Looks after the directory model and the worker threads.",
+         "B-214",
+         "+49 30 5550 1201",
+         "Development",
+         "Engineering",
+         "de, en",
+         3101,
          {{"mail", "a.brennholt@vellumar.example"},
           {"labeleduri", "http://www.vellumar.example/team/brennholt Home page"},
           {"homephone", "+49 30 5550 9811"}}},
-        {"tomasz.rydel", "Tomasz Rydel", "Tomasz", "Rydel", "TR", "Technical Writer",
-         "Writes the help pages and the release notes.", "A-022", "+49 30 5550 1205", "Documentation",
-         "Documentation", "pl, en", 0,
+        {"tomasz.rydel",
+         "Tomasz Rydel",
+         "Tomasz",
+         "Rydel",
+         "TR",
+         "Technical Writer",
+         "Writes the help pages and the release notes.",
+         "A-022",
+         "+49 30 5550 1205",
+         "Documentation",
+         "Documentation",
+         "pl, en",
+         0,
          {{"description", "Ask him for the style guide."}}},
-        {"jonas.wetterling", "Jonas Wetterling", "Jonas", "Wetterling", "JW", "Directory Services Engineer",
-         "Knows every server the program talks to.", "B-216", "+49 30 5550 1202", "Development", "Engineering",
-         "de, sv, en", 3102,
+        {"jonas.wetterling",
+         "Jonas Wetterling",
+         "Jonas",
+         "Wetterling",
+         "JW",
+         "Directory Services Engineer",
+         "Knows every server the program talks to.",
+         "B-216",
+         "+49 30 5550 1202",
+         "Development",
+         "Engineering",
+         "de, sv, en",
+         3102,
          {{"postaladdress", "Vellumar Software$Lindenhof 7$Berlin"}, {"postalcode", "10117"}}},
-        {"ingrid.solvang", "Ingrid Solvang", "Ingrid", "Solvang", "IS", "Product Manager",
-         "Decides what goes into the next release.", "C-301", "+49 30 5550 1204", "Product", "Management",
-         "no, de, en", 3104, {{"organizationalStatus", "permanent"}}},
-        {"pieter.vanoost", "Pieter van Oost", "Pieter", "van Oost", "PvO", "Release Engineer",
-         "Builds, signs and ships every version.", "A-025", "+49 30 5550 1208", "Development", "Engineering",
-         "nl, en", 0,
+        {"ingrid.solvang",
+         "Ingrid Solvang",
+         "Ingrid",
+         "Solvang",
+         "IS",
+         "Product Manager",
+         "Decides what goes into the next release.",
+         "C-301",
+         "+49 30 5550 1204",
+         "Product",
+         "Management",
+         "no, de, en",
+         3104,
+         {{"organizationalStatus", "permanent"}}},
+        {"pieter.vanoost",
+         "Pieter van Oost",
+         "Pieter",
+         "van Oost",
+         "PvO",
+         "Release Engineer",
+         "Builds, signs and ships every version.",
+         "A-025",
+         "+49 30 5550 1208",
+         "Development",
+         "Engineering",
+         "nl, en",
+         0,
          {{"userpassword", "{SHA}3htDIZk8PX3ix/sYJw5v85AtO9s="}, {"organizationalStatus", "contractor"}}},
-        {"mirela.costache", "Mirela Costache", "Mirela", "Costache", "MC", "Quality Assurance Engineer",
-         "Finds the faults before the users do.", "B-220", "+49 30 5550 1203", "Quality", "Engineering",
-         "ro, fr, en", 3103, {}},
-        {"karim.haddou", "Karim Haddou", "Karim", "Haddou", "KH", "Support Engineer",
-         "Answers the questions of the users.", "A-011", "+49 30 5550 1206", "Support", "Support",
-         "fr, ar, en", 3105, {{"mail", "support@vellumar.example"}}},
+        {"mirela.costache",
+         "Mirela Costache",
+         "Mirela",
+         "Costache",
+         "MC",
+         "Quality Assurance Engineer",
+         "Finds the faults before the users do.",
+         "B-220",
+         "+49 30 5550 1203",
+         "Quality",
+         "Engineering",
+         "ro, fr, en",
+         3103,
+         {}},
+        {"karim.haddou",
+         "Karim Haddou",
+         "Karim",
+         "Haddou",
+         "KH",
+         "Support Engineer",
+         "Answers the questions of the users.",
+         "A-011",
+         "+49 30 5550 1206",
+         "Support",
+         "Support",
+         "fr, ar, en",
+         3105,
+         {{"mail", "support@vellumar.example"}}},
     };
     return people;
 }
@@ -82,7 +165,7 @@ std::string MailOf(const char* uid)
     return std::string(uid) + "@vellumar.example";
 }
 
-}  // namespace
+} // namespace
 
 TeamEntryRecord::TeamEntryRecord(const LDAPDN& dn, const std::string& cn, const std::string& description,
                                  const std::string& mail, const std::string& sn, const std::string& uid,
@@ -122,10 +205,10 @@ void AddTeamMember(const TeamEntryRecord& record, CServerObject& server)
     member->CreateAttributeNodes(operational, true);
     member->SetChildrenLoaded(true);
 
-    CTeamMemberObject* node = member.release();  // the tree owns it from here
+    CTeamMemberObject* node = member.release(); // the tree owns it from here
     node->InsertIntoViews(server.GetTreeItem(), kInsertTreeItem | kInsertListRow);
     if (!node->GetTreeItem()) {
-        delete node;  // no tree took it
+        delete node; // no tree took it
         return;
     }
     node->Expand(0);
@@ -145,9 +228,9 @@ void BuildTeamDirectory(CServerObject& server)
     {
         platform::ScopedUpdateLock lock(*tree);
         for (const Person& person : People()) {
-            TeamEntryRecord record(LDAPDN(std::string("uid=") + person.uid), person.cn,
-                                   person.description, MailOf(person.uid), person.sn, person.uid,
-                                   person.initials, person.businessCategory, person.language);
+            TeamEntryRecord record(LDAPDN(std::string("uid=") + person.uid), person.cn, person.description,
+                                   MailOf(person.uid), person.sn, person.uid, person.initials, person.businessCategory,
+                                   person.language);
             record.AddValue("givenname", person.givenName);
             record.AddValue("title", person.title);
             record.AddValue("roomnumber", person.room);

@@ -19,9 +19,8 @@ public:
     // "description", "mail", "sn", "uid", "initials", "businesscategory",
     // "preferredlanguage".
     TeamEntryRecord(const arbldap::LDAPDN& dn, const std::string& cn, const std::string& description,
-                    const std::string& mail, const std::string& sn, const std::string& uid,
-                    const std::string& initials, const std::string& businessCategory,
-                    const std::string& preferredLanguage);
+                    const std::string& mail, const std::string& sn, const std::string& uid, const std::string& initials,
+                    const std::string& businessCategory, const std::string& preferredLanguage);
 
     void AddValue(const std::string& name, const std::string& value) { m_attributes.AddValue(name, value); }
     void SetPhotoId(uint32_t id) { m_photoId = id; }

@@ -23,7 +23,7 @@ std::shared_ptr<platform::TreePort> Tree()
     return platform::GetTreeControl();
 }
 
-}  // namespace
+} // namespace
 
 CDataObject::CDataObject(const CDataObject* source) : m_id(NodeRegistry::Add(this))
 {

@@ -260,13 +260,13 @@ private:
     std::atomic<CServerProfile*> m_serverProfile{nullptr};
     std::atomic<CRefCountedEvent*> m_event{nullptr};
 
-    mutable SmallLock m_lock;  // the texts and the job
+    mutable SmallLock m_lock; // the texts and the job
     // Made when a text is first set: a big list's entries name themselves
     // from their DNs and never set one.
     struct Texts {
         std::wstring caption;
         std::wstring statusText;
-        bool statusIdle = true;  // the idle message stands for statusText
+        bool statusIdle = true; // the idle message stands for statusText
         std::wstring displayName;
         std::wstring valueText;
     };

@@ -24,7 +24,7 @@ void AppendCommands(platform::PopupMenu& menu, const CommandList& commands)
     }
 }
 
-}  // namespace
+} // namespace
 
 void CDataObject::InitCommandImages()
 {

@@ -20,7 +20,7 @@ std::wstring Caption(int resultCode)
     return L"[" + LoadResourceText(ids::kStrErrorMarker) + L" " + std::to_wstring(resultCode) + L"]";
 }
 
-}  // namespace
+} // namespace
 
 CErrorObject::CErrorObject(int resultCode, const std::wstring& message, const ServerLink& server)
     : CMessageObject(server), m_resultCode(resultCode)

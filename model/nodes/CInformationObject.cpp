@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kIconInformation = 276;
 
-}  // namespace
+} // namespace
 
 CInformationObject::CInformationObject(const std::wstring& text, const std::wstring& detail, const ServerLink& server)
     : CMessageObject(server)

@@ -19,7 +19,7 @@ std::shared_ptr<platform::TreePort> Tree()
     return platform::GetTreeControl();
 }
 
-}  // namespace
+} // namespace
 
 CTreeWalkThread::CTreeWalkThread(CDataObject* node, std::unique_ptr<CProgressDlg> progress)
     : CLDAPOperationThread(node, std::move(progress))

@@ -19,7 +19,7 @@ CDataObject* Node(void* item)
 } // namespace
 
 std::vector<std::wstring> ItemRanks::FoldTexts(const std::vector<void*>& items,
-                                              const std::function<std::wstring(void* item)>& text)
+                                               const std::function<std::wstring(void* item)>& text)
 {
     std::vector<std::wstring> keys;
     keys.reserve(items.size());
@@ -84,8 +84,7 @@ ItemRanks::ItemRanks(const std::vector<void*>& items, std::vector<std::wstring> 
     keys.reserve(items.size());
     for (size_t i = 0; i < items.size() && i < folded.size(); ++i)
         keys.emplace_back(std::move(folded[i]), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     size_t bits = 4;
     while ((size_t(1) << bits) < 2 * items.size())

@@ -41,7 +41,7 @@ public:
     size_t Count() const { return m_count; }
 
 private:
-    std::wstring m_first;  // folded, as the texts are compared
+    std::wstring m_first; // folded, as the texts are compared
     std::wstring m_last;
     bool m_inOrder = true;
     size_t m_count = 0;
@@ -70,6 +70,6 @@ private:
     uint32_t Rank(void* item) const;
     size_t Slot(void* item) const;
 
-    std::vector<std::pair<void*, uint32_t>> m_table;  // open addressing, null: free
+    std::vector<std::pair<void*, uint32_t>> m_table; // open addressing, null: free
     size_t m_shift = 0;
 };

@@ -31,7 +31,7 @@ constexpr std::chrono::milliseconds kFirstSliceTime(10);
 // without an id taken of each node first (a million of them).
 struct RowFill {
     NodeId owner = 0;
-    std::vector<void*> nodes;  // as the tree's item data (CDataObject*): a long list is not copied
+    std::vector<void*> nodes; // as the tree's item data (CDataObject*): a long list is not copied
     size_t next = 0;
     std::function<void(CDataObject&)> done;
 };
@@ -140,7 +140,7 @@ void StartFill(CDataObject& owner, std::vector<void*> nodes, std::function<void(
         ContinueFill(kFirstSliceTime);
 }
 
-}  // namespace
+} // namespace
 
 void FillRows(CDataObject& owner, const std::vector<CDataObject*>& nodes, std::function<void(CDataObject& owner)> done)
 {
@@ -252,20 +252,16 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
                            std::unique_ptr<platform::MessagePayload>& payload)
 {
     switch (id) {
-    case platform::WM_WORKER_DONE:
-        HandleWorkerDone(std::move(payload));
-        return true;
+    case platform::WM_WORKER_DONE: HandleWorkerDone(std::move(payload)); return true;
     case platform::WM_NODE_EXPAND:
     case platform::WM_NODE_LOAD_CHILDREN:
-    case platform::WM_NODE_REFRESH:
-        break;
+    case platform::WM_NODE_REFRESH: break;
     case platform::WM_TIMER:
         if (wParam != platform::kListFillTimer)
             return false;
         ContinueFill();
         return true;
-    default:
-        return false;
+    default: return false;
     }
     CDataObject* node = NodeRegistry::Find(static_cast<NodeId>(wParam));
     if (!node)
@@ -298,13 +294,13 @@ void DeleteChildNodes(platform::TreePort& tree, platform::TreeItem item, size_t&
         DeleteChildNodes(tree, child, deleted);
         CDataObject* node = GetTreeItemObject(child);
         if (!tree.DeleteItem(child))
-            return;  // the item stays, so its node must too
+            return; // the item stays, so its node must too
         delete node;
         ++deleted;
     }
 }
 
-}  // namespace
+} // namespace
 
 void DeleteChildItems(platform::TreeItem item)
 {

@@ -31,8 +31,7 @@ void RemoveAllRows();
 // owner. A long fill runs in slices with the event loop turning in between,
 // so the window keeps answering; it stops when owner goes or stops being the
 // selected node, or the rows are removed. Nodes gone meanwhile get no row.
-void FillRows(CDataObject& owner, const std::vector<CDataObject*>& nodes,
-              std::function<void(CDataObject& owner)> done);
+void FillRows(CDataObject& owner, const std::vector<CDataObject*>& nodes, std::function<void(CDataObject& owner)> done);
 // As RemoveAllRows and FillRows with the children of owner's tree item, but
 // the rows from the first on that show the children already, in their
 // order, stay (unselected): the end of a long fetch, whose rows came as the

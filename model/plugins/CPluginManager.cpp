@@ -59,10 +59,11 @@ bool CreatePluginObject(const PluginRegistration& plugin, platform::SharedLibrar
         object = nullptr;
     }
     if (FAILED(hr) || !object) {
-        if (object) object->Release();
+        if (object)
+            object->Release();
         object = nullptr;
         LogLoadFailure(plugin.friendlyName, FAILED(hr) ? HResultText(kPluginEntryName, hr)
-                                                        : std::string(kPluginEntryName) + " gave no object");
+                                                       : std::string(kPluginEntryName) + " gave no object");
         return false;
     }
     return true;
@@ -72,7 +73,8 @@ bool HasInfoInterface(IUnknown* object)
 {
     void* info = nullptr;
     try {
-        if (FAILED(object->QueryInterface(IID_IPluginInfo, &info)) || !info) return false;
+        if (FAILED(object->QueryInterface(IID_IPluginInfo, &info)) || !info)
+            return false;
         static_cast<IUnknown*>(info)->Release();
     } catch (...) {
         return false;
@@ -90,7 +92,8 @@ CPluginManager::CPluginManager()
     StoredTable storedOids = ReadStoredTable(m_oids);
     Resolve(m_names, storedNames);
     Resolve(m_oids, storedOids);
-    if (m_names.newConflict || m_oids.newConflict) ReportConflicts(ConflictReport::NewConflictsOnly);
+    if (m_names.newConflict || m_oids.newConflict)
+        ReportConflicts(ConflictReport::NewConflictsOnly);
 }
 
 CPluginManager::~CPluginManager()
@@ -101,19 +104,22 @@ CPluginManager::~CPluginManager()
     m_oids.chosen.clear();
     m_oids.supported.clear();
     m_byClsid.clear();
-    while (!m_plugins.empty()) m_plugins.pop_back();
+    while (!m_plugins.empty())
+        m_plugins.pop_back();
 }
 
 void CPluginManager::LoadPlugins()
 {
     std::vector<PluginRegistration> registrations = ReadPluginRegistrations();
-    if (registrations.empty()) return;
+    if (registrations.empty())
+        return;
     LogLine(L"Loading plugins...");
     for (const PluginRegistration& plugin : registrations) {
         auto library = std::make_shared<platform::SharedLibrary>();
         GUID clsid;
         IUnknown* object = nullptr;
-        if (!CreatePluginObject(plugin, *library, clsid, object)) continue;
+        if (!CreatePluginObject(plugin, *library, clsid, object))
+            continue;
         if (!HasInfoInterface(object)) {
             object->Release();
             LogLine(L"        ERROR: Can't load the '" + plugin.friendlyName +
@@ -129,8 +135,10 @@ void CPluginManager::LoadPlugins()
 void CPluginManager::BuildSupportedTables()
 {
     for (const std::shared_ptr<CPluginProxy>& proxy : m_plugins) {
-        for (const std::string& name : proxy->GetNames()) m_names.supported.emplace(name, proxy.get());
-        for (const std::string& oid : proxy->GetOids()) m_oids.supported.emplace(oid, proxy.get());
+        for (const std::string& name : proxy->GetNames())
+            m_names.supported.emplace(name, proxy.get());
+        for (const std::string& oid : proxy->GetOids())
+            m_oids.supported.emplace(oid, proxy.get());
     }
 }
 
@@ -143,7 +151,8 @@ CPluginManager::StoredTable CPluginManager::ReadStoredTable(const KindTables& ta
         return stored;
     for (const std::wstring& name : names) {
         std::wstring text;
-        if (!key.Read(name, text)) continue;
+        if (!key.Read(name, text))
+            continue;
         GUID clsid;
         if (text == kNoPlugin)
             stored[WideToUtf8Text(name)] = GUID();
@@ -156,10 +165,12 @@ CPluginManager::StoredTable CPluginManager::ReadStoredTable(const KindTables& ta
 CPluginProxy* CPluginManager::StoredChoice(const KindTables& tables, const std::string& key, const GUID& clsid) const
 {
     auto loaded = m_byClsid.find(clsid);
-    if (loaded == m_byClsid.end()) return nullptr;
+    if (loaded == m_byClsid.end())
+        return nullptr;
     auto range = tables.supported.equal_range(key);
     for (auto it = range.first; it != range.second; ++it)
-        if (it->second == loaded->second) return loaded->second;
+        if (it->second == loaded->second)
+            return loaded->second;
     return nullptr;
 }
 
@@ -171,7 +182,8 @@ void CPluginManager::Resolve(KindTables& tables, const StoredTable& stored)
          it = tables.supported.upper_bound(it->first)) {
         const std::string& key = it->first;
         auto entry = stored.find(key);
-        if (entry != stored.end() && entry->second == GUID()) continue;
+        if (entry != stored.end() && entry->second == GUID())
+            continue;
         if (tables.supported.count(key) == 1) {
             tables.chosen[key] = it->second;
             continue;
@@ -188,8 +200,10 @@ void CPluginManager::RestoreChosen(KindTables& tables, const StoredTable& stored
 {
     tables.chosen.clear();
     for (const auto& [key, clsid] : stored) {
-        if (clsid == GUID()) continue;
-        if (CPluginProxy* proxy = StoredChoice(tables, key, clsid)) tables.chosen[key] = proxy;
+        if (clsid == GUID())
+            continue;
+        if (CPluginProxy* proxy = StoredChoice(tables, key, clsid))
+            tables.chosen[key] = proxy;
     }
 }
 
@@ -198,19 +212,22 @@ void CPluginManager::WriteTable(const KindTables& tables) const
     RegistryKey key(RegRoot::CurrentUser, false);
     std::wstring path = std::wstring(kPluginLookupTablesKey) + tables.subKey;
     key.DeleteKey(path);
-    if (!key.CreateKey(path)) return;
+    if (!key.CreateKey(path))
+        return;
     for (auto it = tables.supported.begin(); it != tables.supported.end();
          it = tables.supported.upper_bound(it->first)) {
         auto chosen = tables.chosen.find(it->first);
         bool none = chosen == tables.chosen.end() || !chosen->second;
-        key.Write(Utf8ToWideString(it->first), none ? std::wstring(kNoPlugin) : GuidToString(chosen->second->GetClsid()));
+        key.Write(Utf8ToWideString(it->first),
+                  none ? std::wstring(kNoPlugin) : GuidToString(chosen->second->GetClsid()));
     }
 }
 
 void CPluginManager::ReportConflicts(ConflictReport report)
 {
     bool all = report == ConflictReport::All;
-    if (!all && !m_names.newConflict && !m_oids.newConflict) return;
+    if (!all && !m_names.newConflict && !m_oids.newConflict)
+        return;
     WriteTable(m_names);
     WriteTable(m_oids);
     std::vector<PluginLookupPageSetup> pages;
@@ -218,7 +235,8 @@ void CPluginManager::ReportConflicts(ConflictReport report)
         pages.push_back({L"Attributes Supported:", L"Name Mapping", &m_names.supported, &m_names.chosen, !all});
     if (all || m_oids.newConflict)
         pages.push_back({L"OIDs Supported:", L"OID Mapping", &m_oids.supported, &m_oids.chosen, !all});
-    if (!all) platform::ShowMessageBox(kConflictMessage, platform::kMbOk | platform::kMbIconInformation);
+    if (!all)
+        platform::ShowMessageBox(kConflictMessage, platform::kMbOk | platform::kMbIconInformation);
     if (RunPluginSheet(kSheetCaption, pages) == platform::kIdOk) {
         WriteTable(m_names);
         WriteTable(m_oids);
@@ -232,12 +250,15 @@ std::shared_ptr<CPluginProxy> CPluginManager::Lookup(const std::string& attribut
 {
     auto holder = [this](CPluginProxy* proxy) -> std::shared_ptr<CPluginProxy> {
         for (const std::shared_ptr<CPluginProxy>& plugin : m_plugins)
-            if (plugin.get() == proxy) return plugin;
+            if (plugin.get() == proxy)
+                return plugin;
         return nullptr;
     };
     auto name = m_names.chosen.find(attribute);
-    if (name != m_names.chosen.end()) return holder(name->second);
-    if (syntaxOid.empty()) return nullptr;
+    if (name != m_names.chosen.end())
+        return holder(name->second);
+    if (syntaxOid.empty())
+        return nullptr;
     auto oid = m_oids.chosen.find(syntaxOid);
     return oid != m_oids.chosen.end() ? holder(oid->second) : nullptr;
 }

@@ -64,7 +64,7 @@ private:
     // The loaded plug-in with that CLSID that handles the key, else null.
     CPluginProxy* StoredChoice(const KindTables& tables, const std::string& key, const GUID& clsid) const;
 
-    std::vector<std::shared_ptr<CPluginProxy>> m_plugins;  // in load order
+    std::vector<std::shared_ptr<CPluginProxy>> m_plugins; // in load order
     std::map<GUID, CPluginProxy*> m_byClsid;
     KindTables m_names{L"Names", {}, {}, false};
     KindTables m_oids{L"OIDs", {}, {}, false};

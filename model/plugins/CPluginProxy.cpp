@@ -21,7 +21,8 @@ Interface* QueryPluginInterface(IUnknown* object, const IID& iid)
 {
     void* found = nullptr;
     try {
-        if (FAILED(object->QueryInterface(iid, &found))) return nullptr;
+        if (FAILED(object->QueryInterface(iid, &found)))
+            return nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -30,7 +31,8 @@ Interface* QueryPluginInterface(IUnknown* object, const IID& iid)
 
 void ReleaseQuietly(IUnknown* object)
 {
-    if (!object) return;
+    if (!object)
+        return;
     try {
         object->Release();
     } catch (...) {
@@ -48,10 +50,12 @@ size_t BlockSize(const void* block)
 // inside the block.
 std::optional<std::wstring> ReadText(const wchar_t* text)
 {
-    if (!text) return std::wstring();
+    if (!text)
+        return std::wstring();
     size_t capacity = BlockSize(text) / sizeof(wchar_t);
     size_t length = wcsnlen(text, capacity);
-    if (length == capacity) return std::nullopt;
+    if (length == capacity)
+        return std::nullopt;
     return std::wstring(text, length);
 }
 
@@ -62,11 +66,13 @@ std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
 {
     std::unordered_set<const void*> freed;
     auto release = [&freed](void* block) {
-        if (block && freed.insert(block).second) std::free(block);
+        if (block && freed.insert(block).second)
+            std::free(block);
     };
     std::string fault;
     auto note = [&fault](std::string text) {
-        if (fault.empty()) fault = std::move(text);
+        if (fault.empty())
+            fault = std::move(text);
     };
     for (size_t count = 0; node; ++count) {
         if (freed.count(node)) {
@@ -99,7 +105,8 @@ std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
 bool HasNoCase(const StringList& list, const std::string& text)
 {
     for (const std::string& item : list)
-        if (EqualNoCase(item, text)) return true;
+        if (EqualNoCase(item, text))
+            return true;
     return false;
 }
 
@@ -109,7 +116,8 @@ CPluginProxy::CPluginProxy(const std::wstring& displayName, IUnknown* object, co
                            std::shared_ptr<platform::SharedLibrary> library)
     : m_library(std::move(library)), m_displayName(displayName), m_clsid(clsid), m_object(object)
 {
-    if (!m_object) return;
+    if (!m_object)
+        return;
     m_info = QueryPluginInterface<IPluginInfo>(m_object, IID_IPluginInfo);
     m_converter = QueryPluginInterface<IPluginValueConverter>(m_object, IID_IPluginValueConverter);
     m_extension = QueryPluginInterface<IPluginExtension>(m_object, IID_IPluginExtension);
@@ -126,7 +134,8 @@ CPluginProxy::~CPluginProxy()
 
 void CPluginProxy::ReadInformation()
 {
-    if (!m_info) return;
+    if (!m_info)
+        return;
     try {
         PluginInfoTexts texts{nullptr, nullptr, nullptr};
         HRESULT hr = m_info->GetInfo(&texts);
@@ -135,18 +144,23 @@ void CPluginProxy::ReadInformation()
         std::optional<std::wstring> text2 = ReadText(texts.text2);
         std::optional<std::wstring> mail = ReadText(texts.mail);
         std::free(texts.description);
-        if (texts.text2 != texts.description) std::free(texts.text2);
-        if (texts.mail != texts.description && texts.mail != texts.text2) std::free(texts.mail);
-        if (!description || !text2 || !mail) LogMalformed("a text of its information has no end");
+        if (texts.text2 != texts.description)
+            std::free(texts.text2);
+        if (texts.mail != texts.description && texts.mail != texts.text2)
+            std::free(texts.mail);
+        if (!description || !text2 || !mail)
+            LogMalformed("a text of its information has no end");
         if (SUCCEEDED(hr)) {
             m_description = description.value_or(std::wstring());
             m_text2 = text2.value_or(std::wstring());
             m_mail = mail.value_or(std::wstring());
         }
         PluginStringNode* first = nullptr;
-        if (SUCCEEDED(m_info->GetAttributeNames(&first))) LogMalformed(TakeList(first, m_names, "names"));
+        if (SUCCEEDED(m_info->GetAttributeNames(&first)))
+            LogMalformed(TakeList(first, m_names, "names"));
         first = nullptr;
-        if (SUCCEEDED(m_info->GetSyntaxOids(&first))) LogMalformed(TakeList(first, m_oids, "OIDs"));
+        if (SUCCEEDED(m_info->GetSyntaxOids(&first)))
+            LogMalformed(TakeList(first, m_oids, "OIDs"));
     } catch (...) {
     }
 }
@@ -163,13 +177,16 @@ bool CPluginProxy::HandlesOid(const std::string& oid) const
 
 bool CPluginProxy::Call(const std::string& attributeName, const std::string& value, std::string& result)
 {
-    if (!m_converter) return false;
+    if (!m_converter)
+        return false;
     std::lock_guard<std::mutex> lock(m_callLock);
     // The plug-in gets a heap copy, so that it cannot write into the node's value.
     std::unique_ptr<unsigned char, decltype(&std::free)> copy(
         static_cast<unsigned char*>(std::malloc(value.empty() ? 1 : value.size())), &std::free);
-    if (!copy) return false;
-    if (!value.empty()) std::memcpy(copy.get(), value.data(), value.size());
+    if (!copy)
+        return false;
+    if (!value.empty())
+        std::memcpy(copy.get(), value.data(), value.size());
     std::wstring name = Utf8ToWideString(attributeName);
     PluginValue in{copy.get(), static_cast<uint32_t>(value.size()), name.c_str()};
     unsigned char* out = nullptr;
@@ -181,8 +198,10 @@ bool CPluginProxy::Call(const std::string& attributeName, const std::string& val
         return false;
     }
     std::unique_ptr<unsigned char, decltype(&std::free)> owned(out, &std::free);
-    if (FAILED(hr)) return false;
-    if (!owned || length == 0) return true;
+    if (FAILED(hr))
+        return false;
+    if (!owned || length == 0)
+        return true;
     if (length > BlockSize(owned.get())) {
         LogMalformed("a result of " + std::to_string(length) + " bytes in a smaller block");
         return false;
@@ -198,7 +217,8 @@ bool CPluginProxy::Call(const std::string& attributeName, const std::string& val
 
 void CPluginProxy::LogMalformed(const std::string& fault) const
 {
-    if (fault.empty()) return;
+    if (fault.empty())
+        return;
     LogLine(L"        ERROR: The '" + m_displayName + L"' plugin gave a malformed answer: " + Utf8ToWideString(fault) +
             L".");
 }

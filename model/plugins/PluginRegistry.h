@@ -12,7 +12,7 @@ constexpr const wchar_t* kPluginLookupTablesKey = L"Software\\Vellumar\\Arbolite
 struct PluginRegistration {
     std::wstring progId;
     std::wstring friendlyName;
-    std::wstring path;  // empty when none is stored
+    std::wstring path; // empty when none is stored
 };
 
 // Every sub-key with a "FriendlyName", ordered by ProgID.

@@ -11,8 +11,8 @@
 #include "model/plugins/PluginTables.h"
 
 struct PluginLookupPageSetup {
-    std::wstring heading;  // the key list's heading
-    std::wstring caption;  // the page's tab
+    std::wstring heading; // the key list's heading
+    std::wstring caption; // the page's tab
     PluginSupportedTable* supported = nullptr;
     PluginChosenTable* chosen = nullptr;
     bool showUnresolvedOnly = false;

@@ -11,12 +11,12 @@ class CEntryObject;
 class CProgressDlg;
 
 struct LdifExportRequest {
-    int scope = 2;  // 2 subtree, 1 one level, 0 base
+    int scope = 2; // 2 subtree, 1 one level, 0 base
     int output = 1;
     std::wstring path;
     bool firstOption = false;
     bool secondOption = false;
-    std::string filter;  // UTF-8
+    std::string filter; // UTF-8
 };
 
 // Makes the export job and starts it as the node's job; the job owns the

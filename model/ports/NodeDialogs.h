@@ -28,13 +28,13 @@ struct LdifExportChoice {
     int output = 0; // 0 or 1
     bool firstOption = false;
     bool secondOption = false;
-    std::string filter;  // UTF-8
+    std::string filter; // UTF-8
 };
 
 // One page of the certificate sheet.
 struct CertificatePage {
     std::wstring title;
-    std::string value;  // the DER bytes
+    std::string value; // the DER bytes
 };
 
 class NodeDialogPort {
@@ -47,8 +47,8 @@ public:
     // The search dialog in its go-to-DN use; true when a DN was chosen.
     virtual bool ChooseDN(CDataObject& node, std::wstring& dn) = 0;
     // A save-file dialog that asks before overwriting; true with the path.
-    virtual bool ChooseSaveFile(const std::wstring& extension, const std::wstring& fileName,
-                                const std::wstring& filter, std::wstring& path) = 0;
+    virtual bool ChooseSaveFile(const std::wstring& extension, const std::wstring& fileName, const std::wstring& filter,
+                                std::wstring& path) = 0;
     // The save dialog of binary values, with its format choices.
     virtual bool ChooseBinaryFile(const std::wstring& extension, const std::wstring& fileName,
                                   const std::wstring& filter, BinaryFileChoice& choice) = 0;

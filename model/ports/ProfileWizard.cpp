@@ -8,7 +8,7 @@ namespace {
 
 Installed<std::shared_ptr<ProfileWizardPort>> g_wizard;
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<ProfileWizardPort> SetProfileWizardPort(std::shared_ptr<ProfileWizardPort> port)
 {

@@ -7,7 +7,7 @@ namespace {
 
 Installed<ProgressDialogFactory> g_factory;
 
-}  // namespace
+} // namespace
 
 ProgressDialogFactory SetProgressDialogFactory(ProgressDialogFactory factory)
 {

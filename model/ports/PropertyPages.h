@@ -33,7 +33,7 @@ public:
     std::wstring description;
     std::wstring firstDetail;
     std::wstring secondDetail;
-    std::wstring title;  // the page's caption
+    std::wstring title; // the page's caption
 };
 
 // The summary page of several selected nodes of any kinds.

@@ -8,7 +8,7 @@ namespace {
 
 Installed<std::shared_ptr<PropertySheetPort>> g_port;
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<PropertySheetPort> SetPropertySheetPort(std::shared_ptr<PropertySheetPort> port)
 {

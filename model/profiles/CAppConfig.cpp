@@ -18,7 +18,8 @@ const wchar_t* const kOptionsValue = L"AppOptions";
 void CAppConfig::SetDefaults()
 {
     const int32_t defaults[12] = {1, 1, 1, 14, 0, 1, 0, 1, 30, 0, 1, 0};
-    for (int i = 0; i < 12; ++i) *m_stored[i] = defaults[i];
+    for (int i = 0; i < 12; ++i)
+        *m_stored[i] = defaults[i];
     m_strProxyHost.clear();
     m_nProxyPort = 0;
 }
@@ -33,14 +34,16 @@ void CAppConfig::Serialize(CArchive& ar)
 
 void CAppConfig::Store(CArchive& ar) const
 {
-    for (const auto* field : m_stored) ar.WriteInt32(*field);
+    for (const auto* field : m_stored)
+        ar.WriteInt32(*field);
     WriteWideArchiveString(ar, m_strProxyHost);
     ar.WriteInt32(m_nProxyPort);
 }
 
 void CAppConfig::Restore(CArchive& ar)
 {
-    for (auto* field : m_stored) *field = ar.ReadInt32();
+    for (auto* field : m_stored)
+        *field = ar.ReadInt32();
     ReadWideArchiveString(ar, m_strProxyHost);
     m_nProxyPort = ar.ReadInt32();
 }

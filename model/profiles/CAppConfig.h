@@ -55,9 +55,9 @@ private:
 
     // Fields 1-12 in stored order.
     std::atomic<int32_t>* const m_stored[12] = {
-        &m_bOption1,      &m_bShowNamingContexts, &m_bCheckForUpdates, &m_nUpdateIntervalDays,
-        &m_bShowOutputBar, &m_bAutoSortList,      &m_bForgetSortColumn, &m_bAutoRemoveInfo,
-        &m_nInfoTimeoutSec, &m_bExpandOnClick,    &m_bEnsureVisible,   &m_bUseProxy};
+        &m_bOption1,        &m_bShowNamingContexts, &m_bCheckForUpdates,  &m_nUpdateIntervalDays,
+        &m_bShowOutputBar,  &m_bAutoSortList,       &m_bForgetSortColumn, &m_bAutoRemoveInfo,
+        &m_nInfoTimeoutSec, &m_bExpandOnClick,      &m_bEnsureVisible,    &m_bUseProxy};
 };
 
 // The program's one options record.

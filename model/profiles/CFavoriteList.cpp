@@ -7,7 +7,8 @@ using namespace arbldap;
 bool CFavoriteList::Contains(const std::string& name) const
 {
     for (const CFavorite& f : m_favorites)
-        if (EqualNoCase(f.GetText(), name)) return true;
+        if (EqualNoCase(f.GetText(), name))
+            return true;
     return false;
 }
 

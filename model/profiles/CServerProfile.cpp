@@ -48,7 +48,8 @@ void CServerProfile::SetId(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
 {
     unsigned char bytes[16];
     const uint32_t words[4] = {w0, w1, w2, w3};
-    for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(words[i / 4] >> (8 * (i % 4)));
     m_id = GuidFromBytes(bytes);
 }
 

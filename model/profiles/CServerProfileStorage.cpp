@@ -29,15 +29,18 @@ std::string ReadUtf8(RegistryKey& key, const wchar_t* name)
 
 bool CServerProfile::SaveProfile() const
 {
-    if (IsTeamProfile() || m_storageHeld) return true;
+    if (IsTeamProfile() || m_storageHeld)
+        return true;
     const std::wstring path = GetKeyPath(true);
     bool ok;
     {
         RegistryKey key(RegRoot::CurrentUser, false);
-        if (!key.CreateKey(path)) return false;
+        if (!key.CreateKey(path))
+            return false;
         const bool anonymous = m_anonymousBind != 0;
         std::string password;
-        if (!anonymous && m_savePassword) password = EncodeStoredPassword(m_password, m_id);
+        if (!anonymous && m_savePassword)
+            password = EncodeStoredPassword(m_password, m_id);
         ok = key.Write(L"ProfileName", m_profileName);
         ok = key.Write(L"HostName", GetHostName()) && ok;
         ok = key.Write(L"Filter", Utf8ToWideString(m_filter)) && ok;
@@ -70,7 +73,8 @@ bool CServerProfile::SaveFavorites() const
 {
     // The team directory has no key of its own; a lone "Favorites" key would
     // make an unloadable profile.
-    if (IsTeamProfile() || m_storageHeld) return true;
+    if (IsTeamProfile() || m_storageHeld)
+        return true;
     return WriteFavoriteListKey(GetKeyPath(true) + kFavoritesKey, m_favorites);
 }
 
@@ -93,29 +97,42 @@ bool CServerProfile::LoadProfile()
             return false;
         };
 
-        if (!key.Open(path)) return fail();
-        if (!key.Read(L"ProfileName", text)) return fail();
+        if (!key.Open(path))
+            return fail();
+        if (!key.Read(L"ProfileName", text))
+            return fail();
         m_profileName = text;
-        if (!key.Read(L"HostName", text)) return fail();
+        if (!key.Read(L"HostName", text))
+            return fail();
         m_hostName = text;
         m_filter = ReadUtf8(key, L"Filter");
-        if (!key.Read(L"Port", number)) return fail();
+        if (!key.Read(L"Port", number))
+            return fail();
         m_port = static_cast<int>(number);
         m_baseDN = ReadUtf8(key, L"BaseDN");
-        if (!key.Read(L"Version", number)) return fail();
+        if (!key.Read(L"Version", number))
+            return fail();
         m_version = number == 2 ? 2 : 3;
 
-        if (key.Read(L"Timeout", number)) m_options.SetTimeLimit(static_cast<int>(number));
-        if (key.Read(L"SizeLimit", number)) m_options.SetSizeLimit(static_cast<int>(number));
-        if (key.Read(L"UseSecureConnection", number)) m_options.SetUseSSL(number == 1);
+        if (key.Read(L"Timeout", number))
+            m_options.SetTimeLimit(static_cast<int>(number));
+        if (key.Read(L"SizeLimit", number))
+            m_options.SetSizeLimit(static_cast<int>(number));
+        if (key.Read(L"UseSecureConnection", number))
+            m_options.SetUseSSL(number == 1);
         m_userDN = ReadUtf8(key, L"UserDN");
         m_password = DecodeStoredPassword(ReadUtf8(key, L"Password"), m_id);
-        if (key.Read(L"SavePassword", number)) m_savePassword = static_cast<int32_t>(number);
-        if (key.Read(L"AnonymouseBind", number)) m_anonymousBind = static_cast<int32_t>(number);
-        if (key.Read(L"ReferralsOptions", number)) m_options.SetChaseReferrals(number == 1);
-        if (key.Read(L"DerefAliases", number)) m_options.SetDeref(static_cast<int>(number));
+        if (key.Read(L"SavePassword", number))
+            m_savePassword = static_cast<int32_t>(number);
+        if (key.Read(L"AnonymouseBind", number))
+            m_anonymousBind = static_cast<int32_t>(number);
+        if (key.Read(L"ReferralsOptions", number))
+            m_options.SetChaseReferrals(number == 1);
+        if (key.Read(L"DerefAliases", number))
+            m_options.SetDeref(static_cast<int>(number));
         m_monitorDN = ReadUtf8(key, L"Monitor DN");
-        if (key.Read(L"ShowOperationalAttributes", number)) m_showOperationalAttributes = static_cast<int32_t>(number);
+        if (key.Read(L"ShowOperationalAttributes", number))
+            m_showOperationalAttributes = static_cast<int32_t>(number);
         m_passwordHistoryEnabled = key.Read(L"PasswordHistoryEnabled", number) ? static_cast<int32_t>(number) : 0;
     }
     ReadNameListKey(path + kAttributesKey, m_attributes);

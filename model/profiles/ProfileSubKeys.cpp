@@ -24,7 +24,8 @@ std::wstring Counter(size_t i)
 std::wstring LeadingDigits(const std::wstring& name)
 {
     size_t n = 0;
-    while (n < name.size() && name[n] >= L'0' && name[n] <= L'9') ++n;
+    while (n < name.size() && name[n] >= L'0' && name[n] <= L'9')
+        ++n;
     return name.substr(0, n);
 }
 
@@ -44,7 +45,8 @@ void SortByCounter(std::vector<std::wstring>& names)
 {
     std::stable_sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
         std::wstring da = LeadingDigits(a), db = LeadingDigits(b);
-        if (da.empty() || db.empty()) return !da.empty() && db.empty();
+        if (da.empty() || db.empty())
+            return !da.empty() && db.empty();
         return CounterLess(da, db);
     });
 }
@@ -64,7 +66,8 @@ bool WriteNameListKey(const std::wstring& path, const StringList& names)
 {
     std::vector<std::pair<std::wstring, std::wstring>> texts;
     size_t i = 0;
-    for (const std::string& name : names) texts.emplace_back(Counter(i++), Utf8ToWideString(name));
+    for (const std::string& name : names)
+        texts.emplace_back(Counter(i++), Utf8ToWideString(name));
     return RegistryKey(RegRoot::CurrentUser, false).ReplaceKeyTexts(path, texts);
 }
 
@@ -73,19 +76,23 @@ void ReadNameListKey(const std::wstring& path, StringList& names)
     names.Clear();
     RegistryKey key(RegRoot::CurrentUser, true);
     std::vector<std::wstring> valueNames;
-    if (!key.Open(path) || !key.ReadValueNames(valueNames)) return;
+    if (!key.Open(path) || !key.ReadValueNames(valueNames))
+        return;
     SortByCounter(valueNames);
     for (const std::wstring& valueName : valueNames) {
         std::wstring text;
-        if (key.Read(valueName, text)) names.Add(WideToUtf8Text(text));
+        if (key.Read(valueName, text))
+            names.Add(WideToUtf8Text(text));
     }
 }
 
 bool WriteControlListKey(const std::wstring& path, const LDAPControlList* controls)
 {
     RegistryKey key(RegRoot::CurrentUser, false);
-    if (!RecreateKey(key, path)) return false;
-    if (!controls) return true;
+    if (!RecreateKey(key, path))
+        return false;
+    if (!controls)
+        return true;
     bool ok = true;
     for (const LDAPControl& control : *controls) {
         std::wstring oid = Utf8ToWideString(control.GetOID());
@@ -107,7 +114,8 @@ std::unique_ptr<LDAPControlList> ReadControlListKey(const std::wstring& path)
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     std::vector<std::wstring> oids;
-    if (!key.Open(path) || !key.ReadSubKeys(oids)) return nullptr;
+    if (!key.Open(path) || !key.ReadSubKeys(oids))
+        return nullptr;
     auto controls = std::make_unique<LDAPControlList>();
     for (const std::wstring& oid : oids) {
         CStdRegistry sub(RegRoot::CurrentUser, true);
@@ -137,11 +145,13 @@ void ReadFavoriteListKey(const std::wstring& path, CFavoriteList& favorites)
     favorites.Clear();
     RegistryKey key(RegRoot::CurrentUser, true);
     std::vector<std::wstring> valueNames;
-    if (!key.Open(path) || !key.ReadValueNames(valueNames)) return;
+    if (!key.Open(path) || !key.ReadValueNames(valueNames))
+        return;
     SortByCounter(valueNames);
     for (const std::wstring& valueName : valueNames) {
         std::wstring dn;
-        if (!key.Read(valueName, dn)) continue;
+        if (!key.Read(valueName, dn))
+            continue;
         // The name follows the counter and " : ", however many digits it has.
         size_t digits = LeadingDigits(valueName).size();
         size_t skip = digits && valueName.compare(digits, 3, L" : ") == 0 ? digits + 3 : 7;

@@ -33,7 +33,7 @@ Shard& ShardOf(NodeId id)
 std::atomic<NodeId> g_lastId{kNoNode};
 std::atomic<RemovalObserver> g_removalObserver{nullptr};
 
-}  // namespace
+} // namespace
 
 NodeId Add(CDataObject* node)
 {
@@ -85,4 +85,4 @@ size_t Count()
     return count;
 }
 
-}  // namespace NodeRegistry
+} // namespace NodeRegistry

@@ -27,4 +27,4 @@ void SetRemovalObserver(RemovalObserver observer);
 CDataObject* Find(NodeId id);
 size_t Count();
 
-}  // namespace NodeRegistry
+} // namespace NodeRegistry

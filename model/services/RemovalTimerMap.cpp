@@ -12,7 +12,7 @@ platform::ReceiverId TreeView()
     return platform::GetAppWindow(platform::AppWindow::TreeView);
 }
 
-}  // namespace
+} // namespace
 
 int CRemovalTimerMap::Start(NodeId node, uint32_t delayMs)
 {
@@ -44,9 +44,9 @@ int CRemovalTimerMap::StartLocked(NodeId node, uint32_t delayMs)
 void CRemovalTimerMap::Forget(NodeId node)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                   [node](const Waiting& w) { return w.node == node; }),
-                    m_waiting.end());
+    m_waiting.erase(
+        std::remove_if(m_waiting.begin(), m_waiting.end(), [node](const Waiting& w) { return w.node == node; }),
+        m_waiting.end());
     for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
         if (it->second != node)
             continue;

@@ -15,7 +15,7 @@ std::wstring ValueName(size_t index)
     return L"val" + std::to_wstring(index);
 }
 
-}  // namespace
+} // namespace
 
 CEntryTemplateAttribute::CEntryTemplateAttribute(const std::string& name, bool must) : m_must(must)
 {

@@ -14,9 +14,13 @@ public:
     explicit CEntryTemplateAttribute(bool must = false) : m_must(must) {}
     CEntryTemplateAttribute(const std::string& name, bool must);
     CEntryTemplateAttribute(const std::string& name, const std::string& value, bool must)
-        : LDAPAttribute(name, value), m_must(must) {}
+        : LDAPAttribute(name, value), m_must(must)
+    {
+    }
     CEntryTemplateAttribute(const std::string& name, const StringList& values, bool must)
-        : LDAPAttribute(name, values), m_must(must) {}
+        : LDAPAttribute(name, values), m_must(must)
+    {
+    }
 
     bool GetMust() const { return m_must; }
     void SetMust(bool must) { m_must = must; }

@@ -18,7 +18,7 @@ namespace {
 // The position prefix of a template's key name.
 constexpr size_t kPositionDigits = 5;
 
-}  // namespace
+} // namespace
 
 CEntryTemplateGroup::CEntryTemplateGroup(const std::wstring& name, const std::wstring& keyPath) : m_name(name)
 {
@@ -97,8 +97,7 @@ bool CEntryTemplateGroup::SaveAll()
     return ok;
 }
 
-std::unique_ptr<CEntryTemplate> CEntryTemplateGroup::RemoveTemplate(const CEntryTemplate* entryTemplate,
-                                                                    bool deleteKey)
+std::unique_ptr<CEntryTemplate> CEntryTemplateGroup::RemoveTemplate(const CEntryTemplate* entryTemplate, bool deleteKey)
 {
     for (auto it = m_templates.begin(); it != m_templates.end(); ++it) {
         if (it->get() != entryTemplate)

@@ -4,7 +4,7 @@ namespace {
 
 constexpr wchar_t kStoredBackslash = L'\xF05C';
 
-}  // namespace
+} // namespace
 
 std::wstring EncodeTemplateKeyName(const std::wstring& name)
 {

@@ -4,8 +4,8 @@
 
 bool IsLinkAttributeName(const std::string& baseName)
 {
-    static const char* const kNames[] = {"jpegphoto",  "photo",     "mail",           "audio",
-                                         "labeleduri", "labeledurl", "memberurl",     "usercertificate",
+    static const char* const kNames[] = {"jpegphoto",     "photo",         "mail",      "audio",
+                                         "labeleduri",    "labeledurl",    "memberurl", "usercertificate",
                                          "cacertificate", "nsdirectoryurl"};
     for (const char* name : kNames) {
         if (EqualNoCase(baseName, name))

@@ -17,7 +17,10 @@ struct Signature {
     const char* extension;
 };
 
-#define ARB_SIGNATURE(bytes, ext) {bytes, sizeof(bytes), ext}
+#define ARB_SIGNATURE(bytes, ext)                                                                                      \
+    {                                                                                                                  \
+        bytes, sizeof(bytes), ext                                                                                      \
+    }
 
 const Signature kImageSignatures[] = {
     ARB_SIGNATURE("\x4D\x4D\x00\x2A", "tiff"),

@@ -11,7 +11,8 @@ std::vector<uint16_t> ToUtf16(const std::wstring& text)
     units.reserve(text.size());
     for (wchar_t wc : text) {
         auto cp = static_cast<uint32_t>(wc);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             units.push_back(static_cast<uint16_t>(0xD800 | (cp >> 10)));
@@ -62,7 +63,8 @@ void WriteWideArchiveString(CArchive& ar, const std::wstring& text)
         ar.WriteUInt16(0xFFFF);
         ar.WriteUInt32(static_cast<uint32_t>(n));
     }
-    for (uint16_t u : units) ar.WriteUInt16(u);
+    for (uint16_t u : units)
+        ar.WriteUInt16(u);
 }
 
 void ReadWideArchiveString(CArchive& ar, std::wstring& text)
@@ -72,9 +74,11 @@ void ReadWideArchiveString(CArchive& ar, std::wstring& text)
     uint32_t n = ar.ReadByte();
     if (n == 0xFF) {
         n = ar.ReadUInt16();
-        if (n == 0xFFFF) n = ar.ReadUInt32();
+        if (n == 0xFFFF)
+            n = ar.ReadUInt32();
     }
-    if (n > ar.Remaining() / 2) throw CArchiveException("archived text runs past the end");
+    if (n > ar.Remaining() / 2)
+        throw CArchiveException("archived text runs past the end");
     std::string bytes;
     ar.ReadBytes(bytes, size_t(n) * 2);
     text = FromUtf16(bytes);

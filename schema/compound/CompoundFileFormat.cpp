@@ -19,7 +19,7 @@ constexpr int kFormatVersion = 1;
 
 const char* const kLayout =
     "CREATE TABLE elements("
-    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"  // ids never reused: a handle on a destroyed element stays dead
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT," // ids never reused: a handle on a destroyed element stays dead
     "  parent INTEGER NOT NULL,"
     "  name TEXT NOT NULL,"
     "  fold TEXT NOT NULL,"
@@ -42,15 +42,23 @@ std::string FoldElementName(const std::string& name)
 
 bool ValidElementName(const std::string& name)
 {
-    if (name.empty() || name.size() > kMaxElementName) return false;
+    if (name.empty() || name.size() > kMaxElementName)
+        return false;
     for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '!' || c == '\0') return false;
+        if (c == '/' || c == '\\' || c == ':' || c == '!' || c == '\0')
+            return false;
     return true;
 }
 
-bool ValidStorageMode(uint32_t mode) { return (mode & 3u) != 3u && (mode & 0x70u) <= STGM_SHARE_DENY_NONE; }
+bool ValidStorageMode(uint32_t mode)
+{
+    return (mode & 3u) != 3u && (mode & 0x70u) <= STGM_SHARE_DENY_NONE;
+}
 
-bool WritableMode(uint32_t mode) { return (mode & 3u) != STGM_READ; }
+bool WritableMode(uint32_t mode)
+{
+    return (mode & 3u) != STGM_READ;
+}
 
 bool ExcludingMode(uint32_t mode)
 {
@@ -81,25 +89,32 @@ void ConfigureConnection(sqlite3* db, bool exclusive)
 {
     sqlite3_busy_timeout(db, kCompoundBusyTimeoutMs);
     // Exclusive locking before WAL keeps the WAL index in memory: no -shm file.
-    if (exclusive) SqliteExec(db, "PRAGMA locking_mode=EXCLUSIVE");
+    if (exclusive)
+        SqliteExec(db, "PRAGMA locking_mode=EXCLUSIVE");
 }
 
 HRESULT CheckStoreFile(sqlite3* db)
 {
     int64_t appId = 0, version = 0;
     int rc = SqliteQueryInt(db, "PRAGMA application_id", appId);
-    if (rc != SQLITE_OK) return StorageResult(rc, STG_E_INVALIDHEADER);
-    if (SqliteQueryInt(db, "PRAGMA user_version", version) != SQLITE_OK) return STG_E_INVALIDHEADER;
-    if (appId != kApplicationId || version != kFormatVersion) return STG_E_INVALIDHEADER;
+    if (rc != SQLITE_OK)
+        return StorageResult(rc, STG_E_INVALIDHEADER);
+    if (SqliteQueryInt(db, "PRAGMA user_version", version) != SQLITE_OK)
+        return STG_E_INVALIDHEADER;
+    if (appId != kApplicationId || version != kFormatVersion)
+        return STG_E_INVALIDHEADER;
     // A cut or damaged file must not pass as a store with holes in it. The
     // full check, since the quick one does not hold the index against the
     // rows: a bad name entry would make its element neither found nor made anew.
     SqliteStatement check(db, "PRAGMA integrity_check(1)");
     rc = check.Step();
-    if (rc != SQLITE_ROW) return StorageResult(rc, STG_E_INVALIDHEADER);
-    if (check.Text(0) != "ok") return STG_E_INVALIDHEADER;
+    if (rc != SQLITE_ROW)
+        return StorageResult(rc, STG_E_INVALIDHEADER);
+    if (check.Text(0) != "ok")
+        return STG_E_INVALIDHEADER;
     SqliteStatement root(db, "SELECT type FROM elements WHERE id=1");
-    if (root.Step() != SQLITE_ROW || root.Int(0) != STGTY_STORAGE) return STG_E_INVALIDHEADER;
+    if (root.Step() != SQLITE_ROW || root.Int(0) != STGTY_STORAGE)
+        return STG_E_INVALIDHEADER;
     return S_OK;
 }
 
@@ -109,7 +124,8 @@ HRESULT BuildNewStoreFile(const std::string& path, const std::string* contents, 
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? STG_E_PATHNOTFOUND : STG_E_ACCESSDENIED;
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? STG_E_PATHNOTFOUND : STG_E_ACCESSDENIED;
     close(fd);
     temp = name.data();
 
@@ -124,11 +140,14 @@ HRESULT BuildNewStoreFile(const std::string& path, const std::string* contents, 
                                   ";PRAGMA user_version=" + std::to_string(kFormatVersion) +
                                   ";PRAGMA journal_mode=WAL;";
             rc = SqliteExec(db.get(), pragmas.c_str());
-            if (rc == SQLITE_OK) rc = SqliteExec(db.get(), "BEGIN");
-            if (rc == SQLITE_OK) rc = SqliteExec(db.get(), kLayout);
+            if (rc == SQLITE_OK)
+                rc = SqliteExec(db.get(), "BEGIN");
+            if (rc == SQLITE_OK)
+                rc = SqliteExec(db.get(), kLayout);
             if (rc == SQLITE_OK && contents) {
-                SqliteStatement s(db.get(),
-                                  "INSERT INTO elements(parent, name, fold, type, size) VALUES(1, 'CONTENTS', 'CONTENTS', 2, ?)");
+                SqliteStatement s(
+                    db.get(),
+                    "INSERT INTO elements(parent, name, fold, type, size) VALUES(1, 'CONTENTS', 'CONTENTS', 2, ?)");
                 rc = s.Bind(1, static_cast<int64_t>(contents->size())).Step();
                 int64_t id = sqlite3_last_insert_rowid(db.get());
                 for (uint64_t off = 0; rc == SQLITE_DONE && off < contents->size(); off += kCompoundChunk) {
@@ -139,10 +158,13 @@ HRESULT BuildNewStoreFile(const std::string& path, const std::string* contents, 
                              .BindBlob(3, contents->data() + off, n)
                              .Step();
                 }
-                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+                if (rc == SQLITE_DONE)
+                    rc = SQLITE_OK;
             }
-            if (rc == SQLITE_OK) rc = SqliteExec(db.get(), "COMMIT");
-            if (rc != SQLITE_OK) hr = StorageResult(rc, STG_E_WRITEFAULT);
+            if (rc == SQLITE_OK)
+                rc = SqliteExec(db.get(), "COMMIT");
+            if (rc != SQLITE_OK)
+                hr = StorageResult(rc, STG_E_WRITEFAULT);
         }
     }
     if (FAILED(hr)) {

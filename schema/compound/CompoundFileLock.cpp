@@ -28,12 +28,16 @@ int LockWithin(Attempt attempt, std::chrono::milliseconds wait)
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::chrono::milliseconds pause(1);
     for (;;) {
-        if (attempt() == 0) return 0;
+        if (attempt() == 0)
+            return 0;
         int err = errno;
-        if (err != EWOULDBLOCK && err != EAGAIN && err != EACCES && err != EINTR) return err;
-        if (std::chrono::steady_clock::now() >= deadline) return err;
+        if (err != EWOULDBLOCK && err != EAGAIN && err != EACCES && err != EINTR)
+            return err;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return err;
         std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(20)) pause *= 2;
+        if (pause < std::chrono::milliseconds(20))
+            pause *= 2;
     }
 }
 
@@ -59,7 +63,8 @@ CompoundFileLock::~CompoundFileLock()
 
 void CompoundFileLock::Release()
 {
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0)
+        close(m_fd);
     m_fd = -1;
 }
 
@@ -70,8 +75,10 @@ HRESULT CompoundFileLock::Take(const std::string& path, bool exclusive)
     for (int attempt = 0; attempt < 5; ++attempt) {
         // Writable when it may be, for the turn's lock; nothing is written through it.
         int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? STG_E_FILENOTFOUND : STG_E_ACCESSDENIED;
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT || errno == ENOTDIR ? STG_E_FILENOTFOUND : STG_E_ACCESSDENIED;
         int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
         if (LockWithin([&] { return flock(fd, operation); }, std::chrono::milliseconds(kCompoundBusyTimeoutMs)) != 0) {
             close(fd);
@@ -88,28 +95,35 @@ HRESULT CompoundFileLock::Take(const std::string& path, bool exclusive)
 
 HRESULT CompoundFileLock::TakeTurn()
 {
-    if (m_fd < 0) return E_FAIL;
+    if (m_fd < 0)
+        return E_FAIL;
     int err = LockWithin([&] { return SetTurnLock(m_fd, F_WRLCK); }, std::chrono::milliseconds(kCompoundBusyTimeoutMs));
-    if (err == 0) return S_OK;
+    if (err == 0)
+        return S_OK;
     // A file this process may only read takes no turn: SQLite cannot upgrade its lock on it either.
     return err == EBADF || err == EINVAL || err == ENOLCK || err == EOPNOTSUPP ? S_FALSE : STG_E_LOCKVIOLATION;
 }
 
 void CompoundFileLock::EndTurn()
 {
-    if (m_fd >= 0) SetTurnLock(m_fd, F_UNLCK);
+    if (m_fd >= 0)
+        SetTurnLock(m_fd, F_UNLCK);
 }
 
 bool CompoundFileLock::ReadAll(std::string& bytes) const
 {
     bytes.clear();
-    if (m_fd < 0) return false;
+    if (m_fd < 0)
+        return false;
     char buffer[65536];
     for (off_t at = 0;;) {
         ssize_t n = pread(m_fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
         bytes.append(buffer, static_cast<size_t>(n));
         at += n;
     }

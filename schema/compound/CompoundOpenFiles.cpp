@@ -21,7 +21,8 @@ bool CompoundOpenFiles::Add(const std::string& key, bool exclusive)
 {
     std::lock_guard<std::mutex> g(m_lock);
     auto it = m_files.find(key);
-    if (it != m_files.end() && (exclusive || it->second.exclusive)) return false;
+    if (it != m_files.end() && (exclusive || it->second.exclusive))
+        return false;
     Entry& e = m_files[key];
     ++e.count;
     e.exclusive = exclusive;
@@ -32,12 +33,15 @@ HRESULT CompoundOpenFiles::HoldFileLock(const std::string& key)
 {
     std::lock_guard<std::mutex> g(m_lock);
     auto it = m_files.find(key);
-    if (it == m_files.end()) return E_FAIL;
+    if (it == m_files.end())
+        return E_FAIL;
     Entry& e = it->second;
-    if (e.fileLock) return S_OK;
+    if (e.fileLock)
+        return S_OK;
     auto lock = std::make_unique<CompoundFileLock>();
     HRESULT hr = lock->Take(key, false);
-    if (SUCCEEDED(hr)) e.fileLock = std::move(lock);
+    if (SUCCEEDED(hr))
+        e.fileLock = std::move(lock);
     return hr;
 }
 
@@ -57,14 +61,16 @@ HRESULT CompoundOpenFiles::TakeTurn(const std::string& key)
 
 void CompoundOpenFiles::EndTurn(const std::string& key)
 {
-    if (CompoundFileLock* lock = HeldLock(key)) lock->EndTurn();
+    if (CompoundFileLock* lock = HeldLock(key))
+        lock->EndTurn();
 }
 
 void CompoundOpenFiles::Remove(const std::string& key)
 {
     std::lock_guard<std::mutex> g(m_lock);
     auto it = m_files.find(key);
-    if (it != m_files.end() && --it->second.count == 0) m_files.erase(it);
+    if (it != m_files.end() && --it->second.count == 0)
+        m_files.erase(it);
 }
 
 bool CompoundOpenFiles::IsOpen(const std::string& key) const

@@ -68,8 +68,8 @@ constexpr size_t kMaxElementName = 31;
 
 struct StorageElementInfo {
     std::string name;
-    uint32_t type = 0;  // STGTY_STORAGE or STGTY_STREAM
-    uint64_t size = 0;  // streams: byte count
+    uint32_t type = 0; // STGTY_STORAGE or STGTY_STREAM
+    uint64_t size = 0; // streams: byte count
 
     bool operator==(const StorageElementInfo& o) const { return name == o.name && type == o.type && size == o.size; }
 };

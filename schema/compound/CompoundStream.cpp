@@ -21,43 +21,58 @@ void CStream::Close()
 
 HRESULT CStream::Read(void* buffer, uint32_t count, uint32_t* read)
 {
-    if (read) *read = 0;
-    if (!m_core) return STG_E_INVALIDPOINTER;
-    if (!buffer && count) return STG_E_INVALIDPOINTER;
+    if (read)
+        *read = 0;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
+    if (!buffer && count)
+        return STG_E_INVALIDPOINTER;
     std::lock_guard<std::mutex> g(m_core->Lock());
     uint64_t size = 0;
     HRESULT hr = m_core->Validate(m_id, m_epoch, STGTY_STREAM, &size);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     uint64_t n = m_position >= size ? 0 : std::min<uint64_t>(count, size - m_position);
     hr = m_core->ReadBytes(m_id, m_position, n, static_cast<char*>(buffer));
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     m_position += n;
-    if (read) *read = static_cast<uint32_t>(n);
+    if (read)
+        *read = static_cast<uint32_t>(n);
     return S_OK;
 }
 
 HRESULT CStream::Write(const void* data, uint32_t count, uint32_t* written)
 {
-    if (written) *written = 0;
-    if (!m_core) return STG_E_INVALIDPOINTER;
-    if (!data && count) return STG_E_INVALIDPOINTER;
-    if (!m_writable) return STG_E_ACCESSDENIED;
+    if (written)
+        *written = 0;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
+    if (!data && count)
+        return STG_E_INVALIDPOINTER;
+    if (!m_writable)
+        return STG_E_ACCESSDENIED;
     std::lock_guard<std::mutex> g(m_core->Lock());
     uint64_t size = 0;
     HRESULT hr = m_core->Validate(m_id, m_epoch, STGTY_STREAM, &size);
-    if (FAILED(hr)) return hr;
-    if (count == 0) return S_OK;
+    if (FAILED(hr))
+        return hr;
+    if (count == 0)
+        return S_OK;
     CompoundFileCore& core = *m_core;
     hr = core.Change([&] { return core.WriteBytes(m_id, size, m_position, static_cast<const char*>(data), count); });
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     m_position += count;
-    if (written) *written = count;
+    if (written)
+        *written = count;
     return S_OK;
 }
 
 HRESULT CStream::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
 {
-    if (!m_core) return STG_E_INVALIDPOINTER;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
     int64_t base = 0;
     switch (origin) {
     case STREAM_SEEK_SET: base = 0; break;
@@ -65,28 +80,36 @@ HRESULT CStream::Seek(int64_t move, uint32_t origin, uint64_t* newPosition)
     case STREAM_SEEK_END: {
         uint64_t size = 0;
         HRESULT hr = GetSize(size);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         base = static_cast<int64_t>(size);
         break;
     }
     default: return STG_E_INVALIDFUNCTION;
     }
-    if ((move < 0 && base + move < 0) || (move > 0 && base > INT64_MAX - move)) return STG_E_INVALIDFUNCTION;
+    if ((move < 0 && base + move < 0) || (move > 0 && base > INT64_MAX - move))
+        return STG_E_INVALIDFUNCTION;
     m_position = static_cast<uint64_t>(base + move);
-    if (newPosition) *newPosition = m_position;
+    if (newPosition)
+        *newPosition = m_position;
     return S_OK;
 }
 
 HRESULT CStream::SetSize(uint64_t size)
 {
-    if (!m_core) return STG_E_INVALIDPOINTER;
-    if (!m_writable) return STG_E_ACCESSDENIED;
-    if (size > static_cast<uint64_t>(INT64_MAX)) return STG_E_INVALIDFUNCTION;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
+    if (!m_writable)
+        return STG_E_ACCESSDENIED;
+    if (size > static_cast<uint64_t>(INT64_MAX))
+        return STG_E_INVALIDFUNCTION;
     std::lock_guard<std::mutex> g(m_core->Lock());
     uint64_t old = 0;
     HRESULT hr = m_core->Validate(m_id, m_epoch, STGTY_STREAM, &old);
-    if (FAILED(hr)) return hr;
-    if (old == size) return S_OK;
+    if (FAILED(hr))
+        return hr;
+    if (old == size)
+        return S_OK;
     CompoundFileCore& core = *m_core;
     return core.Change([&] { return core.SetSize(m_id, old, size); });
 }
@@ -94,7 +117,8 @@ HRESULT CStream::SetSize(uint64_t size)
 HRESULT CStream::GetSize(uint64_t& size) const
 {
     size = 0;
-    if (!m_core) return STG_E_INVALIDPOINTER;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
     std::lock_guard<std::mutex> g(m_core->Lock());
     return m_core->Validate(m_id, m_epoch, STGTY_STREAM, &size);
 }
@@ -102,7 +126,8 @@ HRESULT CStream::GetSize(uint64_t& size) const
 HRESULT CStream::GetStoredSize(uint64_t& size) const
 {
     size = 0;
-    if (!m_core) return STG_E_INVALIDPOINTER;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
     std::lock_guard<std::mutex> g(m_core->Lock());
     uint64_t claimed = 0;
     HRESULT hr = m_core->Validate(m_id, m_epoch, STGTY_STREAM, &claimed);
@@ -111,11 +136,13 @@ HRESULT CStream::GetStoredSize(uint64_t& size) const
 
 HRESULT CStream::Clone(CStream& out) const
 {
-    if (!m_core) return STG_E_INVALIDPOINTER;
+    if (!m_core)
+        return STG_E_INVALIDPOINTER;
     {
         std::lock_guard<std::mutex> g(m_core->Lock());
         HRESULT hr = m_core->Validate(m_id, m_epoch, STGTY_STREAM);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     CStream s;
     s.m_core = m_core;

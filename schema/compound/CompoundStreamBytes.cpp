@@ -13,7 +13,8 @@ namespace platform {
 HRESULT CompoundFileCore::ReadBytes(int64_t id, uint64_t pos, uint64_t n, char* out)
 {
     std::memset(out, 0, n);
-    if (n == 0) return S_OK;
+    if (n == 0)
+        return S_OK;
     SqliteStatement s(Db(), "SELECT idx, data FROM chunks WHERE element=? AND idx BETWEEN ? AND ?");
     s.Bind(1, id)
         .Bind(2, static_cast<int64_t>(pos / kCompoundChunk))
@@ -23,7 +24,8 @@ HRESULT CompoundFileCore::ReadBytes(int64_t id, uint64_t pos, uint64_t n, char* 
         uint64_t start = static_cast<uint64_t>(s.Int(0)) * kCompoundChunk;
         std::string data = s.Blob(1);
         uint64_t from = std::max(start, pos), to = std::min({start + data.size(), pos + n});
-        if (from < to) std::memcpy(out + (from - pos), data.data() + (from - start), to - from);
+        if (from < to)
+            std::memcpy(out + (from - pos), data.data() + (from - start), to - from);
     }
     return rc == SQLITE_DONE ? S_OK : StorageResult(rc, STG_E_READFAULT);
 }
@@ -35,7 +37,8 @@ HRESULT CompoundFileCore::StoredBytes(int64_t id, uint64_t size, uint64_t& store
     SqliteStatement s(Db(), "SELECT coalesce(sum(min(length(data), ?2 - idx * ?3)), 0) FROM chunks "
                             "WHERE element=?1 AND idx < (?2 + ?3 - 1) / ?3");
     int rc = s.Bind(1, id).Bind(2, static_cast<int64_t>(size)).Bind(3, static_cast<int64_t>(kCompoundChunk)).Step();
-    if (rc != SQLITE_ROW) return StorageResult(rc, STG_E_READFAULT);
+    if (rc != SQLITE_ROW)
+        return StorageResult(rc, STG_E_READFAULT);
     stored = static_cast<uint64_t>(s.Int(0));
     return S_OK;
 }
@@ -57,14 +60,17 @@ HRESULT CompoundFileCore::WriteBytes(int64_t id, uint64_t size, uint64_t pos, co
             else if (rc != SQLITE_DONE)
                 return StorageResult(rc, STG_E_READFAULT);
         }
-        if (chunk.size() < off + len) chunk.resize(off + len, '\0');
+        if (chunk.size() < off + len)
+            chunk.resize(off + len, '\0');
         std::memcpy(&chunk[off], data + done, len);
         SqliteStatement put(Db(), "INSERT OR REPLACE INTO chunks(element, idx, data) VALUES(?, ?, ?)");
         int rc = put.Bind(1, id).Bind(2, idx).BindBlob(3, chunk).Step();
-        if (rc != SQLITE_DONE) return StorageResult(rc, STG_E_WRITEFAULT);
+        if (rc != SQLITE_DONE)
+            return StorageResult(rc, STG_E_WRITEFAULT);
         done += len;
     }
-    if (pos + n > size) return SetSize(id, size, pos + n);
+    if (pos + n > size)
+        return SetSize(id, size, pos + n);
     return S_OK;
 }
 
@@ -74,14 +80,16 @@ HRESULT CompoundFileCore::SetSize(int64_t id, uint64_t oldSize, uint64_t newSize
         int64_t keep = static_cast<int64_t>((newSize + kCompoundChunk - 1) / kCompoundChunk);
         SqliteStatement drop(Db(), "DELETE FROM chunks WHERE element=? AND idx>=?");
         int rc = drop.Bind(1, id).Bind(2, keep).Step();
-        if (rc != SQLITE_DONE) return StorageResult(rc, STG_E_WRITEFAULT);
+        if (rc != SQLITE_DONE)
+            return StorageResult(rc, STG_E_WRITEFAULT);
         if (newSize % kCompoundChunk != 0) {
             // Cut the last chunk so that growing the stream again shows zeros.
-            SqliteStatement cut(Db(),
-                                "UPDATE chunks SET data=substr(data, 1, ?) WHERE element=? AND idx=? AND length(data)>?");
+            SqliteStatement cut(
+                Db(), "UPDATE chunks SET data=substr(data, 1, ?) WHERE element=? AND idx=? AND length(data)>?");
             int64_t rest = static_cast<int64_t>(newSize % kCompoundChunk);
             rc = cut.Bind(1, rest).Bind(2, id).Bind(3, keep - 1).Bind(4, rest).Step();
-            if (rc != SQLITE_DONE) return StorageResult(rc, STG_E_WRITEFAULT);
+            if (rc != SQLITE_DONE)
+                return StorageResult(rc, STG_E_WRITEFAULT);
         }
     }
     SqliteStatement s(Db(), "UPDATE elements SET size=? WHERE id=?");

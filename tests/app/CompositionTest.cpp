@@ -56,15 +56,18 @@ const std::vector<Slot>& ProcessSlots()
 
 TEST(CompositionTest, InstallsEveryServiceAndLeavesNoneBehind)
 {
-    for (const Slot& slot : ProcessSlots()) ASSERT_FALSE(slot.held()) << slot.name << " held before the start";
+    for (const Slot& slot : ProcessSlots())
+        ASSERT_FALSE(slot.held()) << slot.name << " held before the start";
     const AppVersion before = GetAppVersion();
     {
         auto services = app::InstallServices(AppVersion{3, 1, 4, 1592});
-        for (const Slot& slot : ProcessSlots()) EXPECT_TRUE(slot.held()) << slot.name;
+        for (const Slot& slot : ProcessSlots())
+            EXPECT_TRUE(slot.held()) << slot.name;
         EXPECT_TRUE(platform::GetDesktopLauncher());
         EXPECT_EQ(GetAppVersion().build, 1592);
     }
-    for (const Slot& slot : ProcessSlots()) EXPECT_FALSE(slot.held()) << slot.name << " left after the end";
+    for (const Slot& slot : ProcessSlots())
+        EXPECT_FALSE(slot.held()) << slot.name << " left after the end";
     EXPECT_FALSE(platform::GetDesktopLauncher());
     EXPECT_EQ(GetAppVersion().build, before.build);
 }
@@ -86,7 +89,8 @@ TEST(CompositionTest, AnInnerSetPutsBackTheOuterOnesServices)
     EXPECT_EQ(platform::GetDesktopLauncher(), outerDesktop);
     EXPECT_EQ(GetAppVersion().build, 7);
     outer.reset();
-    for (const Slot& slot : ProcessSlots()) EXPECT_FALSE(slot.held()) << slot.name;
+    for (const Slot& slot : ProcessSlots())
+        EXPECT_FALSE(slot.held()) << slot.name;
 }
 
 } // namespace

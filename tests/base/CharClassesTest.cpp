@@ -23,17 +23,17 @@ TEST(CharClasses, SampleUnits)
         {u'Q', kCharPrintable | kCharUpper | kCharLetter | kCharLetterOrDigit},
         {u'q', kCharPrintable | kCharLower | kCharLetter | kCharLetterOrDigit},
         {0x007F, kCharControl},
-        {0x0085, kCharControl | kCharSpace},  // next line
+        {0x0085, kCharControl | kCharSpace}, // next line
         {0x009F, kCharControl},
-        {0x00A0, kCharPrintable | kCharSpace},  // no-break space is not a blank
+        {0x00A0, kCharPrintable | kCharSpace}, // no-break space is not a blank
         {0x00C4, kCharPrintable | kCharUpper | kCharLetter | kCharLetterOrDigit},
         {0x00E4, kCharPrintable | kCharLower | kCharLetter | kCharLetterOrDigit},
-        {0x00AD, kCharPrintable},  // soft hyphen appears in real names
-        {0x0661, kCharPrintable | kCharLetterOrDigit},  // Arabic-Indic one
+        {0x00AD, kCharPrintable},                      // soft hyphen appears in real names
+        {0x0661, kCharPrintable | kCharLetterOrDigit}, // Arabic-Indic one
         {0x05D0, kCharPrintable | kCharLetter | kCharLetterOrDigit},
         {0x2003, kCharPrintable | kCharSpace | kCharBlank},
-        {0x2028, kCharSpace},  // line separator
-        {0x200D, kCharPrintable},  // zero width joiner
+        {0x2028, kCharSpace},     // line separator
+        {0x200D, kCharPrintable}, // zero width joiner
         {0x3000, kCharPrintable | kCharSpace | kCharBlank},
         {0x4E2D, kCharPrintable | kCharLetter | kCharLetterOrDigit},
         {0xAC00, kCharPrintable | kCharLetter | kCharLetterOrDigit},
@@ -41,7 +41,7 @@ TEST(CharClasses, SampleUnits)
         {0xDFFF, 0},
         {0xE000, kCharPrintable},
         {0xFFFD, kCharPrintable},
-        {0x0378, 0},  // unassigned
+        {0x0378, 0}, // unassigned
         {0xFFFE, 0},
         {0xFFFF, 0},
     };
@@ -92,10 +92,10 @@ TEST(CharClasses, CodePointsAboveTheBmp)
         uint8_t flags;
     } cases[] = {
         {U'a', kCharPrintable | kCharLower | kCharLetter | kCharLetterOrDigit},
-        {0x1F600, kCharPrintable},   // emoji
-        {0x20000, kCharPrintable},   // CJK extension B
-        {0xE0041, kCharPrintable},   // tag letter
-        {0x100000, kCharPrintable},  // private use
+        {0x1F600, kCharPrintable},  // emoji
+        {0x20000, kCharPrintable},  // CJK extension B
+        {0xE0041, kCharPrintable},  // tag letter
+        {0x100000, kCharPrintable}, // private use
         {0x1FFFE, 0},
         {0x10FFFF, 0},
         {0x50000, 0},

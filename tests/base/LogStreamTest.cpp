@@ -22,7 +22,7 @@ TEST(LogStream, EachFlushIsOneLine)
         std::lock_guard<std::recursive_mutex> lock(g_logLock);
         g_logStream << Utf8("M\xC3\xBCller ") << 42 << L" wide";
         const char* none = nullptr;
-        g_logStream << Utf8(none);  // writes nothing
+        g_logStream << Utf8(none); // writes nothing
         g_logStream.flush();
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::wstring>{L"first", L"M\u00FCller", L"M\u00FCller 42 wide"}));
@@ -36,12 +36,16 @@ TEST(LogStream, EachFlushIsOneLine)
 namespace elsewhere {
 
 struct Thing {};
-inline std::wostream& operator<<(std::wostream& os, const Thing&) { return os << L"thing"; }
+inline std::wostream& operator<<(std::wostream& os, const Thing&)
+{
+    return os << L"thing";
+}
 
 std::vector<std::wstring> LogFromHere()
 {
     LogCapture log;
-    std::string name = "Gr\xC3\xBC\xC3\x9F" "e";
+    std::string name = "Gr\xC3\xBC\xC3\x9F"
+                       "e";
     {
         std::lock_guard<std::recursive_mutex> lock(g_logLock);
         g_logStream << Thing() << L" " << Utf8(name) << L" " << Utf8("\xE2\x82\xAC");
@@ -86,7 +90,8 @@ void CountingSink(const wchar_t*)
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
     while (std::chrono::steady_clock::now() < until) {
     }
-    if (g_sinkGone.load()) ++g_callsAfterRemoval;
+    if (g_sinkGone.load())
+        ++g_callsAfterRemoval;
 }
 
 // Writers keep logging while a sink comes and goes without the caller taking
@@ -98,7 +103,8 @@ TEST(LogStream, SinksComeAndGoWhileOtherThreadsWrite)
     std::vector<std::thread> writers;
     for (int i = 0; i < 3; ++i)
         writers.emplace_back([&] {
-            while (!stop.load()) LogLine(L"busy worker line");
+            while (!stop.load())
+                LogLine(L"busy worker line");
         });
     for (int round = 0; round < 2000; ++round) {
         g_sinkGone = false;
@@ -108,7 +114,8 @@ TEST(LogStream, SinksComeAndGoWhileOtherThreadsWrite)
         g_sinkGone = true;
     }
     stop = true;
-    for (auto& t : writers) t.join();
+    for (auto& t : writers)
+        t.join();
     EXPECT_EQ(g_callsAfterRemoval.load(), 0);
 }
 

@@ -8,12 +8,16 @@
 
 namespace {
 
-std::vector<std::string> Items(const StringList& l) { return {l.begin(), l.end()}; }
+std::vector<std::string> Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 StringList Of(std::initializer_list<std::string> items)
 {
     StringList l;
-    for (const auto& s : items) l.Add(s);
+    for (const auto& s : items)
+        l.Add(s);
     return l;
 }
 
@@ -26,13 +30,13 @@ TEST(StringList, ArraysBothWays)
     const char* src[] = {"cn", "", "mail", nullptr};
     StringList l(const_cast<char**>(src));
     EXPECT_EQ(Items(l), (std::vector<std::string>{"cn", "", "mail"}));
-    l.AssignFromArray(const_cast<char**>(src));  // appends
+    l.AssignFromArray(const_cast<char**>(src)); // appends
     EXPECT_EQ(l.GetCount(), 6u);
 
     StringList bin = Of({std::string("a\0b", 3), "xyz"});
     char** arr = bin.ToCharArray();
     ASSERT_NE(arr, nullptr);
-    EXPECT_STREQ(arr[0], "a");  // reads only up to the embedded zero
+    EXPECT_STREQ(arr[0], "a"); // reads only up to the embedded zero
     EXPECT_STREQ(arr[1], "xyz");
     EXPECT_EQ(arr[2], nullptr);
     StringList::FreeCharArray(arr);
@@ -44,9 +48,9 @@ TEST(StringList, ContainsAndRemoveFoldAsciiCaseOnly)
     EXPECT_TRUE(l.Contains("CN"));
     EXPECT_FALSE(l.Contains("Mail"));
     EXPECT_TRUE(l.Contains("Mail", true));
-    EXPECT_FALSE(l.Contains("\xC3\x84", true));  // non-ASCII letters are not folded
+    EXPECT_FALSE(l.Contains("\xC3\x84", true)); // non-ASCII letters are not folded
 
-    EXPECT_TRUE(l.Remove("Cn"));  // only the first match goes
+    EXPECT_TRUE(l.Remove("Cn")); // only the first match goes
     EXPECT_EQ(Items(l), (std::vector<std::string>{"mail", "CN", "\xC3\xA4"}));
     EXPECT_FALSE(l.Remove("sn"));
     EXPECT_FALSE(StringList().Remove("x"));
@@ -89,7 +93,12 @@ TEST(StringList, ArchiveRoundTripAndFixedBytes)
     StringList l = Of({std::string("\0\xFF", 2), "cn"});
     CArchive out;
     WriteStringList(out, l);
-    EXPECT_EQ(out.GetBuffer(), std::string("\x02\0\0\0" "\x02\0\0\0" "\0\xFF" "\x02\0\0\0" "cn", 16));
+    EXPECT_EQ(out.GetBuffer(), std::string("\x02\0\0\0"
+                                           "\x02\0\0\0"
+                                           "\0\xFF"
+                                           "\x02\0\0\0"
+                                           "cn",
+                                           16));
     CArchive in(out.GetBuffer());
     StringList back = Of({"old"});
     ReadStringList(in, back);
@@ -99,8 +108,11 @@ TEST(StringList, ArchiveRoundTripAndFixedBytes)
 TEST(StringList, DamagedArchivesFailCleanly)
 {
     // A huge count with nothing behind it, and a count of two with one string.
-    for (const std::string& bytes : {std::string("\xFF\xFF\xFF\x7F", 4),
-                                     std::string("\x02\0\0\0" "\x01\0\0\0" "a" "\x05\0\0\0", 13)}) {
+    for (const std::string& bytes : {std::string("\xFF\xFF\xFF\x7F", 4), std::string("\x02\0\0\0"
+                                                                                     "\x01\0\0\0"
+                                                                                     "a"
+                                                                                     "\x05\0\0\0",
+                                                                                     13)}) {
         CArchive in(bytes);
         StringList l;
         EXPECT_THROW(ReadStringList(in, l), CArchiveException);

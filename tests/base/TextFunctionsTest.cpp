@@ -31,9 +31,15 @@ TEST(TextFunctions, NumbersAndSafeNames)
     struct Case {
         const wchar_t* text;
         int value;
-    } cases[] = {{L"17", 17}, {L"  -8x", -8}, {L"+3", 3}, {L"x12", 0}, {L"", 0}, {L"99999999999", 2147483647},
+    } cases[] = {{L"17", 17},
+                 {L"  -8x", -8},
+                 {L"+3", 3},
+                 {L"x12", 0},
+                 {L"", 0},
+                 {L"99999999999", 2147483647},
                  {L"-99999999999", -2147483647 - 1}};
-    for (const Case& c : cases) EXPECT_EQ(StringToInt(c.text), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(StringToInt(c.text), c.value) << c.text;
     EXPECT_EQ(MakeSafeFileName(L"cn=a.b\\c/d:e*f?g\"h<i>j|k"), L"cn=a_b_c_d_e_f_g_h_i_j_k");
 
     StringList utf8;

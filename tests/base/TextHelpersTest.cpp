@@ -27,7 +27,8 @@ std::string Decode(const std::string& in)
 {
     size_t n = 99;
     unsigned char* p = Base64Decode(in.c_str(), in.size(), &n);
-    if (!p) return "<null>";
+    if (!p)
+        return "<null>";
     std::string out(reinterpret_cast<char*>(p), n);
     std::free(p);
     return out;
@@ -35,9 +36,16 @@ std::string Decode(const std::string& in)
 
 TEST(Base64, EncodeTable)
 {
-    struct { std::string in, out; } cases[] = {
-        {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="},
-        {std::string("\x00\xFF\xFE", 3), "AP/+"}, {"any carnal pleas", "YW55IGNhcm5hbCBwbGVhcw=="},
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"a", "YQ=="},
+        {"ab", "YWI="},
+        {"abc", "YWJj"},
+        {"abcd", "YWJjZA=="},
+        {std::string("\x00\xFF\xFE", 3), "AP/+"},
+        {"any carnal pleas", "YW55IGNhcm5hbCBwbGVhcw=="},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encode(c.in), c.out) << c.in;
@@ -45,16 +53,18 @@ TEST(Base64, EncodeTable)
 
 TEST(Base64, DecodeTable)
 {
-    struct { std::string in, out; } cases[] = {
+    struct {
+        std::string in, out;
+    } cases[] = {
         {"YWI=", "ab"},
-        {"YQ", "a"},                       // unpadded input is accepted
+        {"YQ", "a"}, // unpadded input is accepted
         {"YQ==", "a"},
-        {"Y=", "<null>"},                  // one character before padding
-        {"YWJj=", "<null>"},               // padding right after a whole group
-        {"YW\r\nJj", "abc"},               // line breaks are skipped
+        {"Y=", "<null>"},    // one character before padding
+        {"YWJj=", "<null>"}, // padding right after a whole group
+        {"YW\r\nJj", "abc"}, // line breaks are skipped
         {"AP/+", std::string("\x00\xFF\xFE", 3)},
-        {"AP/ ", std::string("\x00\xFF\xFE", 3)},  // a blank reads as '+'
-        {"YWJj\x01YQ==", "abca"},          // bytes outside the alphabet are skipped
+        {"AP/ ", std::string("\x00\xFF\xFE", 3)}, // a blank reads as '+'
+        {"YWJj\x01YQ==", "abca"},                 // bytes outside the alphabet are skipped
         {"", ""},
     };
     for (const auto& c : cases)
@@ -64,19 +74,24 @@ TEST(Base64, DecodeTable)
 TEST(Base64, RoundTripOfEveryByteValueAndLength)
 {
     std::string all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(i));
     for (size_t len = 0; len <= all.size(); len += 7)
         EXPECT_EQ(Decode(Encode(all.substr(0, len))), all.substr(0, len)) << len;
 }
 
 TEST(Utf8, ConversionsBothWays)
 {
-    struct { const char* utf8; std::wstring wide; int utf16Units; } cases[] = {
+    struct {
+        const char* utf8;
+        std::wstring wide;
+        int utf16Units;
+    } cases[] = {
         {"", L"", 1},
         {"abc", L"abc", 4},
         {"M\xC3\xBCller", L"M\u00FCller", 7},
         {"\xE2\x82\xAC", L"\u20AC", 2},
-        {"\xF0\x9F\x98\x80", std::wstring(1, wchar_t(0x1F600)), 3},  // two UTF-16 units
+        {"\xF0\x9F\x98\x80", std::wstring(1, wchar_t(0x1F600)), 3}, // two UTF-16 units
     };
     for (const auto& c : cases) {
         std::wstring w;
@@ -105,10 +120,12 @@ TEST(Utf8, WideToUtf8StringHoldsNoTerminator)
 
 TEST(Utf8, InvalidInputBecomesReplacementCharacters)
 {
-    EXPECT_EQ(Utf8ToWideString("a\xFF" "b"), L"a\uFFFDb");
-    EXPECT_EQ(Utf8ToWideString("\xC3"), L"\uFFFD");              // truncated sequence
-    EXPECT_EQ(Utf8ToWideString("\xC0\xAF"), L"\uFFFD\uFFFD");    // overlong '/'
-    EXPECT_EQ(Utf8ToWideString("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");  // surrogate
+    EXPECT_EQ(Utf8ToWideString("a\xFF"
+                               "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Utf8ToWideString("\xC3"), L"\uFFFD");                     // truncated sequence
+    EXPECT_EQ(Utf8ToWideString("\xC0\xAF"), L"\uFFFD\uFFFD");           // overlong '/'
+    EXPECT_EQ(Utf8ToWideString("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD"); // surrogate
     EXPECT_EQ(WideToUtf8Text(std::wstring(1, wchar_t(0xD800))), "\xEF\xBF\xBD");
     EXPECT_EQ(Utf8ToWideString(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
 }
@@ -123,7 +140,7 @@ TEST(Utf8, BufferFormsNeverOverrun)
 
     char buf[5];
     std::memset(buf, 'x', sizeof buf);
-    WideToUtf8(buf, L"a\u20ACb", 4);  // the euro sign needs 3 bytes: only "a" fits
+    WideToUtf8(buf, L"a\u20ACb", 4); // the euro sign needs 3 bytes: only "a" fits
     EXPECT_STREQ(buf, "a");
     EXPECT_EQ(buf[4], 'x');
 }
@@ -142,7 +159,7 @@ TEST(FormatString, FormatsAndNeverOverflows)
     snprintf(tail, sizeof tail, "|%-300d|%.2f|%%]", 7, 1e300);
     EXPECT_EQ(s, "[" + big + tail);
     FormatString(s, "a%cb", 0);
-    EXPECT_EQ(s, "a");  // cut at the first zero byte
+    EXPECT_EQ(s, "a"); // cut at the first zero byte
 }
 
 TEST(Archive, StringsAndGuidsRoundTripAgainstFixedBytes)
@@ -153,9 +170,11 @@ TEST(Archive, StringsAndGuidsRoundTripAgainstFixedBytes)
     GUID g;
     GuidFromString(L"{00112233-4455-6677-8899-AABBCCDDEEFF}", g);
     WriteGuid(out, g);
-    const std::string expected =
-        std::string("\x03\x00\x00\x00" "a\0b" "\x00\x00\x00\x00", 11) +
-        std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    const std::string expected = std::string("\x03\x00\x00\x00"
+                                             "a\0b"
+                                             "\x00\x00\x00\x00",
+                                             11) +
+                                 std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
     EXPECT_EQ(out.GetBuffer(), expected);
 
     CArchive in(out.GetBuffer());
@@ -173,9 +192,13 @@ TEST(Archive, StringsAndGuidsRoundTripAgainstFixedBytes)
 TEST(Archive, HostileLengthsFailCleanly)
 {
     const std::string inputs[] = {
-        std::string("\xFF\xFF\xFF\xFF" "abc", 7),  // 4 GiB claimed, 3 bytes there
-        std::string("\x05\x00\x00\x00" "abcd", 8),  // one byte short
-        std::string("\x01\x00", 2),                 // short length field
+        std::string("\xFF\xFF\xFF\xFF"
+                    "abc",
+                    7), // 4 GiB claimed, 3 bytes there
+        std::string("\x05\x00\x00\x00"
+                    "abcd",
+                    8),             // one byte short
+        std::string("\x01\x00", 2), // short length field
         std::string(),
     };
     for (const auto& bytes : inputs) {

@@ -57,23 +57,28 @@ struct RecordedTexts {
 RecordedTexts ReadInFreshProcess()
 {
     const std::string command = "/proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=" + kReaderFilter +
-                                " 2>/dev/null";
+                                "/exe --gtest_also_run_disabled_tests --gtest_filter=" + kReaderFilter + " 2>/dev/null";
     RecordedTexts texts;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
-    if (!pipe) return texts;
+    if (!pipe)
+        return texts;
     char line[4096];
     while (fgets(line, sizeof line, pipe)) {
         std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
         const size_t tab = text.find('\t');
-        if (tab == std::string::npos) continue;
+        if (tab == std::string::npos)
+            continue;
         const std::string kind = text.substr(0, tab);
         const std::wstring value = Utf8ToWideString(text.substr(tab + 1));
-        if (kind == "host") texts.hosts.push_back(value);
-        if (kind == "dn") texts.dns.push_back(value);
-        if (kind == "filter") texts.filters.push_back(value);
+        if (kind == "host")
+            texts.hosts.push_back(value);
+        if (kind == "dn")
+            texts.dns.push_back(value);
+        if (kind == "filter")
+            texts.filters.push_back(value);
     }
     EXPECT_EQ(pclose(pipe), 0) << "the fresh process failed";
     return texts;
@@ -82,7 +87,8 @@ RecordedTexts ReadInFreshProcess()
 bool Holds(const std::vector<std::wstring>& texts, const std::wstring& part)
 {
     for (const std::wstring& text : texts)
-        if (text.find(part) != std::wstring::npos) return true;
+        if (text.find(part) != std::wstring::npos)
+            return true;
     return false;
 }
 
@@ -104,8 +110,7 @@ protected:
     void SetUp() override
     {
         PumpedDialogTest::SetUp();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
         m_previousCompletion = SetAutoCompletionFactory(ui::BindAutoCompletion);
     }
     void TearDown() override
@@ -177,7 +182,8 @@ protected:
     static T& Control(wxWindow& page, int id)
     {
         T* control = dynamic_cast<T*>(page.FindWindow(id));
-        if (!control) throw std::runtime_error("no control " + std::to_string(id));
+        if (!control)
+            throw std::runtime_error("no control " + std::to_string(id));
         return *control;
     }
 
@@ -298,7 +304,8 @@ TEST_F(ProposalListWindowTest, TheSearchDialogsBaseProposalsGiveTheFirstClickToT
     EXPECT_EQ(filter.GetValue(), "(cn=*)");
     EXPECT_EQ(base.GetValue(), "ou=people,o=lab");
     Key(WXK_RETURN);
-    EXPECT_TRUE(uitest::RunUntil([&] { return dialog.GetResultList()->GetRowCount() > 0 && !dialog.IsSearching(); }, 30000));
+    EXPECT_TRUE(
+        uitest::RunUntil([&] { return dialog.GetResultList()->GetRowCount() > 0 && !dialog.IsSearching(); }, 30000));
     EXPECT_TRUE(m_shell.MessageBox().asked.empty()) << "the search failed";
     m_search.reset();
     uitest::RunFor(100);
@@ -319,8 +326,8 @@ TEST_F(ProposalListWindowTest, EscapeClosesTheSearchDialogFromEveryField)
         const char* what;
         int field;
         const char* typed;
-        bool search;     // Return first, and the search ends
-        bool proposals;  // the first Escape closes only the proposals
+        bool search;    // Return first, and the search ends
+        bool proposals; // the first Escape closes only the proposals
     };
     const Case cases[] = {
         {"base DN with its proposals", kIdcSearchBase, "ou=", false, true},
@@ -377,8 +384,8 @@ TEST(RecentItemsReader, DISABLED_PrintsTheRecordedTexts)
         const char* kind;
         const std::wstring& key;
     };
-    for (const List& list : {List{"host", RecentHostsKey()}, List{"dn", RecentDNsKey()},
-                             List{"filter", RecentFiltersKey()}}) {
+    for (const List& list :
+         {List{"host", RecentHostsKey()}, List{"dn", RecentDNsKey()}, List{"filter", RecentFiltersKey()}}) {
         CRecentItemsList recent(platform::RegRoot::CurrentUser, list.key);
         // Every text, also those stamped in one second.
         recent.Reset();

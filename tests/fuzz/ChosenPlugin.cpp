@@ -28,12 +28,15 @@ private:
 wchar_t* Text(Bytes& bytes)
 {
     const unsigned how = bytes.Next();
-    if (how % 7 == 0) return nullptr;
+    if (how % 7 == 0)
+        return nullptr;
     const size_t length = how % 13;
     const bool ended = how % 5 != 0;
     auto* text = static_cast<wchar_t*>(std::malloc((length + (ended ? 1 : 0)) * sizeof(wchar_t) + (length ? 0 : 1)));
-    for (size_t i = 0; i < length; ++i) text[i] = static_cast<wchar_t>(L'a' + bytes.Next() % 26);
-    if (ended) text[length] = L'\0';
+    for (size_t i = 0; i < length; ++i)
+        text[i] = static_cast<wchar_t>(L'a' + bytes.Next() % 26);
+    if (ended)
+        text[length] = L'\0';
     return text;
 }
 
@@ -47,11 +50,13 @@ PluginStringNode* List(Bytes& bytes)
         // Now and then a text another node holds too.
         node->text = !nodes.empty() && bytes.Next() % 6 == 0 ? nodes[bytes.Next() % nodes.size()]->text : Text(bytes);
         node->next = nullptr;
-        if (!nodes.empty()) nodes.back()->next = node;
+        if (!nodes.empty())
+            nodes.back()->next = node;
         nodes.push_back(node);
     }
     // The last node may point back to any node, itself included.
-    if (!nodes.empty() && shape & 0x80) nodes.back()->next = nodes[bytes.Next() % nodes.size()];
+    if (!nodes.empty() && shape & 0x80)
+        nodes.back()->next = nodes[bytes.Next() % nodes.size()];
     return nodes.empty() ? nullptr : nodes.front();
 }
 
@@ -82,7 +87,8 @@ public:
     HRESULT Convert(const PluginValue*, unsigned char** result, uint32_t* length) override
     {
         const unsigned how = m_bytes.Next();
-        if (how % 11 == 0) return E_FAIL;
+        if (how % 11 == 0)
+            return E_FAIL;
         if (how % 7 == 0) {
             *result = nullptr;
             *length = how;
@@ -90,9 +96,10 @@ public:
         }
         const size_t allocated = m_bytes.Next() % 64;
         *result = static_cast<unsigned char*>(std::malloc(allocated ? allocated : 1));
-        for (size_t i = 0; i < allocated; ++i) (*result)[i] = static_cast<unsigned char>(m_bytes.Next());
-        const uint32_t claims[] = {static_cast<uint32_t>(allocated), static_cast<uint32_t>(allocated + 1),
-                                   0xFFFFFFFFu, 1000000u, 0u};
+        for (size_t i = 0; i < allocated; ++i)
+            (*result)[i] = static_cast<unsigned char>(m_bytes.Next());
+        const uint32_t claims[] = {static_cast<uint32_t>(allocated), static_cast<uint32_t>(allocated + 1), 0xFFFFFFFFu,
+                                   1000000u, 0u};
         *length = claims[m_bytes.Next() % 5];
         return S_OK;
     }
@@ -111,7 +118,8 @@ SAMPLE_EXPORT void FuzzPluginChoose(const char* bytes, size_t size)
 
 SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char*, GUID* clsid, IUnknown** object)
 {
-    if (!clsid || !object) return E_POINTER;
+    if (!clsid || !object)
+        return E_POINTER;
     *clsid = GUID();
     *object = static_cast<IPluginInfo*>(new Chosen(g_choice));
     return S_OK;

@@ -41,14 +41,14 @@ std::string Mutator::Mutate(const std::string& input, const std::vector<std::str
     for (size_t e = 0; e < edits; ++e) {
         switch (Below(7)) {
         case 0:
-            if (!out.empty()) out[Below(out.size())] ^= static_cast<char>(1u << Below(8));
+            if (!out.empty())
+                out[Below(out.size())] ^= static_cast<char>(1u << Below(8));
             break;
         case 1:
-            if (!out.empty()) out[Below(out.size())] = static_cast<char>(kEdgeBytes[Below(sizeof kEdgeBytes)]);
+            if (!out.empty())
+                out[Below(out.size())] = static_cast<char>(kEdgeBytes[Below(sizeof kEdgeBytes)]);
             break;
-        case 2:
-            out.insert(Below(out.size() + 1), 1, static_cast<char>(Below(256)));
-            break;
+        case 2: out.insert(Below(out.size() + 1), 1, static_cast<char>(Below(256))); break;
         case 3:
             if (!out.empty()) {
                 const size_t at = Below(out.size());
@@ -72,7 +72,8 @@ std::string Mutator::Mutate(const std::string& input, const std::vector<std::str
             }
             break;
         default:
-            if (out.size() > 1) out.resize(Below(out.size()));
+            if (out.size() > 1)
+                out.resize(Below(out.size()));
             break;
         }
     }
@@ -102,7 +103,8 @@ int Run(int argc, char** argv, const char* name, const std::vector<std::string>&
     long long done = 0;
     long long findings = 0;
     for (;; ++done) {
-        if (iterations >= 0 ? done >= iterations : std::chrono::steady_clock::now() >= end) break;
+        if (iterations >= 0 ? done >= iterations : std::chrono::steady_clock::now() >= end)
+            break;
         std::string input;
         if (done < static_cast<long long>(seeds.size()))
             input = seeds[done];

@@ -13,11 +13,14 @@ std::string RoundTrip(const std::string& text, Parse parse, Print print)
     int code = 0;
     const char* stop = nullptr;
     auto parsed = parse(text.c_str(), &code, &stop);
-    if (!parsed) return std::string();
+    if (!parsed)
+        return std::string();
     const std::string printed = print(*parsed);
     auto again = parse(printed.c_str(), &code, &stop);
-    if (!again) return "the printed form does not parse: " + printed;
-    if (print(*again) != printed) return "the printed form prints otherwise: " + printed;
+    if (!again)
+        return "the printed form does not parse: " + printed;
+    if (print(*again) != printed)
+        return "the printed form prints otherwise: " + printed;
     return std::string();
 }
 
@@ -38,7 +41,8 @@ int main(int argc, char** argv)
     return fuzz::Run(argc, argv, "fuzz_schema", seeds, [all](const std::string& text, fuzz::Mutator&) -> std::string {
         std::string finding;
         auto note = [&finding](std::string found) {
-            if (finding.empty()) finding = std::move(found);
+            if (finding.empty())
+                finding = std::move(found);
         };
         note(RoundTrip(
             text, [all](const char* t, int* c, const char** s) { return ParseAttributeTypeDescription(t, c, s, all); },

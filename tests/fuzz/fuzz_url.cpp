@@ -6,13 +6,17 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> seeds = {
-        "ldap://host:389/o=lab??sub?(cn=*)", "ldaps://[::1]:636/cn=x,o=lab?cn,sn?one?(objectClass=*)?!e-bindname=x",
-        "ldap:///o=lab", "ldap://host/o=lab%2Cou=x?attr?base", "ldap://h:65535", "ldap://h:0/"};
+    const std::vector<std::string> seeds = {"ldap://host:389/o=lab??sub?(cn=*)",
+                                            "ldaps://[::1]:636/cn=x,o=lab?cn,sn?one?(objectClass=*)?!e-bindname=x",
+                                            "ldap:///o=lab",
+                                            "ldap://host/o=lab%2Cou=x?attr?base",
+                                            "ldap://h:65535",
+                                            "ldap://h:0/"};
     return fuzz::Run(argc, argv, "fuzz_url", seeds, [](const std::string& text, fuzz::Mutator&) -> std::string {
         try {
             arbldap::LDAPUrl url(text);
-            if (url.GetPort() < 1 || url.GetPort() > 65535) return "port " + std::to_string(url.GetPort());
+            if (url.GetPort() < 1 || url.GetPort() > 65535)
+                return "port " + std::to_string(url.GetPort());
             url.GetHost();
             url.GetDN();
             url.GetFilter();

@@ -20,10 +20,12 @@ int main(int argc, char** argv)
         } catch (...) {
         }
     }
-    if (seeds.empty()) seeds.push_back(std::string("\x30\x03\x02\x01\x00", 5));
+    if (seeds.empty())
+        seeds.push_back(std::string("\x30\x03\x02\x01\x00", 5));
     return fuzz::Run(argc, argv, "fuzz_x509", seeds, [](const std::string& der, fuzz::Mutator&) -> std::string {
         CX509Certificate certificate;
-        if (certificate.Load(der) != 0) return std::string();
+        if (certificate.Load(der) != 0)
+            return std::string();
         certificate.GetVersion();
         certificate.GetSerialNumber();
         certificate.GetSignatureAlgorithm();
@@ -34,9 +36,11 @@ int main(int argc, char** argv)
         certificate.GetValidFrom();
         certificate.GetValidTo();
         certificate.GetPublicKey();
-        for (int i = 0; i < 4; ++i) certificate.GetFingerprint(i);
+        for (int i = 0; i < 4; ++i)
+            certificate.GetFingerprint(i);
         certificate.GetPurposes();
-        for (int i = 0; i < 8; ++i) certificate.GetExtension(i);
+        for (int i = 0; i < 8; ++i)
+            certificate.GetExtension(i);
         certificate.GetBasicConstraints();
         return std::string();
     });

@@ -105,4 +105,4 @@ TEST_F(ExitGuard, NoWorkerStartsAfterTheEnd)
         ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+} // namespace

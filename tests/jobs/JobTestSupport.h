@@ -429,4 +429,4 @@ inline std::wstring CancelledText()
     return Utf8ToWideString(text);
 }
 
-}  // namespace jobtest
+} // namespace jobtest

@@ -87,12 +87,8 @@ TEST(WorkerCheckResult, MapsResultCodes)
         } keeper;
         keeper.KeptResponse() = std::make_unique<LDAPResultResponse>(kLDAPSearchResult, c.code, "", "", urls);
         switch (c.outcome) {
-        case False:
-            EXPECT_FALSE(keeper.CheckResult(c.code));
-            break;
-        case True:
-            EXPECT_TRUE(keeper.CheckResult(c.code));
-            break;
+        case False: EXPECT_FALSE(keeper.CheckResult(c.code)); break;
+        case True: EXPECT_TRUE(keeper.CheckResult(c.code)); break;
         case Throws:
             try {
                 keeper.CheckResult(c.code);
@@ -133,7 +129,7 @@ TEST_F(WorkerTest, AWorkerIsRegisteredFromItsStartUntilItsExitWorkIsDone)
     EXPECT_FALSE(job->IsStarted());
     ASSERT_TRUE(job->CreateThread());
     EXPECT_TRUE(job->IsStarted());
-    EXPECT_FALSE(job->CreateThread());  // once only
+    EXPECT_FALSE(job->CreateThread()); // once only
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(GetRunningThreadCount(), 1);
     EXPECT_EQ(job->finishes, 0);
@@ -177,8 +173,7 @@ TEST_F(WorkerTest, EveryWayOutOfAJobUnregistersAndFinishesOnce)
          },
          0, -1, 0, false},
         {"is cancelled after its last safe point", [](FunctionJob& job) { job.RequestCancel(); }, 0, -1, 0, false},
-        {"throws a standard exception", [](FunctionJob&) { throw std::runtime_error("disk on fire"); }, 0, -1, 0,
-         true},
+        {"throws a standard exception", [](FunctionJob&) { throw std::runtime_error("disk on fire"); }, 0, -1, 0, true},
         {"throws anything", [](FunctionJob&) { throw 42; }, 0, -1, 0, true},
     };
     for (const Case& c : cases) {
@@ -240,7 +235,7 @@ TEST_F(WorkerTest, ACancelThatFindsNoSafePointGivesUpAndTheJobStopsAtItsNextOne)
     platform::Event gate = MakeGate();
     std::atomic<bool> wentOn{false};
     auto job = std::make_shared<FunctionJob>([&](FunctionJob& j) {
-        gate.Wait();  // like a connect: no safe point while it lasts
+        gate.Wait(); // like a connect: no safe point while it lasts
         j.SignalDone();
         j.CheckCancelled(nullptr, true);
         wentOn = true;
@@ -395,8 +390,8 @@ TEST_F(WorkerTest, StopAllAsksEveryWorkerButAbortJobsAndAbortingNodesAndReturnsA
     EXPECT_EQ(GetRunningThreadCount(), 5);
 
     EXPECT_LT(Timed([] { AbortAllThreads(); }), jobtest::NoWaitBound());
-    EXPECT_TRUE(ui.PumpUntil(
-        [&] { return plainJob->IsFinished() && freeJob->IsFinished() && GetRunningThreadCount() == 3; }));
+    EXPECT_TRUE(
+        ui.PumpUntil([&] { return plainJob->IsFinished() && freeJob->IsFinished() && GetRunningThreadCount() == 3; }));
     EXPECT_EQ(plain.abortJobsStarted, 1);
     EXPECT_EQ(plain.Information(), std::vector<std::wstring>{jobtest::CancelledText()});
     EXPECT_TRUE(freeJob->IsCancelled());
@@ -416,7 +411,7 @@ TEST_F(WorkerTest, StopAllAsksEveryWorkerButAbortJobsAndAbortingNodesAndReturnsA
         EXPECT_FALSE(node->aborting);
         EXPECT_EQ(node->Information().size(), 1u);
     }
-    EXPECT_EQ(ui.ListView().Count(platform::WM_WORKER_DONE), 0);  // none had a progress window
+    EXPECT_EQ(ui.ListView().Count(platform::WM_WORKER_DONE), 0); // none had a progress window
 }
 
 TEST_F(WorkerTest, MakingANodeJobMarksTheNodeBusyAndHoldsItsConnection)
@@ -427,8 +422,8 @@ TEST_F(WorkerTest, MakingANodeJobMarksTheNodeBusyAndHoldsItsConnection)
         int type;
         bool connection;
     };
-    for (const Case& c : {Case{"root", kNodeRoot, false}, Case{"server", kNodeServer, true},
-                          Case{"entry", kNodeEntry, true}}) {
+    for (const Case& c :
+         {Case{"root", kNodeRoot, false}, Case{"server", kNodeServer, true}, Case{"entry", kNodeEntry, true}}) {
         SCOPED_TRACE(c.name);
         LDAPConnectionPtr connection = LDAPConnection::Create("127.0.0.1", 1);
         TestNode node(c.type, connection);
@@ -513,7 +508,7 @@ TEST_F(WorkerTest, TheFinishRestoresTheNodeAndPostsItsMessages)
                 j.SetNodeStatusText(L"working");
                 j.SetStatusText(L"step");
                 j.SetFinishMessage(c.message, c.lParam, c.wParam);
-                node.aborting = true;  // as if an abort had come too late
+                node.aborting = true; // as if an abort had come too late
             },
             std::move(progress));
         node.StartJob(job);
@@ -558,11 +553,11 @@ TEST_F(WorkerTest, AJobDetachedFromItsNodeLeavesTheNodeAloneAndPostsNoNodeMessag
     job->DetachFromNode();
     EXPECT_EQ(job->GetNode(), nullptr);
     EXPECT_FALSE(node.HasJobPointer());
-    EXPECT_EQ(node.GetEvent(), nullptr);  // its one reference went with it
+    EXPECT_EQ(node.GetEvent(), nullptr); // its one reference went with it
     job->FinishUnstarted();
     ui.Dispatcher().Pump();
     EXPECT_TRUE(ui.ListView().All().empty());
-    EXPECT_TRUE(node.busy);  // no longer the job's to restore
+    EXPECT_TRUE(node.busy); // no longer the job's to restore
 }
 
 TEST_F(WorkerTest, TheFinishRedrawsTheNodesRowWhileTheListShowsIt)
@@ -617,7 +612,7 @@ TEST_F(WorkerTest, JobsOfOneNodeShareItsEventUntilTheLastLetsGo)
     event->Set();
     auto second = jobtest::MakeNodeJob(node, nullptr);
     EXPECT_EQ(node.GetEvent(), event);
-    EXPECT_FALSE(event->IsSet());  // each new job resets it
+    EXPECT_FALSE(event->IsSet()); // each new job resets it
     EXPECT_EQ(event->AddRef(), 3);
     event->Release();
 
@@ -645,12 +640,13 @@ TEST_F(WorkerTest, AnAbortedNodeJobLeavesAnInformationNodeAndIsRestoredAtOnce)
     auto progress = std::make_unique<CHeadlessProgressDlg>();
     progress->ShowStatus(L"Job", L"", 368, &node);
     auto record = progress->GetRecord();
-    auto job = jobtest::MakeNodeJob(node, [&](NodeJob& j) { j.WaitAtSafePoint(never); }, std::move(progress));
+    auto job = jobtest::MakeNodeJob(
+        node, [&](NodeJob& j) { j.WaitAtSafePoint(never); }, std::move(progress));
     node.StartJob(job);
     ASSERT_TRUE(ui.PumpUntil([&] { return job->IsDoneSignalled(); }));
 
     node.Abort();
-    node.Abort();  // one abort job per job
+    node.Abort(); // one abort job per job
     ASSERT_TRUE(ui.PumpUntilIdle());
     EXPECT_EQ(node.abortJobsStarted, 1);
     EXPECT_TRUE(job->IsCancelled());
@@ -682,7 +678,7 @@ TEST_F(WorkerTest, AJobWhoseCancelGaveUpRestoresItsNodeItselfWhenItStops)
     node.Abort();
     ASSERT_TRUE(ui.PumpUntil([&] { return log.CountContaining(kGaveUp) == 1; }));
     ASSERT_TRUE(ui.PumpUntil([] { return GetRunningThreadCount() == 1; }));
-    EXPECT_TRUE(node.busy);  // not restored behind the worker's back
+    EXPECT_TRUE(node.busy); // not restored behind the worker's back
     EXPECT_TRUE(node.aborting);
 
     gate.Set();
@@ -755,7 +751,7 @@ TEST_F(WorkerTest, TheProgressWindowShowsWhatItIsGivenAndStopsTheJobOnce)
 
     window.OnHide();
     EXPECT_FALSE(record->Get().visible);
-    EXPECT_TRUE(window.IsWindow());  // hidden, not gone
+    EXPECT_TRUE(window.IsWindow()); // hidden, not gone
 
     window.OnStop();
     window.OnStop();
@@ -801,18 +797,19 @@ TEST_F(WorkerTest, AProgressWindowPostedToAListViewThatHasGoneIsFreedAndItsWindo
     auto progress = std::make_unique<CHeadlessProgressDlg>();
     progress->ShowStatus(L"Job", L"", 368, &node);
     auto record = progress->GetRecord();
-    auto job = jobtest::MakeNodeJob(node, [](NodeJob& j) { j.SetStatusText(L"done"); }, std::move(progress));
+    auto job = jobtest::MakeNodeJob(
+        node, [](NodeJob& j) { j.SetStatusText(L"done"); }, std::move(progress));
     ui.CloseListView();
     node.StartJob(job);
     ASSERT_TRUE(ui.PumpUntilIdle());
 
     HeadlessProgressView view = record->Get();
     EXPECT_TRUE(view.deleted);
-    EXPECT_FALSE(view.deletedOnUiThread);  // freed where it was posted
+    EXPECT_FALSE(view.deletedOnUiThread); // freed where it was posted
     EXPECT_EQ(view.windowDestroyed, 1);
     EXPECT_TRUE(view.destroyedOnUiThread);
     EXPECT_EQ(view.statusTexts, std::vector<std::wstring>{L"done"});
     EXPECT_FALSE(node.busy);
 }
 
-}  // namespace
+} // namespace

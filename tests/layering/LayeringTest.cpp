@@ -25,14 +25,14 @@ namespace {
 
 struct Layer {
     std::string folder;
-    std::vector<std::string> depends;  // library names
+    std::vector<std::string> depends; // library names
     bool gui = false;
 };
 
 struct Layers {
     std::map<std::string, Layer> byLibrary;
     std::map<std::string, std::string> libraryOfFolder;
-    std::set<std::string> everywhere;  // folders every layer may include (the named ids)
+    std::set<std::string> everywhere; // folders every layer may include (the named ids)
 };
 
 Layers ReadLayers()
@@ -43,13 +43,17 @@ Layers ReadLayers()
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string library, folder, word;
-        if (!(words >> library >> folder)) continue;
+        if (!(words >> library >> folder))
+            continue;
         Layer layer;
         layer.folder = folder;
         while (words >> word) {
-            if (word == "GUI") layer.gui = true;
-            else if (word == "EVERYWHERE") layers.everywhere.insert(folder);
-            else layer.depends.push_back(word);
+            if (word == "GUI")
+                layer.gui = true;
+            else if (word == "EVERYWHERE")
+                layers.everywhere.insert(folder);
+            else
+                layer.depends.push_back(word);
         }
         layers.libraryOfFolder[folder] = library;
         layers.byLibrary[library] = layer;
@@ -63,8 +67,10 @@ std::set<std::string> Reachable(const Layers& layers, const std::string& library
     std::set<std::string> seen;
     std::function<void(const std::string&)> visit = [&](const std::string& lib) {
         auto it = layers.byLibrary.find(lib);
-        if (it == layers.byLibrary.end() || !seen.insert(it->second.folder).second) return;
-        for (const auto& d : it->second.depends) visit(d);
+        if (it == layers.byLibrary.end() || !seen.insert(it->second.folder).second)
+            return;
+        for (const auto& d : it->second.depends)
+            visit(d);
     };
     visit(library);
     return seen;
@@ -81,7 +87,7 @@ std::set<std::string> Allowed(const Layers& layers, const std::string& library)
 }
 
 struct Include {
-    std::string file;  // relative to the source root
+    std::string file; // relative to the source root
     int line;
     std::string target;
     bool angled;
@@ -92,11 +98,14 @@ std::vector<Include> IncludesBelow(const std::string& folder)
     static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> out;
     fs::path root(ARB_SOURCE_DIR);
-    if (!fs::exists(root / folder)) return out;
+    if (!fs::exists(root / folder))
+        return out;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         auto ext = entry.path().extension().string();
-        if (ext != ".h" && ext != ".cpp" && ext != ".inc") continue;
+        if (ext != ".h" && ext != ".cpp" && ext != ".inc")
+            continue;
         std::ifstream in(entry.path());
         std::string text;
         int n = 0;
@@ -121,7 +130,8 @@ std::string FolderOf(const Layers& layers, const std::string& path)
 {
     std::string best;
     for (const auto& [folder, library] : layers.libraryOfFolder)
-        if (folder.size() > best.size() && path.compare(0, folder.size() + 1, folder + "/") == 0) best = folder;
+        if (folder.size() > best.size() && path.compare(0, folder.size() + 1, folder + "/") == 0)
+            best = folder;
     return best.empty() ? TopFolder(path) : best;
 }
 
@@ -152,14 +162,16 @@ protected:
 
 TEST_F(LayeringTest, DependencyListHasNoCycle)
 {
-    std::map<std::string, int> state;  // 1 visiting, 2 done
+    std::map<std::string, int> state; // 1 visiting, 2 done
     std::vector<std::string> path;
     std::function<void(const std::string&)> visit = [&](const std::string& lib) {
-        if (state[lib] == 2) return;
+        if (state[lib] == 2)
+            return;
         path.push_back(lib);
         if (state[lib] == 1) {
             std::string cycle;
-            for (const auto& p : path) cycle += p + " ";
+            for (const auto& p : path)
+                cycle += p + " ";
             ADD_FAILURE() << "cycle: " << cycle;
             path.pop_back();
             return;
@@ -167,11 +179,13 @@ TEST_F(LayeringTest, DependencyListHasNoCycle)
         state[lib] = 1;
         auto it = layers.byLibrary.find(lib);
         if (it != layers.byLibrary.end())
-            for (const auto& d : it->second.depends) visit(d);
+            for (const auto& d : it->second.depends)
+                visit(d);
         state[lib] = 2;
         path.pop_back();
     };
-    for (const auto& [lib, layer] : layers.byLibrary) visit(lib);
+    for (const auto& [lib, layer] : layers.byLibrary)
+        visit(lib);
 }
 
 TEST_F(LayeringTest, ProgramFoldersIncludeOnlyTheirLayerAndBelow)
@@ -179,11 +193,12 @@ TEST_F(LayeringTest, ProgramFoldersIncludeOnlyTheirLayerAndBelow)
     for (const auto& [library, layer] : layers.byLibrary) {
         auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow(layer.folder)) {
-            if (inc.angled) continue;
-            if (TopFolder(inc.target) == inc.target) continue;  // a file beside the includer
+            if (inc.angled)
+                continue;
+            if (TopFolder(inc.target) == inc.target)
+                continue; // a file beside the includer
             std::string folder = FolderOf(layers, inc.target);
-            EXPECT_TRUE(allowed.count(folder)) << Where(inc) << ": " << layer.folder
-                                               << " may not use " << folder;
+            EXPECT_TRUE(allowed.count(folder)) << Where(inc) << ": " << layer.folder << " may not use " << folder;
         }
     }
 }
@@ -192,7 +207,8 @@ TEST_F(LayeringTest, LdapLibraryHeaderStaysInsideTheLdapLayerSources)
 {
     for (const auto& [library, layer] : layers.byLibrary)
         for (const auto& inc : IncludesBelow(layer.folder)) {
-            if (!inc.angled || !IsLdapSdkHeader(inc.target)) continue;
+            if (!inc.angled || !IsLdapSdkHeader(inc.target))
+                continue;
             bool source = inc.file.size() > 4 && inc.file.substr(inc.file.size() - 4) == ".cpp";
             EXPECT_TRUE(layer.folder == "ldap" && source) << Where(inc);
         }
@@ -214,17 +230,22 @@ std::map<std::string, std::set<std::string>> UnitArrows(const std::string& folde
     auto stemOf = [](const std::string& path) { return fs::path(path).stem().string(); };
     std::map<std::string, std::set<std::string>> arrows;
     fs::path root(ARB_SOURCE_DIR);
-    if (!fs::exists(root / folder)) return arrows;
+    if (!fs::exists(root / folder))
+        return arrows;
     for (const auto& entry : fs::directory_iterator(root / folder)) {
         auto ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) arrows[entry.path().stem().string()];
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+            arrows[entry.path().stem().string()];
     }
     for (const auto& inc : IncludesBelow(folder)) {
-        if (inc.angled || fs::path(inc.file).parent_path().string() != folder) continue;
+        if (inc.angled || fs::path(inc.file).parent_path().string() != folder)
+            continue;
         std::string target = TopFolder(inc.target) == inc.target ? folder + "/" + inc.target : inc.target;
-        if (fs::path(target).parent_path().string() != folder) continue;
+        if (fs::path(target).parent_path().string() != folder)
+            continue;
         std::string from = stemOf(inc.file), to = stemOf(target);
-        if (from != to) arrows[from].insert(to);
+        if (from != to)
+            arrows[from].insert(to);
     }
     return arrows;
 }
@@ -251,7 +272,8 @@ std::vector<std::vector<std::string>> Rings(const std::map<std::string, std::set
                     low[unit] = std::min(low[unit], index[to]);
                 }
             }
-        if (low[unit] != index[unit]) return;
+        if (low[unit] != index[unit])
+            return;
         std::vector<std::string> part;
         std::string member;
         do {
@@ -260,10 +282,12 @@ std::vector<std::vector<std::string>> Rings(const std::map<std::string, std::set
             onStack.erase(member);
             part.push_back(member);
         } while (member != unit);
-        if (part.size() > 1) rings.push_back(part);
+        if (part.size() > 1)
+            rings.push_back(part);
     };
     for (const auto& [unit, to] : arrows)
-        if (!index.count(unit)) visit(unit);
+        if (!index.count(unit))
+            visit(unit);
     return rings;
 }
 
@@ -286,7 +310,8 @@ const std::map<std::string, std::vector<std::set<std::string>>> kStandingRings =
 bool IsStandingRing(const std::string& folder, const std::vector<std::string>& ring)
 {
     auto it = kStandingRings.find(folder);
-    if (it == kStandingRings.end()) return false;
+    if (it == kStandingRings.end())
+        return false;
     for (const auto& standing : it->second)
         if (std::all_of(ring.begin(), ring.end(), [&](const std::string& unit) { return standing.count(unit); }))
             return true;
@@ -300,9 +325,11 @@ TEST_F(LayeringTest, NoIncludeRingInsideAFolder)
     for (const auto& [library, layer] : layers.byLibrary)
         for (auto ring : Rings(UnitArrows(layer.folder))) {
             std::sort(ring.begin(), ring.end());
-            if (IsStandingRing(layer.folder, ring)) continue;
+            if (IsStandingRing(layer.folder, ring))
+                continue;
             std::string units;
-            for (const auto& unit : ring) units += " " + unit;
+            for (const auto& unit : ring)
+                units += " " + unit;
             ADD_FAILURE() << layer.folder << ": " << ring.size() << " units include each other:" << units;
         }
 }
@@ -346,20 +373,21 @@ TEST_F(LayeringTest, TestsMirrorTheLayers)
     for (const auto& [library, layer] : layers.byLibrary) {
         auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow("tests/" + layer.folder)) {
-            if (inc.angled) continue;
+            if (inc.angled)
+                continue;
             std::string top = TopFolder(inc.target);
-            if (top == inc.target) continue;
+            if (top == inc.target)
+                continue;
             if (top == "tests") {
                 std::string sub = inc.target.substr(6);
                 std::string helperFolder = FolderOf(layers, sub);
-                bool ok = helperFolder == "support" || helperFolder == layer.folder ||
-                          allowed.count(helperFolder);
+                bool ok = helperFolder == "support" || helperFolder == layer.folder || allowed.count(helperFolder);
                 EXPECT_TRUE(ok) << Where(inc);
                 continue;
             }
             std::string folder = FolderOf(layers, inc.target);
-            EXPECT_TRUE(allowed.count(folder)) << Where(inc) << ": tests of " << layer.folder
-                                               << " may not use " << folder;
+            EXPECT_TRUE(allowed.count(folder))
+                << Where(inc) << ": tests of " << layer.folder << " may not use " << folder;
         }
     }
 }
@@ -367,18 +395,20 @@ TEST_F(LayeringTest, TestsMirrorTheLayers)
 TEST_F(LayeringTest, EveryProgramFolderIsALayer)
 {
     // A new folder of sources must be given its place in the list.
-    static const std::set<std::string> kNotLayers = {"tests", "bench", "build", "cmake",
-                                                     "scripts", "resources", ".git", ".ci"};
+    static const std::set<std::string> kNotLayers = {"tests",   "bench",     "build", "cmake",
+                                                     "scripts", "resources", ".git",  ".ci"};
     fs::path root(ARB_SOURCE_DIR);
     for (const auto& entry : fs::directory_iterator(root)) {
-        if (!entry.is_directory()) continue;
+        if (!entry.is_directory())
+            continue;
         std::string name = entry.path().filename().string();
-        if (kNotLayers.count(name) || name.rfind("build", 0) == 0) continue;
+        if (kNotLayers.count(name) || name.rfind("build", 0) == 0)
+            continue;
         for (const auto& f : fs::recursive_directory_iterator(entry.path())) {
-            if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+            if (f.path().extension() != ".cpp" && f.path().extension() != ".h")
+                continue;
             std::string file = fs::relative(f.path(), root).string();
-            EXPECT_TRUE(layers.libraryOfFolder.count(FolderOf(layers, file)))
-                << file << " lies in no layer's folder";
+            EXPECT_TRUE(layers.libraryOfFolder.count(FolderOf(layers, file))) << file << " lies in no layer's folder";
         }
     }
 }
@@ -389,7 +419,8 @@ TEST_F(LayeringTest, InstallerLinksNothingOfTheProgram)
     auto inInstaller = [](const std::string& folder) { return folder.rfind("installer/", 0) == 0; };
     bool any = false;
     for (const auto& [library, layer] : layers.byLibrary) {
-        if (!inInstaller(layer.folder)) continue;
+        if (!inInstaller(layer.folder))
+            continue;
         any = true;
         EXPECT_FALSE(layer.gui) << library;
         for (const auto& folder : Reachable(layers, library))

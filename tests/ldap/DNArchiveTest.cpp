@@ -9,8 +9,14 @@ using namespace arbldap;
 
 namespace {
 
-std::string U32(uint32_t n) { return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
-std::string Str(const std::string& s) { return U32(static_cast<uint32_t>(s.size())) + s; }
+std::string U32(uint32_t n)
+{
+    return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+}
+std::string Str(const std::string& s)
+{
+    return U32(static_cast<uint32_t>(s.size())) + s;
+}
 
 void ExpectSame(const LDAPDN& a, const LDAPDN& b)
 {
@@ -25,7 +31,10 @@ void ExpectSame(const LDAPDN& a, const LDAPDN& b)
 
 TEST(DNArchive, FixedLayout)
 {
-    const struct { const char* dn; std::string bytes; } cases[] = {
+    const struct {
+        const char* dn;
+        std::string bytes;
+    } cases[] = {
         {"cn=a\\,b,o=x",
          Str("cn=a\\,b,o=x") + U32(2) + Str("cn=a\\,b") + Str("cn") + Str("a,b") + Str("o=x") + Str("o") + Str("x")},
         {"", Str("") + U32(0)},
@@ -61,8 +70,8 @@ TEST(DNArchive, PartsAreStoredNotReparsed)
 
 TEST(DNArchive, RoundTripOfParsedDNs)
 {
-    for (const char* text : {"cn=printer,ou=devices,o=lab", "cn=J\xC3\xBCrgen+sn=\\#1;o=\"a,b\"",
-                             "cn=#41,dc=example", "cn=\\ a\\ "}) {
+    for (const char* text :
+         {"cn=printer,ou=devices,o=lab", "cn=J\xC3\xBCrgen+sn=\\#1;o=\"a,b\"", "cn=#41,dc=example", "cn=\\ a\\ "}) {
         const LDAPDN dn(text);
         CArchive out;
         WriteDN(out, dn);
@@ -76,7 +85,10 @@ TEST(DNArchive, RoundTripOfParsedDNs)
 TEST(DNArchive, DamagedInputFailsAndLeavesTheDN)
 {
     const std::string good = Str("cn=a") + U32(1) + Str("cn=a") + Str("cn") + Str("a");
-    const struct { const char* why; std::string bytes; } cases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
         {"nothing", ""},
         {"short length field", std::string("\x04\0", 2)},
         {"text longer than the data", U32(100) + "cn=a"},

@@ -10,7 +10,10 @@ using namespace arbldap;
 
 namespace {
 
-std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+std::string Byte(int b)
+{
+    return std::string(1, static_cast<char>(b));
+}
 
 TEST(DNCharacters, SpecialCharsAreExactlyTheSeven)
 {
@@ -30,7 +33,10 @@ TEST(DNCharacters, HexDigitsAndPairs)
     }
     EXPECT_FALSE(IsHexDigit('\0'));
 
-    const struct { char a, b; int value; } pairs[] = {
+    const struct {
+        char a, b;
+        int value;
+    } pairs[] = {
         {'0', '0', 0x00}, {'4', '1', 0x41}, {'2', 'C', 0x2C}, {'2', 'c', 0x2C},
         {'f', 'F', 0xFF}, {'A', '0', 0xA0}, {'0', 'a', 0x0A}, {'9', '9', 0x99},
     };
@@ -51,8 +57,8 @@ TEST(RDNParse, TypeAndUnescapedValue)
         {"cn=#41", "cn", "A"},
         {"cn=a\\zz", "cn", "a"},
         {"cn=\"a,b\"", "cn", "a,b"},
-        {"cn=a\"b\"c", "cn", "abc"},  // quotes only group
-        {"cn=\"#41\"", "cn", "#41"},  // quoted: not the hex form
+        {"cn=a\"b\"c", "cn", "abc"}, // quotes only group
+        {"cn=\"#41\"", "cn", "#41"}, // quoted: not the hex form
         {"cn=\\2C\\2c", "cn", ",,"},
         {"cn=\\c3\\a4", "cn", "\xC3\xA4"},
         {"cn=J\xC3\xBCrgen", "cn", "J\xC3\xBCrgen"},
@@ -70,7 +76,7 @@ TEST(RDNParse, TypeAndUnescapedValue)
         {"cn=a#41", "cn", "a#41"},
         {"cn=#4142", "cn", "AB"},
         {"cn=#41x", "cn", "Ax"},
-        {"cn=#414", "cn", "A"},  // odd digit stops the whole parse
+        {"cn=#414", "cn", "A"}, // odd digit stops the whole parse
         {"cn=#", "cn", ""},
         {"cn=#zz", "cn", "zz"},
         {"cn=#41#42", "cn", "A#42"},
@@ -111,7 +117,7 @@ TEST(RDNParse, ParseRestartsTheValue)
 {
     LDAPRDN rdn;
     rdn.SetText("cn=long value");
-    rdn.SetText("sn=\\4");  // stops at once: nothing from before may remain
+    rdn.SetText("sn=\\4"); // stops at once: nothing from before may remain
     EXPECT_EQ(rdn.GetType(), "sn");
     EXPECT_EQ(rdn.GetValue(), "");
 }
@@ -126,7 +132,7 @@ TEST(RDNCompose, EscapesOnlyWhatMustBe)
         {" a,b ", "cn=\\ a\\,b\\ "},
         {"#a", "cn=\\#a"},
         {"a#", "cn=a\\#"},
-        {" ", "cn=\\ "},  // first and last at once: still one backslash
+        {" ", "cn=\\ "}, // first and last at once: still one backslash
         {"  ", "cn=\\ \\ "},
         {"a b", "cn=a b"},
         {"a\\b", "cn=a\\\\b"},
@@ -136,7 +142,7 @@ TEST(RDNCompose, EscapesOnlyWhatMustBe)
         {"J\xC3\xBCrgen", "cn=J\xC3\xBCrgen"},
         {"41", "cn=41"},
         {std::string("a\0b", 3), "cn=a\\00b"},
-        {"\tx\n", "cn=\\09x\\0A"},  // a DN parser would drop these blanks
+        {"\tx\n", "cn=\\09x\\0A"}, // a DN parser would drop these blanks
         {"a\tb", "cn=a\tb"},
     };
     for (const ComposeCase& c : cases) {
@@ -153,10 +159,37 @@ TEST(RDNCompose, EscapesOnlyWhatMustBe)
 std::vector<std::string> RoundTripValues()
 {
     std::vector<std::string> values = {
-        "printer", "a,b", " lead", "trail ", " both ", "   ", "#start", "mid#dle", "end#",
-        "C#", "Room #12", "a\\b", "\\", "\\\\", "\"", "\"quoted\"", "a+sn=b", "=", "<tag>",
-        ",=+<>#;\\\"", "\\2C", "#41", "41", "J\xC3\xBCrgen M\xC3\xBCller", "\xE6\x97\xA5\xE6\x9C\xAC",
-        "\xF0\x9F\x98\x80", std::string("\0", 1), std::string("a\0b", 3), "\t", "\r\n", "a\nb",
+        "printer",
+        "a,b",
+        " lead",
+        "trail ",
+        " both ",
+        "   ",
+        "#start",
+        "mid#dle",
+        "end#",
+        "C#",
+        "Room #12",
+        "a\\b",
+        "\\",
+        "\\\\",
+        "\"",
+        "\"quoted\"",
+        "a+sn=b",
+        "=",
+        "<tag>",
+        ",=+<>#;\\\"",
+        "\\2C",
+        "#41",
+        "41",
+        "J\xC3\xBCrgen M\xC3\xBCller",
+        "\xE6\x97\xA5\xE6\x9C\xAC",
+        "\xF0\x9F\x98\x80",
+        std::string("\0", 1),
+        std::string("a\0b", 3),
+        "\t",
+        "\r\n",
+        "a\nb",
         std::string(1000, ','),
     };
     // every byte alone, at the start, in the middle and at the end

@@ -36,8 +36,11 @@ TEST(SplitDN, KeepsEachRDNTextAsWritten)
         {"multi-valued with blanks", "cn=a + sn=b,o=c", {"cn=a + sn=b", "o=c"}},
         {"semicolon separator", "cn=a;o=b", {"cn=a", "o=b"}},
         {"mixed separators", "cn=a, o=b ; c=d", {"cn=a", "o=b", "c=d"}},
-        {"UTF-8", "cn=J\xC3\xBCrgen M\xC3\xBCller,o=B\xC3\xA4" "ckerei",
-         {"cn=J\xC3\xBCrgen M\xC3\xBCller", "o=B\xC3\xA4" "ckerei"}},
+        {"UTF-8",
+         "cn=J\xC3\xBCrgen M\xC3\xBCller,o=B\xC3\xA4"
+         "ckerei",
+         {"cn=J\xC3\xBCrgen M\xC3\xBCller", "o=B\xC3\xA4"
+                                            "ckerei"}},
         {"UTF-8 as hex escapes", "cn=\\c3\\a4,o=x", {"cn=\\c3\\a4", "o=x"}},
         {"blanks around separators", " cn=a ,\to=b\r\n", {"cn=a", "o=b"}},
         {"blank inside value kept", "cn=a b,o=c", {"cn=a b", "o=c"}},
@@ -112,7 +115,8 @@ TEST(SplitDN, PlainRDNsAreOnesTheLibraryTakesAsOne)
         if (ldap_str2dn(text.c_str(), &dn, LDAP_DN_FORMAT_LDAP) != LDAP_SUCCESS)
             return -1;
         int n = 0;
-        while (dn && dn[n]) ++n;
+        while (dn && dn[n])
+            ++n;
         ldap_dnfree(dn);
         return n;
     };
@@ -127,9 +131,13 @@ TEST(SplitDN, PlainRDNsAreOnesTheLibraryTakesAsOne)
         EXPECT_EQ(rdn, text);
     }
     const std::string notPlain[] = {
-        "cn= a", "cn=a ", " cn=a", "1cn=a", "c_n=a", "c n=a", "cn=", "=a", "cn", "cn=#41", "cn=a=b", "cn=a+sn=b",
-        "cn=a\\,b", "cn=\"a\"", "cn=a,o=b", "cn=a;o=b", "cn=<a>", "cn=\xc3\xa9t\xc3\xa9", "1.2.3=a", "cn;x=a",
-        std::string("cn=a\0b", 6),
+        "cn= a",    "cn=a ",    " cn=a",
+        "1cn=a",    "c_n=a",    "c n=a",
+        "cn=",      "=a",       "cn",
+        "cn=#41",   "cn=a=b",   "cn=a+sn=b",
+        "cn=a\\,b", "cn=\"a\"", "cn=a,o=b",
+        "cn=a;o=b", "cn=<a>",   "cn=\xc3\xa9t\xc3\xa9",
+        "1.2.3=a",  "cn;x=a",   std::string("cn=a\0b", 6),
     };
     for (const std::string& text : notPlain)
         EXPECT_FALSE(IsPlainRDN(text)) << text;

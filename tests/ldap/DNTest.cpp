@@ -13,7 +13,8 @@ namespace {
 std::vector<std::string> PartTexts(const LDAPDN& dn)
 {
     std::vector<std::string> texts;
-    for (const LDAPRDN& p : dn.GetParts()) texts.push_back(p.GetText());
+    for (const LDAPRDN& p : dn.GetParts())
+        texts.push_back(p.GetText());
     return texts;
 }
 
@@ -47,7 +48,7 @@ TEST(LDAPDN, ConstructorsAgree)
     const std::string text = "cn=J\xC3\xBCrgen;o=lab";
     const LDAPDN fromChars(text.c_str()), fromString(text), copy(fromString);
     for (const LDAPDN* dn : {&fromChars, &fromString, &copy}) {
-        EXPECT_EQ(dn->GetText(), "cn=J\xC3\xBCrgen,o=lab");  // recomposed with ","
+        EXPECT_EQ(dn->GetText(), "cn=J\xC3\xBCrgen,o=lab"); // recomposed with ","
         EXPECT_EQ(PartTexts(*dn), (std::vector<std::string>{"cn=J\xC3\xBCrgen", "o=lab"}));
         EXPECT_EQ(dn->GetFirstPart().GetValue(), "J\xC3\xBCrgen");
     }
@@ -59,9 +60,9 @@ TEST(LDAPDN, TextsThatAreNotDNsGiveAnEmptyDN)
     ExpectEmpty(LDAPDN(), "default");
     ExpectEmpty(LDAPDN(static_cast<const char*>(nullptr)), "null");
     ExpectEmpty(LDAPDN(""), "empty");
-    for (const std::string& bad : {std::string("cn=a\\"), std::string("cn=\"a"), std::string("=a"),
-                                   std::string(","), std::string("cn=a,"), std::string("cn=a,,o=b"),
-                                   std::string("no equals"), std::string("cn=a\0,o=b", 9)})
+    for (const std::string& bad :
+         {std::string("cn=a\\"), std::string("cn=\"a"), std::string("=a"), std::string(","), std::string("cn=a,"),
+          std::string("cn=a,,o=b"), std::string("no equals"), std::string("cn=a\0,o=b", 9)})
         ExpectEmpty(LDAPDN(bad), bad);
 }
 
@@ -165,7 +166,11 @@ TEST(LDAPDN, ComposeTextAfterChangingParts)
 
 TEST(LDAPDN, EqualityComparesPartTextsIgnoringAsciiCase)
 {
-    const struct { const char* a; const char* b; bool equal; } cases[] = {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
         {"CN=a,O=b", "cn=A,o=B", true},
         {"cn=a,o=b", "cn=a, o=b", true},
         {"cn=a,o=b", "cn=a;o=b", true},
@@ -174,11 +179,11 @@ TEST(LDAPDN, EqualityComparesPartTextsIgnoringAsciiCase)
         {"cn=a,o=b", "o=b,cn=a", false},
         {"", "", true},
         {"", "cn=a", false},
-        {"cn=\xC3\xA4", "cn=\xC3\x84", false},  // only ASCII letters fold
-        {"cn=a\\,b", "cn=a\\2Cb", false},       // texts compare, not values
+        {"cn=\xC3\xA4", "cn=\xC3\x84", false}, // only ASCII letters fold
+        {"cn=a\\,b", "cn=a\\2Cb", false},      // texts compare, not values
         {"cn=a+sn=b", "cn=a+sn=b", true},
         {"cn=a+sn=b", "sn=b+cn=a", false},
-        {"cn=[", "cn={", false},                // '[' and '{' are not a case pair
+        {"cn=[", "cn={", false}, // '[' and '{' are not a case pair
     };
     for (const auto& c : cases) {
         const LDAPDN a(c.a), b(c.b);
@@ -198,19 +203,23 @@ TEST(LDAPDN, EqualityLooksAtWholePartTexts)
 
 TEST(LDAPDN, EndsWith)
 {
-    const struct { const char* self; const char* other; bool ends; } cases[] = {
+    const struct {
+        const char* self;
+        const char* other;
+        bool ends;
+    } cases[] = {
         {"o=b", "cn=a,o=b", true},
         {"cn=a,o=b", "o=b", false},
         {"cn=a,o=b", "cn=a,o=b", true},
         {"O=B", "cn=a,o=b", true},
         {"cn=a,o=b", "cn=x,cn=a,o=b", true},
-        {"cn=a,o=b", "cn=a,o=b,dc=c", false},  // a tail must be at the end
+        {"cn=a,o=b", "cn=a,o=b,dc=c", false}, // a tail must be at the end
         {"o=c", "cn=a,o=b", false},
         {"cn=x,o=b", "cn=a,o=b", false},
         {"", "cn=a,o=b", true},
         {"", "", true},
         {"o=b", "", false},
-        {"o=b", "cn=a,o=b,", false},  // not a DN: no parts
+        {"o=b", "cn=a,o=b,", false}, // not a DN: no parts
     };
     for (const auto& c : cases)
         EXPECT_EQ(LDAPDN(c.self).EndsWith(LDAPDN(c.other)), c.ends) << c.self << " in " << c.other;
@@ -218,8 +227,12 @@ TEST(LDAPDN, EndsWith)
 
 TEST(LDAPDN, SameDNValueComparesTypesAndUnescapedValues)
 {
-    const struct { const char* a; const char* b; bool same; } cases[] = {
-        {"cn=Smith\\, John,o=lab", "cn=Smith\\2C John,o=lab", true},  // as typed, as a server sends it
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"cn=Smith\\, John,o=lab", "cn=Smith\\2C John,o=lab", true}, // as typed, as a server sends it
         {"CN=smith\\2c john,O=LAB", "cn=Smith\\, John,o=lab", true},
         {"cn=a\\2Bb,o=lab", "cn=a\\+b,o=lab", true},
         {"cn=\\C3\\A4,o=lab", "cn=\xC3\xA4,o=lab", true},
@@ -229,7 +242,7 @@ TEST(LDAPDN, SameDNValueComparesTypesAndUnescapedValues)
         {"cn=a,o=b", "cn=a", false},
         {"", "", true},
         {"cn=a+sn=b", "cn=a+sn=b", true},
-        {"cn=a+sn=b", "cn=a\\+sn=b", false},  // two values are not one value with a '+'
+        {"cn=a+sn=b", "cn=a\\+sn=b", false}, // two values are not one value with a '+'
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SameDNValue(LDAPDN(c.a), LDAPDN(c.b)), c.same) << c.a << " | " << c.b;
@@ -251,17 +264,17 @@ TEST(LDAPDN, ChildOfParentGivesTheFullParse)
     const LDAPDN parent("ou=many,dc=example,dc=com");
     const char* const texts[] = {
         "uid=child00001,ou=many,dc=example,dc=com",
-        "uid=child 1 ,ou=many,dc=example,dc=com",      // blanks around the separator
-        "cn=a+sn=b,ou=many,dc=example,dc=com",         // multi-valued RDN
-        "cn=\"x,y\",ou=many,dc=example,dc=com",        // quoted separator
-        "cn=a\\,ou=many,dc=example,dc=com",            // escaped: one RDN swallows the parent's first
-        "cn=a\\\\,ou=many,dc=example,dc=com",          // an escaped backslash, then a real separator
-        "cn=a,ou=x,ou=many,dc=example,dc=com",         // a grandchild
-        "uid=child,OU=many,dc=example,dc=com",         // the parent written otherwise
-        "uid=child;ou=many,dc=example,dc=com",         // the older separator
-        ",ou=many,dc=example,dc=com",                  // no RDN before the parent
-        "novalue,ou=many,dc=example,dc=com",           // not an RDN
-        "ou=many,dc=example,dc=com",                   // the parent itself
+        "uid=child 1 ,ou=many,dc=example,dc=com", // blanks around the separator
+        "cn=a+sn=b,ou=many,dc=example,dc=com",    // multi-valued RDN
+        "cn=\"x,y\",ou=many,dc=example,dc=com",   // quoted separator
+        "cn=a\\,ou=many,dc=example,dc=com",       // escaped: one RDN swallows the parent's first
+        "cn=a\\\\,ou=many,dc=example,dc=com",     // an escaped backslash, then a real separator
+        "cn=a,ou=x,ou=many,dc=example,dc=com",    // a grandchild
+        "uid=child,OU=many,dc=example,dc=com",    // the parent written otherwise
+        "uid=child;ou=many,dc=example,dc=com",    // the older separator
+        ",ou=many,dc=example,dc=com",             // no RDN before the parent
+        "novalue,ou=many,dc=example,dc=com",      // not an RDN
+        "ou=many,dc=example,dc=com",              // the parent itself
         "dc=com",
         "",
     };
@@ -321,16 +334,16 @@ TEST(LDAPDN, AParsedDNIsParsedFromItsText)
 TEST(LDAPDN, ADNWhosePartsItsTextDoesNotGiveIsNotParsedFromIt)
 {
     LDAPDN notADN;
-    notADN = "novalue,ou=many";  // kept as the text, without parts
+    notADN = "novalue,ou=many"; // kept as the text, without parts
     EXPECT_FALSE(notADN.IsParsedFromText());
 
     LDAPDN changed("cn=a,ou=many");
-    changed.GetParts()[0].SetValue("b");  // the value no longer matches the text
+    changed.GetParts()[0].SetValue("b"); // the value no longer matches the text
     EXPECT_FALSE(changed.IsParsedFromText());
 
     LDAPDN stored;
     stored = LDAPRDN("cn=a", "cn", "a");
     EXPECT_TRUE(stored.IsParsedFromText());
-    stored.GetParts()[0] = LDAPRDN("cn=a", "sn", "a");  // a type the text does not give
+    stored.GetParts()[0] = LDAPRDN("cn=a", "sn", "a"); // a type the text does not give
     EXPECT_FALSE(stored.IsParsedFromText());
 }

@@ -23,12 +23,16 @@ std::string Bytes(const char (&text)[N])
 }
 
 
-Values Items(const StringList& l) { return {l.begin(), l.end()}; }
+Values Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 LDAPAttribute Attr(const std::string& name, const Values& values)
 {
     StringList l;
-    for (const auto& s : values) l.Add(s);
+    for (const auto& s : values)
+        l.Add(s);
     return LDAPAttribute(name, l);
 }
 
@@ -154,8 +158,14 @@ TEST(LDAPAttributeList, Dump)
 }
 
 const std::string kTwoAttributes = Bytes("\x02\0\0\0"
-                                         "\x02\0\0\0" "cn" "\x01\0\0\0" "\x03\0\0\0" "Ann"
-                                         "\x01\0\0\0" "x" "\x00\0\0\0");
+                                         "\x02\0\0\0"
+                                         "cn"
+                                         "\x01\0\0\0"
+                                         "\x03\0\0\0"
+                                         "Ann"
+                                         "\x01\0\0\0"
+                                         "x"
+                                         "\x00\0\0\0");
 
 TEST(LDAPAttributeList, ArchiveFixedBytesAndRoundTrip)
 {
@@ -168,7 +178,7 @@ TEST(LDAPAttributeList, ArchiveFixedBytesAndRoundTrip)
 
     CArchive in(kTwoAttributes);
     LDAPAttributeList back;
-    back.Add(Attr("old", {"v"}));  // reading replaces the contents
+    back.Add(Attr("old", {"v"})); // reading replaces the contents
     ReadAttributeList(in, back);
     EXPECT_EQ(back, l);
     EXPECT_EQ(in.Remaining(), 0u);
@@ -181,13 +191,18 @@ TEST(LDAPAttributeList, ArchiveFixedBytesAndRoundTrip)
 TEST(LDAPAttributeList, DamagedArchivesFailCleanly)
 {
     std::vector<std::string> damaged = {
-        Bytes("\xFF\xFF\xFF\xFF"),                                // huge count, nothing behind
-        Bytes("\xFF\xFF\xFF\x0F") + std::string(64, '\0'),        // huge count, some bytes behind
-        Bytes("\x01\0\0\0" "\xFF\xFF\xFF\xFF" "\0\0\0\0"),      // name longer than the archive
-        Bytes("\x01\0\0\0" "\x01\0\0\0" "x" "\xFF\xFF\xFF\xFF"),  // huge value count
+        Bytes("\xFF\xFF\xFF\xFF"),                         // huge count, nothing behind
+        Bytes("\xFF\xFF\xFF\x0F") + std::string(64, '\0'), // huge count, some bytes behind
+        Bytes("\x01\0\0\0"
+              "\xFF\xFF\xFF\xFF"
+              "\0\0\0\0"), // name longer than the archive
+        Bytes("\x01\0\0\0"
+              "\x01\0\0\0"
+              "x"
+              "\xFF\xFF\xFF\xFF"), // huge value count
     };
     for (size_t n = 0; n < kTwoAttributes.size(); ++n)
-        damaged.push_back(kTwoAttributes.substr(0, n));  // every truncation
+        damaged.push_back(kTwoAttributes.substr(0, n)); // every truncation
     for (const std::string& bytes : damaged) {
         CArchive in(bytes);
         LDAPAttributeList l;

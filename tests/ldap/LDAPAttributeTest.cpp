@@ -25,19 +25,27 @@ std::string Bytes(const char (&text)[N])
 }
 
 
-Values Items(const StringList& l) { return {l.begin(), l.end()}; }
+Values Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 StringList Of(const Values& items)
 {
     StringList l;
-    for (const auto& s : items) l.Add(s);
+    for (const auto& s : items)
+        l.Add(s);
     return l;
 }
 
-LDAPAttribute Attr(const std::string& name, const Values& values) { return LDAPAttribute(name, Of(values)); }
+LDAPAttribute Attr(const std::string& name, const Values& values)
+{
+    return LDAPAttribute(name, Of(values));
+}
 
 const std::string kBinary = Bytes("\x00\xFF\x01\x00\x7F");
-const std::string kJpegHeader = Bytes("\xFF\xD8\xFF\xE0\x00\x10" "JFIF");
+const std::string kJpegHeader = Bytes("\xFF\xD8\xFF\xE0\x00\x10"
+                                      "JFIF");
 
 // Values of a NULL-terminated berval array, exactly as the library would read them.
 Values BerValues(berval** array)
@@ -63,7 +71,7 @@ TEST(LDAPAttribute, GetBaseName)
     for (const Case& c : cases) {
         LDAPAttribute a(c.name, "v");
         EXPECT_EQ(a.GetBaseName(), c.base) << c.name;
-        EXPECT_EQ(a.GetName(), c.name);  // options stay in the name
+        EXPECT_EQ(a.GetName(), c.name); // options stay in the name
     }
 }
 
@@ -116,13 +124,13 @@ TEST(LDAPAttribute, BerValueSetters)
     EXPECT_EQ(a.AddBerValue(&b2), 0);
     EXPECT_EQ(Items(a.GetValues()), (Values{"old", "two"}));
 
-    EXPECT_EQ(a.SetBerValues(nullptr), 0);  // null changes nothing
+    EXPECT_EQ(a.SetBerValues(nullptr), 0); // null changes nothing
     EXPECT_EQ(a.GetValueCount(), 2u);
     EXPECT_EQ(a.SetBerValues(both), 0);
     EXPECT_EQ(Items(a.GetValues()), (Values{kBinary, "two"}));
 
     berval* withNull[] = {&b2, nullptr};
-    berval broken{3, nullptr};  // a length without bytes is refused
+    berval broken{3, nullptr}; // a length without bytes is refused
     berval* withBroken[] = {&b2, &broken, nullptr};
     EXPECT_EQ(a.SetBerValues(withNull), 0);
     EXPECT_EQ(a.SetBerValues(withBroken), -1);
@@ -191,8 +199,8 @@ TEST(LDAPAttribute, CopiesChangeApart)
     Step rename = [](LDAPAttribute& a, const std::string& v) { a.SetName(v); };
     struct Case {
         const char* what;
-        Step first;   // on the copy, with "c"
-        Step second;  // on the original afterwards, with "o"
+        Step first;  // on the copy, with "c"
+        Step second; // on the original afterwards, with "o"
         LDAPAttribute copy;
         LDAPAttribute original;
     } cases[] = {
@@ -205,7 +213,7 @@ TEST(LDAPAttribute, CopiesChangeApart)
     };
     for (const Case& c : cases) {
         LDAPAttribute original("cn", Of({"one"}));
-        original.AddValue("two");  // a buffer of its own, with room to grow
+        original.AddValue("two"); // a buffer of its own, with room to grow
         LDAPAttribute copy = original;
         c.first(copy, "c");
         EXPECT_EQ(original, Attr("cn", {"one", "two"})) << c.what;
@@ -224,7 +232,8 @@ TEST(LDAPAttribute, ValuesKeepTheirBoundaries)
         lengths.push_back(std::string(n, static_cast<char>('a' + n % 26)));
     LDAPAttribute byList = Attr("description", lengths);
     LDAPAttribute byAdd("description", Of({}));
-    for (const std::string& value : lengths) byAdd.AddValue(value);
+    for (const std::string& value : lengths)
+        byAdd.AddValue(value);
     EXPECT_EQ(Items(byList.GetValues()), lengths);
     EXPECT_EQ(Items(byAdd.GetValues()), lengths);
     EXPECT_EQ(byList, byAdd);
@@ -241,12 +250,7 @@ TEST(LDAPModification, OperationWords)
         int operation;
         int word;
     } cases[] = {
-        {LDAP_MOD_ADD, 0x80},
-        {LDAP_MOD_DELETE, 0x81},
-        {LDAP_MOD_REPLACE, 0x82},
-        {3, 0x80},
-        {-1, 0x80},
-        {0x80, 0x80},
+        {LDAP_MOD_ADD, 0x80}, {LDAP_MOD_DELETE, 0x81}, {LDAP_MOD_REPLACE, 0x82}, {3, 0x80}, {-1, 0x80}, {0x80, 0x80},
     };
     for (const Case& c : cases) {
         LDAPModification m(Attr("mail", {"a@b"}), c.operation);
@@ -276,7 +280,10 @@ TEST(LDAPAttribute, IsNotPrintable)
         {"trailing line feed", {"a\n"}, false},
         {"no values", {}, false},
         {"empty value", {""}, true},
-        {"control character", {"ab\x01" "cd"}, true},
+        {"control character",
+         {"ab\x01"
+          "cd"},
+         true},
         {"escape", {"\x1B[0m"}, true},
         {"embedded zero", {Bytes("ab\0cd")}, true},
         {"0xFF byte", {"ab\xFF"}, true},
@@ -325,10 +332,13 @@ TEST(LDAPAttribute, ArchiveFixedBytesAndRoundTrip)
     LDAPAttribute a = Attr("cn;x", {Bytes("\0\xFF"), "Ann"});
     CArchive out;
     WriteAttribute(out, a);
-    const std::string expected = Bytes("\x04\0\0\0" "cn;x"
+    const std::string expected = Bytes("\x04\0\0\0"
+                                       "cn;x"
                                        "\x02\0\0\0"
-                                       "\x02\0\0\0" "\0\xFF"
-                                       "\x03\0\0\0" "Ann");
+                                       "\x02\0\0\0"
+                                       "\0\xFF"
+                                       "\x03\0\0\0"
+                                       "Ann");
     EXPECT_EQ(out.GetBuffer(), expected);
 
     CArchive in(expected);
@@ -340,19 +350,30 @@ TEST(LDAPAttribute, ArchiveFixedBytesAndRoundTrip)
 
 TEST(LDAPAttribute, DamagedArchivesFailCleanly)
 {
-    const std::string good = Bytes("\x02\0\0\0" "cn" "\x01\0\0\0" "\x03\0\0\0" "Ann");
+    const std::string good = Bytes("\x02\0\0\0"
+                                   "cn"
+                                   "\x01\0\0\0"
+                                   "\x03\0\0\0"
+                                   "Ann");
     std::vector<std::string> damaged = {
-        Bytes("\xFF\xFF\xFF\xFF" "cn"),                           // name longer than the archive
-        Bytes("\x02\0\0\0" "cn" "\xFF\xFF\xFF\x7F"),              // huge value count
-        Bytes("\x02\0\0\0" "cn" "\x01\0\0\0" "\xF0\xFF\xFF\xFF" "A"),  // huge value length
+        Bytes("\xFF\xFF\xFF\xFF"
+              "cn"), // name longer than the archive
+        Bytes("\x02\0\0\0"
+              "cn"
+              "\xFF\xFF\xFF\x7F"), // huge value count
+        Bytes("\x02\0\0\0"
+              "cn"
+              "\x01\0\0\0"
+              "\xF0\xFF\xFF\xFF"
+              "A"), // huge value length
     };
     for (size_t n = 0; n < good.size(); ++n)
-        damaged.push_back(good.substr(0, n));  // every truncation
+        damaged.push_back(good.substr(0, n)); // every truncation
     for (const std::string& bytes : damaged) {
         CArchive in(bytes);
         LDAPAttribute a = Attr("keep", {"me"});
         EXPECT_THROW(ReadAttribute(in, a), CArchiveException) << bytes.size();
-        EXPECT_EQ(a, Attr("keep", {"me"}));  // left as it was
+        EXPECT_EQ(a, Attr("keep", {"me"})); // left as it was
     }
 }
 

@@ -53,7 +53,8 @@ TEST(LDAPConnection, ReferencesFromManyThreads)
                 connection->Release();
             }
         });
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(g_destroyed, 0);
     EXPECT_EQ(connection->Release(), 0);
     EXPECT_EQ(g_destroyed, 1);
@@ -84,9 +85,12 @@ TEST(RefPtr, HoldsOneReferenceEach)
 
 TEST(LDAPConnection, NewSessionSettings)
 {
-    struct Case { const char* host; bool opens; };
-    const Case cases[] = {{"127.0.0.1", true}, {"localhost", true}, {"::1", true}, {"[::1]", true},
-                          {"no such host.invalid", false}};
+    struct Case {
+        const char* host;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true}, {"localhost", true}, {"::1", true}, {"[::1]", true}, {"no such host.invalid", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         LDAPConnectionPtr connection = LDAPConnection::Create(c.host, 389);
@@ -107,7 +111,7 @@ TEST(LDAPConnection, NewSessionSettings)
         EXPECT_EQ(version, 2);
         int referrals = -1;
         ldap_get_option(session, LDAP_OPT_REFERRALS, &referrals);
-        EXPECT_EQ(referrals, 0);  // followed by the result queue, not the library
+        EXPECT_EQ(referrals, 0); // followed by the result queue, not the library
         timeval* timeout = nullptr;
         ldap_get_option(session, LDAP_OPT_NETWORK_TIMEOUT, &timeout);
         ASSERT_NE(timeout, nullptr);
@@ -153,7 +157,7 @@ TEST(LDAPConnection, SendFailuresCarryTheLibrarysCode)
         connection->Search("o=lab", 2, "(((", StringList(), false);
         FAIL() << "sent";
     } catch (const LDAPException& e) {
-        EXPECT_EQ(e.GetResultCode(), 87);  // filter error, from -7
+        EXPECT_EQ(e.GetResultCode(), 87); // filter error, from -7
         EXPECT_EQ(e.GetMessage(), "");
     }
     // The session's error state says the same, for callers that have nothing better.
@@ -201,7 +205,10 @@ TEST(LDAPRequest, TakesTheOptionsItIsGivenOrTheConnections)
     EXPECT_EQ(fromCaller.GetConnection(), connection.get());
     EXPECT_EQ(fromCaller.GetMessageID(), -1);
 
-    struct Case { const LDAPRequest& request; int operation; };
+    struct Case {
+        const LDAPRequest& request;
+        int operation;
+    };
     LDAPEntry entry("cn=x");
     const LDAPAddRequest add(entry, connection.get(), nullptr);
     const LDAPBindRequest bind("", "", connection.get(), nullptr);
@@ -242,14 +249,17 @@ TEST(LDAPRequest, SameAndLoop)
     StringList none;
 
     LDAPSearchRequest first("o=lab", 2, "(cn=a)", none, false, here.get(), nullptr);
-    struct Case { const char* what; LDAPConnection* connection; const char* base; int scope; bool same; };
+    struct Case {
+        const char* what;
+        LDAPConnection* connection;
+        const char* base;
+        int scope;
+        bool same;
+    };
     const Case cases[] = {
-        {"other filter only", sameAgain.get(), "o=lab", 2, true},
-        {"other port", otherPort.get(), "o=lab", 2, false},
-        {"other host text", otherName.get(), "o=lab", 2, false},
-        {"other base", here.get(), "ou=x,o=lab", 2, false},
-        {"base compared exactly", here.get(), "O=LAB", 2, false},
-        {"other scope", here.get(), "o=lab", 1, false},
+        {"other filter only", sameAgain.get(), "o=lab", 2, true}, {"other port", otherPort.get(), "o=lab", 2, false},
+        {"other host text", otherName.get(), "o=lab", 2, false},  {"other base", here.get(), "ou=x,o=lab", 2, false},
+        {"base compared exactly", here.get(), "O=LAB", 2, false}, {"other scope", here.get(), "o=lab", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,23 +286,31 @@ TEST(LDAPRequest, OtherOperationsLoopOnTheSameDNOnly)
     LDAPConnectionPtr sameAgain = LDAPConnection::Create("127.0.0.1", 389);
     LDAPConnectionPtr there = LDAPConnection::Create("127.0.0.1", 1389);
     typedef std::function<std::unique_ptr<LDAPRequest>(const std::string&, LDAPConnection*, LDAPRequest*)> Make;
-    struct Kind { const char* name; Make make; };
+    struct Kind {
+        const char* name;
+        Make make;
+    };
     const Kind kinds[] = {
-        {"add", [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
+        {"add",
+         [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
              return std::make_unique<LDAPAddRequest>(LDAPEntry(dn), c, nullptr, parent != nullptr, parent);
          }},
-        {"compare", [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
+        {"compare",
+         [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
              return std::make_unique<LDAPCompareRequest>(dn, LDAPAttribute("cn", "a"), c, nullptr, parent != nullptr,
                                                          parent);
          }},
-        {"delete", [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
+        {"delete",
+         [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
              return std::make_unique<LDAPDeleteRequest>(dn, c, nullptr, parent != nullptr, parent);
          }},
-        {"modify", [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
+        {"modify",
+         [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
              return std::make_unique<LDAPModifyRequest>(dn, LDAPModificationList(), c, nullptr, parent != nullptr,
                                                         parent);
          }},
-        {"rename", [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
+        {"rename",
+         [](const std::string& dn, LDAPConnection* c, LDAPRequest* parent) {
              return std::make_unique<LDAPRenameRequest>(dn, "cn=new", "", true, c, nullptr, parent != nullptr, parent);
          }},
     };
@@ -342,4 +360,4 @@ TEST(LDAPResponse, MadeByTheLayer)
     EXPECT_EQ(reference.GetURLs().begin()->GetDN(), "o=lab");
 }
 
-}  // namespace
+} // namespace

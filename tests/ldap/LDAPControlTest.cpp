@@ -19,20 +19,21 @@ const char* const kManageDsaIt = "2.16.840.1.113730.3.4.2";
 std::vector<std::string> Oids(::LDAPControl** array)
 {
     std::vector<std::string> oids;
-    for (::LDAPControl** p = array; p && *p; ++p) oids.emplace_back((*p)->ldctl_oid);
+    for (::LDAPControl** p = array; p && *p; ++p)
+        oids.emplace_back((*p)->ldctl_oid);
     return oids;
 }
 
 TEST(LDAPControl, ValueIsTakenOnlyWithBytesAndLength)
 {
-    struct Case { const char* value; size_t length; std::string expected; };
+    struct Case {
+        const char* value;
+        size_t length;
+        std::string expected;
+    };
     const Case cases[] = {
-        {nullptr, 0, ""},
-        {nullptr, 5, ""},
-        {"abc", 0, ""},
-        {"abc", 3, "abc"},
-        {"abc", 2, "ab"},
-        {"a\0b\xFF", 4, std::string("a\0b\xFF", 4)},
+        {nullptr, 0, ""},  {nullptr, 5, ""}, {"abc", 0, ""},
+        {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"a\0b\xFF", 4, std::string("a\0b\xFF", 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.size());
@@ -78,7 +79,10 @@ TEST(LDAPControl, CopyAndAssignTakeEveryField)
 
 TEST(LDAPControl, ToSDKRecord)
 {
-    struct Case { bool critical; std::string value; };
+    struct Case {
+        bool critical;
+        std::string value;
+    };
     const Case cases[] = {
         {true, "abc"},
         {false, "abc"},
@@ -124,14 +128,15 @@ TEST(LDAPControlList, AddRemoveAndIterateInOrder)
     list.Add(sort);
     list.Add(LDAPControl(kPaged, false, nullptr, 0, true));
     list.Add(LDAPControl(kManageDsaIt, false, nullptr, 0, false));
-    sort.SetEnabled(false);  // the list holds its own copy
+    sort.SetEnabled(false); // the list holds its own copy
     EXPECT_TRUE(list.GetAt(0).IsEnabled());
 
     std::vector<std::string> oids;
-    for (const LDAPControl& c : list) oids.push_back(c.GetOID());
+    for (const LDAPControl& c : list)
+        oids.push_back(c.GetOID());
     EXPECT_EQ(oids, (std::vector<std::string>{kSort, kPaged, kManageDsaIt}));
 
-    list.GetAt(2).SetEnabled(true);  // edited in place
+    list.GetAt(2).SetEnabled(true); // edited in place
     EXPECT_TRUE(list.GetAt(2).IsEnabled());
     EXPECT_THROW(list.GetAt(3), std::out_of_range);
 
@@ -165,7 +170,7 @@ TEST(LDAPControlList, CopiesAreIndependent)
 TEST(LDAPControlList, ToSDKArray)
 {
     struct Case {
-        std::vector<bool> enabled;  // one control per entry, OIDs "1.<index>"
+        std::vector<bool> enabled; // one control per entry, OIDs "1.<index>"
         bool null;
         std::vector<std::string> oids;
     };
@@ -207,7 +212,8 @@ TEST(LDAPControlList, ArrayRecordsCarryValueAndCriticality)
     ::LDAPControl* first = array.get()[0];
     ::LDAPControl* second = array.get()[1];
     EXPECT_EQ(first->ldctl_iscritical, 1);
-    EXPECT_EQ(std::string(first->ldctl_value.bv_val, first->ldctl_value.bv_len), std::string("\x30\x03\x04\x01\x61", 5));
+    EXPECT_EQ(std::string(first->ldctl_value.bv_val, first->ldctl_value.bv_len),
+              std::string("\x30\x03\x04\x01\x61", 5));
     EXPECT_EQ(second->ldctl_iscritical, 0);
     EXPECT_EQ(second->ldctl_value.bv_val, nullptr);
     EXPECT_EQ(second->ldctl_value.bv_len, 0u);
@@ -224,10 +230,10 @@ TEST(LDAPControlList, FromSDKArray)
     records[0].ldctl_oid = sort;
     records[0].ldctl_value.bv_val = value;
     records[0].ldctl_value.bv_len = sizeof value;
-    records[0].ldctl_iscritical = 2;  // any non-zero byte is critical
+    records[0].ldctl_iscritical = 2; // any non-zero byte is critical
     records[1].ldctl_oid = paged;
     records[1].ldctl_value.bv_val = nullptr;
-    records[1].ldctl_value.bv_len = 4;  // no bytes: no value
+    records[1].ldctl_value.bv_len = 4; // no bytes: no value
     records[2].ldctl_oid = manage;
     records[2].ldctl_value.bv_val = value;
     records[2].ldctl_value.bv_len = 0;
@@ -259,6 +265,6 @@ TEST(LDAPControlList, SDKArrayRoundTrip)
     EXPECT_EQ(back, enabledOnly);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace arbldap

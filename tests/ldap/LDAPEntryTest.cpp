@@ -12,19 +12,24 @@ namespace {
 
 typedef std::vector<std::string> Values;
 
-Values Items(const StringList& l) { return {l.begin(), l.end()}; }
+Values Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 LDAPAttribute Attr(const std::string& name, const Values& values)
 {
     StringList l;
-    for (const auto& s : values) l.Add(s);
+    for (const auto& s : values)
+        l.Add(s);
     return LDAPAttribute(name, l);
 }
 
 LDAPAttributeList* NewList(std::initializer_list<LDAPAttribute> attributes)
 {
     auto l = std::make_unique<LDAPAttributeList>();
-    for (const auto& a : attributes) l->Add(a);
+    for (const auto& a : attributes)
+        l->Add(a);
     return l.release();
 }
 
@@ -38,11 +43,11 @@ TEST(LDAPEntry, OwnsItsList)
     LDAPEntry e("cn=Ann,o=lab", list);
     EXPECT_EQ(&e.GetAttributes(), list);
 
-    e.SetAttributes(NewList({Attr("sn", {"S"})}));  // the old list goes
+    e.SetAttributes(NewList({Attr("sn", {"S"})})); // the old list goes
     EXPECT_EQ(e.GetAttributes().Begin()->GetName(), "sn");
-    e.SetAttributes(&e.GetAttributes());  // its own list: nothing happens
+    e.SetAttributes(&e.GetAttributes()); // its own list: nothing happens
     EXPECT_EQ(e.GetAttributes().GetCount(), 1u);
-    e.SetAttributes(e.GetAttributes());  // a copy of its own list
+    e.SetAttributes(e.GetAttributes()); // a copy of its own list
     EXPECT_EQ(e.GetAttributes().Begin()->GetName(), "sn");
     e.SetAttributes(nullptr);
     EXPECT_TRUE(e.GetAttributes().IsEmpty());
@@ -102,8 +107,8 @@ TEST(LDAPEntry, GetObjectClasses)
 TEST(LDAPEntry, GetValuesSize)
 {
     EXPECT_EQ(LDAPEntry("o=lab").GetValuesSize(), 0u);
-    LDAPEntry e("o=lab", NewList({Attr("cn", {"Ann", ""}), Attr("photo", {std::string("\0\xFF\0", 3)}),
-                                  Attr("empty", {})}));
+    LDAPEntry e("o=lab",
+                NewList({Attr("cn", {"Ann", ""}), Attr("photo", {std::string("\0\xFF\0", 3)}), Attr("empty", {})}));
     EXPECT_EQ(e.GetValuesSize(), 6u);
 }
 
@@ -159,7 +164,8 @@ TEST(LDAPEntryList, AddsDeepCopiesInOrder)
     EXPECT_EQ(l.Begin()->GetDN(), "cn=a");
     EXPECT_EQ(l.Begin()->GetAttributes().GetCount(), 1u);
     std::vector<std::string> dns;
-    for (const LDAPEntry& e : l) dns.push_back(e.GetDN());
+    for (const LDAPEntry& e : l)
+        dns.push_back(e.GetDN());
     EXPECT_EQ(dns, (std::vector<std::string>{"cn=a", "cn=b"}));
 
     LDAPEntryList copy(l);

@@ -28,16 +28,14 @@ std::wstring Dumped(const LDAPException& e)
 
 TEST(LDAPException, ResultTextIsTheLibraryText)
 {
-    struct Case { int code; const char* text; };
+    struct Case {
+        int code;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "Success"},  // success still has its text
-        {10, "Referral"},
-        {32, "No such object"},
-        {49, "Invalid credentials"},
-        {81, "Can't contact LDAP server"},
-        {82, "Local error"},
-        {96, "Client Loop"},
-        {97, "Referral Limit Exceeded"},
+        {0, "Success"}, // success still has its text
+        {10, "Referral"},    {32, "No such object"}, {49, "Invalid credentials"},     {81, "Can't contact LDAP server"},
+        {82, "Local error"}, {96, "Client Loop"},    {97, "Referral Limit Exceeded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -67,7 +65,7 @@ TEST(LDAPException, ClientSideCodesMapToTheEighties)
         EXPECT_EQ(GetLDAPErrorText(80 - c), ldap_err2string(c));
         EXPECT_STRNE(ldap_err2string(c), "Unknown error");
 
-        LDAPException e(c);  // a raw library code may be thrown as it came
+        LDAPException e(c); // a raw library code may be thrown as it came
         EXPECT_EQ(e.GetResultCode(), 80 - c);
         EXPECT_EQ(e.GetResultText(), ldap_err2string(c));
     }
@@ -94,7 +92,11 @@ TEST(LDAPException, MessageIsKeptAsGiven)
 
 TEST(LDAPException, Dump)
 {
-    struct Case { int code; std::string message; std::wstring expected; };
+    struct Case {
+        int code;
+        std::string message;
+        std::wstring expected;
+    };
     const Case cases[] = {
         {32, "", L"Error 32 : No such object"},
         {0, "", L"Error 0 : Success"},
@@ -134,7 +136,7 @@ TEST(LDAPReferralException, CaughtAsBaseGivesReferralCodeAndNoMessage)
     try {
         throw LDAPReferralException(Referrals({"ldap://a/o=x", "ldap://b/o=x"}));
     } catch (const LDAPException& caught) {
-        LDAPException e(caught);  // a by-value handler copies only the base part
+        LDAPException e(caught); // a by-value handler copies only the base part
         EXPECT_EQ(e.GetResultCode(), 10);
         EXPECT_EQ(e.GetResultText(), GetLDAPErrorText(10));
         EXPECT_EQ(e.GetMessage(), "");
@@ -209,4 +211,4 @@ TEST(FormatLDAPError, CodeAndTheLibraryText)
     EXPECT_EQ(FormatLDAPError(LDAPException(-1, "")), L"[ERROR 81] Can't contact LDAP server");
 }
 
-}  // namespace
+} // namespace

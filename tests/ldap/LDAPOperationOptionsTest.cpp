@@ -32,7 +32,8 @@ LDAPControlList Controls(std::initializer_list<std::pair<const char*, bool>> ite
 std::vector<std::string> Oids(::LDAPControl** array)
 {
     std::vector<std::string> oids;
-    for (::LDAPControl** p = array; p && *p; ++p) oids.emplace_back((*p)->ldctl_oid);
+    for (::LDAPControl** p = array; p && *p; ++p)
+        oids.emplace_back((*p)->ldctl_oid);
     return oids;
 }
 
@@ -55,7 +56,10 @@ TEST(LDAPOperationOptions, Defaults)
 
 TEST(LDAPOperationOptions, SetDerefTakesOnlyZeroToThree)
 {
-    struct Case { int set; int expected; };
+    struct Case {
+        int set;
+        int expected;
+    };
     const Case steps[] = {{2, 2}, {4, 2}, {-1, 2}, {3, 3}, {100, 3}, {0, 0}, {1, 1}, {-2147483647 - 1, 1}};
     LDAPOperationOptions o;
     for (const Case& s : steps) {
@@ -92,7 +96,7 @@ TEST(LDAPOperationOptions, MakeTimeout)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->tv_sec, seconds);
         EXPECT_EQ(t->tv_usec, 0);
-        EXPECT_NE(o.MakeTimeout().get(), t.get());  // a new record each time
+        EXPECT_NE(o.MakeTimeout().get(), t.get()); // a new record each time
     }
     o.SetTimeLimit(0);
     EXPECT_EQ(o.MakeTimeout(), nullptr);
@@ -136,8 +140,8 @@ TEST(LDAPOperationOptions, ControlArrays)
     };
     const Case cases[] = {
         {false, {}, true, {}},
-        {true, {}, true, {}},  // an empty list sends nothing at all
-        {true, Controls({{"1.1", false}, {"1.2", false}}), false, {}},  // only the terminator
+        {true, {}, true, {}},                                          // an empty list sends nothing at all
+        {true, Controls({{"1.1", false}, {"1.2", false}}), false, {}}, // only the terminator
         {true, Controls({{"1.1", true}, {"1.2", false}, {"1.3", true}}), false, {"1.1", "1.3"}},
     };
     for (const Case& c : cases) {
@@ -186,7 +190,7 @@ void ExpectFilled(const LDAPOperationOptions& o)
     EXPECT_TRUE(o.GetChaseReferrals());
     EXPECT_EQ(o.GetHopLimit(), 2);
     EXPECT_TRUE(o.GetUseSSL());
-    EXPECT_EQ(o.GetRebindCredentials(), FakeCredentials());  // shared, not copied
+    EXPECT_EQ(o.GetRebindCredentials(), FakeCredentials()); // shared, not copied
     ASSERT_NE(o.GetServerControls(), nullptr);
     ASSERT_NE(o.GetClientControls(), nullptr);
     EXPECT_EQ(*o.GetServerControls(), Controls({{"1.1", true}, {"1.2", false}}));
@@ -239,8 +243,13 @@ TEST(LDAPOperationOptions, CopiesKeepTheirRebindCredentialsAlive)
 
 TEST(LDAPBindCredentials, EmptyDNMeansAnonymousEverywhere)
 {
-    struct Case { const char* dn; const char* password; bool hasAuth; };
-    const Case cases[] = {{"", "", false}, {"", "ignored", false}, {"cn=a,o=lab", "", true}, {"cn=a,o=lab", "pw", true}};
+    struct Case {
+        const char* dn;
+        const char* password;
+        bool hasAuth;
+    };
+    const Case cases[] = {
+        {"", "", false}, {"", "ignored", false}, {"cn=a,o=lab", "", true}, {"cn=a,o=lab", "pw", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dn);
         LDAPBindCredentials credentials(c.dn, c.password);
@@ -250,7 +259,7 @@ TEST(LDAPBindCredentials, EmptyDNMeansAnonymousEverywhere)
             if (auth) {
                 EXPECT_EQ(auth->GetDN(), c.dn);
                 EXPECT_EQ(auth->GetPassword(), c.password);
-                EXPECT_EQ(auth, credentials.GetAuth("elsewhere", 1));  // the same whatever the server
+                EXPECT_EQ(auth, credentials.GetAuth("elsewhere", 1)); // the same whatever the server
             }
         }
     }
@@ -290,6 +299,6 @@ TEST(LDAPOperationOptions, AssignmentIsDeepToo)
     EXPECT_EQ(target.GetRebindCredentials(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace arbldap

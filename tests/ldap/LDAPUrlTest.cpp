@@ -15,12 +15,16 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names Items(const StringList& l) { return {l.begin(), l.end()}; }
+Names Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 StringList Of(const Names& items)
 {
     StringList l;
-    for (const auto& s : items) l.Add(s);
+    for (const auto& s : items)
+        l.Add(s);
     return l;
 }
 
@@ -83,7 +87,7 @@ TEST(LDAPUrl, Parse)
         EXPECT_EQ(Items(url.GetAttributes()), c.attributes);
         EXPECT_EQ(url.GetScope(), c.scope);
         EXPECT_EQ(url.GetFilter(), c.filter);
-        EXPECT_EQ(url.GetURL(), c.url);  // the text exactly as given
+        EXPECT_EQ(url.GetURL(), c.url); // the text exactly as given
         EXPECT_EQ(LDAPUrl(std::string(c.url)).GetDN(), c.dn);
     }
 }
@@ -92,13 +96,17 @@ TEST(LDAPUrl, Parse)
 // must tell a filter it was given from the default it stands in for.
 TEST(LDAPUrl, KnowsWhetherTheTextNamedAFilterAndTheScheme)
 {
-    struct Case { const char* url; bool hasFilter; bool secure; };
+    struct Case {
+        const char* url;
+        bool hasFilter;
+        bool secure;
+    };
     const Case cases[] = {
         {"ldap://srv", false, false},
         {"ldap://srv/o=lab??sub", false, false},
         {"ldap://srv/o=lab???", false, false},
         {"ldap://srv/o=lab??sub?(cn=Carol*)", true, false},
-        {"ldap://srv/o=lab??\?(objectClass=*)", true, false},  // explicit, though equal to the default
+        {"ldap://srv/o=lab??\?(objectClass=*)", true, false}, // explicit, though equal to the default
         {"ldaps://srv/o=lab", false, true},
         {"LDAPS://srv:1636/o=lab??one?(cn=x)", true, true},
         {"ldapi://%2Fvar%2Frun%2Fslapd/", false, false},
@@ -108,7 +116,7 @@ TEST(LDAPUrl, KnowsWhetherTheTextNamedAFilterAndTheScheme)
         LDAPUrl url(c.url);
         EXPECT_EQ(url.HasFilter(), c.hasFilter);
         EXPECT_EQ(url.IsSecure(), c.secure);
-        EXPECT_EQ(LDAPUrl(url).HasFilter(), c.hasFilter);  // copies keep both
+        EXPECT_EQ(LDAPUrl(url).HasFilter(), c.hasFilter); // copies keep both
     }
 
     LDAPUrl built("srv", 389, "o=lab", StringList(), 2, "");
@@ -120,7 +128,10 @@ TEST(LDAPUrl, KnowsWhetherTheTextNamedAFilterAndTheScheme)
 
 TEST(LDAPUrl, RejectsText)
 {
-    struct Case { const char* url; int code; };
+    struct Case {
+        const char* url;
+        int code;
+    };
     const Case cases[] = {
         // Not an LDAP URL at all: local error.
         {"http://srv/", 82},
@@ -129,11 +140,11 @@ TEST(LDAPUrl, RejectsText)
         {"cldap://srv/", 82},
         {"/o=lab", 82},
         // An LDAP URL the library cannot parse: the parser's own code.
-        {"ldap://srv/o=lab??bogus", 8},  // LDAP_URL_ERR_BADSCOPE
-        {"ldap://srv:abc/", 5},  // LDAP_URL_ERR_BADURL
+        {"ldap://srv/o=lab??bogus", 8}, // LDAP_URL_ERR_BADSCOPE
+        {"ldap://srv:abc/", 5},         // LDAP_URL_ERR_BADURL
         {"ldap://[::1/", 5},
         {"ldap://srv/o=lab?cn?one?(cn=x)?ext?more", 5},
-        {"<ldap://srv/", 4},  // LDAP_URL_ERR_BADENCLOSURE
+        {"<ldap://srv/", 4}, // LDAP_URL_ERR_BADENCLOSURE
         // Ports outside 1 to 65535, which the library would take as the
         // default port or wrap around.
         {"ldap://srv:0/", 5},
@@ -190,7 +201,13 @@ TEST(LDAPUrl, PrintFromFields)
         // '?', '%', blanks, backslashes and 8-bit bytes are percent-encoded;
         // '%' in the fields is no format.
         {"srv", 389, "cn=a b,o=lab", {"cn"}, 2, "(cn=50%s)", "ldap://srv:389/cn=a%20b,o=lab?cn?sub?(cn=50%25s)"},
-        {"srv", 389, "cn=what?,o=lab", {}, 0, "(|(cn=?)(sn=*))", "ldap://srv:389/cn=what%3F,o=lab??base?(%7C(cn=%3F)(sn=*))"},
+        {"srv",
+         389,
+         "cn=what?,o=lab",
+         {},
+         0,
+         "(|(cn=?)(sn=*))",
+         "ldap://srv:389/cn=what%3F,o=lab??base?(%7C(cn=%3F)(sn=*))"},
         {"srv", 389, "cn=M\xC3\xBCller", {}, 0, "", "ldap://srv:389/cn=M%C3%BCller??base?"},
         {"::1", 636, "cn=a\\,b", {}, 0, "(cn=?)", "ldap://[::1]:636/cn=a%5C,b??base?(cn=%3F)"},
         {"[::1]", 389, "", {}, 0, "", "ldap://[::1]:389/??base?"},
@@ -304,7 +321,13 @@ TEST(LDAPUrl, PrintedTextParsesBackToTheSameFields)
 // Fields set by hand print as text that reads back to them.
 TEST(LDAPUrl, BuiltTextParsesBackToTheSameFields)
 {
-    struct Case { const char* host; const char* dn; Names attributes; int scope; const char* filter; };
+    struct Case {
+        const char* host;
+        const char* dn;
+        Names attributes;
+        int scope;
+        const char* filter;
+    };
     const Case cases[] = {
         {"srv", "ou=people,o=lab", {"cn", "mail"}, 1, "(sn=x)"},
         {"::1", "o=lab", {}, 2, "(cn=x)"},
@@ -402,4 +425,4 @@ TEST(LDAPUrlList, CopiesAreIndependent)
     }
 }
 
-}  // namespace
+} // namespace

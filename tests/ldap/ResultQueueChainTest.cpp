@@ -50,4 +50,4 @@ TEST(ResultQueueChain, ACancelNeverReachesAQueueThatWasUnlinkedAndDeleted)
     EXPECT_EQ(head->GetNext(), nullptr);
 }
 
-}  // namespace
+} // namespace

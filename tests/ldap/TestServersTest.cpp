@@ -19,8 +19,10 @@ TEST(TestServers, ServeTheirDataOnEveryPort)
     std::string alice = Search(main.Port(), "-b 'ou=people,o=lab' '(sn=Example)' jpegPhoto");
     EXPECT_NE(alice.find("jpegPhoto:: /9j/4AAQSkZJRgABAP8A/9k="), std::string::npos) << alice;
     EXPECT_NE(Search(main.Port2(), "-b o=other '(cn=Bob Remote)' cn").find("Bob Remote"), std::string::npos);
-    std::string tls = testsupport::Run("env -u LDAPNOINIT LDAPRC=/nonexistent LDAPTLS_CACERT='" + main.CertFolder() + "cacerts.pem' ldapsearch -x -LLL -H ldaps://127.0.0.1:" +
-                          std::to_string(main.SslPort()) + "/ -b o=lab -s base dn");
+    std::string tls =
+        testsupport::Run("env -u LDAPNOINIT LDAPRC=/nonexistent LDAPTLS_CACERT='" + main.CertFolder() +
+                         "cacerts.pem' ldapsearch -x -LLL -H ldaps://127.0.0.1:" + std::to_string(main.SslPort()) +
+                         "/ -b o=lab -s base dn");
     EXPECT_NE(tls.find("dn: o=lab"), std::string::npos) << tls;
     EXPECT_NE(Search(SlapdServer::Second().Port(), "-b o=elsewhere -s one dn").find("ou=people,o=elsewhere"),
               std::string::npos);

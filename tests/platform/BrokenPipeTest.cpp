@@ -19,9 +19,11 @@ TEST(BrokenPipe, AWriteToAClosedPipeFailsInsteadOfEndingTheProcess)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             signal(SIGPIPE, SIG_DFL);
-            if (ignore) platform::IgnoreBrokenPipe();
+            if (ignore)
+                platform::IgnoreBrokenPipe();
             int fds[2];
-            if (pipe(fds) != 0) _exit(2);
+            if (pipe(fds) != 0)
+                _exit(2);
             close(fds[0]);
             ssize_t written = write(fds[1], "x", 1);
             _exit(written < 0 && errno == EPIPE ? 0 : 3);
@@ -44,4 +46,4 @@ TEST(BrokenPipe, TestProgramsIgnoreItFromTheStart)
     EXPECT_EQ(current.sa_handler, SIG_IGN);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,10 @@ GUID Sample()
 TEST(CGuidText, FormsOfOneGuid)
 {
     GUID g = Sample();
-    struct { int style; const wchar_t* text; } cases[] = {
+    struct {
+        int style;
+        const wchar_t* text;
+    } cases[] = {
         {0, L"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
         {1, L"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"},
         {2, L"0A1B2C3D4E5F60718293A4B5C6D7E8F9"},
@@ -35,7 +38,8 @@ TEST(CGuidText, Style2IsStyle1WithoutHyphens)
         CGuidText s1(&g, 1), s2(&g, 2);
         std::wstring digits;
         for (const wchar_t* p = s1.GetString(); *p; ++p)
-            if (*p != L'-') digits.push_back(*p);
+            if (*p != L'-')
+                digits.push_back(*p);
         EXPECT_EQ(digits, s2.GetString());
     }
 }

@@ -41,8 +41,10 @@ TEST(CRefCountedEvent, IsAnEventOfTheAskedKind)
         bool manualReset;
         bool first, second;
     };
-    const Case cases[] = {
-        {false, false, false, false}, {true, false, true, false}, {true, true, true, true}, {false, true, false, false}};
+    const Case cases[] = {{false, false, false, false},
+                          {true, false, true, false},
+                          {true, true, true, true},
+                          {false, true, false, false}};
     for (const Case& c : cases) {
         CRefCountedEvent* e = new CRefCountedEvent(c.initiallySet, c.manualReset);
         EXPECT_EQ(e->Wait(0), c.first);
@@ -63,7 +65,7 @@ TEST(CRefCountedEvent, DeletedExactlyOnceUnderConcurrentUse)
         CRefCountedEvent* e = new CountedEvent();
         std::vector<std::thread> jobs;
         for (int t = 0; t < kThreads; ++t) {
-            e->AddRef();  // each job gets its reference before it starts, as a node's jobs do
+            e->AddRef(); // each job gets its reference before it starts, as a node's jobs do
             jobs.emplace_back([e] {
                 for (int i = 0; i < kRounds; ++i) {
                     e->AddRef();
@@ -74,7 +76,7 @@ TEST(CRefCountedEvent, DeletedExactlyOnceUnderConcurrentUse)
                 e->Release();
             });
         }
-        e->Release();  // the creator lets go while the jobs still run
+        e->Release(); // the creator lets go while the jobs still run
         for (std::thread& j : jobs)
             j.join();
         ASSERT_EQ(g_destroyed.load(), 1) << "trial " << trial;

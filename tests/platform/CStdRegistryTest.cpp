@@ -13,7 +13,10 @@ namespace {
 
 const wchar_t* const kTemplates = L"Software\\Vellumar\\Arbolite\\Profiles\\Common Templates\\";
 
-std::vector<std::string> Items(const StringList& l) { return {l.begin(), l.end()}; }
+std::vector<std::string> Items(const StringList& l)
+{
+    return {l.begin(), l.end()};
+}
 
 } // namespace
 
@@ -53,7 +56,7 @@ TEST_F(CStdRegistryTest, WideStringsAreTextValues)
         ASSERT_TRUE(reg.Write(L"Description", t));
         std::wstring back = L"stale";
         ASSERT_TRUE(reg.Read(L"Description", back));
-        EXPECT_EQ(back, t);  // exactly the text, no terminator kept
+        EXPECT_EQ(back, t); // exactly the text, no terminator kept
         EXPECT_EQ(reg.GetLastType(), platform::REG_SZ);
     }
     // The bytes of a text value are its UTF-8.
@@ -75,7 +78,7 @@ TEST_F(CStdRegistryTest, FailedReadsLeaveTheOutputAlone)
     CStdRegistry reg(RegRoot::CurrentUser, false);
     std::string bytes = "untouched";
     std::wstring text = L"untouched";
-    EXPECT_FALSE(reg.Read(L"x", bytes));  // not open
+    EXPECT_FALSE(reg.Read(L"x", bytes)); // not open
     ASSERT_TRUE(reg.CreateKey(kTemplates));
     EXPECT_FALSE(reg.Read(L"missing", bytes));
     EXPECT_EQ(reg.GetLastResult(), platform::ERROR_FILE_NOT_FOUND);

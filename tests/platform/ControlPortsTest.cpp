@@ -26,7 +26,7 @@ TEST(ControlPorts, GlobalsAreForwardersOverTheInstalledControls)
     EXPECT_NE(static_cast<platform::TreePort*>(&ui.Tree()), tree.get());
     TreeInsert ins;
     ins.text = L"root";
-    TreeItem root = tree->InsertItem(ins);  // on the UI thread: straight through
+    TreeItem root = tree->InsertItem(ins); // on the UI thread: straight through
     EXPECT_EQ(ui.Tree().GetItemText(root), L"root");
     EXPECT_EQ(list->InsertItem(-1, platform::ListItem()), 0);
     EXPECT_EQ(ui.List().GetItemCount(), 1);

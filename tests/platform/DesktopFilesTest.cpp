@@ -90,5 +90,8 @@ TEST(TempFiles, AFolderThatCannotHoldThemGivesNoFile)
     EXPECT_FALSE(platform::CreateTempFileWithBytes("_testmp", "png", "x", path, &error));
     EXPECT_EQ(error, 1);
     EXPECT_TRUE(path.empty());
-    if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }

@@ -164,8 +164,9 @@ TEST(ManualDispatcher, EveryPayloadIsFreedExactlyOnce)
              return freed.load();
          },
          2, 2},
-        {"dispatcher destroyed with the message queued", [](ManualDispatcher& d, std::atomic<int>& freed) {
-             static Recorder r;  // outlives the dispatcher
+        {"dispatcher destroyed with the message queued",
+         [](ManualDispatcher& d, std::atomic<int>& freed) {
+             static Recorder r; // outlives the dispatcher
              d.Post(d.Register(r), platform::WM_WORKER_DONE, 0, 0, Counted(freed));
              return freed.load();
          },
@@ -240,8 +241,8 @@ TEST(ManualDispatcher, HandlerMayUnregisterItselfAndPostMore)
     ReceiverId is = d.Register(self), io = d.Register(other);
     self.hook = [&](const arbtest::Delivery& del, std::unique_ptr<MessagePayload>&) {
         if (del.wParam == 1) {
-            d.Post(io, platform::WM_PROGRESS_END, 10, 0);  // delivered in the same Pump
-            d.Unregister(is);                               // must not wait for itself
+            d.Post(io, platform::WM_PROGRESS_END, 10, 0); // delivered in the same Pump
+            d.Unregister(is);                             // must not wait for itself
         }
     };
     d.Post(is, platform::WM_NODE_EXPAND, 1, 0);

@@ -59,7 +59,7 @@ TEST_F(DocumentsFolderTest, TheDesktopsNameForTheFolder)
 {
     struct Case {
         const char* what;
-        std::string file;  // the user-dirs file; empty: none
+        std::string file; // the user-dirs file; empty: none
         std::string expected;
     } const cases[] = {
         {"no user-dirs file", "", ""},

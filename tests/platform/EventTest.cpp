@@ -37,10 +37,10 @@ TEST(Event, SignalSemanticsByMode)
     };
     const Case cases[] = {
         {Event::Mode::AutoReset, false, false, false, false},
-        {Event::Mode::AutoReset, false, true, true, false},   // one waiter consumes the signal
+        {Event::Mode::AutoReset, false, true, true, false}, // one waiter consumes the signal
         {Event::Mode::AutoReset, true, false, true, false},
         {Event::Mode::ManualReset, false, false, false, false},
-        {Event::Mode::ManualReset, false, true, true, true},  // stays set
+        {Event::Mode::ManualReset, false, true, true, true}, // stays set
         {Event::Mode::ManualReset, true, false, true, true},
     };
     for (const Case& c : cases) {
@@ -60,7 +60,7 @@ TEST(Event, ResetAndIsSet)
         Event e(mode);
         EXPECT_FALSE(e.IsSet());
         e.Set();
-        e.Set();  // a second Set is no extra signal
+        e.Set(); // a second Set is no extra signal
         EXPECT_TRUE(e.IsSet());
         EXPECT_TRUE(e.IsSet()) << "IsSet must not consume an auto-reset signal";
         e.Reset();
@@ -107,7 +107,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSetManualReleasesAll)
                 if (e.Wait(10000))
                     ++released;
             });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let them block
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // let them block
         e.Set();
         if (mode == Event::Mode::ManualReset) {
             EXPECT_TRUE(WaitForCount(released, kWaiters));

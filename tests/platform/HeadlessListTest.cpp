@@ -36,8 +36,7 @@ TEST(HeadlessList, InsertPositions)
         const wchar_t* wantNames;
     };
     const Case cases[] = {
-        {-1, 3, L"a,b,c,new"}, {3, 3, L"a,b,c,new"}, {99, 3, L"a,b,c,new"},
-        {0, 0, L"new,a,b,c"},  {1, 1, L"a,new,b,c"},
+        {-1, 3, L"a,b,c,new"}, {3, 3, L"a,b,c,new"}, {99, 3, L"a,b,c,new"}, {0, 0, L"new,a,b,c"}, {1, 1, L"a,new,b,c"},
     };
     for (const Case& c : cases) {
         HeadlessList l;

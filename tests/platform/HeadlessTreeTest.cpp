@@ -164,8 +164,7 @@ TEST(HeadlessTree, SelectExpandCollapse)
     EXPECT_FALSE(t.GetSelectedItem());
     ASSERT_TRUE(t.SelectItem(s.x));
     EXPECT_EQ(t.GetSelectedItem(), s.x);
-    EXPECT_TRUE(t.IsExpanded(s.a) && t.IsExpanded(s.server) && t.IsExpanded(s.root))
-        << "selecting reveals the item";
+    EXPECT_TRUE(t.IsExpanded(s.a) && t.IsExpanded(s.server) && t.IsExpanded(s.root)) << "selecting reveals the item";
     EXPECT_FALSE(t.IsExpanded(s.x));
 
     t.Expand(s.server, TreeExpand::Collapse);

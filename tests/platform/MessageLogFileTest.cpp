@@ -22,7 +22,8 @@ std::vector<std::string> FileLines(const std::string& path)
 {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     return lines;
 }
 
@@ -47,7 +48,7 @@ TEST(MessageLogFile, ReopeningEmptiesTheFile)
     ASSERT_TRUE(OpenLogFileAt(path));
     LogLine(L"new run");
     CloseLogFile();
-    LogLine(L"after close");  // reaches no file
+    LogLine(L"after close"); // reaches no file
     EXPECT_EQ(FileLines(path), (std::vector<std::string>{"new run"}));
 }
 
@@ -64,7 +65,8 @@ TEST(MessageLogFile, LinesFromThreadsNeverInterleave)
                 g_logStream.flush();
             }
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     CloseLogFile();
     auto lines = FileLines(path);
     ASSERT_EQ(lines.size(), 800u);

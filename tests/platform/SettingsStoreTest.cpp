@@ -62,8 +62,9 @@ TEST_F(SettingsStoreTest, ValueNamesMayHoldAnyCharacter)
 {
     RegistryKey key(RegRoot::CurrentUser, false);
     ASSERT_TRUE(key.CreateKey(std::wstring(kSettings) + L"RecentItems\\Filters\\"));
-    const std::wstring names[] = {L"(ou=a/b)", L"a\\b", L"\\", L"/", L"", L"with blank", L"Gr\u00fc\u00dfe \u65e5\u672c",
-                                  L"0000 : fav\\x", L"a\\\\b\\"};
+    const std::wstring names[] = {
+        L"(ou=a/b)",      L"a\\b",    L"\\", L"/", L"", L"with blank", L"Gr\u00fc\u00dfe \u65e5\u672c",
+        L"0000 : fav\\x", L"a\\\\b\\"};
     for (const std::wstring& n : names)
         EXPECT_TRUE(key.Write(n, L"data of " + n));
     for (const std::wstring& n : names) {
@@ -89,14 +90,15 @@ TEST_F(SettingsStoreTest, NamesCompareIgnoringAsciiCaseOnly)
     ASSERT_TRUE(writer.Write(L"\u00e4rger", L"lower umlaut"));
 
     RegistryKey reader(RegRoot::CurrentUser, true);
-    for (const wchar_t* path : {L"SOFTWARE\\vellumar\\ARBOLITE\\settings", L"software\\VELLUMAR\\arbolite\\SeTtInGs\\"}) {
+    for (const wchar_t* path :
+         {L"SOFTWARE\\vellumar\\ARBOLITE\\settings", L"software\\VELLUMAR\\arbolite\\SeTtInGs\\"}) {
         ASSERT_TRUE(reader.Open(path)) << path;
         uint32_t v = 0;
         EXPECT_TRUE(reader.Read(L"langid", v));
         EXPECT_EQ(v, 1033u);
     }
     std::wstring text;
-    ASSERT_TRUE(reader.Read(L"\u00c4RGER", text));  // only the ASCII letters fold
+    ASSERT_TRUE(reader.Read(L"\u00c4RGER", text)); // only the ASCII letters fold
     EXPECT_EQ(text, L"upper umlaut");
     ASSERT_TRUE(reader.Read(L"\u00e4rGer", text));
     EXPECT_EQ(text, L"lower umlaut");
@@ -121,7 +123,11 @@ TEST_F(SettingsStoreTest, TypedValuesRoundTripWithTypeAndSize)
     RegistryKey key(RegRoot::CurrentUser, false);
     ASSERT_TRUE(key.CreateKey(kSettings));
 
-    struct TextCase { const wchar_t* name; std::wstring text; uint32_t bytes; };
+    struct TextCase {
+        const wchar_t* name;
+        std::wstring text;
+        uint32_t bytes;
+    };
     const TextCase texts[] = {
         {L"ascii", L"C:\\exports\\file.ldif", 20},
         {L"empty", L"", 0},
@@ -189,12 +195,12 @@ TEST_F(SettingsStoreTest, ReadsOfAnotherTypeOrMissingValuesFail)
     uint32_t number = 99;
     EXPECT_FALSE(key.Read(L"text", number));
     EXPECT_EQ(key.GetLastResult(), ERROR_UNSUPPORTED_TYPE);
-    EXPECT_FALSE(key.Read(L"blob", number));  // four bytes, but not a DWORD
+    EXPECT_FALSE(key.Read(L"blob", number)); // four bytes, but not a DWORD
     EXPECT_EQ(number, 99u);
     std::wstring text = L"untouched";
     EXPECT_FALSE(key.Read(L"number", text));
     EXPECT_EQ(key.GetLastResult(), ERROR_UNSUPPORTED_TYPE);
-    EXPECT_EQ(key.GetLastType(), REG_DWORD);  // the found value's record stays
+    EXPECT_EQ(key.GetLastType(), REG_DWORD); // the found value's record stays
     EXPECT_EQ(text, L"untouched");
 
     // Bytes are readable whatever the type: a text gives its UTF-8.
@@ -262,7 +268,7 @@ TEST_F(SettingsStoreTest, OpenForReadingNeverCreates)
     EXPECT_EQ(reader.GetLastResult(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(reader.IsOpen());
     RegistryKey writer(RegRoot::CurrentUser, false);
-    EXPECT_FALSE(writer.Open(L"Software\\Vellumar\\Missing"));  // Open never creates, writable or not
+    EXPECT_FALSE(writer.Open(L"Software\\Vellumar\\Missing")); // Open never creates, writable or not
     EXPECT_FALSE(writer.KeyExists(L"Software\\Vellumar\\Missing"));
     EXPECT_FALSE(writer.KeyExists(L"Software"));
     EXPECT_TRUE(writer.KeyExists(L""));
@@ -350,7 +356,7 @@ TEST_F(SettingsStoreTest, DeleteKeyTakesEverythingBelow)
 
     EXPECT_FALSE(key.DeleteKey(L"P\\nothing"));
     EXPECT_EQ(key.GetLastResult(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(key.DeleteKey(L""));  // the root stays
+    EXPECT_FALSE(key.DeleteKey(L"")); // the root stays
     EXPECT_FALSE(key.DeleteKey(L"\\"));
     EXPECT_TRUE(key.KeyExists(L"P"));
 }
@@ -371,12 +377,14 @@ TEST_F(SettingsStoreTest, ReplacingAKeysTextsIsAllOrNothing)
         RegistryKey reader(RegRoot::CurrentUser, true);
         std::vector<std::wstring> names, subKeys;
         std::vector<std::pair<std::wstring, std::wstring>> texts;
-        if (!reader.Open(path) || !reader.ReadValueNames(names) || !reader.ReadSubKeys(subKeys)) return texts;
+        if (!reader.Open(path) || !reader.ReadValueNames(names) || !reader.ReadSubKeys(subKeys))
+            return texts;
         for (const std::wstring& name : names) {
             std::wstring text;
             texts.emplace_back(name, reader.Read(name, text) ? text : L"(not a text)");
         }
-        for (const std::wstring& sub : subKeys) texts.emplace_back(L"key", sub);
+        for (const std::wstring& sub : subKeys)
+            texts.emplace_back(L"key", sub);
         return texts;
     };
     typedef std::vector<std::pair<std::wstring, std::wstring>> Texts;
@@ -451,7 +459,7 @@ TEST_F(SettingsStoreTest, UserRootFollowsArboliteHome)
 
 TEST_F(SettingsStoreTest, UserFileIsPrivate)
 {
-    mode_t old = umask(0);  // the mode must not depend on the umask
+    mode_t old = umask(0); // the mode must not depend on the umask
     {
         RegistryKey key(RegRoot::CurrentUser, false);
         ASSERT_TRUE(key.CreateKey(kSettings));
@@ -520,12 +528,16 @@ TEST_F(SettingsStoreTest, MissingMachineFileIsAnEmptyRoot)
     EXPECT_FALSE(reader.ValueExists(L""));
     EXPECT_FALSE(reader.Open(L"Software"));
     EXPECT_EQ(reader.GetLastResult(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(Exists(m_machineFile));  // reading never creates the file
+    EXPECT_FALSE(Exists(m_machineFile)); // reading never creates the file
 }
 
 TEST_F(SettingsStoreTest, BadFilesNeverCrash)
 {
-    struct BadFile { const char* what; std::string bytes; bool sqlite; };
+    struct BadFile {
+        const char* what;
+        std::string bytes;
+        bool sqlite;
+    };
     std::string header("SQLite format 3\0", 16);
     const BadFile cases[] = {
         {"garbage", std::string("\x00\xFF\x13garbage bytes \x01\x02", 20) + std::string(5000, '\xAB'), false},
@@ -611,9 +623,11 @@ TEST_F(SettingsStoreTest, ThreadsWritingDifferentKeys)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &failures] {
             RegistryKey key(RegRoot::CurrentUser, false);
-            if (!key.CreateKey(L"Profiles\\thread" + std::to_wstring(t))) ++failures;
+            if (!key.CreateKey(L"Profiles\\thread" + std::to_wstring(t)))
+                ++failures;
             for (int i = 0; i < kValues; ++i)
-                if (!key.Write(L"v" + std::to_wstring(i), static_cast<uint32_t>(t * 1000 + i))) ++failures;
+                if (!key.Write(L"v" + std::to_wstring(i), static_cast<uint32_t>(t * 1000 + i)))
+                    ++failures;
         });
     }
     // A reader walks the tree meanwhile, as a worker reading profiles would.
@@ -622,11 +636,13 @@ TEST_F(SettingsStoreTest, ThreadsWritingDifferentKeys)
         while (writing) {
             if (key.Open(L"Profiles")) {
                 std::vector<std::wstring> names;
-                if (!key.ReadSubKeys(names)) ++failures;
+                if (!key.ReadSubKeys(names))
+                    ++failures;
             }
         }
     });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     writing = false;
     reader.join();
     EXPECT_EQ(failures.load(), 0);
@@ -674,7 +690,7 @@ TEST_F(SettingsStoreTest, DeletingInAFileWhoseKeysLoopEnds)
               SQLITE_OK);
     sqlite3_close(db);
     auto store = platform::SettingsStore::Open(path, true);
-    store->DeleteKey("A");  // must return, whatever it answers
+    store->DeleteKey("A"); // must return, whatever it answers
     SUCCEED();
 }
 
@@ -688,11 +704,13 @@ TEST_F(SettingsStoreTest, SimultaneousStartsKeepEveryAcknowledgedWrite)
     const std::string foreign = "not a settings store";
     for (bool foreignFirst : {false, true}) {
         for (int round = 0; round < kRounds; ++round) {
-            SCOPED_TRACE(std::string(foreignFirst ? "foreign file" : "fresh folder") + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(foreignFirst ? "foreign file" : "fresh folder") + ", round " +
+                         std::to_string(round));
             const std::string folder = m_home + "/" + (foreignFirst ? "foreign" : "fresh") + std::to_string(round);
             ASSERT_TRUE(MakeFolders(folder));
             const std::string path = folder + "/settings.db";
-            if (foreignFirst) WriteFile(path, foreign);
+            if (foreignFirst)
+                WriteFile(path, foreign);
             auto run = testsupport::RunSimultaneously(kProcesses, [&](char id) {
                 auto store = SettingsStore::Open(path, true);
                 SettingsStore::KeyId key = 0;
@@ -715,7 +733,8 @@ TEST_F(SettingsStoreTest, SimultaneousStartsKeepEveryAcknowledgedWrite)
                 std::string data;
                 EXPECT_EQ(store->GetValue(key, std::string("v") + id, type, data), ERROR_SUCCESS) << "lost: v" << id;
             }
-            if (HasFailure()) return;
+            if (HasFailure())
+                return;
         }
     }
 }

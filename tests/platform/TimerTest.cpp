@@ -55,7 +55,7 @@ TEST(ManualTimers, SeveralTimersInterleaveInTimeOrder)
     TimerLog a(d), b(d);
     ReceiverId ia = d.Register(a), ib = d.Register(b);
     d.SetTimer(ia, 1, 100);
-    d.SetTimer(ib, 1, 250);  // same timer id, other receiver: a timer of its own
+    d.SetTimer(ib, 1, 250); // same timer id, other receiver: a timer of its own
     std::vector<std::pair<char, uint64_t>> all;
     auto track = [&](TimerLog& log, char who) {
         auto inner = log.hook;
@@ -76,16 +76,16 @@ TEST(ManualTimers, SetAgainRestartsAndShortPeriodsAreRaised)
 {
     struct Case {
         uint32_t firstPeriod;
-        uint64_t resetAt;  // 0: no second SetTimer
+        uint64_t resetAt; // 0: no second SetTimer
         uint32_t secondPeriod;
         uint64_t advance;
         Firings want;
     };
     const Case cases[] = {
         {100, 0, 0, 350, {{100, 5}, {200, 5}, {300, 5}}},
-        {100, 150, 100, 400, {{100, 5}, {250, 5}, {350, 5}}},  // restarted at 150
-        {100, 50, 300, 400, {{350, 5}}},                       // replaced before it ever fired
-        {0, 0, 0, 35, {{10, 5}, {20, 5}, {30, 5}}},             // 0 ms counts as 10 ms
+        {100, 150, 100, 400, {{100, 5}, {250, 5}, {350, 5}}}, // restarted at 150
+        {100, 50, 300, 400, {{350, 5}}},                      // replaced before it ever fired
+        {0, 0, 0, 35, {{10, 5}, {20, 5}, {30, 5}}},           // 0 ms counts as 10 ms
         {3, 0, 0, 20, {{10, 5}, {20, 5}}},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,8 @@ TEST(HostIdentity, WhatEachKindOfHostTextResolvesTo)
         CHostIdentity id(c.host, cache);
         EXPECT_EQ(Names(id), c.names);
         std::vector<uint32_t> expected;
-        for (const char* a : c.addresses) expected.push_back(Addr(a));
+        for (const char* a : c.addresses)
+            expected.push_back(Addr(a));
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Addresses(id), expected);
         EXPECT_EQ(id.HasAddress(), !expected.empty());
@@ -78,7 +79,7 @@ TEST(HostIdentity, WhichHostTextsNameOneHost)
     };
     const Case cases[] = {
         {"ldap.example", "10.0.0.1", true, true},
-        {"ldap.example", "alias.example", true, true},  // one of several addresses in common
+        {"ldap.example", "alias.example", true, true}, // one of several addresses in common
         {"alias.example", "ldap.example", true, true},
         {"ldap.example", "other.example", false, false},
         {"10.0.0.9", "10.0.0.9", true, true},
@@ -129,10 +130,11 @@ TEST(HostIdentity, NameEndings)
         bool expected;
     };
     const Case cases[] = {
-        {".example.com", true}, {"LDAP.EXAMPLE.COM", true}, {"", true}, {"x", true},
+        {".example.com", true}, {"LDAP.EXAMPLE.COM", true},     {"", true},   {"x", true},
         {"example.org", false}, {"my.ldap.example.com", false}, {"y", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(id.HasNameEndingWith(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(id.HasNameEndingWith(c.text), c.expected) << c.text;
     EXPECT_FALSE(CHostIdentity().HasNameEndingWith(""));
 }
 
@@ -142,7 +144,8 @@ TEST(HostResolutionCache, EachHostTextIsResolvedOncePerRun)
     CHostResolutionCache cache(resolver);
     const char* const hosts[] = {"ldap.example", "LDAP.example", "nowhere.example", "10.0.0.4", "10.0.0.9"};
     CHostIdentity first[5];
-    for (int i = 0; i < 5; ++i) first[i] = CHostIdentity(hosts[i], cache);
+    for (int i = 0; i < 5; ++i)
+        first[i] = CHostIdentity(hosts[i], cache);
     int calls = resolver->Calls();
 
     // Many threads asking again, all at once: no further lookup, the same answers.
@@ -152,9 +155,11 @@ TEST(HostResolutionCache, EachHostTextIsResolvedOncePerRun)
         threads.emplace_back([&] {
             for (int r = 0; r < 200; ++r)
                 for (int i = 0; i < 5; ++i)
-                    if (CHostIdentity(hosts[i], cache) != first[i]) ++mismatches;
+                    if (CHostIdentity(hosts[i], cache) != first[i])
+                        ++mismatches;
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(resolver->Calls(), calls);
     // Letter case does not make another host text; an unknown name is not asked again.
@@ -177,10 +182,12 @@ TEST(HostResolutionCache, FirstAskersOfOneTextShareOneLookup)
     auto other = std::async(std::launch::async, [&] { return CHostIdentity("other.example", cache); });
     ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(other.get().HasAddress());
-    for (auto& w : waiting) EXPECT_EQ(w.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    for (auto& w : waiting)
+        EXPECT_EQ(w.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
     resolver->Release();
-    for (auto& w : waiting) EXPECT_EQ(Addresses(w.get()).size(), 2u);
+    for (auto& w : waiting)
+        EXPECT_EQ(Addresses(w.get()).size(), 2u);
     EXPECT_EQ(resolver->ForwardCalls("ldap.example"), 1);
 }
 
@@ -218,7 +225,7 @@ TEST(HostLookup, AddressLiterals)
     EXPECT_TRUE(platform::ParseIPv4Literal("192.168.1.20", a));
     EXPECT_EQ(platform::FormatIPv4(a), "192.168.1.20");
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&a);
-    EXPECT_EQ(bytes[0], 192);  // network order in memory
+    EXPECT_EQ(bytes[0], 192); // network order in memory
     EXPECT_EQ(bytes[3], 20);
     for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4 ", "host", "::1"})
         EXPECT_FALSE(platform::ParseIPv4Literal(bad, a)) << bad;

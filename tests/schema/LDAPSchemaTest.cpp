@@ -58,7 +58,8 @@ std::string ShippedText(unsigned id)
 size_t CountLines(const std::string& text)
 {
     size_t n = 0;
-    for (char c : text) n += c == '\n';
+    for (char c : text)
+        n += c == '\n';
     return n;
 }
 
@@ -71,11 +72,15 @@ std::string WithoutCR(std::string text)
 StringList List(std::initializer_list<const char*> items)
 {
     StringList l;
-    for (const char* s : items) l.Add(s);
+    for (const char* s : items)
+        l.Add(s);
     return l;
 }
 
-std::vector<std::string> Vec(const StringList& l) { return std::vector<std::string>(l.begin(), l.end()); }
+std::vector<std::string> Vec(const StringList& l)
+{
+    return std::vector<std::string>(l.begin(), l.end());
+}
 
 // Restores an empty load-job starter at the end of a test.
 struct StarterGuard {
@@ -125,7 +130,7 @@ TEST(LDAPSchemaBuiltIn, ShippedTextsLoadWhole)
     EXPECT_FALSE(schema->IsBinaryAttribute("cn"));
     EXPECT_TRUE(schema->IsSingleValued("c"));
     EXPECT_FALSE(schema->IsSingleValued("cn"));
-    EXPECT_EQ(schema->GetAttributeSyntaxName("cn"), "Directory String");  // through SUP name
+    EXPECT_EQ(schema->GetAttributeSyntaxName("cn"), "Directory String"); // through SUP name
     EXPECT_TRUE(schema->IsMustAttribute("cn", List({"inetOrgPerson", "person"})));
     EXPECT_TRUE(schema->IsMustAttribute("objectClass", List({"TOP"})));
     EXPECT_FALSE(schema->IsMustAttribute("mail", List({"inetOrgPerson"})));
@@ -293,10 +298,10 @@ TEST(LDAPSchemaQueries, ClassAttributes)
     const Must musts[] = {
         {"fooName", List({"fooPerson"}), true},
         {"cn", List({"FOOPERSON"}), true},
-        {"CN", List({"fooPerson"}), false},  // the attribute name keeps its case
+        {"CN", List({"fooPerson"}), false}, // the attribute name keeps its case
         {"fooOdd", List({"fooPerson", "fooExtra"}), true},
         {"fooOdd", List({"fooPerson"}), false},
-        {"fooBlob", List({"fooPerson"}), false},  // MAY, not MUST
+        {"fooBlob", List({"fooPerson"}), false}, // MAY, not MUST
         {"cn", List({"noSuchClass"}), false},
         {"cn", StringList(), false},
     };
@@ -344,13 +349,24 @@ TEST(LDAPSchemaQueries, LaterRecordsWinSharedNames)
 TEST(LDAPSchemaServerKinds, NamesOfEveryKind)
 {
     const char* const names[] = {
-        "Unrecognized server", "UMICH server", "OpenLDAP 1.X directory server", "OpenLDAP 2.X directory server",
-        "Netscape/iPlanet directory server", "Windows 2000 Active Directory", "Novell NDS",
-        "Microsoft Exchange server", "Oracle directory server", "Lotus Domino server",
-        "Critical Path directory server", "IBM SecureWay server", "Vellumar Internal",
+        "Unrecognized server",
+        "UMICH server",
+        "OpenLDAP 1.X directory server",
+        "OpenLDAP 2.X directory server",
+        "Netscape/iPlanet directory server",
+        "Windows 2000 Active Directory",
+        "Novell NDS",
+        "Microsoft Exchange server",
+        "Oracle directory server",
+        "Lotus Domino server",
+        "Critical Path directory server",
+        "IBM SecureWay server",
+        "Vellumar Internal",
     };
-    for (int kind = 0; kind <= 12; ++kind) EXPECT_EQ(CLDAPSchema::ServerKindName(kind), names[kind]);
-    for (int kind : {13, -1, 1000}) EXPECT_EQ(CLDAPSchema::ServerKindName(kind), "Unrecognized server") << kind;
+    for (int kind = 0; kind <= 12; ++kind)
+        EXPECT_EQ(CLDAPSchema::ServerKindName(kind), names[kind]);
+    for (int kind : {13, -1, 1000})
+        EXPECT_EQ(CLDAPSchema::ServerKindName(kind), "Unrecognized server") << kind;
 
     // As stored in the meta record, including a word that reads as -1.
     RefPtr<CMemorySchemaStorage> storage = CMemorySchemaStorage::Create(GUID());
@@ -412,7 +428,7 @@ TEST(LDAPSchemaLife, ReferenceCountsAndInterfaces)
     void* object = reinterpret_cast<void*>(1);
     ASSERT_EQ(schema->QueryInterface(IID_IUnknown, &object), S_OK);
     EXPECT_EQ(object, static_cast<IUnknown*>(schema.get()));
-    EXPECT_EQ(schema->Release(), 1u);  // QueryInterface took one
+    EXPECT_EQ(schema->Release(), 1u); // QueryInterface took one
 
     GUID other = platform::CreateGuid();
     object = reinterpret_cast<void*>(1);
@@ -436,23 +452,23 @@ TEST(LDAPSchemaLife, TheLoadJobStartsOnceTheCreatorHoldsItsReference)
     RefPtr<CMemorySchemaStorage> storage = CMemorySchemaStorage::Create(platform::CreateGuid());
     int calls = 0;
     uint32_t countSeen = 0;
-    CLDAPSchema::SetLoadJobStarter([&](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& s,
-                                       LDAPConnection* c) {
-        ++calls;
-        EXPECT_EQ(s.get(), storage.get());
-        EXPECT_EQ(c, connection);
-        // A job that takes its reference, fills the schema and ends at once.
-        RefPtr<CLDAPSchema> job(schema);
-        countSeen = job->AddRef() - 1;
-        job->Release();
-        auto content = job->CopyContent();
-        content->AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3 NAME 'filled' SINGLE-VALUE )");
-        content->RootInfo().subschemaDN = "cn=Subschema";
-        job->Publish(std::move(content), kSchemaLoaded);
-    });
+    CLDAPSchema::SetLoadJobStarter(
+        [&](const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& s, LDAPConnection* c) {
+            ++calls;
+            EXPECT_EQ(s.get(), storage.get());
+            EXPECT_EQ(c, connection);
+            // A job that takes its reference, fills the schema and ends at once.
+            RefPtr<CLDAPSchema> job(schema);
+            countSeen = job->AddRef() - 1;
+            job->Release();
+            auto content = job->CopyContent();
+            content->AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3 NAME 'filled' SINGLE-VALUE )");
+            content->RootInfo().subschemaDN = "cn=Subschema";
+            job->Publish(std::move(content), kSchemaLoaded);
+        });
     RefPtr<CLDAPSchema> schema = CLDAPSchema::CreateForHost(storage, connection);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(countSeen, 2u);  // the creator's and the job's
+    EXPECT_EQ(countSeen, 2u); // the creator's and the job's
     // The job's reference is gone; the creator's keeps the schema alive.
     EXPECT_EQ(schema->AddRef(), 2u);
     schema->Release();
@@ -468,13 +484,14 @@ TEST(LDAPSchemaPersistentSide, DefinitionListsFeedAFill)
     const SchemaElementKind kinds[] = {SchemaElementKind::Syntax, SchemaElementKind::AttributeType,
                                        SchemaElementKind::ObjectClass, SchemaElementKind::MatchingRule,
                                        SchemaElementKind::MatchingRuleUse};
-    for (SchemaElementKind k : kinds) EXPECT_FALSE(storage->IsDefinitionsChanged(k));
+    for (SchemaElementKind k : kinds)
+        EXPECT_FALSE(storage->IsDefinitionsChanged(k));
 
     // Fetched definitions replace the stored ones and are marked for the next save.
     storage->SetDefinitions(SchemaElementKind::AttributeType,
                             List({"( 1.1 NAME 'one' )", "garbage", "( 1.2 NAME 'two' )", "( NAME 'noOid' )"}), true);
-    storage->SetDefinitions(SchemaElementKind::Syntax, List({"( 1.3.6.1.4.1.1466.115.121.1.15 DESC 'Directory String' )"}),
-                            true);
+    storage->SetDefinitions(SchemaElementKind::Syntax,
+                            List({"( 1.3.6.1.4.1.1466.115.121.1.15 DESC 'Directory String' )"}), true);
     // Definitions that stand in for this run only are not.
     storage->SetDefinitions(SchemaElementKind::ObjectClass, List({"( 2.1 NAME 'cls' MUST one )"}), false);
     EXPECT_TRUE(storage->IsDefinitionsChanged(SchemaElementKind::AttributeType));
@@ -519,8 +536,8 @@ TEST(LDAPSchemaPublication, ReadersNeverSeeAHalfFilledSchema)
                                        " SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )");
         for (int i = 0; i < kClasses; ++i)
             content->AddDefinition(SchemaElementKind::ObjectClass, "( 2.2." + std::to_string(i) + " NAME 'c" +
-                                                                      std::to_string(i) + "' DESC " + gen +
-                                                                      " MUST ( a" + std::to_string(i) + " ) )");
+                                                                       std::to_string(i) + "' DESC " + gen +
+                                                                       " MUST ( a" + std::to_string(i) + " ) )");
         return content;
     };
 
@@ -532,8 +549,10 @@ TEST(LDAPSchemaPublication, ReadersNeverSeeAHalfFilledSchema)
             auto c = schema->GetContent();
             const auto& types = c->GetAttributeTypes();
             const auto& classes = c->GetObjectClasses();
-            if (state == kSchemaLoaded && types.empty()) ++faults;  // the state ran ahead of the content
-            if (types.empty() && classes.empty() && c->GetAttributeNameIndex().empty()) continue;
+            if (state == kSchemaLoaded && types.empty())
+                ++faults; // the state ran ahead of the content
+            if (types.empty() && classes.empty() && c->GetAttributeNameIndex().empty())
+                continue;
             bool whole = types.size() == size_t(kTypes) && classes.size() == size_t(kClasses) &&
                          c->GetAttributeNameIndex().size() == size_t(2 * kTypes) &&
                          c->GetClassNameIndex().size() == size_t(kClasses);
@@ -543,9 +562,11 @@ TEST(LDAPSchemaPublication, ReadersNeverSeeAHalfFilledSchema)
             }
             const std::string& gen = types.begin()->second.GetDescription();
             for (const auto& [oid, t] : types)
-                if (t.GetDescription() != gen || !t.IsSingleValue()) ++faults;
+                if (t.GetDescription() != gen || !t.IsSingleValue())
+                    ++faults;
             for (const auto& [oid, k] : classes)
-                if (k.GetDescription() != gen) ++faults;
+                if (k.GetDescription() != gen)
+                    ++faults;
             // Lookups through the model see complete contents too.
             if (!schema->IsSingleValued("b" + std::to_string(kTypes - 1)) ||
                 !schema->IsMustAttribute("a7", List({"C7"})))
@@ -554,10 +575,13 @@ TEST(LDAPSchemaPublication, ReadersNeverSeeAHalfFilledSchema)
         }
     };
     std::vector<std::thread> readers;
-    for (int r = 0; r < 4; ++r) readers.emplace_back(reader);
-    for (int round = 0; round < kRounds; ++round) schema->Publish(build(round), kSchemaLoaded);
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back(reader);
+    for (int round = 0; round < kRounds; ++round)
+        schema->Publish(build(round), kSchemaLoaded);
     done = true;
-    for (auto& t : readers) t.join();
+    for (auto& t : readers)
+        t.join();
     EXPECT_EQ(faults.load(), 0);
     EXPECT_GT(views.load(), 0);
     EXPECT_EQ(schema->GetContent()->GetAttributeTypes().begin()->second.GetDescription(),

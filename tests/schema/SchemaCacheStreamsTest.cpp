@@ -24,7 +24,8 @@ constexpr uint32_t kRW = platform::STGM_READWRITE | platform::STGM_SHARE_EXCLUSI
 StringList List(std::initializer_list<const char*> items)
 {
     StringList l;
-    for (const char* s : items) l.Add(s);
+    for (const char* s : items)
+        l.Add(s);
     return l;
 }
 
@@ -67,7 +68,8 @@ protected:
         std::string bytes(static_cast<size_t>(size), '\0');
         s.Seek(0, platform::STREAM_SEEK_SET, nullptr);
         uint32_t read = 0;
-        if (size) s.Read(&bytes[0], static_cast<uint32_t>(size), &read);
+        if (size)
+            s.Read(&bytes[0], static_cast<uint32_t>(size), &read);
         return bytes;
     }
 
@@ -104,7 +106,7 @@ TEST_F(SchemaStreamObjects, EachObjectWritesItsExactLayoutAndKnowsItsSize)
     meta->GetRecord().serverKind = 3;
     meta->GetRecord().defaultSchema = 1;
     meta->GetRecord().refreshNeeded = 0;
-    meta->GetRecord().reserved = 0xBEEF;  // never written
+    meta->GetRecord().reserved = 0xBEEF; // never written
 
     struct Case {
         const char* name;
@@ -126,9 +128,9 @@ TEST_F(SchemaStreamObjects, EachObjectWritesItsExactLayoutAndKnowsItsSize)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.object->IsDirty(), S_OK);  // new or changed
+        EXPECT_EQ(c.object->IsDirty(), S_OK); // new or changed
         EXPECT_EQ(ToHex(SavedBytes(c.object, false)), ToHex(c.expected));
-        EXPECT_EQ(c.object->IsDirty(), S_OK);  // kept when not asked to clear
+        EXPECT_EQ(c.object->IsDirty(), S_OK); // kept when not asked to clear
         EXPECT_EQ(ToHex(SavedBytes(c.object, true)), ToHex(c.expected));
         EXPECT_EQ(c.object->IsDirty(), S_FALSE);
         uint64_t size = 0;
@@ -209,8 +211,8 @@ TEST_F(SchemaStreamObjects, DamagedAndHostileStreamsFailCleanly)
         Obj kind;
         std::string bytes;
         HRESULT expected;
-        size_t count;          // elements after a successful load
-        uint64_t claimed = 0;  // a size the stream is given beyond its bytes
+        size_t count;         // elements after a successful load
+        uint64_t claimed = 0; // a size the stream is given beyond its bytes
     } cases[] = {
         {"empty list stream is an empty list", Obj::List, "", S_OK, 0},
         {"list count cut short", Obj::List, Hex("0100"), E_FAIL, 0},
@@ -327,8 +329,10 @@ TEST(SchemaHostRecordMatch, PortsAndIdentity)
         r.guid = platform::CreateGuid();
         r.ldapPort = ldap;
         r.sslPort = ssl;
-        for (const char* a : addresses) r.identity.AddAddress(Addr(a));
-        if (name) r.identity.AddName(name);
+        for (const char* a : addresses)
+            r.identity.AddAddress(Addr(a));
+        if (name)
+            r.identity.AddName(name);
         return r;
     };
     SchemaHostRecord base = record(389, 636, {"10.0.0.1", "10.0.0.2"}, "ldap.example");
@@ -347,7 +351,7 @@ TEST(SchemaHostRecordMatch, PortsAndIdentity)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(base.Matches(c.other, false), c.matches);
         EXPECT_EQ(c.other.Matches(base, false), c.matches);
-        EXPECT_FALSE(base.Matches(c.other, true));  // GUIDs differ
+        EXPECT_FALSE(base.Matches(c.other, true)); // GUIDs differ
     }
     // Hosts without an address meet by name.
     SchemaHostRecord v6a = record(389, 636, {}, "::1"), v6b = record(389, 636, {}, "::1");
@@ -374,7 +378,8 @@ protected:
         s.GetSize(size);
         std::string bytes(static_cast<size_t>(size), '\0');
         uint32_t read = 0;
-        if (size) s.Read(&bytes[0], static_cast<uint32_t>(size), &read);
+        if (size)
+            s.Read(&bytes[0], static_cast<uint32_t>(size), &read);
         return bytes;
     }
     void Overwrite(CStorage& storage, const char* stream, const std::string& bytes)
@@ -420,7 +425,7 @@ TEST_F(SchemaStorageObject, StatesAndResults)
     EXPECT_EQ(storage->Save(nullptr, true), S_OK);
     EXPECT_EQ(storage->GetState(), kStorageNoScribble);
     EXPECT_EQ(storage->IsDirty(), S_FALSE);
-    EXPECT_EQ(storage->SaveInPlace(), S_OK);  // again in state 2
+    EXPECT_EQ(storage->SaveInPlace(), S_OK); // again in state 2
     EXPECT_EQ(storage->SaveCompleted(nullptr), S_OK);
     EXPECT_EQ(storage->GetState(), kStorageNormal);
     EXPECT_EQ(storage->SaveCompleted(nullptr), E_FAIL);
@@ -485,7 +490,7 @@ TEST_F(SchemaStorageObject, AStreamThatDoesNotReadLeavesItUninitialised)
     struct Case {
         const char* name;
         const char* stream;
-        std::string bytes;  // empty: the stream is removed
+        std::string bytes; // empty: the stream is removed
     } cases[] = {
         {"missing stream", "ldapSyntaxes", ""},
         {"meta record cut short", "SchemaMetaInformation", "\x01\x02"},

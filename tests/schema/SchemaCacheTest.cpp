@@ -35,14 +35,16 @@ using namespace cachetest;
 StringList List(std::initializer_list<const char*> items)
 {
     StringList l;
-    for (const char* s : items) l.Add(s);
+    for (const char* s : items)
+        l.Add(s);
     return l;
 }
 
 std::set<std::string> ElementNames(const std::vector<platform::StorageElementInfo>& elements)
 {
     std::set<std::string> names;
-    for (const auto& e : elements) names.insert(e.name + (e.type == platform::STGTY_STORAGE ? "/" : ""));
+    for (const auto& e : elements)
+        names.insert(e.name + (e.type == platform::STGTY_STORAGE ? "/" : ""));
     return names;
 }
 
@@ -62,11 +64,13 @@ struct Fill {
 Fill StandardFill()
 {
     Fill f;
-    f.definitions[SchemaElementKind::ObjectClass] = List({"( 2.5.6.6 NAME 'person' SUP top STRUCTURAL MUST ( sn $ cn ) )"});
+    f.definitions[SchemaElementKind::ObjectClass] =
+        List({"( 2.5.6.6 NAME 'person' SUP top STRUCTURAL MUST ( sn $ cn ) )"});
     f.definitions[SchemaElementKind::AttributeType] =
         List({"( 2.5.4.3 NAME ( 'cn' 'commonName' ) SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )",
               "( 2.5.4.4 NAME 'sn' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )"});
-    f.definitions[SchemaElementKind::MatchingRule] = List({"( 2.5.13.2 NAME 'caseIgnoreMatch' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )"});
+    f.definitions[SchemaElementKind::MatchingRule] =
+        List({"( 2.5.13.2 NAME 'caseIgnoreMatch' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )"});
     f.definitions[SchemaElementKind::MatchingRuleUse] = List({"( 2.5.13.2 APPLIES ( cn $ sn ) )"});
     f.definitions[SchemaElementKind::Syntax] = List({"( 1.3.6.1.4.1.1466.115.121.1.15 DESC 'Directory String' )"});
     return f;
@@ -74,7 +78,8 @@ Fill StandardFill()
 
 void RunJob(const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>& storage, const Fill& fill)
 {
-    for (const auto& d : fill.definitions) storage->SetDefinitions(d.first, d.second, true);
+    for (const auto& d : fill.definitions)
+        storage->SetDefinitions(d.first, d.second, true);
     storage->ChangeMetaRecord([&](SchemaMetaRecord& m) {
         m.timestamp = fill.timestamp;
         m.serverKind = fill.serverKind;
@@ -83,7 +88,8 @@ void RunJob(const RefPtr<CLDAPSchema>& schema, const RefPtr<ISchemaHostStorage>&
     });
     storage->SaveInPlace();
     std::unique_ptr<CSchemaContent> content = schema->CopyContent();
-    for (const auto& d : fill.definitions) content->AddDefinitions(d.first, storage->GetDefinitions(d.first));
+    for (const auto& d : fill.definitions)
+        content->AddDefinitions(d.first, storage->GetDefinitions(d.first));
     schema->Publish(std::move(content), kSchemaLoaded);
 }
 
@@ -104,7 +110,8 @@ public:
                 m_connections.push_back(connection);
                 m_refreshSeen.push_back(storage->GetMetaRecord().refreshNeeded);
             }
-            if (work) work(schema, storage);
+            if (work)
+                work(schema, storage);
         });
     }
     ~Jobs() { CLDAPSchema::SetLoadJobStarter(nullptr); }
@@ -189,7 +196,7 @@ TEST_F(SchemaCacheFile, WriteCloseReopenReadBack)
         RefPtr<CLDAPSchema> schema = GetSchemaCache()->GetSchemaForHost("ldap.example", 389, false, nullptr);
         ASSERT_TRUE(schema);
         EXPECT_EQ(jobs.Count(), 1u);
-        EXPECT_EQ(jobs.RefreshSeen(), std::vector<int>{1});  // a new host is fetched
+        EXPECT_EQ(jobs.RefreshSeen(), std::vector<int>{1}); // a new host is fetched
         EXPECT_EQ(schema->GetLoadState(), kSchemaLoaded);
         EXPECT_TRUE(schema->IsSingleValued("SN"));
         schema->AddClassUsage(List({"person", "top", "top"}));
@@ -267,9 +274,11 @@ TEST_F(SchemaCacheFile, ARefreshRequestSurvivesARestart)
             });
             RefPtr<CSchemaCache> cache = OpenCache();
             RefPtr<CLDAPSchema> schema = cache->GetSchemaForHost("ldap.example", 389, false, nullptr);
-            ASSERT_FALSE(schema->IsDirty());  // the job cleared it
-            if (c.markDirty) schema->MarkDirty();
-            if (c.holdModelPastClose) held = schema;
+            ASSERT_FALSE(schema->IsDirty()); // the job cleared it
+            if (c.markDirty)
+                schema->MarkDirty();
+            if (c.holdModelPastClose)
+                held = schema;
         }
         held.reset();
 
@@ -299,7 +308,7 @@ TEST_F(SchemaCacheFile, OneRecordPerHostHoweverItIsReached)
         const char* name;
         HostRequest a, b;
         bool sameHost;
-        size_t stored;  // records in the file
+        size_t stored; // records in the file
     } cases[] = {
         {"localhost and 127.0.0.1", {"localhost", 389, false}, {"127.0.0.1", 389, false}, true, 1},
         {"two names sharing an address", {"ldap.example", 389, false}, {"alias.example", 389, false}, true, 1},
@@ -310,11 +319,17 @@ TEST_F(SchemaCacheFile, OneRecordPerHostHoweverItIsReached)
         {"SSL on another port", {"ldap.example", 636, true}, {"ldap.example", 10636, true}, false, 2},
         {"another host", {"ldap.example", 389, false}, {"other.example", 389, false}, false, 2},
         {"an IPv6 address in two spellings", {"::1", 389, false}, {"[0::1]", 389, false}, true, 0},
-        {"a name without address, in two letter cases", {"nowhere.invalid", 389, false},
-         {"NOWHERE.invalid", 389, false}, true, 0},
+        {"a name without address, in two letter cases",
+         {"nowhere.invalid", 389, false},
+         {"NOWHERE.invalid", 389, false},
+         true,
+         0},
         {"two names without address", {"v6only.example", 389, false}, {"nowhere.invalid", 389, false}, false, 0},
-        {"a name without address and one with", {"nowhere.invalid", 389, false}, {"ldap.example", 389, false},
-         false, 1},
+        {"a name without address and one with",
+         {"nowhere.invalid", 389, false},
+         {"ldap.example", 389, false},
+         false,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +358,8 @@ TEST_F(SchemaCacheFile, OneRecordPerHostHoweverItIsReached)
         EXPECT_EQ(cache->GetHostRecords().size(), c.stored);
         RefPtr<CLDAPSchema> b = cache->GetSchemaForHost(c.b.host, c.b.port, c.b.ssl, nullptr);
         bool bStored = false;
-        for (const SchemaHostRecord& r : cache->GetHostRecords()) bStored |= r.guid == guidB;
+        for (const SchemaHostRecord& r : cache->GetHostRecords())
+            bStored |= r.guid == guidB;
         EXPECT_EQ(b->GetHostGuid() == guidB, bStored);
         EXPECT_EQ(cache->GetHostRecords().size(), c.stored);
     }
@@ -385,7 +401,8 @@ TEST_F(SchemaCacheFile, HostsWithoutAnIPv4AddressAreNeverWritten)
             EXPECT_TRUE(cache->GetHostRecords().empty());
             std::set<CLDAPSchema*> models;
             for (int round = 0; round < 2; ++round)
-                for (const char* h : hosts) models.insert(cache->GetSchemaForHost(h, 389, false, nullptr).get());
+                for (const char* h : hosts)
+                    models.insert(cache->GetSchemaForHost(h, 389, false, nullptr).get());
             // One model and one job per host and run, not per request.
             EXPECT_EQ(models.size(), 3u);
             EXPECT_EQ(jobs.Count(), 3u);
@@ -441,7 +458,8 @@ std::string RandomBytes(size_t n)
 {
     std::mt19937 random(12345);
     std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(random() & 0xFF);
+    for (char& c : s)
+        c = static_cast<char>(random() & 0xFF);
     return s;
 }
 
@@ -451,7 +469,8 @@ TEST_F(SchemaCacheFile, ADamagedOrForeignFileBecomesAnEmptyCache)
     const GUID known = platform::CreateGuid();
     const std::string knownSub = SchemaHostStorageName(known);
     auto validHost = [&](std::vector<std::pair<std::string, std::string>> streams) {
-        for (auto& s : EmptyHostStreams(knownSub)) streams.push_back(s);
+        for (auto& s : EmptyHostStreams(knownSub))
+            streams.push_back(s);
         return streams;
     };
     struct Case {
@@ -483,7 +502,8 @@ TEST_F(SchemaCacheFile, ADamagedOrForeignFileBecomesAnEmptyCache)
         {"a hostile host count",
          [&](const std::string& p) {
              MakeStore(p, validHost({{"SchemaCacheMetaInfo", metaInfo},
-                                     {"HostsInformation", Hex("ffffffff") + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
+                                     {"HostsInformation",
+                                      Hex("ffffffff") + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
          }},
         {"a hostile address count",
          [&](const std::string& p) {
@@ -493,8 +513,9 @@ TEST_F(SchemaCacheFile, ADamagedOrForeignFileBecomesAnEmptyCache)
          }},
         {"a host list cut short",
          [&](const std::string& p) {
-             MakeStore(p, validHost({{"SchemaCacheMetaInfo", metaInfo},
-                                     {"HostsInformation", U32(2) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
+             MakeStore(p,
+                       validHost({{"SchemaCacheMetaInfo", metaInfo},
+                                  {"HostsInformation", U32(2) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
          }},
         {"a host count cut short",
          [&](const std::string& p) {
@@ -502,12 +523,14 @@ TEST_F(SchemaCacheFile, ADamagedOrForeignFileBecomesAnEmptyCache)
          }},
         {"a root stream missing",
          [&](const std::string& p) {
-             MakeStore(p, validHost({{"HostsInformation", U32(1) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
+             MakeStore(p,
+                       validHost({{"HostsInformation", U32(1) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
          }},
         {"a root meta stream cut short",
          [&](const std::string& p) {
-             MakeStore(p, validHost({{"SchemaCacheMetaInfo", "\x01"},
-                                     {"HostsInformation", U32(1) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
+             MakeStore(p,
+                       validHost({{"SchemaCacheMetaInfo", "\x01"},
+                                  {"HostsInformation", U32(1) + HostRecordBytes(known, 389, 636, {Hex("0a000001")})}}));
          }},
     };
     for (const Case& c : cases) {
@@ -534,7 +557,7 @@ TEST_F(SchemaCacheFile, ADamagedOrForeignFileBecomesAnEmptyCache)
         }
         // What this run wrote is read back whole by the next; nothing of the old file is left.
         EXPECT_EQ(ElementNames(Elements(Path())), (std::set<std::string>{"HostsInformation", "SchemaCacheMetaInfo",
-                                                                          SchemaHostStorageName(guid) + "/"}));
+                                                                         SchemaHostStorageName(guid) + "/"}));
         NewRun();
         Jobs jobs;
         RefPtr<CSchemaCache> cache = OpenCache();
@@ -555,7 +578,8 @@ TEST_F(SchemaCacheFile, ADamagedHostStorageIsMadeAnew)
     auto withHost = [&](const char* stream, const std::string& bytes) {
         std::vector<std::pair<std::string, std::string>> streams = {{"SchemaCacheMetaInfo", metaInfo},
                                                                     {"HostsInformation", hosts}};
-        for (auto& s : EmptyHostStreams(sub)) streams.push_back(s.first == sub + "/" + stream ? std::make_pair(s.first, bytes) : s);
+        for (auto& s : EmptyHostStreams(sub))
+            streams.push_back(s.first == sub + "/" + stream ? std::make_pair(s.first, bytes) : s);
         return streams;
     };
     struct Case {
@@ -652,7 +676,9 @@ TEST_F(SchemaCacheFile, AHostWhoseIndexEntryIsDamagedIsMadeAnew)
     } cases[] = {
         {"an entry pointing at no row", [](const std::string&) { return 120; }},
         {"an entry pointing at another element",
-         [](const std::string& path) { return std::stoi(QueryText(path, "SELECT id FROM elements WHERE name='HostsInformation'")); }},
+         [](const std::string& path) {
+             return std::stoi(QueryText(path, "SELECT id FROM elements WHERE name='HostsInformation'"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -695,7 +721,7 @@ TEST_F(SchemaCacheFile, AHostWhoseIndexEntryIsDamagedIsMadeAnew)
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizers reserve huge address ranges
+constexpr bool kAddressSpaceLimitWorks = false; // the sanitizers reserve huge address ranges
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 constexpr bool kAddressSpaceLimitWorks = false;
@@ -720,12 +746,12 @@ size_t MappedBytes()
 // address space leaves no room for it, and the host is made anew.
 TEST_F(SchemaCacheFile, AStreamClaimingAHugeSizeIsRefusedBeforeAllocation)
 {
-    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "no address space limit under a sanitizer";
+    if (!kAddressSpaceLimitWorks)
+        GTEST_SKIP() << "no address space limit under a sanitizer";
     GUID guid;
     {
-        Jobs jobs([](const RefPtr<CLDAPSchema>& s, const RefPtr<ISchemaHostStorage>& st) {
-            RunJob(s, st, StandardFill());
-        });
+        Jobs jobs(
+            [](const RefPtr<CLDAPSchema>& s, const RefPtr<ISchemaHostStorage>& st) { RunJob(s, st, StandardFill()); });
         RefPtr<CSchemaCache> cache = OpenCache();
         guid = cache->GetSchemaForHost("ldap.example", 389, false, nullptr)->GetHostGuid();
     }
@@ -748,12 +774,14 @@ TEST_F(SchemaCacheFile, AStreamClaimingAHugeSizeIsRefusedBeforeAllocation)
         // Never back into the test framework from here.
         try {
             rlimit limit{MappedBytes() + (128u << 20), RLIM_INFINITY};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(3);
             Jobs jobs([](const RefPtr<CLDAPSchema>& s, const RefPtr<ISchemaHostStorage>& st) {
                 RunJob(s, st, StandardFill());
             });
             RefPtr<CSchemaCache> cache = CSchemaCache::Create(m_names.get());
-            if (!cache->AttachFile(Path())) _exit(4);
+            if (!cache->AttachFile(Path()))
+                _exit(4);
             RefPtr<CLDAPSchema> schema = cache->GetSchemaForHost("ldap.example", 389, false, nullptr);
             bool madeAnew = FileStorage(schema.get()) && FileStorage(schema.get())->IsInitialized() &&
                             schema->GetHostGuid() == guid && jobs.RefreshSeen() == std::vector<int>{1};
@@ -783,7 +811,8 @@ TEST_F(SchemaCacheFile, RecordsThatCanNeverBeMetAndStrayElementsAreDropped)
         {"ORPHAN/objectClasses", U32(0)},
     };
     for (const GUID& g : {good, noAddress, GUID()})
-        for (auto& s : EmptyHostStreams(SchemaHostStorageName(g))) streams.push_back(s);
+        for (auto& s : EmptyHostStreams(SchemaHostStorageName(g)))
+            streams.push_back(s);
     ASSERT_TRUE(platform::MakeFolders(GetSchemaCacheFolder()));
     MakeStore(Path(), streams);
     {
@@ -838,8 +867,9 @@ TEST_F(SchemaCacheFile, AFileHeldByAnotherIsLeftAlone)
     const std::string before = ReadStream(Path(), "HostsInformation");
     {
         platform::CStorage other;
-        ASSERT_EQ(platform::CStorage::OpenFile(Path(), platform::STGM_READWRITE | platform::STGM_SHARE_EXCLUSIVE, other),
-                  S_OK);
+        ASSERT_EQ(
+            platform::CStorage::OpenFile(Path(), platform::STGM_READWRITE | platform::STGM_SHARE_EXCLUSIVE, other),
+            S_OK);
         NewRun();
         EXPECT_FALSE(OpenSchemaCacheFileAt(Path(), m_names.get()));
         EXPECT_FALSE(GetSchemaCache()->HasFile());
@@ -860,7 +890,7 @@ TEST_F(SchemaCacheFile, OpenedOncePerRun)
     EXPECT_EQ(GetSchemaCache(), first);
     first.reset();
     CloseSchemaCacheFile();
-    EXPECT_TRUE(OpenSchemaCacheFile());  // the per-user default path
+    EXPECT_TRUE(OpenSchemaCacheFile()); // the per-user default path
     EXPECT_TRUE(GetSchemaCache()->HasFile());
 }
 
@@ -890,7 +920,8 @@ TEST_F(SchemaCacheFile, ConcurrentRequestsForOneHostGetOneModelAndOneJob)
         });
     }
     go.set_value();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_TRUE(storedModels[t]);
         EXPECT_EQ(storedModels[t], storedModels[0]);
@@ -949,7 +980,8 @@ TEST_F(SchemaCacheFile, ConcurrentWritesAreSerialised)
                                  " NAME 'w" + std::to_string(t) + "' )");
                     storage->SetDefinitions(SchemaElementKind::AttributeType, list, true);
                     model->AddClassUsage(List({"counted"}));
-                    if (i % 3 == 0) model->MarkDirty();
+                    if (i % 3 == 0)
+                        model->MarkDirty();
                     storage->SaveInPlace();
                 }
             });
@@ -961,14 +993,16 @@ TEST_F(SchemaCacheFile, ConcurrentWritesAreSerialised)
                 cache->GetSchemaForHost("h" + std::to_string(100 + n) + ".example", 389, false, nullptr);
         });
         go.set_value();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
         for (int h = 0; h < kHosts; ++h) {
             finalUsage[h] = models[h]->GetUsageStatistics();
             finalLists[h] = models[h]->GetStorage()->GetDefinitions(SchemaElementKind::AttributeType);
         }
     }
     int total = 0;
-    for (const SchemaUsageMap& u : finalUsage) total += static_cast<int>(u.at("counted"));
+    for (const SchemaUsageMap& u : finalUsage)
+        total += static_cast<int>(u.at("counted"));
     EXPECT_EQ(total, kWriters * kRounds);
 
     NewRun();
@@ -977,7 +1011,8 @@ TEST_F(SchemaCacheFile, ConcurrentWritesAreSerialised)
     EXPECT_EQ(cache->GetHostRecords().size(), static_cast<size_t>(kHosts + kNewHosts));
     for (int h = 0; h < kHosts; ++h) {
         SCOPED_TRACE(h);
-        RefPtr<CLDAPSchema> model = cache->GetSchemaForHost("h" + std::to_string(h + 1) + ".example", 389, false, nullptr);
+        RefPtr<CLDAPSchema> model =
+            cache->GetSchemaForHost("h" + std::to_string(h + 1) + ".example", 389, false, nullptr);
         EXPECT_EQ(model->GetHostGuid(), guids[h]);
         ASSERT_TRUE(FileStorage(model.get())->IsInitialized());
         EXPECT_EQ(model->GetUsageStatistics(), finalUsage[h]);

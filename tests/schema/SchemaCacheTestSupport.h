@@ -42,7 +42,8 @@ inline std::string HostRecordBytes(const GUID& guid, uint32_t ldapPort, uint32_t
                                    const std::vector<std::string>& addresses)
 {
     std::string s = GuidBytes(guid) + U32(ldapPort) + U32(sslPort) + U32(static_cast<uint32_t>(addresses.size()));
-    for (const std::string& a : addresses) s += a;
+    for (const std::string& a : addresses)
+        s += a;
     return s;
 }
 
@@ -56,8 +57,8 @@ inline void MakeStore(const std::string& path, const std::vector<std::pair<std::
               S_OK);
     for (const auto& s : streams) {
         platform::CStream stream;
-        ASSERT_EQ(root.CreateStreamAt(s.first, platform::STGM_READWRITE | platform::STGM_SHARE_EXCLUSIVE |
-                                                    platform::STGM_CREATE,
+        ASSERT_EQ(root.CreateStreamAt(s.first,
+                                      platform::STGM_READWRITE | platform::STGM_SHARE_EXCLUSIVE | platform::STGM_CREATE,
                                       stream),
                   S_OK)
             << s.first;
@@ -86,16 +87,19 @@ inline std::string ReadStream(const std::string& path, const std::string& stream
     platform::CStorage root;
     HRESULT hr = platform::CStorage::OpenFile(path, platform::STGM_READ | platform::STGM_SHARE_DENY_WRITE, root);
     EXPECT_EQ(hr, S_OK) << path;
-    if (FAILED(hr)) return std::string();
+    if (FAILED(hr))
+        return std::string();
     platform::CStream stream;
     hr = root.OpenStreamAt(streamPath, platform::STGM_READ | platform::STGM_SHARE_EXCLUSIVE, stream);
     EXPECT_EQ(hr, S_OK) << streamPath;
-    if (FAILED(hr)) return std::string();
+    if (FAILED(hr))
+        return std::string();
     uint64_t size = 0;
     stream.GetSize(size);
     std::string bytes(static_cast<size_t>(size), '\0');
     uint32_t read = 0;
-    if (size) stream.Read(&bytes[0], static_cast<uint32_t>(size), &read);
+    if (size)
+        stream.Read(&bytes[0], static_cast<uint32_t>(size), &read);
     bytes.resize(read);
     return bytes;
 }

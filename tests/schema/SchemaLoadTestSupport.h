@@ -55,7 +55,8 @@ public:
     {
         platform::RegistryKey key(m_store, false);
         ASSERT_TRUE(key.CreateKey(L"Software\\Vellumar\\Arbolite\\DefaultSchema\\" + kind));
-        for (const auto& v : values) ASSERT_TRUE(key.Write(v.first, v.second));
+        for (const auto& v : values)
+            ASSERT_TRUE(key.Write(v.first, v.second));
     }
     void SetNumber(const std::wstring& kind, const std::wstring& name, uint32_t value)
     {

@@ -27,7 +27,8 @@ using namespace loadtest;
 StringList List(std::initializer_list<const char*> items)
 {
     StringList l;
-    for (const char* s : items) l.Add(s);
+    for (const char* s : items)
+        l.Add(s);
     return l;
 }
 
@@ -49,8 +50,10 @@ ServerKindClues CluesOf(const RootDSE& root)
     };
     for (const auto& attribute : root) {
         auto field = fields.find(attribute.first);
-        if (field == fields.end()) continue;  // other attributes tell nothing
-        for (const std::string& v : attribute.second) field->second->Add(v);
+        if (field == fields.end())
+            continue; // other attributes tell nothing
+        for (const std::string& v : attribute.second)
+            field->second->Add(v);
     }
     return clues;
 }
@@ -64,28 +67,78 @@ TEST(SchemaLoadServerKind, RootDSEFixtures)
         int expected;
     };
     const Case cases[] = {
-        {"OpenLDAP by its root DSE class", {{"objectClass", {"top", "OpenLDAProotDSE"}}, {"namingContexts", {"dc=example,dc=com"}}}, 0, kServerOpenLDAP2},
+        {"OpenLDAP by its root DSE class",
+         {{"objectClass", {"top", "OpenLDAProotDSE"}}, {"namingContexts", {"dc=example,dc=com"}}},
+         0,
+         kServerOpenLDAP2},
         {"OpenLDAP, class in another case", {{"objectClass", {"top", "openldaprootdse"}}}, 0, kServerOpenLDAP2},
-        {"Netscape by o=NetscapeRoot", {{"objectClass", {"top"}}, {"namingContexts", {"dc=example,dc=com", "o=NetscapeRoot"}}}, 0, kServerNetscape},
+        {"Netscape by o=NetscapeRoot",
+         {{"objectClass", {"top"}}, {"namingContexts", {"dc=example,dc=com", "o=NetscapeRoot"}}},
+         0,
+         kServerNetscape},
         {"Netscape by O=NETSCAPEROOT", {{"namingContexts", {"O=NETSCAPEROOT"}}}, 0, kServerNetscape},
-        {"Netscape by netscapemdsuffix", {{"namingContexts", {"dc=example,dc=com"}}, {"netscapemdsuffix", {"cn=ldap://dc=ds1,dc=example,dc=com:389"}}}, 0, kServerNetscape},
-        {"Active Directory by dsServiceName", {{"namingContexts", {"DC=corp,DC=example", "CN=Configuration,DC=corp,DC=example"}}, {"dsServiceName", {"CN=NTDS Settings,CN=DC1,CN=Servers,CN=Site,CN=Sites,CN=Configuration,DC=corp,DC=example"}}}, 0, kServerActiveDirectory},
-        {"Oracle by orcldirectoryversion", {{"namingContexts", {"dc=example,dc=com"}}, {"orcldirectoryversion", {"OID 10.1.4.0.1"}}}, 0, kServerOracle},
-        {"IBM by ibmdirectoryversion", {{"namingContexts", {"o=ibm,c=us"}}, {"ibmdirectoryversion", {"6.3"}}}, 0, kServerSecureWay},
+        {"Netscape by netscapemdsuffix",
+         {{"namingContexts", {"dc=example,dc=com"}}, {"netscapemdsuffix", {"cn=ldap://dc=ds1,dc=example,dc=com:389"}}},
+         0,
+         kServerNetscape},
+        {"Active Directory by dsServiceName",
+         {{"namingContexts", {"DC=corp,DC=example", "CN=Configuration,DC=corp,DC=example"}},
+          {"dsServiceName",
+           {"CN=NTDS Settings,CN=DC1,CN=Servers,CN=Site,CN=Sites,CN=Configuration,DC=corp,DC=example"}}},
+         0,
+         kServerActiveDirectory},
+        {"Oracle by orcldirectoryversion",
+         {{"namingContexts", {"dc=example,dc=com"}}, {"orcldirectoryversion", {"OID 10.1.4.0.1"}}},
+         0,
+         kServerOracle},
+        {"IBM by ibmdirectoryversion",
+         {{"namingContexts", {"o=ibm,c=us"}}, {"ibmdirectoryversion", {"6.3"}}},
+         0,
+         kServerSecureWay},
         {"Exchange by _ABViews_", {{"namingContexts", {"o=Org", "cn=_ABViews_,o=Org"}}}, 0, kServerExchange},
-        {"Exchange by Microsoft DMD", {{"namingContexts", {"CN=Microsoft DMD,CN=Configuration,O=Org"}}}, 0, kServerExchange},
-        {"Exchange texts keep their case", {{"namingContexts", {"cn=microsoft dmd", "cn=_abviews_"}}}, 0, kServerUnrecognized},
+        {"Exchange by Microsoft DMD",
+         {{"namingContexts", {"CN=Microsoft DMD,CN=Configuration,O=Org"}}},
+         0,
+         kServerExchange},
+        {"Exchange texts keep their case",
+         {{"namingContexts", {"cn=microsoft dmd", "cn=_abviews_"}}},
+         0,
+         kServerUnrecognized},
         {"Novell by an empty naming context", {{"namingContexts", {"o=novell", ""}}}, 0, kServerNovell},
-        {"nothing known: a new host stays unrecognised", {{"objectClass", {"top"}}, {"namingContexts", {"dc=example,dc=com"}}, {"vendorName", {"Somebody"}}}, 0, kServerUnrecognized},
-        {"nothing known: the stored kind stays", {{"namingContexts", {"dc=example,dc=com"}}}, kServerOracle, kServerOracle},
+        {"nothing known: a new host stays unrecognised",
+         {{"objectClass", {"top"}}, {"namingContexts", {"dc=example,dc=com"}}, {"vendorName", {"Somebody"}}},
+         0,
+         kServerUnrecognized},
+        {"nothing known: the stored kind stays",
+         {{"namingContexts", {"dc=example,dc=com"}}},
+         kServerOracle,
+         kServerOracle},
         {"no values at all", {}, kServerActiveDirectory, kServerActiveDirectory},
-        {"a stored kind gives way to a detected one", {{"objectClass", {"OpenLDAProotDSE"}}}, kServerNetscape, kServerOpenLDAP2},
+        {"a stored kind gives way to a detected one",
+         {{"objectClass", {"OpenLDAProotDSE"}}},
+         kServerNetscape,
+         kServerOpenLDAP2},
         // Rule order.
-        {"NetscapeRoot before dsServiceName", {{"namingContexts", {"o=NetscapeRoot"}}, {"dsServiceName", {"CN=NTDS Settings"}}}, 0, kServerNetscape},
-        {"OpenLDAP before everything", {{"objectClass", {"OpenLDAProotDSE"}}, {"namingContexts", {"o=NetscapeRoot", ""}}, {"dsServiceName", {"x"}}}, 0, kServerOpenLDAP2},
-        {"dsServiceName before orcldirectoryversion", {{"dsServiceName", {"x"}}, {"orcldirectoryversion", {"y"}}}, 0, kServerActiveDirectory},
-        {"orcldirectoryversion before ibmdirectoryversion", {{"orcldirectoryversion", {"x"}}, {"ibmdirectoryversion", {"y"}}}, 0, kServerOracle},
-        {"ibmdirectoryversion before Exchange", {{"ibmdirectoryversion", {"y"}}, {"namingContexts", {"Microsoft DMD"}}}, 0, kServerSecureWay},
+        {"NetscapeRoot before dsServiceName",
+         {{"namingContexts", {"o=NetscapeRoot"}}, {"dsServiceName", {"CN=NTDS Settings"}}},
+         0,
+         kServerNetscape},
+        {"OpenLDAP before everything",
+         {{"objectClass", {"OpenLDAProotDSE"}}, {"namingContexts", {"o=NetscapeRoot", ""}}, {"dsServiceName", {"x"}}},
+         0,
+         kServerOpenLDAP2},
+        {"dsServiceName before orcldirectoryversion",
+         {{"dsServiceName", {"x"}}, {"orcldirectoryversion", {"y"}}},
+         0,
+         kServerActiveDirectory},
+        {"orcldirectoryversion before ibmdirectoryversion",
+         {{"orcldirectoryversion", {"x"}}, {"ibmdirectoryversion", {"y"}}},
+         0,
+         kServerOracle},
+        {"ibmdirectoryversion before Exchange",
+         {{"ibmdirectoryversion", {"y"}}, {"namingContexts", {"Microsoft DMD"}}},
+         0,
+         kServerSecureWay},
         {"Exchange before the empty naming context", {{"namingContexts", {"", "cn=_ABViews_"}}}, 0, kServerExchange},
         {"an empty value is a value", {{"netscapemdsuffix", {""}}}, 0, kServerNetscape},
     };
@@ -137,8 +190,10 @@ TEST(SchemaLoadFetchRule, Table)
         {"no server stamp, refresh asked for at once", 0, Stored(20240318120000, 1), 20240318120000, true},
         // Definitions kept from an unreadable root DSE are replaced as soon
         // as the server answers.
-        {"no server stamp, the last load used the default schema", 0, Stored(20240318120000, 0, 1), 20240318120001, true},
-        {"server stamp equal, the last load used the default schema", 20240318120000, Stored(20240318120000, 0, 1), 20240318120001, true},
+        {"no server stamp, the last load used the default schema", 0, Stored(20240318120000, 0, 1), 20240318120001,
+         true},
+        {"server stamp equal, the last load used the default schema", 20240318120000, Stored(20240318120000, 0, 1),
+         20240318120001, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,8 +291,8 @@ TEST_F(SchemaLoadRegistry, EveryTextValueInTheKeysOrder)
 
 TEST_F(SchemaLoadRegistry, AValueThatIsNoTextIsSkippedAndReported)
 {
-    m_root.SetDefinitions(L"attributeTypes", {{L"0001", L"( 2.5.4.3 NAME 'cn' SUP name )"},
-                                              {L"0003", L"( 2.5.4.4 NAME 'sn' SUP name )"}});
+    m_root.SetDefinitions(L"attributeTypes",
+                          {{L"0001", L"( 2.5.4.3 NAME 'cn' SUP name )"}, {L"0003", L"( 2.5.4.4 NAME 'sn' SUP name )"}});
     m_root.SetNumber(L"attributeTypes", L"0002", 7);
     StringList list;
     EXPECT_TRUE(CSchemaLoadThread::ReadRegistryDefinitions("attributeTypes", list));
@@ -256,10 +311,8 @@ TEST(SchemaLoadPopulate, ParsesEveryKindAndLogsOneSummaryPerKind)
                             true);
     storage->SetDefinitions(SchemaElementKind::AttributeType,
                             List({"( 2.5.4.41 NAME 'name' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15{32768} )",
-                                  "( 2.5.4.3 NAME 'commonName' SUP name )",
-                                  "not a definition",
-                                  "( 2.5.4.3 NAME ( 'cn' 'commonName' ) SUP name )",
-                                  "( NAME 'noOid' )"}),
+                                  "( 2.5.4.3 NAME 'commonName' SUP name )", "not a definition",
+                                  "( 2.5.4.3 NAME ( 'cn' 'commonName' ) SUP name )", "( NAME 'noOid' )"}),
                             true);
     storage->SetDefinitions(SchemaElementKind::ObjectClass,
                             List({"( 2.5.6.6 NAME 'person' SUP top STRUCTURAL MUST ( sn $ cn ) )"}), true);
@@ -274,12 +327,12 @@ TEST(SchemaLoadPopulate, ParsesEveryKindAndLogsOneSummaryPerKind)
     CSchemaLoadThread::PopulateSchema(content, *storage);
 
     EXPECT_EQ(log.Utf8Lines(), (std::vector<std::string>{
-                               "   LDAP Syntaxes: read: 2, failed: 0, duplicates: 0",
-                               "   AttributeTypes: read: 5, failed: 2, duplicates: 1",
-                               "   LDAPObjectClasses: read: 1, failed: 0, duplicates: 0",
-                               "   MatchingRules: read: 3, failed: 0, duplicates: 2",
-                               "   MatchingRulesUse: read: 0, failed: 0, duplicates: 0",
-                           }));
+                                   "   LDAP Syntaxes: read: 2, failed: 0, duplicates: 0",
+                                   "   AttributeTypes: read: 5, failed: 2, duplicates: 1",
+                                   "   LDAPObjectClasses: read: 1, failed: 0, duplicates: 0",
+                                   "   MatchingRules: read: 3, failed: 0, duplicates: 2",
+                                   "   MatchingRulesUse: read: 0, failed: 0, duplicates: 0",
+                               }));
     EXPECT_EQ(content.GetSyntaxes().size(), 2u);
     EXPECT_EQ(content.GetAttributeTypes().size(), 2u);
     EXPECT_EQ(content.GetObjectClasses().size(), 1u);
@@ -295,8 +348,8 @@ TEST(SchemaLoadPopulate, SummaryIsComposedFromTheStringTable)
 {
     LoadResources();
     RefPtr<CMemorySchemaStorage> storage = CMemorySchemaStorage::Create(platform::CreateGuid());
-    storage->SetDefinitions(SchemaElementKind::ObjectClass, List({"( 2.5.6.0 NAME 'top' ABSTRACT )", "(", "( 2.5.6.0 )"}),
-                            true);
+    storage->SetDefinitions(SchemaElementKind::ObjectClass,
+                            List({"( 2.5.6.0 NAME 'top' ABSTRACT )", "(", "( 2.5.6.0 )"}), true);
     CSchemaContent content;
     LogCapture log;
     CSchemaLoadThread::PopulateSchema(content, *storage);
@@ -344,7 +397,8 @@ TEST_F(SchemaLoadJob, WithoutAConnectionTheFetchFails)
 TEST_F(SchemaLoadJob, TheDocumentHookIsOptional)
 {
     SetRefreshSelectedServerInfo(nullptr);
-    RefPtr<CLDAPSchema> schema = CLDAPSchema::CreateForHost(CMemorySchemaStorage::Create(platform::CreateGuid()), nullptr);
+    RefPtr<CLDAPSchema> schema =
+        CLDAPSchema::CreateForHost(CMemorySchemaStorage::Create(platform::CreateGuid()), nullptr);
     ASSERT_TRUE(WaitForAllThreads(10s));
     EXPECT_EQ(schema->GetLoadState(), kSchemaFetchFailed);
 }

@@ -11,7 +11,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings Items(const StringList& l) { return Strings(l.begin(), l.end()); }
+Strings Items(const StringList& l)
+{
+    return Strings(l.begin(), l.end());
+}
 
 template <typename Description, typename Parse>
 Description Parsed(Parse parse, const char* text)
@@ -23,10 +26,22 @@ Description Parsed(Parse parse, const char* text)
     return d ? *d : Description();
 }
 
-AttributeTypeDescription AT(const char* text) { return Parsed<AttributeTypeDescription>(ParseAttributeTypeDescription, text); }
-ObjectClassDescription OC(const char* text) { return Parsed<ObjectClassDescription>(ParseObjectClassDescription, text); }
-MatchingRuleDescription MR(const char* text) { return Parsed<MatchingRuleDescription>(ParseMatchingRuleDescription, text); }
-MatchingRuleUseDescription MRU(const char* text) { return Parsed<MatchingRuleUseDescription>(ParseMatchingRuleUseDescription, text); }
+AttributeTypeDescription AT(const char* text)
+{
+    return Parsed<AttributeTypeDescription>(ParseAttributeTypeDescription, text);
+}
+ObjectClassDescription OC(const char* text)
+{
+    return Parsed<ObjectClassDescription>(ParseObjectClassDescription, text);
+}
+MatchingRuleDescription MR(const char* text)
+{
+    return Parsed<MatchingRuleDescription>(ParseMatchingRuleDescription, text);
+}
+MatchingRuleUseDescription MRU(const char* text)
+{
+    return Parsed<MatchingRuleUseDescription>(ParseMatchingRuleUseDescription, text);
+}
 
 TEST(SchemaAttributeType, CopiesEveryField)
 {
@@ -108,7 +123,8 @@ TEST(SchemaObjectClass, FieldsAndKind)
     for (const Case& c : cases)
         EXPECT_EQ(SchemaObjectClass(OC(c.text)).GetKind(), c.kind) << c.text;
 
-    SchemaObjectClass person(OC("( 2.5.6.6 NAME 'person' OBSOLETE SUP ( top $ 'x' ) MUST ( sn $ cn ) MAY description )"));
+    SchemaObjectClass person(
+        OC("( 2.5.6.6 NAME 'person' OBSOLETE SUP ( top $ 'x' ) MUST ( sn $ cn ) MAY description )"));
     EXPECT_TRUE(person.IsObsolete());
     EXPECT_EQ(Items(person.GetSuperiors()), (Strings{"top", "x"}));
     EXPECT_EQ(Items(person.GetMust()), (Strings{"sn", "cn"}));
@@ -137,8 +153,8 @@ TEST(SchemaMatchingRules, SyntaxAndAppliesCopied)
     EXPECT_EQ(noOid.GetOID(), "");
     EXPECT_EQ(noOid.GetDisplayName(), "u");
 
-    auto syn = ParseSyntaxDescription("( 1.3.6.1.4.1.1466.115.121.1.5 NAME 'bin' DESC 'Binary' X-NOT-HUMAN-READABLE 'TRUE' )",
-                                      nullptr, nullptr);
+    auto syn = ParseSyntaxDescription(
+        "( 1.3.6.1.4.1.1466.115.121.1.5 NAME 'bin' DESC 'Binary' X-NOT-HUMAN-READABLE 'TRUE' )", nullptr, nullptr);
     ASSERT_TRUE(syn);
     SchemaSyntax syntax(*syn);
     EXPECT_EQ(syntax.GetOID(), "1.3.6.1.4.1.1466.115.121.1.5");
@@ -208,13 +224,10 @@ TEST(SchemaNames, NoCaseLessFoldsAsciiOnly)
         bool bLess;
     };
     const Case cases[] = {
-        {"cn", "CN", false, false},
-        {"a", "B", true, false},
-        {"B", "a", false, true},
-        {"cn", "cna", true, false},
-        {"", "a", true, false},
-        {"\xC3\xA4", "\xC3\x84", false, true}, // non-ASCII letters are not folded
-        {"_", "A", true, false},               // letters fold to small ones, which sort after '_'
+        {"cn", "CN", false, false}, {"a", "B", true, false},
+        {"B", "a", false, true},    {"cn", "cna", true, false},
+        {"", "a", true, false},     {"\xC3\xA4", "\xC3\x84", false, true}, // non-ASCII letters are not folded
+        {"_", "A", true, false}, // letters fold to small ones, which sort after '_'
     };
     for (const Case& c : cases) {
         EXPECT_EQ(less(c.a, c.b), c.aLess) << c.a << " < " << c.b;
@@ -232,13 +245,11 @@ TEST(SchemaNames, RankedNameLessPutsHigherRanksFirst)
         bool aLess;
     };
     const Case cases[] = {
-        {"person", "top", true},    // 5 over 1
-        {"top", "person", false},
-        {"top", "zebra", true},     // 1 over none
-        {"alpha", "top", false},    // a lower rank never goes first, whatever the names
-        {"alpha", "beta", true},    // equal ranks: case-blind order
-        {"BETA", "alpha", false},
-        {"Person", "person", true}, // ranks are looked up exactly
+        {"person", "top", true},                              // 5 over 1
+        {"top", "person", false}, {"top", "zebra", true},     // 1 over none
+        {"alpha", "top", false},                              // a lower rank never goes first, whatever the names
+        {"alpha", "beta", true},                              // equal ranks: case-blind order
+        {"BETA", "alpha", false}, {"Person", "person", true}, // ranks are looked up exactly
         {"top", "top", false},
     };
     for (const Case& c : cases)

@@ -88,10 +88,29 @@ TEST(ParseRobustness, MutatedDefinitionsNeverCrashAndRoundTrip)
 TEST(ParseRobustness, RandomTokenSoup)
 {
     const char* const pieces[] = {
-        "(", ")", "$", "'", "'x'", "'a b'", "'\\27'", "\\", "NAME", "DESC", "NOTES", "OBSOLETE", "SUP", "EQUALITY",
-        "ORDERING", "SUBSTR", "SYNTAX", "SINGLE-VALUE", "COLLECTIVE", "NO-USER-MODIFICATION", "USAGE",
-        "dSAOperation", "ABSTRACT", "STRUCTURAL", "AUXILIARY", "MUST", "MAY", "APPLIES", "X-", "X-A", "x-a",
-        "1.2.3", "1.", ".", "{64}", "{", "}", "DirectoryString", "cn", " ", "  ", "\t", "\n", "\r", "\x01", "\xff",
+        "(",          ")",
+        "$",          "'",
+        "'x'",        "'a b'",
+        "'\\27'",     "\\",
+        "NAME",       "DESC",
+        "NOTES",      "OBSOLETE",
+        "SUP",        "EQUALITY",
+        "ORDERING",   "SUBSTR",
+        "SYNTAX",     "SINGLE-VALUE",
+        "COLLECTIVE", "NO-USER-MODIFICATION",
+        "USAGE",      "dSAOperation",
+        "ABSTRACT",   "STRUCTURAL",
+        "AUXILIARY",  "MUST",
+        "MAY",        "APPLIES",
+        "X-",         "X-A",
+        "x-a",        "1.2.3",
+        "1.",         ".",
+        "{64}",       "{",
+        "}",          "DirectoryString",
+        "cn",         " ",
+        "  ",         "\t",
+        "\n",         "\r",
+        "\x01",       "\xff",
     };
     const size_t pieceCount = sizeof pieces / sizeof pieces[0];
     std::mt19937 random(20240611);

@@ -60,7 +60,8 @@ TEST(SchemaStorageCrash, ASaveKilledHalfWayLeavesARefreshDue)
         CStorage root;
         auto host = OpenHost(root, path, false);
         auto storage = CSchemaStorage::Create(kHost);
-        if (storage->Load(host) != S_OK) _exit(2);
+        if (storage->Load(host) != S_OK)
+            _exit(2);
         storage->ChangeMetaRecord([](SchemaMetaRecord& m) {
             m.timestamp = 20240101000000;
             m.refreshNeeded = 0;

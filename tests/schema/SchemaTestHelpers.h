@@ -98,19 +98,23 @@ inline std::string RoundTripFailure(Kind kind, const char* text, unsigned flags 
     switch (kind) {
     case Kind::AttributeType:
         return RoundTripFailure<AttributeTypeDescription>(
-            text, [flags](const char* t, int* c, const char** p) { return ParseAttributeTypeDescription(t, c, p, flags); },
+            text,
+            [flags](const char* t, int* c, const char** p) { return ParseAttributeTypeDescription(t, c, p, flags); },
             PrintAttributeTypeDescription);
     case Kind::ObjectClass:
         return RoundTripFailure<ObjectClassDescription>(
-            text, [flags](const char* t, int* c, const char** p) { return ParseObjectClassDescription(t, c, p, flags); },
+            text,
+            [flags](const char* t, int* c, const char** p) { return ParseObjectClassDescription(t, c, p, flags); },
             PrintObjectClassDescription);
     case Kind::MatchingRule:
         return RoundTripFailure<MatchingRuleDescription>(
-            text, [flags](const char* t, int* c, const char** p) { return ParseMatchingRuleDescription(t, c, p, flags); },
+            text,
+            [flags](const char* t, int* c, const char** p) { return ParseMatchingRuleDescription(t, c, p, flags); },
             PrintMatchingRuleDescription);
     case Kind::MatchingRuleUse:
         return RoundTripFailure<MatchingRuleUseDescription>(
-            text, [flags](const char* t, int* c, const char** p) { return ParseMatchingRuleUseDescription(t, c, p, flags); },
+            text,
+            [flags](const char* t, int* c, const char** p) { return ParseMatchingRuleUseDescription(t, c, p, flags); },
             PrintMatchingRuleUseDescription);
     case Kind::Syntax:
         return RoundTripFailure<SyntaxDescription>(

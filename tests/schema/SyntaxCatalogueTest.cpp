@@ -87,8 +87,8 @@ TEST_F(SyntaxCatalogue, DefaultEntryIsTextWithoutName)
 TEST_F(SyntaxCatalogue, OperationalAttributesInAnyCase)
 {
     EXPECT_EQ(GetOperationalSyntaxTable().size(), 34u);
-    for (const char* name : {"createTimestamp", "CREATETIMESTAMP", "createtimestamp", "cReAtEtImEsTaMp",
-                             "objectClass", "krb5Key", "name", "distinguishedName"})
+    for (const char* name : {"createTimestamp", "CREATETIMESTAMP", "createtimestamp", "cReAtEtImEsTaMp", "objectClass",
+                             "krb5Key", "name", "distinguishedName"})
         EXPECT_TRUE(IsOperationalAttribute(name)) << name;
     for (const char* name : {"cn", "", "createTimestamp ", "+", "createTimestamps"})
         EXPECT_FALSE(IsOperationalAttribute(name)) << name;
@@ -131,10 +131,22 @@ TEST_F(SyntaxCatalogue, OperationalAttributeSyntaxes)
 
 TEST_F(SyntaxCatalogue, OperationalAttributeNamesInOrder)
 {
-    const std::vector<std::string> expected = {
-        "+", "createTimestamp", "modifyTimestamp", "creatorsName", "modifiersName", "subschemaSubentry",
-        "attributeTypes", "objectClasses", "matchingRules", "matchingRuleUse", "namingContexts", "altServer",
-        "supportedExtension", "supportedControl", "supportedSASLMechanisms", "supportedLDAPVersion"};
+    const std::vector<std::string> expected = {"+",
+                                               "createTimestamp",
+                                               "modifyTimestamp",
+                                               "creatorsName",
+                                               "modifiersName",
+                                               "subschemaSubentry",
+                                               "attributeTypes",
+                                               "objectClasses",
+                                               "matchingRules",
+                                               "matchingRuleUse",
+                                               "namingContexts",
+                                               "altServer",
+                                               "supportedExtension",
+                                               "supportedControl",
+                                               "supportedSASLMechanisms",
+                                               "supportedLDAPVersion"};
     const StringList& names = GetOperationalAttributeNames();
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), expected);
 }

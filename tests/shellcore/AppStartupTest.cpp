@@ -90,7 +90,7 @@ protected:
 
 TEST_F(AppStartupTest, MissingResourceLibraryStopsWithTheFixedText)
 {
-    m_otherInstance = true;  // the library is checked first
+    m_otherInstance = true; // the library is checked first
     StartupSettings settings = Settings();
     settings.resourceFolder = m_home + "/no-such-library";
     CAppStartup startup(settings, Hooks());
@@ -110,7 +110,7 @@ TEST_F(AppStartupTest, SecondInstanceStopsBeforeTouchingTheSettings)
     startup.Stop();
     ASSERT_EQ(m_box->asked.size(), 1u);
     EXPECT_EQ(m_box->asked[0].text, L"Arbolite is already running.");
-    EXPECT_FALSE(SettingsKeyExists());  // no version stamp, no options written back
+    EXPECT_FALSE(SettingsKeyExists()); // no version stamp, no options written back
     EXPECT_TRUE(m_caption.empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(AppStartupTest, OptionsSavedAtExitAreReadAtTheNextStart)
         EXPECT_EQ(m_outputBarShown, 0);
         GetAppConfig().m_bShowOutputBar = 1;
         GetAppConfig().m_strProxyHost = L"proxy.example.org";
-    }  // the end of the run
+    } // the end of the run
     GetAppConfig().SetDefaults();
     CAppStartup startup(Settings(), Hooks());
     ASSERT_TRUE(startup.Start());
@@ -187,7 +187,7 @@ TEST_F(AppStartupTest, TheCertificateFolderIsNamedInTheLog)
     const std::string own = m_home + "/own certificates";
     struct Case {
         const char* name;
-        const wchar_t* setting;  // "CertificatePath"; null: none
+        const wchar_t* setting; // "CertificatePath"; null: none
         std::string folder;
         bool withCacerts;
     };
@@ -206,7 +206,8 @@ TEST_F(AppStartupTest, TheCertificateFolderIsNamedInTheLog)
         key.DeleteValue(g_strCertificatePathValue);
         if (c.setting) {
             std::wstring path = c.setting;
-            if (!path.empty()) path = Utf8ToWideString(own);
+            if (!path.empty())
+                path = Utf8ToWideString(own);
             ASSERT_TRUE(key.Write(g_strCertificatePathValue, path));
         }
         platform::MakeFolders(own);
@@ -231,7 +232,7 @@ TEST_F(AppStartupTest, TheCertificateFolderIsNamedInTheLog)
 TEST_F(AppStartupTest, TheStartersNoteIsLoggedAndShown)
 {
     struct Case {
-        const char* note;  // null: none given
+        const char* note; // null: none given
         const char* logged;
         int outputBarShown;
     };
@@ -266,7 +267,8 @@ public:
     explicit SlowWorker(std::atomic<bool>& ended) : m_ended(ended) {}
     void DoWork() override
     {
-        while (!IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!IsCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         LogLine(L"slow worker stopped");
         m_ended = true;

@@ -95,9 +95,9 @@ TEST_F(DocumentCommandsTest, TheCurrentNodeFollowsTheFocusAndTheLastFocusedView)
         bool expectRow;
     };
     const Case cases[] = {
-        {ViewFocus::Tree, false, true, false},    {ViewFocus::List, true, true, true},
-        {ViewFocus::List, true, false, false},    {ViewFocus::Neither, true, true, false},
-        {ViewFocus::Neither, false, true, true},  {ViewFocus::Neither, false, false, false},
+        {ViewFocus::Tree, false, true, false},   {ViewFocus::List, true, true, true},
+        {ViewFocus::List, true, false, false},   {ViewFocus::Neither, true, true, false},
+        {ViewFocus::Neither, false, true, true}, {ViewFocus::Neither, false, false, false},
     };
     for (const Case& c : cases) {
         ShowChildren(*server);
@@ -196,19 +196,40 @@ TEST_F(DocumentCommandsTest, CopyPutsTheSelectionOnTheClipboardWhereverItIsEnabl
         int state;
         std::string dn;
         std::vector<std::string> dnList;
-        std::vector<std::string> values;  // "name: value"
+        std::vector<std::string> values; // "name: value"
     };
     const Case cases[] = {
         {"caret entry", entry, ViewFocus::Tree, None, true, kClipboardEntry, "ou=people,o=lab", {}, {}},
         {"caret server", server, ViewFocus::Tree, None, true, kClipboardEntry, "o=lab", {}, {}},
         {"rows, tree focused", entry, ViewFocus::Tree, Values, true, kClipboardEntry, "ou=people,o=lab", {}, {}},
-        {"value rows", entry, ViewFocus::List, Values, true, kClipboardValues, "ou=people,o=lab", {},
+        {"value rows",
+         entry,
+         ViewFocus::List,
+         Values,
+         true,
+         kClipboardValues,
+         "ou=people,o=lab",
+         {},
          {"ou: people", "description: staff"}},
         {"one entry row", server, ViewFocus::List, OneChild, true, kClipboardEntry, "ou=people,o=lab", {}, {}},
-        {"two entry rows", server, ViewFocus::List, TwoChildren, true, kClipboardEntries, "o=lab",
-         {"ou=people,o=lab", "ou=groups,o=lab"}, {}},
-        {"a value and a child", entry, ViewFocus::List, ValueAndChild, true, kClipboardEntriesAndValues,
-         "ou=people,o=lab", {"cn=ann,ou=people,o=lab"}, {"ou: people"}},
+        {"two entry rows",
+         server,
+         ViewFocus::List,
+         TwoChildren,
+         true,
+         kClipboardEntries,
+         "o=lab",
+         {"ou=people,o=lab", "ou=groups,o=lab"},
+         {}},
+        {"a value and a child",
+         entry,
+         ViewFocus::List,
+         ValueAndChild,
+         true,
+         kClipboardEntriesAndValues,
+         "ou=people,o=lab",
+         {"cn=ann,ou=people,o=lab"},
+         {"ou: people"}},
         {"server without a DN", rootDSE, ViewFocus::Tree, None, false, 0, "", {}, {}},
         {"no caret", nullptr, ViewFocus::Tree, None, false, 0, "", {}, {}},
     };
@@ -222,8 +243,7 @@ TEST_F(DocumentCommandsTest, CopyPutsTheSelectionOnTheClipboardWhereverItIsEnabl
             ui.Tree().SelectItem(platform::TreeItem());
         context.focus = c.focus;
         switch (c.rows) {
-        case None:
-            break;
+        case None: break;
         case Values:
             ShowAttributes(*entry);
             SelectRows({0, 1});
@@ -298,7 +318,7 @@ TEST_F(DocumentCommandsTest, PasteIsOfferedOnOpenIdleEntriesAndSaysWhyItCannotAc
     CArchive ar;
     CArbClipboardContext(*other).Serialize(ar);
     std::string block = ar.GetBuffer();
-    block.replace(0, 16, "identity unknown");  // the server identity comes first
+    block.replace(0, 16, "identity unknown"); // the server identity comes first
     board.Clipboard().Put(GetArbClipboardFormat(), block);
     commands.Execute(ids::kCmdEditPaste);
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
@@ -368,7 +388,6 @@ TEST_F(DocumentCommandsTest, DeleteSelectedIsOfferedOnlyForWhatItDeletes)
     commands.Execute(ids::kCmdDeleteSelected);
     EXPECT_EQ(ui.Shell().MessageBox().asked.size(), 2u);
     EXPECT_TRUE(ui.Tree().GetChildren(entry->GetTreeItem()).empty());
-
 }
 
 TEST_F(DocumentCommandsTest, RenameIsEnabledOnlyWhereSomethingTakesTheName)

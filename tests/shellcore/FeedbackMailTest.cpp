@@ -24,7 +24,8 @@ TEST(FeedbackMail, TheLinkEncodesSubjectAndBodyWhole)
          "mailto:a@b.example?subject=a%26b%3Dc%3Fd%23e&body=x%26subject%3Devil%2520"},
         {"spaces in the subject", L"Arbolite v.2.0 (build 2100)", L"",
          "mailto:a@b.example?subject=Arbolite%20v.2.0%20%28build%202100%29&body="},
-        {"non-ASCII as UTF-8 bytes", L"\u00e9t\u00e9", L"\u20ac", "mailto:a@b.example?subject=%C3%A9t%C3%A9&body=%E2%82%AC"},
+        {"non-ASCII as UTF-8 bytes", L"\u00e9t\u00e9", L"\u20ac",
+         "mailto:a@b.example?subject=%C3%A9t%C3%A9&body=%E2%82%AC"},
         {"plus is not a space", L"1+1", L"", "mailto:a@b.example?subject=1%2B1&body="},
     };
     for (const Case& c : cases)

@@ -10,12 +10,12 @@ TEST(FilterBoxKeys, EachKeyWithAndWithoutTheListOpen)
     struct Case {
         FilterKey key;
         bool ctrlOrAlt;
-        A closed;  // the list closed
-        A shown;   // the list open
+        A closed; // the list closed
+        A shown;  // the list open
     };
     const Case cases[] = {
         {FilterKey::Enter, false, A::Apply, A::Apply},
-        {FilterKey::Enter, true, A::PassOn, A::PassOn},  // Ctrl+Enter completes, it does not apply
+        {FilterKey::Enter, true, A::PassOn, A::PassOn}, // Ctrl+Enter completes, it does not apply
         {FilterKey::PageUp, false, A::Swallow, A::Apply},
         {FilterKey::PageDown, false, A::Swallow, A::Apply},
         {FilterKey::Home, false, A::PassOn, A::Apply},

@@ -18,9 +18,15 @@ TEST(StatusProgress, PercentOfTheTotalNeverDividesByZero)
         int64_t counter, total;
         int expected;
     } cases[] = {
-        {0, 10, 0}, {1, 3, 33}, {2, 3, 66}, {3, 3, 100}, {5, 0, 0}, {0, 0, 0}, {7, -4, 0},
-        {4000000000LL, 8000000000LL, 50},          // beyond 32 bits
-        {INT64_MAX / 2, INT64_MAX, 49},            // counter x 100 beyond 64 bits
+        {0, 10, 0},
+        {1, 3, 33},
+        {2, 3, 66},
+        {3, 3, 100},
+        {5, 0, 0},
+        {0, 0, 0},
+        {7, -4, 0},
+        {4000000000LL, 8000000000LL, 50}, // beyond 32 bits
+        {INT64_MAX / 2, INT64_MAX, 49},   // counter x 100 beyond 64 bits
         {12, 10, 100},
     };
     for (const Case& c : cases)
@@ -96,14 +102,9 @@ TEST(CommandRanges, TemplateCommandsCountTheServersTemplatesFirst)
         size_t server, global;
         TemplateChoice expected;
     } cases[] = {
-        {4096, 2, 3, {true, false, 0}},
-        {4097, 2, 3, {true, false, 1}},
-        {4098, 2, 3, {true, true, 0}},
-        {4100, 2, 3, {true, true, 2}},
-        {4101, 2, 3, {false, false, 0}},
-        {4096, 0, 1, {true, true, 0}},
-        {4095, 2, 3, {false, false, 0}},
-        {4608, 600, 0, {false, false, 0}},
+        {4096, 2, 3, {true, false, 0}},  {4097, 2, 3, {true, false, 1}},    {4098, 2, 3, {true, true, 0}},
+        {4100, 2, 3, {true, true, 2}},   {4101, 2, 3, {false, false, 0}},   {4096, 0, 1, {true, true, 0}},
+        {4095, 2, 3, {false, false, 0}}, {4608, 600, 0, {false, false, 0}},
     };
     for (const Case& c : cases) {
         TemplateChoice got = ChooseTemplate(c.command, c.server, c.global);

@@ -16,7 +16,7 @@ TEST(HelpTables, LookUpScansOnlyThePairsWithinTheSizeUpToTheEndPair)
         uint32_t id;
         uint32_t expected;
     } cases[] = {
-        {"first pair", sizeof(table), 10, 1},  // the first match wins over the later (10, 3)
+        {"first pair", sizeof(table), 10, 1}, // the first match wins over the later (10, 3)
         {"second pair", sizeof(table), 20, 2},
         {"missing id", sizeof(table), 99, 0},
         {"after the end pair", sizeof(table), 30, 0},
@@ -33,14 +33,21 @@ TEST(HelpTables, TheApplicationsTablesGiveTheirNumbers)
 {
     struct Case {
         uint32_t id, topic;
-    } commands[] = {{ids::kCmdEditCut, 1},        {ids::kCmdExportLDIF, 7},   {ids::kCmdToolbarList, 17},
-                    {ids::kCmdViewToolbar, 17},   {ids::kCmdOutputBar, 17},   {ids::kCmdSecondToolbarToggle, 17},
-                    {ids::kCmdSuggestion, 41},    {ids::kCmdCustomize, 32},   {ids::kCmdRemoveFilter, 44},
-                    {ids::kCmdHelpIndex, 0},      {138, 0}};
+    } commands[] = {{ids::kCmdEditCut, 1},
+                    {ids::kCmdExportLDIF, 7},
+                    {ids::kCmdToolbarList, 17},
+                    {ids::kCmdViewToolbar, 17},
+                    {ids::kCmdOutputBar, 17},
+                    {ids::kCmdSecondToolbarToggle, 17},
+                    {ids::kCmdSuggestion, 41},
+                    {ids::kCmdCustomize, 32},
+                    {ids::kCmdRemoveFilter, 44},
+                    {ids::kCmdHelpIndex, 0},
+                    {138, 0}};
     for (const Case& c : commands)
         EXPECT_EQ(LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, c.id), c.topic) << c.id;
-    Case windows[] = {{138, 1}, {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54},
-                       {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {685, 0}, {650, 0}};
+    Case windows[] = {{138, 1},  {330, 14}, {347, 33}, {351, 33}, {456, 46}, {102, 56}, {606, 54},
+                      {250, 57}, {216, 58}, {695, 59}, {196, 60}, {387, 61}, {685, 0},  {650, 0}};
     for (const Case& c : windows)
         EXPECT_EQ(help::WindowHelpContext(c.id), c.topic) << c.id;
 }
@@ -69,9 +76,9 @@ TEST(HelpTables, APopupTopicIsTheTextUpToTheNextTopic)
         const char* expected;
     } cases[] = {
         {1, "Cut\nRemoves the selection.\n\n\nSecond paragraph."},
-        {10, "Ten"},  // its text ends at the malformed topic line
-        {3, ""},      // a topic without text shows nothing
-        {4, "Last"},  // no line end at the end of the file
+        {10, "Ten"}, // its text ends at the malformed topic line
+        {3, ""},     // a topic without text shows nothing
+        {4, "Last"}, // no line end at the end of the file
         {2, ""},
         {0, ""},
     };

@@ -49,13 +49,13 @@ TEST_F(InlineCompletionTest, TypingCompletesAndBackspacingDoesNot)
     };
     // The user's own keys, one after the other, as the field reports them.
     const Step steps[] = {
-        {L"b", true, L"Bob", 1, 3},        // the stored case is taken
-        {L"bo", true, L"Bob", 2, 3},       // a key typed over the selection
-        {L"b", false, L"", 0, 0},          // Backspace
-        {L"", false, L"", 0, 0},           // the field emptied
+        {L"b", true, L"Bob", 1, 3},  // the stored case is taken
+        {L"bo", true, L"Bob", 2, 3}, // a key typed over the selection
+        {L"b", false, L"", 0, 0},    // Backspace
+        {L"", false, L"", 0, 0},     // the field emptied
         {L"ALI", true, L"Alice Example", 3, 13},
-        {L"ALIX", false, L"", 0, 0},       // no match
-        {L"ALI", false, L"", 0, 0},        // Backspace again
+        {L"ALIX", false, L"", 0, 0}, // no match
+        {L"ALI", false, L"", 0, 0},  // Backspace again
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(s.typed)));

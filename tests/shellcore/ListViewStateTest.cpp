@@ -75,8 +75,7 @@ TEST_F(ListViewStateTest, SortStateSurvivesUnlessTheColumnIsToBeForgotten)
         int expectedColumn;
         int expectedOrder;
     } cases[] = {
-        {false, 2, 2, 1},
-        {true, -1, -1, 0},  // saved as -1, and not read back at all
+        {false, 2, 2, 1}, {true, -1, -1, 0}, // saved as -1, and not read back at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.forget);

@@ -162,14 +162,14 @@ TEST_F(NavigationHistoryTest, BackAndForwardWalkTheTreeWithoutRecordingTheirMove
     Select(*c);
     Select(*b);
 
-    history->Back();  // to c, through a navigation from b's server
+    history->Back(); // to c, through a navigation from b's server
     EXPECT_EQ(Selected(), c);
     EXPECT_EQ(history->GetEntries().size(), 4u);
     EXPECT_EQ(history->GetPosition(), 2u);
 
     history->Back();
     EXPECT_EQ(Selected(), a);
-    history->Back();  // the root: its contents, not recorded again
+    history->Back(); // the root: its contents, not recorded again
     EXPECT_EQ(root->showContents.load(), 1);
     EXPECT_EQ(history->GetPosition(), 0u);
     EXPECT_EQ(history->GetEntries().size(), 4u);
@@ -222,7 +222,7 @@ TEST_F(NavigationHistoryTest, AMoveThatStopsEarlyLeavesTheNextSelectionRecorded)
     history->AddEntry(gone);
     Select(*c);
     ASSERT_EQ(history->GetEntries().size(), 4u);
-    history->BackBy(0);  // to the gone server's entry
+    history->BackBy(0); // to the gone server's entry
     EXPECT_EQ(Selected(), c);
     Select(*a);
     EXPECT_EQ(history->GetEntries().size(), 4u);
@@ -256,7 +256,7 @@ TEST_F(NavigationHistoryTest, LoweringTheDepthKeepsTheCurrentPlace)
         size_t count;
         size_t position;
         uint32_t depth;
-        size_t dropOld;  // entries that go from the oldest end
+        size_t dropOld; // entries that go from the oldest end
     };
     // Drops come from the side with more entries; only the excess goes.
     const Case cases[] = {

@@ -50,9 +50,9 @@ TEST(OptionsLists, ProxyAndNumberRules)
         const wchar_t* text;
         bool ok;
         int value;
-    } cases[] = {{L"80", true, 80},     {L"65535", true, 65535}, {L" 8080 ", true, 8080}, {L"79", false, 0},
-                 {L"65536", false, 0},  {L"", false, 0},        {L"80a", false, 0},     {L"-80", false, 0},
-                 {L"99999999999999999999", false, 0}};
+    } cases[] = {{L"80", true, 80},  {L"65535", true, 65535}, {L" 8080 ", true, 8080},
+                 {L"79", false, 0},  {L"65536", false, 0},    {L"", false, 0},
+                 {L"80a", false, 0}, {L"-80", false, 0},      {L"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         int value = 0;
         EXPECT_EQ(ParseNumberInRange(c.text, kMinProxyPort, kMaxProxyPort, value), c.ok) << c.text;

@@ -16,7 +16,8 @@ namespace {
 // Stands in for the output list's window.
 class LineReceiver : public platform::MessageReceiver {
 public:
-    void OnMessage(platform::MessageId id, uintptr_t, intptr_t, std::unique_ptr<platform::MessagePayload> payload) override
+    void OnMessage(platform::MessageId id, uintptr_t, intptr_t,
+                   std::unique_ptr<platform::MessagePayload> payload) override
     {
         if (id != platform::WM_OUTPUT_LINE)
             return;

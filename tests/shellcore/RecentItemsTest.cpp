@@ -39,7 +39,8 @@ protected:
     {
         RegistryKey key(RegRoot::CurrentUser, true);
         std::vector<std::wstring> names;
-        if (key.Open(kKey)) key.ReadValueNames(names);
+        if (key.Open(kKey))
+            key.ReadValueNames(names);
         return names;
     }
     static std::vector<std::wstring> Recent(const CRecentItemsList& list, int n = -1)
@@ -122,7 +123,8 @@ TEST_F(RecentItemsTest, WithoutAKeyTheListLivesInMemory)
 TEST_F(RecentItemsTest, EnumerationFollowsTheTextOrder)
 {
     CRecentItemsList list;
-    for (const wchar_t* t : {L"c", L"a", L"b"}) list.AddString(t);
+    for (const wchar_t* t : {L"c", L"a", L"b"})
+        list.AddString(t);
 
     std::wstring out[3];
     uint32_t fetched = 99;
@@ -150,12 +152,12 @@ TEST_F(RecentItemsTest, EnumerationFollowsTheTextOrder)
     ASSERT_EQ(list.Clone(&clone), S_OK);
     list.AddString(L"d");
     EXPECT_EQ(clone->Next(3, out, &fetched), S_OK);
-    EXPECT_EQ(clone->Next(1, out, &fetched), S_FALSE);  // the clone kept its copy
+    EXPECT_EQ(clone->Next(1, out, &fetched), S_FALSE); // the clone kept its copy
     EXPECT_EQ(clone->Release(), 0u);
 
     void* itf = nullptr;
     EXPECT_EQ(list.QueryInterface(IID_IEnumString, &itf), S_OK);
-    EXPECT_EQ(list.Release(), 1u);  // the maker's reference stays
+    EXPECT_EQ(list.Release(), 1u); // the maker's reference stays
 }
 
 class FakeCompletion : public IAutoCompletion {
@@ -186,7 +188,7 @@ TEST_F(RecentItemsTest, BindsOnceUntilUnbound)
         EXPECT_TRUE(list.Bind(&edit));
         EXPECT_EQ(live, 1);
     }
-    EXPECT_EQ(live, 0);  // the list's end unbinds
+    EXPECT_EQ(live, 0); // the list's end unbinds
     SetAutoCompletionFactory(nullptr);
     CRecentItemsList list;
     EXPECT_FALSE(list.Bind(&edit));

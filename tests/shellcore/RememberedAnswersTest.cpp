@@ -40,7 +40,8 @@ TEST(ButtonSets, ResultsAndTextsByPosition)
         {kSetRetryCancel, {kIdRetry, kIdCancel, 0}, {ids::kStrButtonRetry, ids::kStrButtonCancel}},
     };
     for (const Case& c : cases) {
-        for (int p = 1; p <= 3; ++p) EXPECT_EQ(ResultForButton(c.set, p), c.results[p - 1]) << c.set << " " << p;
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(ResultForButton(c.set, p), c.results[p - 1]) << c.set << " " << p;
         EXPECT_EQ(ButtonTextIds(c.set), c.texts) << c.set;
         EXPECT_EQ(ButtonCount(c.set), static_cast<int>(c.texts.size()));
     }
@@ -73,7 +74,7 @@ TEST_F(RememberedAnswersTest, StoredValuesReplayOnlyButtonsTheBoxHas)
         EXPECT_EQ(RememberedResult(c.style, number), c.expected) << "stored " << c.stored << " style " << c.style;
         ++number;
     }
-    EXPECT_EQ(RememberedResult(kSetYesNo, 99), 0);  // never stored
+    EXPECT_EQ(RememberedResult(kSetYesNo, 99), 0); // never stored
 }
 
 TEST_F(RememberedAnswersTest, RememberingMakesTheStoreAndKeepsOthers)

@@ -27,7 +27,8 @@ protected:
     {
         RegistryKey key(RegRoot::CurrentUser, true);
         uint32_t value = 0;
-        if (key.Open(g_strSettingsKey)) key.Read(name, value);
+        if (key.Open(g_strSettingsKey))
+            key.Read(name, value);
         return value;
     }
 };
@@ -47,12 +48,8 @@ TEST_F(SettingsVersionTest, OnlyTheSameBuildAndLanguageKeepTheSettings)
         uint32_t storedBuild, storedLanguage, build, language;
         bool reset;
     } cases[] = {
-        {2100, 1033, 2100, 1033, false},
-        {2099, 1033, 2100, 1033, true},
-        {2100, 1031, 2100, 1033, true},
-        {0, 1033, 2100, 1033, true},
-        {2100, 0, 2100, 1033, true},
-        {2100, 1033, 0, 1033, true},
+        {2100, 1033, 2100, 1033, false}, {2099, 1033, 2100, 1033, true}, {2100, 1031, 2100, 1033, true},
+        {0, 1033, 2100, 1033, true},     {2100, 0, 2100, 1033, true},    {2100, 1033, 0, 1033, true},
         {2100, 1033, 2100, 0, true},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,8 @@ std::wstring StoredLastCheck()
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     std::wstring text;
-    if (!key.Open(g_strSettingsKey) || !key.Read(L"LastUpdateCheck", text)) return L"<none>";
+    if (!key.Open(g_strSettingsKey) || !key.Read(L"LastUpdateCheck", text))
+        return L"<none>";
     return text;
 }
 
@@ -119,7 +120,8 @@ TEST(UpdateReplyParse, FieldsAsTheReplyGivesThem)
     for (const Case& c : cases) {
         UpdateReply reply;
         ASSERT_EQ(ParseUpdateReply(c.bytes, reply), c.ok) << c.bytes;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(reply.build, c.build) << c.bytes;
         EXPECT_EQ(reply.hasDate, c.hasDate) << c.bytes;
         EXPECT_EQ(reply.text, c.text) << c.bytes;
@@ -295,7 +297,7 @@ TEST_F(UpdateCheckTest, StartupRules)
         const char* name;
         bool enabled;
         int interval;
-        const wchar_t* stored;  // null: none
+        const wchar_t* stored; // null: none
         StartupCheck decision;
     } cases[] = {
         {"off", false, 14, nullptr, StartupCheck::Off},
@@ -313,10 +315,14 @@ TEST_F(UpdateCheckTest, StartupRules)
         ASSERT_TRUE(key.CreateKey(g_strSettingsKey));
         key.DeleteValue(L"LastUpdateCheck");
         std::wstring stored = c.stored ? c.stored : L"";
-        if (stored == L"<3 days ago>") stored = platform::FormatTimeStamp(now - 3 * 24 * 3600);
-        if (stored == L"<now>") stored = platform::FormatTimeStamp(now);
-        if (stored == L"<a minute ahead>") stored = platform::FormatTimeStamp(now + 60);
-        if (c.stored) StoreLastCheck(stored);
+        if (stored == L"<3 days ago>")
+            stored = platform::FormatTimeStamp(now - 3 * 24 * 3600);
+        if (stored == L"<now>")
+            stored = platform::FormatTimeStamp(now);
+        if (stored == L"<a minute ahead>")
+            stored = platform::FormatTimeStamp(now + 60);
+        if (c.stored)
+            StoreLastCheck(stored);
         EXPECT_EQ(DecideStartupCheck(c.enabled, c.interval, now), c.decision) << c.name;
         if (c.decision == StartupCheck::FirstRun) {
             EXPECT_EQ(StoredLastCheck(), platform::FormatTimeStamp(now));
@@ -382,7 +388,8 @@ TEST_F(UpdateCheckTest, StartupCheckAsksOnlyWhenDueAndLogsANewerBuild)
     EXPECT_EQ(runStartup(), StartupCheck::Due);
     EXPECT_EQ(runStartup(), StartupCheck::Due);
     EXPECT_EQ(m_server.Requests().size(), 4u);
-    for (const std::string& line : log.Utf8Lines()) ADD_FAILURE() << line;
+    for (const std::string& line : log.Utf8Lines())
+        ADD_FAILURE() << line;
 
     options.m_nUpdateIntervalDays = interval;
     options.m_bCheckForUpdates = enabled;

@@ -21,7 +21,7 @@ TEST(WaitForWorkers, AsksOnceThenFollowsTheCountToZero)
     p = wait.Check();
     EXPECT_EQ(p.position, 2);
     EXPECT_FALSE(p.done);
-    running = 5;  // started meanwhile
+    running = 5; // started meanwhile
     EXPECT_EQ(wait.Check().position, 0);
     running = 0;
     p = wait.Check();
@@ -47,10 +47,8 @@ TEST(BalloonLayout, HeaderSpacing)
         Size title;
         int width, height;
     } cases[] = {
-        {{0, 0}, false, {0, 0}, 0, 0},
-        {{16, 16}, false, {0, 0}, 16, 16},
-        {{0, 0}, true, {0, 0}, 16, 16},
-        {{16, 16}, true, {50, 13}, 16 + 8 + 16 + 8 + 50, 16},
+        {{0, 0}, false, {0, 0}, 0, 0},     {{16, 16}, false, {0, 0}, 16, 16},
+        {{0, 0}, true, {0, 0}, 16, 16},    {{16, 16}, true, {50, 13}, 16 + 8 + 16 + 8 + 50, 16},
         {{0, 0}, false, {50, 20}, 50, 20},
     };
     for (const Case& c : cases) {
@@ -68,11 +66,10 @@ TEST(BalloonLayout, TheTitleIsCentredBetweenTheIconAndTheCloseButton)
         int titleWidth;
         int left;
     } cases[] = {
-        {0, false, 40, 10 + 30},                 // the whole width of 100
-        {16, false, 40, 10 + 24 + 18},           // right of the icon and its gap
-        {0, true, 40, 10 + 18},                  // left of the button and its gap
-        {16, true, 40, 10 + 24 + 6},
-        {16, true, 90, 10 + 24},                 // wider than its space: at the space's start
+        {0, false, 40, 10 + 30},                                // the whole width of 100
+        {16, false, 40, 10 + 24 + 18},                          // right of the icon and its gap
+        {0, true, 40, 10 + 18},                                 // left of the button and its gap
+        {16, true, 40, 10 + 24 + 6},   {16, true, 90, 10 + 24}, // wider than its space: at the space's start
     };
     for (const Case& c : cases)
         EXPECT_EQ(balloon::CentredTitleLeft(10, 100, c.iconWidth, c.close, c.titleWidth), c.left)

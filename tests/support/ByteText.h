@@ -12,7 +12,8 @@ inline std::string Hex(const std::string& text)
 {
     std::string out, digits;
     for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits.push_back(c);
     for (size_t i = 0; i + 1 < digits.size(); i += 2)
         out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return out;
@@ -24,7 +25,8 @@ inline std::string ToHex(const std::string& bytes)
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : bytes) {
-        if (!out.empty()) out.push_back(' ');
+        if (!out.empty())
+            out.push_back(' ');
         out.push_back(digits[c >> 4]);
         out.push_back(digits[c & 15]);
     }
@@ -35,7 +37,8 @@ inline std::string ToHex(const std::string& bytes)
 inline std::string U32(uint32_t v)
 {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 

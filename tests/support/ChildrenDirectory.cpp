@@ -32,8 +32,8 @@ std::string PeopleLdif(size_t count)
     ldif.reserve(ldif.size() + count * 150);
     for (size_t i = 0; i < count; ++i) {
         const std::string name = ChildName(i);
-        ldif += "dn: cn=" + name + "," + kChildrenBase + "\nobjectClass: inetOrgPerson\ncn: " + name + "\nsn: " +
-                name + "\nmail: " + name + "@example.org\n\n";
+        ldif += "dn: cn=" + name + "," + kChildrenBase + "\nobjectClass: inetOrgPerson\ncn: " + name + "\nsn: " + name +
+                "\nmail: " + name + "@example.org\n\n";
     }
     return ldif;
 }

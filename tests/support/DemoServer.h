@@ -19,8 +19,8 @@ public:
     DemoServer& operator=(const DemoServer&) = delete;
 
     int Port() const;
-    static std::string Suffix();         // "dc=example,dc=org"
-    static std::string AdminDN();        // "cn=admin,dc=example,dc=org"
+    static std::string Suffix();  // "dc=example,dc=org"
+    static std::string AdminDN(); // "cn=admin,dc=example,dc=org"
     static std::string AdminPassword();
 
 private:

@@ -46,13 +46,15 @@ std::vector<std::string> LdifRecords(const std::string& text)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) {
-            if (!current.empty()) records.push_back(current);
+            if (!current.empty())
+                records.push_back(current);
             current.clear();
         } else {
             current += line + "\n";
         }
     }
-    if (!current.empty()) records.push_back(current);
+    if (!current.empty())
+        records.push_back(current);
     std::sort(records.begin(), records.end());
     return records;
 }
@@ -61,7 +63,8 @@ std::vector<std::string> FolderNames(const std::string& folder)
 {
     std::istringstream in(slapd::Run("ls -A '" + folder + "'"));
     std::vector<std::string> names;
-    for (std::string line; std::getline(in, line);) names.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        names.push_back(line);
     return names;
 }
 

@@ -358,9 +358,8 @@ bool HeadlessTree::SortChildren(TreeItem parent, const ItemCompare& compare)
     if (!children)
         return false;
     if (!compare) {
-        std::stable_sort(children->begin(), children->end(), [&](TreeItem a, TreeItem b) {
-            return CompareNoCase(GetItemText(a), GetItemText(b)) < 0;
-        });
+        std::stable_sort(children->begin(), children->end(),
+                         [&](TreeItem a, TreeItem b) { return CompareNoCase(GetItemText(a), GetItemText(b)) < 0; });
         return true;
     }
     // Each item's data is looked up once, as a real control holds it with the item.

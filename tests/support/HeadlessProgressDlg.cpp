@@ -10,7 +10,7 @@ bool OnUiThread()
     return !dispatcher || dispatcher->IsUiThread();
 }
 
-}  // namespace
+} // namespace
 
 HeadlessProgressView HeadlessProgressRecord::Get() const
 {

@@ -36,7 +36,7 @@ class JobsLeftCheck : public ::testing::EmptyTestEventListener {
     }
 };
 
-}  // namespace
+} // namespace
 
 void InstallJobsLeftCheck()
 {
@@ -45,4 +45,4 @@ void InstallJobsLeftCheck()
     ::testing::UnitTest::GetInstance()->listeners().Append(new JobsLeftCheck);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -9,4 +9,4 @@ namespace testsupport {
 // Adds the check to GoogleTest's listeners; before RUN_ALL_TESTS.
 void InstallJobsLeftCheck();
 
-}  // namespace testsupport
+} // namespace testsupport

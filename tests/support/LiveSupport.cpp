@@ -28,8 +28,10 @@ std::string StrangerCertFolder()
 {
     static const std::string folder = [] {
         std::string f = MainServer().Folder() + "/stranger/";
-        testsupport::Run("mkdir -p '" + f + "' && openssl req -x509 -newkey ec -pkeyopt "
-                         "ec_paramgen_curve:prime256v1 -nodes -keyout '" + f + "key.pem' -out '" + f +
+        testsupport::Run("mkdir -p '" + f +
+                         "' && openssl req -x509 -newkey ec -pkeyopt "
+                         "ec_paramgen_curve:prime256v1 -nodes -keyout '" +
+                         f + "key.pem' -out '" + f +
                          "cacerts.pem' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>&1");
         return f;
     }();
@@ -63,9 +65,9 @@ std::vector<std::string> LdapsearchValues(int port, const std::string& dn, const
     const char* folder = mkdtemp(folderTemplate);
     if (!folder)
         throw std::runtime_error("no folder for ldapsearch");
-    const std::string output = testsupport::Run(
-        "ldapsearch -x -LLL -o ldif-wrap=no -t -T '" + std::string(folder) + "' -H ldap://127.0.0.1:" +
-        std::to_string(port) + " -s base -b '" + dn + "' '(objectClass=*)' '" + attribute + "'");
+    const std::string output = testsupport::Run("ldapsearch -x -LLL -o ldif-wrap=no -t -T '" + std::string(folder) +
+                                                "' -H ldap://127.0.0.1:" + std::to_string(port) + " -s base -b '" + dn +
+                                                "' '(objectClass=*)' '" + attribute + "'");
     std::vector<std::string> values;
     const std::string inlinePrefix = attribute + ": ";
     const std::string filePrefix = attribute + ":< file://";
@@ -81,7 +83,8 @@ std::vector<std::string> LdapsearchValues(int port, const std::string& dn, const
             std::ostringstream bytes;
             bytes << in.rdbuf();
             values.push_back(bytes.str());
-        } else if (line.size() >= inlinePrefix.size() && EqualNoCase(line.substr(0, inlinePrefix.size()), inlinePrefix)) {
+        } else if (line.size() >= inlinePrefix.size() &&
+                   EqualNoCase(line.substr(0, inlinePrefix.size()), inlinePrefix)) {
             values.push_back(line.substr(inlinePrefix.size()));
         }
     }
@@ -97,7 +100,8 @@ StringList ReadValues(LDAPSyncConnection& connection, const std::string& dn, con
     std::unique_ptr<LDAPSearchResults> results = connection.Search(dn, 0, filter, attributes, false);
     for (const LDAPEntry& entry : results->GetEntries())
         for (const LDAPAttribute& a : entry.GetAttributes())
-            if (EqualNoCase(a.GetName(), attribute)) return a.GetValues();
+            if (EqualNoCase(a.GetName(), attribute))
+                return a.GetValues();
     return StringList();
 }
 
@@ -243,4 +247,4 @@ bool WaitForPeerClose(int fd, std::chrono::milliseconds limit)
     return false;
 }
 
-}  // namespace live
+} // namespace live

@@ -19,8 +19,14 @@ namespace live {
 
 using testsupport::SlapdServer;
 
-inline SlapdServer& MainServer() { return SlapdServer::Main(); }
-inline SlapdServer& SecondServer() { return SlapdServer::Second(); }
+inline SlapdServer& MainServer()
+{
+    return SlapdServer::Main();
+}
+inline SlapdServer& SecondServer()
+{
+    return SlapdServer::Second();
+}
 
 const char* const kHost = "127.0.0.1";
 
@@ -110,4 +116,4 @@ private:
 // The scratch subtree for tests that write.
 const char* const kScratch = "ou=scratch,o=lab";
 
-}  // namespace live
+} // namespace live

@@ -33,7 +33,8 @@ void SendAll(int fd, const std::string& bytes)
     size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         sent += static_cast<size_t>(n);
     }
 }
@@ -42,8 +43,8 @@ void SendAll(int fd, const std::string& bytes)
 
 void RemoveProxyVariables()
 {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "no_proxy", "NO_PROXY"})
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         unsetenv(name);
 }
 
@@ -56,7 +57,8 @@ LocalHttpServer::LocalHttpServer()
     socklen_t len = sizeof addr;
     if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(m_fd, 16) != 0 ||
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || pipe(m_stop) != 0) {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
         throw std::runtime_error("cannot listen");
     }
     m_port = ntohs(addr.sin_port);
@@ -94,11 +96,14 @@ void LocalHttpServer::Serve()
 {
     for (;;) {
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents) return;
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents)
+            return;
         if (fds[0].revents & POLLIN) {
             int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
+            if (client < 0)
+                continue;
             Answer(client);
             close(client);
         }
@@ -111,9 +116,11 @@ void LocalHttpServer::Answer(int fd)
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return;
+        if (poll(&p, 1, 5000) <= 0)
+            return;
         ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         head.append(buffer, static_cast<size_t>(n));
     }
     Request request;

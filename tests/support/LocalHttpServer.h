@@ -19,7 +19,7 @@ class LocalHttpServer {
 public:
     struct Request {
         std::string method;
-        std::string target;     // as sent: a path, or an absolute URL through a proxy
+        std::string target; // as sent: a path, or an absolute URL through a proxy
         std::string userAgent;
     };
 

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 namespace {
-LogCapture* g_current = nullptr;  // changed and read under the log lock
+LogCapture* g_current = nullptr; // changed and read under the log lock
 }
 
 LogCapture::LogCapture()
@@ -41,7 +41,8 @@ std::vector<std::wstring> LogCapture::Lines() const
 std::vector<std::string> LogCapture::Utf8Lines() const
 {
     std::vector<std::string> out;
-    for (const std::wstring& line : Lines()) out.push_back(WideToUtf8Text(line));
+    for (const std::wstring& line : Lines())
+        out.push_back(WideToUtf8Text(line));
     return out;
 }
 
@@ -53,21 +54,24 @@ bool LogCapture::Contains(const std::wstring& part) const
 int LogCapture::CountContaining(const std::wstring& part) const
 {
     int n = 0;
-    for (const std::wstring& line : Lines()) n += line.find(part) != std::wstring::npos;
+    for (const std::wstring& line : Lines())
+        n += line.find(part) != std::wstring::npos;
     return n;
 }
 
 size_t LogCapture::Count(const std::string& line) const
 {
     size_t n = 0;
-    for (const std::string& l : Utf8Lines()) n += l == line;
+    for (const std::string& l : Utf8Lines())
+        n += l == line;
     return n;
 }
 
 bool LogCapture::HasLineStartingWith(const std::string& start) const
 {
     for (const std::string& l : Utf8Lines())
-        if (l.compare(0, start.size(), start) == 0) return true;
+        if (l.compare(0, start.size(), start) == 0)
+            return true;
     return false;
 }
 

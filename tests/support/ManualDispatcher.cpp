@@ -32,7 +32,7 @@ bool ManualDispatcher::SetTimer(ReceiverId receiver, uint32_t timerId, uint32_t 
     Timer& t = m_timers[TimerKey(receiver, timerId)];
     t.periodMs = std::max<uint64_t>(periodMs, kMinTimerPeriodMs);
     t.dueMs = m_nowMs + t.periodMs;
-    t.serial = m_nextTimerSerial++;  // an expiry queued for the old setting is void
+    t.serial = m_nextTimerSerial++; // an expiry queued for the old setting is void
     return true;
 }
 
@@ -117,8 +117,7 @@ void ManualDispatcher::Advance(uint64_t ms)
 bool ManualDispatcher::WaitForWork(uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_workCv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                      [this] { return !m_queue.empty() || m_closed; });
+    m_workCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_queue.empty() || m_closed; });
     return !m_queue.empty();
 }
 

@@ -63,7 +63,7 @@ private:
     void ForgetAllTimers() override;
     void RequireUiThread(const char* what) const;
 
-    std::condition_variable m_workCv;  // something was queued, or closed
+    std::condition_variable m_workCv; // something was queued, or closed
     std::map<TimerKey, Timer> m_timers;
     uint64_t m_nextTimerSerial = 1;
     uint64_t m_nowMs = 0;

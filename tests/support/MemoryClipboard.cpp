@@ -7,14 +7,15 @@ namespace {
 // Registered formats are numbered from here on, as on the desktop.
 constexpr platform::ClipboardFormat kFirstRegisteredFormat = 0xC000;
 
-}  // namespace
+} // namespace
 
 platform::ClipboardFormat MemoryClipboard::RegisterFormat(const std::string& name)
 {
     auto it = m_formats.find(name);
     if (it != m_formats.end())
         return it->second;
-    platform::ClipboardFormat format = kFirstRegisteredFormat + static_cast<platform::ClipboardFormat>(m_formats.size());
+    platform::ClipboardFormat format =
+        kFirstRegisteredFormat + static_cast<platform::ClipboardFormat>(m_formats.size());
     m_formats.emplace(name, format);
     return format;
 }

@@ -13,7 +13,7 @@ namespace testsupport {
 
 struct PlainEntry {
     std::string dn;
-    std::map<std::string, std::vector<std::string>> values;  // by attribute name as sent
+    std::map<std::string, std::vector<std::string>> values; // by attribute name as sent
 };
 
 // A failed plain search, with the library's code.

@@ -16,8 +16,8 @@ class RecordingDesktopLauncher : public platform::DesktopLauncher {
 public:
     struct Opened {
         bool file = false;
-        std::string target;  // path or URL
-        std::string bytes;   // a file's content when it was opened
+        std::string target; // path or URL
+        std::string bytes;  // a file's content when it was opened
     };
 
     bool OpenFile(const std::string& path) override;

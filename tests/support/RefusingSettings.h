@@ -25,4 +25,4 @@ inline bool RefuseSettingsValues(const std::string& storeFile, const std::string
     return made;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -33,7 +33,8 @@ inline std::string JsonRows(const std::vector<std::vector<std::wstring>>& rows)
     std::string out = "[";
     for (size_t r = 0; r < rows.size(); ++r) {
         out += r ? ",[" : "[";
-        for (size_t c = 0; c < rows[r].size(); ++c) out += (c ? "," : "") + JsonText(WideToUtf8Text(rows[r][c]));
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            out += (c ? "," : "") + JsonText(WideToUtf8Text(rows[r][c]));
         out += "]";
     }
     return out + "]";

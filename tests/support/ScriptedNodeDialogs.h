@@ -147,11 +147,11 @@ public:
     std::deque<std::wstring> dns;
     std::deque<std::wstring> savePaths;
     std::deque<BinaryFileChoice> binaryChoices;
-    std::deque<BinaryFileChoice> loadChoices;  // the load form
+    std::deque<BinaryFileChoice> loadChoices; // the load form
     std::deque<LdifExportChoice> ldifChoices;
     std::deque<bool> favoriteAnswers;
     std::deque<int> checkAnswers;
-    std::deque<std::wstring> passwordResults;  // each an OK with that value
+    std::deque<std::wstring> passwordResults; // each an OK with that value
 
     // What was shown.
     int passwordPrompts = 0;
@@ -162,7 +162,7 @@ public:
     std::vector<LdifRequest> ldifRequests;
     std::vector<FavoriteRequest> favoriteRequests;
     std::vector<std::pair<std::wstring, unsigned>> checkBoxes;
-    std::vector<std::pair<std::wstring, std::string>> passwordRequests;  // value and name
+    std::vector<std::pair<std::wstring, std::string>> passwordRequests; // value and name
 };
 
 // What the LDIF export runner was asked to do.
@@ -179,9 +179,9 @@ class ScriptedNodeDialogsScope {
 public:
     ScriptedNodeDialogsScope()
         : m_previous(SetNodeDialogPort(m_dialogs)),
-          m_previousRunner(SetLdifExportRunner(
-              [exports = m_exports](CEntryObject& node, const LdifExportRequest& request,
-                                    std::unique_ptr<CProgressDlg> progress) {
+          m_previousRunner(
+              SetLdifExportRunner([exports = m_exports](CEntryObject& node, const LdifExportRequest& request,
+                                                        std::unique_ptr<CProgressDlg> progress) {
                   RecordedLdifExport recorded{&node, request, progress != nullptr, std::wstring(), std::wstring(), 0};
                   if (progress) {
                       recorded.progressMainText = progress->GetMainText();

@@ -21,7 +21,8 @@ public:
     int RunModal(const std::wstring& caption, const std::vector<PluginLookupPageSetup>& pages) override
     {
         opened.push_back({caption, pages});
-        if (edit) edit(pages);
+        if (edit)
+            edit(pages);
         return answer;
     }
 

@@ -23,7 +23,7 @@ bool ConnectCompletes(int fd, const sockaddr_in& addr)
     return poll(&p, 1, 300) > 0;
 }
 
-}  // namespace
+} // namespace
 
 SilentServer::SilentServer(Mode mode, int port)
 {
@@ -38,7 +38,8 @@ SilentServer::SilentServer(Mode mode, int port)
     int backlog = mode == Mode::NeverConnect ? 0 : 16;
     if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(m_fd, backlog) != 0 ||
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
         throw std::runtime_error("cannot listen");
     }
     m_port = ntohs(addr.sin_port);

@@ -12,8 +12,8 @@ namespace testsupport {
 class SilentServer {
 public:
     enum class Mode {
-        Hang,          // connections complete; nothing is ever read or answered
-        NeverConnect,  // a full backlog drops every connect
+        Hang,         // connections complete; nothing is ever read or answered
+        NeverConnect, // a full backlog drops every connect
     };
 
     // On the port given, or on a free one for 0; throws when it cannot.

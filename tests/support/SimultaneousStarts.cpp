@@ -26,9 +26,11 @@ SimultaneousResult RunSimultaneously(int processes, const std::function<bool(cha
             close(go[1]);
             close(acks[0]);
             char c;
-            if (read(go[0], &c, 1) != 1) _exit(2);
+            if (read(go[0], &c, 1) != 1)
+                _exit(2);
             char id = static_cast<char>('a' + i);
-            if (work(id) && write(acks[1], &id, 1) != 1) _exit(3);
+            if (work(id) && write(acks[1], &id, 1) != 1)
+                _exit(3);
             _exit(0);
         }
         children.push_back(pid);
@@ -46,7 +48,8 @@ SimultaneousResult RunSimultaneously(int processes, const std::function<bool(cha
             result.allExitedCleanly = false;
     }
     char id;
-    while (read(acks[0], &id, 1) == 1) result.acknowledged.push_back(id);
+    while (read(acks[0], &id, 1) == 1)
+        result.acknowledged.push_back(id);
     close(acks[0]);
     return result;
 }

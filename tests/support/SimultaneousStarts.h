@@ -10,7 +10,7 @@ namespace testsupport {
 
 struct SimultaneousResult {
     bool allExitedCleanly = true;
-    std::string acknowledged;  // letters of the processes whose work succeeded
+    std::string acknowledged; // letters of the processes whose work succeeded
 };
 
 // work runs in the child with the process's letter; true acknowledges it.

@@ -31,7 +31,7 @@ const char* const kBlindPassword = "blind-secret";
 namespace {
 
 // A small JPEG-like value with the bytes that break naive string handling.
-const char* const kPhotoBase64 = "/9j/4AAQSkZJRgABAP8A/9k=";  // FF D8 FF E0 00 10 'JFIF' 00 01 00 FF 00 FF D9
+const char* const kPhotoBase64 = "/9j/4AAQSkZJRgABAP8A/9k="; // FF D8 FF E0 00 10 'JFIF' 00 01 00 FF 00 FF D9
 
 const char* const kLabLdif =
     "dn: o=lab\nobjectClass: organization\no: lab\ndescription: the test laboratory\n\n"
@@ -40,9 +40,9 @@ const char* const kLabLdif =
     "dn: cn=Alice Example,ou=people,o=lab\nobjectClass: inetOrgPerson\ncn: Alice Example\n"
     "sn: Example\ngivenName: Alice\nmail: alice@example.org\ntelephoneNumber: +1 555 0100\n"
     "jpegPhoto:: @PHOTO@\n"
-    "description:: Zmlyc3QgbGluZQpzZWNvbmQgbGluZQ==\n\n"  // "first line\nsecond line"
+    "description:: Zmlyc3QgbGluZQpzZWNvbmQgbGluZQ==\n\n" // "first line\nsecond line"
     "dn: cn=Smith\\, John,ou=people,o=lab\nobjectClass: inetOrgPerson\ncn: Smith, John\nsn: Smith\n\n"
-    "dn:: Y249TcO8bGxlcixvdT1wZW9wbGUsbz1sYWI=\n"  // cn=Müller,ou=people,o=lab
+    "dn:: Y249TcO8bGxlcixvdT1wZW9wbGUsbz1sYWI=\n" // cn=Müller,ou=people,o=lab
     "objectClass: inetOrgPerson\ncn:: TcO8bGxlcg==\nsn:: TcO8bGxlcg==\n\n"
     "dn: ou=devices,o=lab\nobjectClass: organizationalUnit\nou: devices\n\n"
     "dn: cn=printer,ou=devices,o=lab\nobjectClass: device\ncn: printer\nserialNumber: 42\n"
@@ -102,9 +102,8 @@ const char* const kHiddenAccess =
     "access to * by * read\n";
 
 // Anonymous users see neither ou=people,o=elsewhere nor what lies below it.
-const char* const kPeopleHiddenAccess =
-    "access to dn.subtree=\"ou=people,o=elsewhere\" by users read by * none\n"
-    "access to * by * read\n";
+const char* const kPeopleHiddenAccess = "access to dn.subtree=\"ou=people,o=elsewhere\" by users read by * none\n"
+                                        "access to * by * read\n";
 
 // Nine hops: cn=hop1 .. cn=hop9 under ou=chain,o=lab, each naming the next on
 // the other plain port, the last naming ou=people,o=other.
@@ -114,9 +113,10 @@ std::string ChainLdif(int port, int port2)
     for (int i = 1; i <= 9; ++i) {
         std::string next = i < 9 ? "cn=hop" + std::to_string(i + 1) + ",ou=chain,o=lab" : "ou=people,o=other";
         int p = i % 2 ? port2 : port;
-        ldif += "dn: cn=hop" + std::to_string(i) + ",ou=chain,o=lab\nobjectClass: referral\n"
-                "objectClass: extensibleObject\ncn: hop" + std::to_string(i) + "\nref: ldap://127.0.0.1:" +
-                std::to_string(p) + "/" + next + "\n\n";
+        ldif += "dn: cn=hop" + std::to_string(i) +
+                ",ou=chain,o=lab\nobjectClass: referral\n"
+                "objectClass: extensibleObject\ncn: hop" +
+                std::to_string(i) + "\nref: ldap://127.0.0.1:" + std::to_string(p) + "/" + next + "\n\n";
     }
     return ldif;
 }
@@ -214,7 +214,10 @@ SlapdServer& SlapdServer::Main()
     return *server;
 }
 
-std::string SlapdServer::Url() const { return "ldap://127.0.0.1:" + std::to_string(m_port) + "/"; }
+std::string SlapdServer::Url() const
+{
+    return "ldap://127.0.0.1:" + std::to_string(m_port) + "/";
+}
 
 void SlapdServer::StartSecond(const std::string& globalConf)
 {
@@ -228,7 +231,8 @@ void SlapdServer::StartSecond(const std::string& globalConf)
             Launch(conf, databases, "ldap://127.0.0.1:" + std::to_string(m_port) + "/");
             return;
         } catch (const std::exception&) {
-            if (attempt == 2) throw;
+            if (attempt == 2)
+                throw;
             Run("rm -rf '" + m_folder + "'/*");
         }
     }
@@ -238,15 +242,17 @@ void SlapdServer::StartWrongName()
 {
     const std::string name = kWrongHostName;
     StartElsewhereOverTls("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                          " -keyout server.key -out server.pem -days 3 -subj /CN=" + name +
-                          " -addext subjectAltName=DNS:" + name + " && cp server.pem cacerts.pem");
+                          " -keyout server.key -out server.pem -days 3 -subj /CN=" +
+                          name + " -addext subjectAltName=DNS:" + name + " && cp server.pem cacerts.pem");
 }
 
 void SlapdServer::StartSigned()
 {
     const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    StartElsewhereOverTls("openssl req -x509 " + key + " -keyout ca.key -out cacerts.pem -days 3"
-                          " -subj '/CN=Arbolite test CA' && openssl req -new " + key +
+    StartElsewhereOverTls("openssl req -x509 " + key +
+                          " -keyout ca.key -out cacerts.pem -days 3"
+                          " -subj '/CN=Arbolite test CA' && openssl req -new " +
+                          key +
                           " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
                           " && printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext"
                           " && openssl x509 -req -in server.csr -CA cacerts.pem -CAkey ca.key -CAcreateserial"
@@ -267,11 +273,13 @@ void SlapdServer::StartElsewhereOverTls(const std::string& makeCertificates)
         conf += "TLSCertificateKeyFile " + certs + "/server.key\n";
         AddDatabase(conf, databases, m_folder, "o=elsewhere", "elsewhere", kElsewhereLdif);
         try {
-            Launch(conf, databases, "ldap://127.0.0.1:" + std::to_string(m_port) + "/ ldaps://127.0.0.1:" +
-                             std::to_string(m_sslPort) + "/");
+            Launch(conf, databases,
+                   "ldap://127.0.0.1:" + std::to_string(m_port) + "/ ldaps://127.0.0.1:" + std::to_string(m_sslPort) +
+                       "/");
             return;
         } catch (const std::exception&) {
-            if (attempt == 2) throw;
+            if (attempt == 2)
+                throw;
             Run("rm -rf '" + m_folder + "/elsewhere'");
         }
     }
@@ -288,13 +296,15 @@ void SlapdServer::StartRestricted()
         std::vector<slapd::Database> databases;
         std::string conf = slapd::ConfigHead(m_folder);
         conf += slapd::Replace(kHiddenAccess, "@P2@", url2);
-        std::string ldif = slapd::Replace(slapd::Replace(kHiddenLdif, "@READERPW@", kReaderPassword), "@BLINDPW@", kBlindPassword);
+        std::string ldif =
+            slapd::Replace(slapd::Replace(kHiddenLdif, "@READERPW@", kReaderPassword), "@BLINDPW@", kBlindPassword);
         AddDatabase(conf, databases, m_folder, "o=hidden", "hidden", ldif);
         try {
             Launch(conf, databases, url1 + " " + url2);
             return;
         } catch (const std::exception&) {
-            if (attempt == 2) throw;
+            if (attempt == 2)
+                throw;
             Run("rm -rf '" + m_folder + "/hidden'");
         }
     }
@@ -309,7 +319,7 @@ std::unique_ptr<SlapdServer> SlapdServer::Bench(const std::string& ldif)
 
 void SlapdServer::StartBench(const std::string& ldif)
 {
-    StartSingle("o=bench", "bench", ldif, "maxsize 4294967296\n");  // the later setting wins
+    StartSingle("o=bench", "bench", ldif, "maxsize 4294967296\n"); // the later setting wins
 }
 
 void SlapdServer::StartSingle(const std::string& suffix, const std::string& name, const std::string& ldif,
@@ -327,7 +337,8 @@ void SlapdServer::StartSingle(const std::string& suffix, const std::string& name
             Launch(conf, databases, "ldap://127.0.0.1:" + std::to_string(m_port) + "/");
             return;
         } catch (const std::exception&) {
-            if (attempt == 2) throw;
+            if (attempt == 2)
+                throw;
             Run("rm -rf '" + m_folder + "/" + name + "'");
         }
     }
@@ -349,8 +360,11 @@ void SlapdServer::StartMain(int secondPort)
 {
     m_folder = slapd::MakeTempFolder("arbolite-slapd-");
     std::string certs = m_folder + "/certs";
-    Run("mkdir -p '" + certs + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -keyout '" + certs + "/server.key' -out '" + certs + "/cacerts.pem' -days 3 -subj /CN=127.0.0.1"
+    Run("mkdir -p '" + certs +
+        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+        " -keyout '" +
+        certs + "/server.key' -out '" + certs +
+        "/cacerts.pem' -days 3 -subj /CN=127.0.0.1"
         " -addext subjectAltName=IP:127.0.0.1");
     for (int attempt = 0;; ++attempt) {
         m_port = FreePort();
@@ -363,15 +377,17 @@ void SlapdServer::StartMain(int secondPort)
         conf += "TLSCACertificateFile " + certs + "/cacerts.pem\n";
         conf += "TLSCertificateFile " + certs + "/cacerts.pem\n";
         conf += "TLSCertificateKeyFile " + certs + "/server.key\n";
-        std::string lab = slapd::Replace(slapd::Replace(slapd::Replace(slapd::Replace(std::string(kLabLdif), "@PHOTO@", kPhotoBase64),
-                                                  "@PORT2@", std::to_string(m_port2)),
+        std::string lab =
+            slapd::Replace(slapd::Replace(slapd::Replace(slapd::Replace(std::string(kLabLdif), "@PHOTO@", kPhotoBase64),
+                                                         "@PORT2@", std::to_string(m_port2)),
                                           "@PORT@", std::to_string(m_port)),
-                                  "@SSLPORT@", std::to_string(m_sslPort));
+                           "@SSLPORT@", std::to_string(m_sslPort));
         lab = slapd::Replace(lab, "@SECOND@", std::to_string(secondPort));
         lab += ChainLdif(m_port, m_port2);
         AddDatabase(conf, databases, m_folder, "o=lab", "lab", lab);
         // Searches below ou=scripted,o=lab go to a backend the test plays.
-        conf += "overlay sock\nsocketpath " + ScriptSocketPath() + "\nsockops search\n"
+        conf += "overlay sock\nsocketpath " + ScriptSocketPath() +
+                "\nsockops search\n"
                 "sockdnpat \"ou=scripted,o=lab$\"\n";
         AddDatabase(conf, databases, m_folder, "o=other", "other", kOtherLdif);
         // The listeners' entry is refused to everybody, but its existence is
@@ -380,11 +396,13 @@ void SlapdServer::StartMain(int secondPort)
                 "access to dn.subtree=\"cn=Listeners,cn=Monitor\" by * disclose\n"
                 "access to * by * read\n";
         try {
-            Launch(conf, databases, "ldap://127.0.0.1:" + std::to_string(m_port) + "/ ldap://127.0.0.1:" +
-                             std::to_string(m_port2) + "/ ldaps://127.0.0.1:" + std::to_string(m_sslPort) + "/");
+            Launch(conf, databases,
+                   "ldap://127.0.0.1:" + std::to_string(m_port) + "/ ldap://127.0.0.1:" + std::to_string(m_port2) +
+                       "/ ldaps://127.0.0.1:" + std::to_string(m_sslPort) + "/");
             return;
         } catch (const std::exception&) {
-            if (attempt == 2) throw;
+            if (attempt == 2)
+                throw;
             Run("rm -rf '" + m_folder + "/lab' '" + m_folder + "/other'");
         }
     }
@@ -394,8 +412,10 @@ void SlapdServer::Launch(const std::string& conf, const std::vector<slapd::Datab
                          const std::string& urls)
 {
     std::vector<int> ports{m_port};
-    if (m_port2) ports.push_back(m_port2);
-    if (m_sslPort) ports.push_back(m_sslPort);
+    if (m_port2)
+        ports.push_back(m_port2);
+    if (m_sslPort)
+        ports.push_back(m_sslPort);
     m_server.Launch(m_folder, conf, databases, urls, ports, true);
 }
 

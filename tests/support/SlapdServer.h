@@ -15,9 +15,9 @@ namespace testsupport {
 extern const char* const kAdminDN;       // "cn=admin,o=lab"
 extern const char* const kAdminPassword; // "secret"
 // Users of the restricted server.
-extern const char* const kReaderDN;       // "cn=reader,o=hidden"
+extern const char* const kReaderDN; // "cn=reader,o=hidden"
 extern const char* const kReaderPassword;
-extern const char* const kBlindDN;        // "cn=blind,o=hidden"
+extern const char* const kBlindDN; // "cn=blind,o=hidden"
 extern const char* const kBlindPassword;
 
 class SlapdServer {
@@ -63,7 +63,7 @@ public:
     static std::unique_ptr<SlapdServer> Fresh(const std::string& suffix, const std::string& ldif);
 
     int Port() const { return m_port; }
-    int Port2() const { return m_port2; }    // 0 when the server has one plain port
+    int Port2() const { return m_port2; }     // 0 when the server has one plain port
     int SslPort() const { return m_sslPort; } // 0 when the server has no ldaps port
     const std::string& Folder() const { return m_folder; }
     // Folder with "cacerts.pem": the certificate that a client trusts for

@@ -27,7 +27,8 @@ TableResolver::TableResolver()
 bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& addresses)
 {
     std::string host = text;
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::unique_lock<std::mutex> g(m_lock);
     m_released.wait(g, [&] { return m_held != host; });
     ++m_forwardCalls[host];
@@ -38,7 +39,8 @@ bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& 
         return true;
     }
     auto it = m_forward.find(host);
-    if (it == m_forward.end()) return false;
+    if (it == m_forward.end())
+        return false;
     addresses = it->second;
     return true;
 }
@@ -49,7 +51,8 @@ bool TableResolver::ReverseIPv4(uint32_t address, std::string& name)
     ++m_reverseCalls[address];
     ++m_calls;
     auto it = m_reverse.find(address);
-    if (it == m_reverse.end()) return false;
+    if (it == m_reverse.end())
+        return false;
     name = it->second;
     return true;
 }

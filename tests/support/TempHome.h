@@ -19,12 +19,14 @@ public:
     TempFolder()
     {
         char tmpl[] = "/tmp/arbtest-XXXXXX";
-        if (mkdtemp(tmpl)) m_path = tmpl;
+        if (mkdtemp(tmpl))
+            m_path = tmpl;
     }
     ~TempFolder()
     {
         std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -6,10 +6,10 @@
 namespace testsupport {
 
 struct CertificateRequest {
-    std::string subject = "/CN=test";  // as the tool's -subj takes it (UTF-8)
-    std::string key = "rsa:2048";      // the -newkey argument
-    std::string serial;                // -set_serial; empty: the tool's random 20 bytes
-    std::string extensions;            // lines of an extension section; empty: none at all
+    std::string subject = "/CN=test"; // as the tool's -subj takes it (UTF-8)
+    std::string key = "rsa:2048";     // the -newkey argument
+    std::string serial;               // -set_serial; empty: the tool's random 20 bytes
+    std::string extensions;           // lines of an extension section; empty: none at all
 };
 
 // A self-signed certificate's DER bytes, made in folder (its key and the

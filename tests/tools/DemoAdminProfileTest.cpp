@@ -41,9 +41,10 @@ TEST_F(DemoAdminProfileTest, ItsStoredCredentialsMayWriteToTheDirectory)
 
     const std::string server = "-H ldap://127.0.0.1:" + std::to_string(directory.Port());
     const std::string dn = "uid=ada,ou=people,dc=example,dc=org";
-    slapd::Run("printf 'dn: " + dn + "\\nchangetype: modify\\nreplace: description\\ndescription: written\\n' | "
-               "ldapmodify -x " + server + " -D '" + profile.GetUserDN().GetText() + "' -w '" +
-               profile.GetPassword() + "' 2>&1");
+    slapd::Run("printf 'dn: " + dn +
+               "\\nchangetype: modify\\nreplace: description\\ndescription: written\\n' | "
+               "ldapmodify -x " +
+               server + " -D '" + profile.GetUserDN().GetText() + "' -w '" + profile.GetPassword() + "' 2>&1");
     EXPECT_NE(slapd::Run("ldapsearch -x -LLL " + server + " -b '" + dn + "' -s base description")
                   .find("description: written"),
               std::string::npos);
@@ -89,4 +90,4 @@ TEST_F(DemoAdminProfileTest, TheLauncherWritesBothProfiles)
     }
 }
 
-}  // namespace
+} // namespace

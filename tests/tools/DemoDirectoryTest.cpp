@@ -20,7 +20,8 @@ namespace {
 int CountLines(const std::string& text, const std::string& start)
 {
     int n = 0;
-    for (size_t pos = 0; (pos = text.find("\n" + start, pos)) != std::string::npos; ++pos) ++n;
+    for (size_t pos = 0; (pos = text.find("\n" + start, pos)) != std::string::npos; ++pos)
+        ++n;
     return n + (text.rfind(start, 0) == 0 ? 1 : 0);
 }
 
@@ -78,8 +79,8 @@ TEST(DemoDirectory, ATakenPortMovesItToTheNextFreeOne)
 {
     struct Case {
         const char* what;
-        std::vector<int> taken;  // offsets from the preferred port
-        int expected;            // offset of the port it listens on
+        std::vector<int> taken; // offsets from the preferred port
+        int expected;           // offset of the port it listens on
     };
     const Case cases[] = {
         {"free", {}, 0},
@@ -92,8 +93,8 @@ TEST(DemoDirectory, ATakenPortMovesItToTheNextFreeOne)
         const int first = testsupport::FreePortRun(4);
         std::vector<std::unique_ptr<testsupport::SilentServer>> holders;
         for (int offset : c.taken)
-            holders.push_back(std::make_unique<testsupport::SilentServer>(testsupport::SilentServer::Mode::Hang,
-                                                                          first + offset));
+            holders.push_back(
+                std::make_unique<testsupport::SilentServer>(testsupport::SilentServer::Mode::Hang, first + offset));
         DemoDirectory directory(first);
         EXPECT_EQ(directory.Port(), first + c.expected);
         EXPECT_TRUE(slapd::CanConnect(directory.Port()));
@@ -106,8 +107,7 @@ TEST(DemoDirectory, ATakenPortMovesItToTheNextFreeOne)
             continue;
         }
         EXPECT_NE(note.find("Port " + std::to_string(first) + " was taken"), std::string::npos) << note;
-        EXPECT_NE(note.find("ldap://127.0.0.1:" + std::to_string(first + c.expected) + "/"), std::string::npos)
-            << note;
+        EXPECT_NE(note.find("ldap://127.0.0.1:" + std::to_string(first + c.expected) + "/"), std::string::npos) << note;
     }
 }
 
@@ -139,8 +139,8 @@ TEST_F(DemoProfileTest, OneProfileMadeOnceWhosePortFollowsTheServer)
 TEST_F(DemoProfileTest, LauncherStopsTheDirectoryWhenTheProgramEnds)
 {
     // A port of its own: the fixed one is the other demonstration test's.
-    std::string command = "ARBOLITE_DEMO_PORT=" + std::to_string(testsupport::FreePort()) + " " +
-                          ARB_DEMO_PROGRAM + " sh -c 'exit 7'";
+    std::string command =
+        "ARBOLITE_DEMO_PORT=" + std::to_string(testsupport::FreePort()) + " " + ARB_DEMO_PROGRAM + " sh -c 'exit 7'";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char line[512] = {};
@@ -162,8 +162,8 @@ TEST_F(DemoProfileTest, LauncherStopsTheDirectoryWhenTheProgramEnds)
 TEST_F(DemoProfileTest, TheNextRunKeepsWhatThePersonStoredInTheProfile)
 {
     auto runLauncher = [] {
-        const std::string command = "ARBOLITE_DEMO_PORT=" + std::to_string(testsupport::FreePort()) + " " +
-                                    ARB_DEMO_PROGRAM + " true";
+        const std::string command =
+            "ARBOLITE_DEMO_PORT=" + std::to_string(testsupport::FreePort()) + " " + ARB_DEMO_PROGRAM + " true";
         FILE* p = popen(command.c_str(), "r");
         EXPECT_NE(p, nullptr);
         char line[512] = {};

@@ -25,9 +25,11 @@ ToolRun RunTool(const std::string& arguments)
 {
     ToolRun run{-1, {}};
     FILE* pipe = popen((std::string(ARB_PLUGINS_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
+    if (!pipe)
+        return run;
     char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    while (fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -46,7 +48,7 @@ TEST_F(PluginToolTest, RegistersListsAndUnregisters)
     struct Case {
         std::string arguments;
         int status;
-        std::string output;  // empty: not checked
+        std::string output; // empty: not checked
     } cases[] = {
         {"", 2, ""},
         {"frobnicate", 2, ""},

@@ -95,8 +95,8 @@ TEST_F(BalloonWindowTest, TheShadedEdgeShowsOnlyWithItsOption)
                          balloon::ShadeComponent(kBackground.Blue()));
     for (bool shaded : {false, true}) {
         SCOPED_TRACE(shaded);
-        CBalloonHelp* b = Launch("Edge", "A balloon with an edge", shaded ? balloon::kShowInnerShadow : 0,
-                                 wxPoint(300, 300));
+        CBalloonHelp* b =
+            Launch("Edge", "A balloon with an edge", shaded ? balloon::kShowInnerShadow : 0, wxPoint(300, 300));
         ASSERT_NE(b, nullptr);
         const wxImage image = Shot(*b);
         uitest::Screenshot(*b, shaded ? "balloon-shaded" : "balloon-plain");
@@ -119,7 +119,8 @@ TEST_F(BalloonWindowTest, TheShadedEdgeShowsOnlyWithItsOption)
 
 TEST_F(BalloonWindowTest, TheTitleStandsCentredOverAWiderText)
 {
-    CBalloonHelp* b = Launch("Title", "A text that is a good deal wider than the balloon's title", 0, wxPoint(300, 300));
+    CBalloonHelp* b =
+        Launch("Title", "A text that is a good deal wider than the balloon's title", 0, wxPoint(300, 300));
     ASSERT_NE(b, nullptr);
     const wxImage image = Shot(*b);
     uitest::Screenshot(*b, "balloon-centred-title");
@@ -166,8 +167,8 @@ TEST_F(BalloonWindowTest, ASubclassDrawsAndSizesItsOwnContent)
     auto* b = new BlockBalloon;
     b->SetBackgroundColour(kBackground);
     b->SetForegroundColour(kInk);
-    ASSERT_TRUE(b->Create("Own", "ignored", wxPoint(300, 300),
-                          balloon::kDisableFade | balloon::kDeleteWhenClosed, m_owner, "", 0, wxBitmap()));
+    ASSERT_TRUE(b->Create("Own", "ignored", wxPoint(300, 300), balloon::kDisableFade | balloon::kDeleteWhenClosed,
+                          m_owner, "", 0, wxBitmap()));
     m_balloons.emplace_back(b);
     Settle(*b);
     // Width: the block (wider than the title) plus 16; height: header,
@@ -187,8 +188,8 @@ TEST_F(BalloonWindowTest, TheMouseMayMoveAsFarAsTheToleranceAllows)
     const wxPoint start(400, 400);
     mouse.MouseMove(start);
     uitest::RunUntil([&] { return wxGetMousePosition() == start; }, 2000);
-    wxWeakRef<CBalloonHelp> b(Launch("Mouse", "Stays while the mouse rests", balloon::kCloseOnMouseMove,
-                                     wxPoint(300, 200)));
+    wxWeakRef<CBalloonHelp> b(
+        Launch("Mouse", "Stays while the mouse rests", balloon::kCloseOnMouseMove, wxPoint(300, 200)));
     ASSERT_TRUE(b);
     b->SetMouseTolerance(40);
     mouse.MouseMove(start + wxPoint(20, 20));

@@ -49,7 +49,8 @@ public:
     int Enter(wxDialog* dialog) override
     {
         auto* prompt = dynamic_cast<CPasswordDlg*>(dialog);
-        if (!prompt) return wxID_NONE;
+        if (!prompt)
+            return wxID_NONE;
         ++m_prompts;
         const std::string password = m_password;
         prompt->CallAfter([prompt, password] {
@@ -59,7 +60,8 @@ public:
             wxUIActionSimulator keys;
             keys.Text(password.c_str());
             uitest::RunUntil([&] { return field->GetValue() == wxString(password); }, 3000);
-            if (field->GetValue() != wxString(password)) field->ChangeValue(wxString(password));
+            if (field->GetValue() != wxString(password))
+                field->ChangeValue(wxString(password));
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(prompt->FindWindow(wxID_OK));
             prompt->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
@@ -94,7 +96,10 @@ protected:
     }
 
     CDataObject* NodeOf(platform::TreeItem item) { return m_driver->NodeOf(item); }
-    platform::TreeItem Child(platform::TreeItem parent, const std::wstring& text) { return m_driver->Child(parent, text); }
+    platform::TreeItem Child(platform::TreeItem parent, const std::wstring& text)
+    {
+        return m_driver->Child(parent, text);
+    }
     platform::TreeItem ServerItem(const std::wstring& name) { return m_driver->ServerItem(name); }
     void Click(platform::TreeItem item) { m_driver->Click(item); }
     void Settle(const std::function<bool()>& done) { m_driver->Settle(done); }
@@ -141,7 +146,7 @@ TEST_F(BrowseWindowTest, ThePasswordTypedInThePromptOpensTheServerDownToAPersons
     EXPECT_EQ(valueOf(L"mail"), L"ada@example.org");
     EXPECT_EQ(valueOf(L"telephoneNumber"), L"+44 20 7946 0101");
     EXPECT_NE(std::find(values.begin(), values.end(), L"inetOrgPerson"), values.end());
-    EXPECT_EQ(m_prompts.Prompts(), 1);  // asked once, for the bind
+    EXPECT_EQ(m_prompts.Prompts(), 1); // asked once, for the bind
     // The server's schema was read for it: the schema pane says so once the read ends.
     CArbStatusBar* status = m_frame->GetArbStatusBar();
     ASSERT_NE(status, nullptr);
@@ -170,7 +175,8 @@ TEST_F(BrowseWindowTest, AWrongPasswordGivesAnErrorNodeAndItsLineInTheOutputWind
     ASSERT_NE(output, nullptr);
     auto logged = [&] {
         for (size_t i = 0; i < output->GetLineCount(); ++i)
-            if (output->GetLine(i).ToStdWstring() == error) return true;
+            if (output->GetLine(i).ToStdWstring() == error)
+                return true;
         return false;
     };
     EXPECT_TRUE(frametest::PumpUntil(logged, std::chrono::seconds(10)));

@@ -35,7 +35,9 @@ TEST_F(WxClipboardTest, BothFormatsOfOneCopyComeBackWhole)
     EXPECT_NE(m_port->RegisterFormat("another format"), own);
 
     // Binary bytes with zeros inside, and UTF-8 text with its end zero.
-    const std::string block("\x01\x00\x00\x00\xff" "cn=M\xc3\xbcller\x00tail", 20);
+    const std::string block("\x01\x00\x00\x00\xff"
+                            "cn=M\xc3\xbcller\x00tail",
+                            20);
     const std::string text("cn=M\xc3\xbcller,o=Vellumar\0", 22);
     {
         platform::ClipboardSession session;
@@ -103,7 +105,9 @@ TEST_F(WxClipboardTest, TextThatSomeoneElsePutThereIsReadButOffersNoPaste)
 TEST_F(WxClipboardTest, BothFormsOfOneCopyReachAnotherXClient)
 {
     const platform::ClipboardFormat own = m_port->RegisterFormat(kOwnFormat);
-    const std::string block("\x01\x00\x00\x00\xff" "cn=M\xc3\xbcller\x00tail", 20);
+    const std::string block("\x01\x00\x00\x00\xff"
+                            "cn=M\xc3\xbcller\x00tail",
+                            20);
     const std::string text("cn=M\xc3\xbcller,o=Vellumar\0", 22);
     {
         platform::ClipboardSession session;

@@ -129,7 +129,8 @@ protected:
         if (!server)
             return platform::TreeItem();
         m_driver->Click(server);
-        m_driver->Settle([&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, child)); });
+        m_driver->Settle(
+            [&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, child)); });
         return m_driver->Child(server, child);
     }
 
@@ -201,10 +202,12 @@ TEST_F(ClipboardWindowTest, CtrlCOnAValueRowPutsTheValueOnTheClipboard)
     keys.Char('c', wxMOD_CONTROL);
     const std::string expected = SourceDN() + "\nmail: copied@example.org\n\n";
     std::string text;
-    frametest::PumpUntil([&] {
-        text = uitest::ReadXClipboard("UTF8_STRING").bytes;
-        return text == expected;
-    }, std::chrono::seconds(5));
+    frametest::PumpUntil(
+        [&] {
+            text = uitest::ReadXClipboard("UTF8_STRING").bytes;
+            return text == expected;
+        },
+        std::chrono::seconds(5));
     EXPECT_EQ(text, expected);
 }
 

@@ -108,17 +108,19 @@ struct Screen {
 
     bool operator==(const Screen& o) const
     {
-        return tree == o.tree && list == o.list && title == o.title && panes == o.panes &&
-               listStyle == o.listStyle && editing == o.editing && inFilterBox == o.inFilterBox;
+        return tree == o.tree && list == o.list && title == o.title && panes == o.panes && listStyle == o.listStyle &&
+               editing == o.editing && inFilterBox == o.inFilterBox;
     }
     std::string Describe() const
     {
         std::ostringstream out;
-        out << "title " << title << "; panes " << panes << "; style " << listStyle << "; editing " << editing << "; in filter box " << inFilterBox
-            << "\ntree:\n";
-        for (const std::string& line : tree) out << "  " << line << "\n";
+        out << "title " << title << "; panes " << panes << "; style " << listStyle << "; editing " << editing
+            << "; in filter box " << inFilterBox << "\ntree:\n";
+        for (const std::string& line : tree)
+            out << "  " << line << "\n";
         out << "list:\n";
-        for (const std::string& line : list) out << "  " << line << "\n";
+        for (const std::string& line : list)
+            out << "  " << line << "\n";
         return out.str();
     }
 };
@@ -344,8 +346,10 @@ protected:
         std::function<void(platform::TreeItem, int)> walk = [&](platform::TreeItem parent, int depth) {
             for (platform::TreeItem item = Port().GetChildItem(parent); item; item = Port().GetNextSiblingItem(item)) {
                 std::string line = std::string(depth * 2, ' ') + wxString(Port().GetItemText(item)).utf8_string();
-                if (Port().GetSelectedItem() == item) line += " [selected]";
-                if (Tree().IsExpanded(Tree().GetPort().IdOf(item))) line += " [expanded]";
+                if (Port().GetSelectedItem() == item)
+                    line += " [selected]";
+                if (Tree().IsExpanded(Tree().GetPort().IdOf(item)))
+                    line += " [expanded]";
                 screen.tree.push_back(line);
                 walk(item, depth + 1);
             }
@@ -356,7 +360,8 @@ protected:
             std::string line = List().GetItemText(row, 0).utf8_string();
             if (report)
                 line += " | " + List().GetItemText(row, 1).utf8_string();
-            if (List().GetItemState(row, wxLIST_STATE_SELECTED)) line += " [selected]";
+            if (List().GetItemState(row, wxLIST_STATE_SELECTED))
+                line += " [selected]";
             screen.list.push_back(line);
         }
         screen.title = m_frame->GetTitle().utf8_string();
@@ -421,8 +426,7 @@ protected:
                 for (const PopupMenuEntry& item : popup->GetModel().Entries())
                     if (!item.IsSeparator())
                         seen.push_back(Offer{Place::ContextMenu, item.id,
-                                             wxStripMenuCodes(wxString(item.text)).utf8_string(), item.enabled,
-                                             false});
+                                             wxStripMenuCodes(wxString(item.text)).utf8_string(), item.enabled, false});
                 read = true;
                 // What a person sees of the menu (written once per run).
                 if (std::string(state.name) == "entry with children") {
@@ -480,7 +484,8 @@ protected:
         }
         case Place::MainToolBar:
         case Place::SecondToolBar: {
-            wxAuiToolBar* bar = offer.place == Place::MainToolBar ? m_frame->GetMainToolBar() : m_frame->GetSecondToolBar();
+            wxAuiToolBar* bar =
+                offer.place == Place::MainToolBar ? m_frame->GetMainToolBar() : m_frame->GetSecondToolBar();
             wxCommandEvent event(wxEVT_TOOL, offer.id);
             event.SetEventObject(bar);
             bar->ProcessWindowEvent(event);
@@ -492,7 +497,8 @@ protected:
                 if (CDataObject* node = GetTreeItemObject(Port().GetSelectedItem()))
                     ui::RunNodeMenuCommand(Tree(), *node, ui::CommandOf(offer.id));
             } else if (state.rows.size() == 1) {
-                if (CDataObject* node = List().GetRowObject(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)))
+                if (CDataObject* node =
+                        List().GetRowObject(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)))
                     ui::RunNodeMenuCommand(List(), *node, ui::CommandOf(offer.id));
             } else {
                 wxCommandEvent event(wxEVT_MENU, offer.id);
@@ -523,8 +529,8 @@ protected:
             const Screen before = Look();
             const Counters counted = Count();
             Invoke(state, offer);
-            const std::string where = std::string(state.name) + " / " + PlaceName(offer.place) + " / " +
-                                      offer.label + " (" + std::to_string(ui::CommandOf(offer.id)) + ")";
+            const std::string where = std::string(state.name) + " / " + PlaceName(offer.place) + " / " + offer.label +
+                                      " (" + std::to_string(ui::CommandOf(offer.id)) + ")";
             if (Look() == before && Count() == counted)
                 failures.push_back(where + ": enabled, nothing changed");
             else if (state.outcome)
@@ -572,7 +578,11 @@ TEST_F(CommandTableWindowTest, EveryEnabledCommandChangesSomethingInEverySelecti
         {"leaf entry", {kOpenProfile, people, L"uid=ada"}, {}},
         {"value row", {kOpenProfile, people, L"uid=ada"}, {L"cn"}},
         {"mail value row", {kOpenProfile, people, L"uid=ada"}, {L"mail"}},
-        {"member value row", {kOpenProfile, groups, L"cn=admins"}, {L"member"}, true, true,
+        {"member value row",
+         {kOpenProfile, groups, L"cn=admins"},
+         {L"member"},
+         true,
+         true,
          [this](uint32_t command) -> std::string {
              // Opening a DN value walks the tree to its entry.
              auto* node = dynamic_cast<CLDAPObject*>(GetTreeItemObject(Port().GetSelectedItem()));
@@ -590,8 +600,9 @@ TEST_F(CommandTableWindowTest, EveryEnabledCommandChangesSomethingInEverySelecti
         auto start = Clock::now();
         int rebuilds = m_rebuilds;
         RunState(state, failures);
-        std::cout << state.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
-                  << " ms, " << (m_rebuilds - rebuilds) << " new windows" << std::endl;
+        std::cout << state.name << ": "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() << " ms, "
+                  << (m_rebuilds - rebuilds) << " new windows" << std::endl;
     }
     std::string all;
     for (const std::string& failure : failures)

@@ -137,7 +137,7 @@ TEST_F(ControlPortsTest, TreeSelectionFollowsTheRulesOfThePort)
     TreeItem a1 = Insert(a, L"a1");
     TreeItem a11 = Insert(a1, L"a11");
     ASSERT_TRUE(treePort->SelectItem(a11));
-    EXPECT_TRUE(treePort->IsExpanded(a1));  // selecting reveals
+    EXPECT_TRUE(treePort->IsExpanded(a1)); // selecting reveals
     EXPECT_EQ(treePort->GetSelectedItem(), a11);
 
     // Collapsing above the selection selects the collapsed item.
@@ -192,7 +192,7 @@ TEST_F(ControlPortsTest, TreeTextsImagesAndSorting)
     ASSERT_TRUE(treePort->SortChildren(parent, [](void* a, void* b) {
         return -static_cast<std::wstring*>(a)->compare(*static_cast<std::wstring*>(b));
     }));
-    EXPECT_EQ(order(), L"alpha Zeta2 Mid ");  // reversed character order
+    EXPECT_EQ(order(), L"alpha Zeta2 Mid "); // reversed character order
     EXPECT_TRUE(treePort->SetItemText(zeta, L"fixed"));
     names[0] = L"changed";
     EXPECT_EQ(treePort->GetItemText(zeta), L"fixed");
@@ -219,18 +219,18 @@ TEST_F(ControlPortsTest, TreeSiblingWalkSeesChangesMadeBetweenSteps)
     EXPECT_EQ(texts(), L"a b c d ");
 
     ASSERT_EQ(treePort->GetNextSiblingItem(treePort->GetChildItem(parent)), b);
-    treePort->DeleteItem(a);  // before the step's item
+    treePort->DeleteItem(a); // before the step's item
     EXPECT_EQ(treePort->GetNextSiblingItem(b), c);
 
     TreeInsert first;
     first.parent = parent;
     first.text = L"0";
     first.at = TreeInsertAt::First;
-    TreeItem zero = treePort->InsertItem(first);  // before it again
+    TreeItem zero = treePort->InsertItem(first); // before it again
     EXPECT_EQ(treePort->GetNextSiblingItem(c), d);
 
     ASSERT_EQ(treePort->GetNextSiblingItem(b), c);
-    treePort->DeleteItem(d);  // the next one
+    treePort->DeleteItem(d); // the next one
     EXPECT_FALSE(treePort->GetNextSiblingItem(c));
     ASSERT_EQ(treePort->GetNextSiblingItem(b), c);
     TreeItem e = Insert(parent, L"e");
@@ -244,7 +244,7 @@ TEST_F(ControlPortsTest, TreeSiblingWalkSeesChangesMadeBetweenSteps)
 
     ASSERT_EQ(treePort->GetNextSiblingItem(zero), b);
     treePort->SetItemText(zero, L"z");
-    ASSERT_TRUE(treePort->SortChildren(parent));  // b moves up
+    ASSERT_TRUE(treePort->SortChildren(parent)); // b moves up
     EXPECT_EQ(treePort->GetNextSiblingItem(b), c);
     EXPECT_EQ(treePort->GetNextSiblingItem(e), zero);
     EXPECT_EQ(texts(), L"b c e z ");
@@ -267,7 +267,7 @@ TEST_F(ControlPortsTest, TreeEnsureVisibleUnderTheLockWaitsForTheUnlock)
     }
     uitest::RunFor(50);
     EXPECT_TRUE(tree->IsVisible(treePort->IdOf(last)));
-    EXPECT_FALSE(tree->IsVisible(treePort->IdOf(parent)));  // scrolled down to it
+    EXPECT_FALSE(tree->IsVisible(treePort->IdOf(parent))); // scrolled down to it
 
     treePort->EnsureVisible(parent);
     uitest::RunFor(50);

@@ -47,7 +47,7 @@ namespace {
 using uitest::OwnerHandle;
 using uitest::WhenShown;
 
-constexpr int kDesktopOk = -5;  // the desktop box's OK response
+constexpr int kDesktopOk = -5; // the desktop box's OK response
 
 void Click(wxWindow& window, int id)
 {
@@ -115,8 +115,9 @@ protected:
     {
         ASSERT_EQ(m_seen.size(), count);
         for (const Seen& seen : m_seen) {
-            EXPECT_EQ(seen.owner, seen.expected) << seen.what << " is not kept above the dialog it came from"
-                                                 << (seen.owner == m_frame->GetHandle() ? " (but the main window)" : "");
+            EXPECT_EQ(seen.owner, seen.expected)
+                << seen.what << " is not kept above the dialog it came from"
+                << (seen.owner == m_frame->GetHandle() ? " (but the main window)" : "");
         }
     }
 
@@ -135,24 +136,22 @@ TEST_F(DialogOwnerTest, WhatTheWizardOpensStaysAboveIt)
         Type(host, CProfileEditorHostDlg::kIdcHost, "127.0.0.1");
         Type(host, CProfileEditorHostDlg::kIdcBaseDN, "o=lab");
         Type(host, CProfileEditorHostDlg::kIdcPort, "0");
-        NoteOwner<wxMessageDialog>("the bad port's message", wizard, [](wxMessageDialog& box) {
-            uitest::RespondToDesktopBox(box, kDesktopOk);
-        });
+        NoteOwner<wxMessageDialog>("the bad port's message", wizard,
+                                   [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
         Click(wizard, CProfileEditorWizard::kIdNext);
 
         Type(host, CProfileEditorHostDlg::kIdcPort, std::to_string(testsupport::FreePort()).c_str());
         Type(host, CProfileEditorHostDlg::kIdcBaseDN, "");
         NoteOwner<CCheckMessageBox>("the empty base DN's question", wizard, [](CCheckMessageBox& box) {
             uitest::Screenshot(box, "wizard-empty-base-dn-question");
-            Click(box, kIdcFirst);  // Yes
+            Click(box, kIdcFirst); // Yes
         });
         Click(wizard, CProfileEditorWizard::kIdNext);
         Click(wizard, CProfileEditorWizard::kIdNext);
         EXPECT_EQ(wizard.GetActiveIndex(), CProfileEditorWizard::kSettingsPage);
 
-        NoteOwner<CAdvancedPropertySheet>("the advanced sheet", wizard, [](CAdvancedPropertySheet& sheet) {
-            Click(sheet, wxID_CANCEL);
-        });
+        NoteOwner<CAdvancedPropertySheet>("the advanced sheet", wizard,
+                                          [](CAdvancedPropertySheet& sheet) { Click(sheet, wxID_CANCEL); });
         Click(*wizard.GetSettingsPage(), CProfileEditorLDAPSettings::kIdcAdvanced);
         Click(wizard, wxID_CANCEL);
     });
@@ -175,9 +174,8 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
         uitest::RunFor(100);
         ASSERT_TRUE(sheet.SelectPage(0));
         Type(sheet, kIdcHost, "");
-        NoteOwner<wxMessageDialog>("the empty host's message", sheet, [](wxMessageDialog& box) {
-            uitest::RespondToDesktopBox(box, kDesktopOk);
-        });
+        NoteOwner<wxMessageDialog>("the empty host's message", sheet,
+                                   [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
         Click(sheet, wxID_APPLY);
         Type(sheet, kIdcHost, "127.0.0.1");
 
@@ -186,9 +184,8 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
             // Its client controls page adds a control through the editor.
             advanced.GetBookCtrl()->SetSelection(1);
             uitest::RunFor(50);
-            NoteOwner<CControlEditorDlg>("the control editor", advanced, [](CControlEditorDlg& editor) {
-                Click(editor, wxID_CANCEL);
-            });
+            NoteOwner<CControlEditorDlg>("the control editor", advanced,
+                                         [](CControlEditorDlg& editor) { Click(editor, wxID_CANCEL); });
             wxWindow* page = advanced.GetBookCtrl()->GetPage(1);
             Click(*page, CControlsPropertyPage::kIdcAdd);
             Click(advanced, wxID_CANCEL);

@@ -158,7 +158,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
         dialog.NewFavorite();
         ASSERT_EQ(dialog.GetList()->GetCount(), 2);
         EXPECT_EQ(dialog.GetDNDisplay()->GetValue(), wxString::FromUTF8(SmithDN()));
-        dialog.GetList()->ClickButton(3);  // move up
+        dialog.GetList()->ClickButton(3); // move up
         uitest::Screenshot(dialog, "favorites-manager-window");
         uitest::Click(dialog, wxID_OK);
     });
@@ -200,9 +200,12 @@ TEST_F(FavoritesWindowTest, TheRootDSEFavouriteChosenFromTheDropDownSelectsTheSe
     int step = 0;
     keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxUIActionSimulator input;
-        if (step == 0) input.Char(WXK_DOWN);
-        if (step == 1) input.Char(WXK_RETURN);
-        if (++step == 2) keys.Stop();
+        if (step == 0)
+            input.Char(WXK_DOWN);
+        if (step == 1)
+            input.Char(WXK_RETURN);
+        if (++step == 2)
+            keys.Stop();
     });
     keys.Start(700);
     wxUIActionSimulator mouse;

@@ -56,11 +56,10 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
         m_demo = std::make_unique<testsupport::DemoServer>();
-        SaveBoundProfile(L"Demo", m_demo->Port(), testsupport::DemoServer::Suffix(),
-                         testsupport::DemoServer::AdminDN(), testsupport::DemoServer::AdminPassword().c_str());
+        SaveBoundProfile(L"Demo", m_demo->Port(), testsupport::DemoServer::Suffix(), testsupport::DemoServer::AdminDN(),
+                         testsupport::DemoServer::AdminPassword().c_str());
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
         ASSERT_TRUE(PlacedByTheManager());
     }
@@ -106,7 +105,8 @@ protected:
         std::set<std::wstring> listed;
         for (long row = 0; row < m_list->GetItemCount(); ++row)
             if (CDataObject* node = m_list->GetRowObject(row))
-                if (node->GetType() == kNodeEntry) listed.insert(node->GetDisplayName());
+                if (node->GetType() == kNodeEntry)
+                    listed.insert(node->GetDisplayName());
         return listed;
     }
 
@@ -129,12 +129,14 @@ protected:
                 ADD_FAILURE() << "popup " << (popup != nullptr) << " shown " << (popup && popup->IsShownOnScreen())
                               << " focus " << (focus ? focus->GetClassInfo()->GetClassName() : L"none") << " top "
                               << (focus ? wxGetTopLevelParent(focus)->GetClassInfo()->GetClassName() : L"none");
-                if (popup) popup->Cancel();
+                if (popup)
+                    popup->Cancel();
                 return;
             }
             uitest::SyncWithDisplay();
             script(*popup);
-            if (!popup->IsClosed()) popup->Cancel();
+            if (!popup->IsClosed())
+                popup->Cancel();
         });
         show();
         EXPECT_TRUE(seen) << "the context menu never had the keyboard";
@@ -144,7 +146,8 @@ protected:
     {
         const auto& entries = popup.GetModel().Entries();
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].IsEditBox()) return static_cast<int>(i);
+            if (entries[i].IsEditBox())
+                return static_cast<int>(i);
         return -1;
     }
 
@@ -167,11 +170,13 @@ protected:
     {
         EscapedEdit seen;
         const int index = EditBoxIndex(popup);
-        if (index < 0 || !popup.GetEditBox()) return seen;
+        if (index < 0 || !popup.GetEditBox())
+            return seen;
         seen.contents = popup.GetEditBox()->GetContents();
         wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
         seen.disabled = popup.GetEditBox()->IsEditDisabled();
-        if (seen.disabled) return seen;
+        if (seen.disabled)
+            return seen;
         wxUIActionSimulator keys;
         while (popup.GetModel().GetHighlighted() != index && !popup.IsClosed()) {
             keys.Char(WXK_DOWN);
@@ -182,7 +187,7 @@ protected:
         const wxRect screenItem = popup.GetItemScreenRect(index);
         const wxRect item(popup.ScreenToClient(screenItem.GetPosition()), screenItem.GetSize());
         const wxImage before = uitest::Pixels(popup, item);
-        seen.boxSize = edit->GetSize();  // as the menu laid it out
+        seen.boxSize = edit->GetSize(); // as the menu laid it out
         keys.Char(WXK_RETURN);
         uitest::RunUntil([&] { return edit->IsShownOnScreen(); }, 3000);
         seen.editSize = edit->GetSize();
@@ -241,8 +246,8 @@ protected:
         EXPECT_EQ(seen.editSize, seen.boxSize) << "the edit window covers the box it edits";
         EXPECT_TRUE(seen.drawnAsBefore) << "after Escape the item shows what it showed before editing: ink "
                                         << seen.inkBefore << " then " << seen.inkAfter;
-        EXPECT_TRUE(seen.stillDrawnAfterRepaints) << "and keeps showing it: ink " << seen.inkBefore << " then "
-                                                  << seen.inkAfterRepaints;
+        EXPECT_TRUE(seen.stillDrawnAfterRepaints)
+            << "and keeps showing it: ink " << seen.inkBefore << " then " << seen.inkAfterRepaints;
         EXPECT_EQ(seen.valueAfterEscape, filterBefore);
         EXPECT_TRUE(seen.openAfterEscape);
         EXPECT_TRUE(seen.closedBySecondEscape);
@@ -329,7 +334,8 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
             listed.clear();
             for (long row = 0; row < m_list->GetItemCount(); ++row)
                 if (CDataObject* node = m_list->GetRowObject(row))
-                    if (node->GetType() == kNodeEntry) listed.insert(node->GetDisplayName());
+                    if (node->GetType() == kNodeEntry)
+                        listed.insert(node->GetDisplayName());
             // The children's inserter is done too.
             return GetRunningThreadCount() == 0 && GetRunningHelperThreadCount() == 0 &&
                    listed == std::set<std::wstring>{L"uid=ada", L"uid=alan"};
@@ -354,7 +360,8 @@ TEST_F(GoToDNWindowTest, TheContextMenusFilterItemLeavesTheFilteredChildrenInThe
     WithContextMenu([&] { m_tree->ShowItemContextMenu(people, false); },
                     [&](CBCGPopupMenuEx& popup) {
                         const int index = EditBoxIndex(popup);
-                        if (index < 0 || !popup.GetEditBox()) return;
+                        if (index < 0 || !popup.GetEditBox())
+                            return;
                         contents = popup.GetEditBox()->GetContents();
                         enabled = !popup.GetEditBox()->IsEditDisabled();
                         wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
@@ -415,7 +422,8 @@ TEST_F(GoToDNWindowTest, TheContextMenusFilterIsOfferedInTheSearchDialog)
     WithContextMenu([&] { m_tree->ShowItemContextMenu(people, false); },
                     [&](CBCGPopupMenuEx& popup) {
                         const int index = EditBoxIndex(popup);
-                        if (index < 0 || !popup.GetEditBox()) return;
+                        if (index < 0 || !popup.GetEditBox())
+                            return;
                         wxTextCtrl* edit = popup.GetEditBox()->GetEditWnd();
                         const wxRect item = popup.GetItemScreenRect(index);
                         wxUIActionSimulator input;
@@ -438,9 +446,11 @@ TEST_F(GoToDNWindowTest, TheContextMenusFilterIsOfferedInTheSearchDialog)
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         auto* dialog = dynamic_cast<CSearchDlg*>(uitest::FindDialog("dialog242"));
-        if (!dialog || !dialog->IsShownOnScreen() || shown) return;
+        if (!dialog || !dialog->IsShownOnScreen() || shown)
+            return;
         shown = true;
-        for (const wxString& text : dialog->GetFilterCombo()->GetStrings()) offered.push_back(text.utf8_string());
+        for (const wxString& text : dialog->GetFilterCombo()->GetStrings())
+            offered.push_back(text.utf8_string());
         wxUIActionSimulator().Char(WXK_ESCAPE);
     });
     watch.Start(100);
@@ -466,13 +476,15 @@ TEST_F(GoToDNWindowTest, TheListsFilterItemGivesItsTextBackOnEscape)
     Open(server);
     long row = -1;
     for (long i = 0; i < m_list->GetItemCount(); ++i)
-        if (CDataObject* child = m_list->GetRowObject(i); child && child->GetDisplayName() == L"ou=people") row = i;
+        if (CDataObject* child = m_list->GetRowObject(i); child && child->GetDisplayName() == L"ou=people")
+            row = i;
     ASSERT_GE(row, 0);
     auto* node = dynamic_cast<CLDAPObject*>(m_list->GetRowObject(row));
     ASSERT_NE(node, nullptr);
     const std::wstring filterBefore = node->GetFilterText();
     m_list->SetFocus();
-    m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     frametest::Pump();
 
     EscapedEdit seen;

@@ -114,8 +114,7 @@ public:
                 m_keys.MouseClick();
             }
             break;
-        case Step::Done:
-            break;
+        case Step::Done: break;
         }
     }
 
@@ -185,8 +184,7 @@ protected:
     {
         TempHomeTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
     }
     void TearDown() override
     {
@@ -258,7 +256,8 @@ TEST_F(HelpModeWindowTest, ShiftF1InTheMainWindowWaitsQuietlyAndEscapeCancelsIt)
 {
     CArbMainFrame* frame = frametest::ShowNewMainFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frametest::PumpUntil([frame] { return frame->IsActive(); })) << "the window manager did not activate it";
+    ASSERT_TRUE(frametest::PumpUntil([frame] { return frame->IsActive(); }))
+        << "the window manager did not activate it";
     wxUIActionSimulator keys;
     HelpModeDriver driver([] { return true; }, [&] { keys.Char(WXK_F1, wxMOD_SHIFT); });
     RunLoopUntil([&] { return driver.step == HelpModeDriver::Step::Done; }, 60000);
@@ -290,7 +289,7 @@ TEST_F(HelpModeWindowTest, F1InTheControlEditorOpenedWithAddShowsTheEditorsPage)
     profile.SetHostName(L"127.0.0.1");
     arbldap::LDAPControlList serverControls;
     serverControls.Add(arbldap::LDAPControl("1.2.840.113556.1.4.805", false, std::string(), false));
-    profile.GetOptions().SetServerControls(&serverControls);  // listed, so nothing is fetched
+    profile.GetOptions().SetServerControls(&serverControls); // listed, so nothing is fetched
 
     enum class Step { ClickAdd, PressF1, ReadHelp, CloseAll, Done } step = Step::ClickAdd;
     bool editorOpened = false;
@@ -349,8 +348,7 @@ TEST_F(HelpModeWindowTest, F1InTheControlEditorOpenedWithAddShowsTheEditorsPage)
             step = Step::CloseAll;
             break;
         case Step::CloseAll:
-        case Step::Done:
-            break;
+        case Step::Done: break;
         }
     };
     driver.Start(50);

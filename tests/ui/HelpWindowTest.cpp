@@ -182,8 +182,7 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     });
     ASSERT_TRUE(RunLoopUntil([&] { return ended; })) << "What's This? never ended";
     EXPECT_TRUE(clicker.captured) << "What's This? holds the mouse until the click";
-    ASSERT_TRUE(frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; },
-                                     std::chrono::seconds(5)))
+    ASSERT_TRUE(frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; }, std::chrono::seconds(5)))
         << "no popup after the click on the tree";
     const std::string expected = TopicOfBook(help::kMainWindowPopupFile, help::kTopicTree);
     ASSERT_FALSE(expected.empty());
@@ -200,8 +199,8 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     EXPECT_EQ(popup->GetClientSize(), text->GetSize() + wxSize(36, 18));
     uitest::RunFor(300);
     const wxRect area = popup->GetScreenRect().Union(m_frame->GetTreeCtrl()->GetScreenRect()).Inflate(20);
-    const std::string shot = frametest::ScreenAreaCapture(area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())),
-                                               "help-popup-tree");
+    const std::string shot =
+        frametest::ScreenAreaCapture(area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())), "help-popup-tree");
     EXPECT_GT(frametest::DistinctColours(shot), 4u);
 
     // A click on a toolbar button answers for its command.
@@ -212,8 +211,9 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     wxAuiToolBarItem* properties = bar->FindTool(ui::WxId(ids::kCmdProperties));
     ASSERT_NE(properties, nullptr);
     const wxRect toolRect = bar->GetToolRect(properties->GetId());
-    ClickWhenHelpModeStarts tool(
-        [bar, toolRect] { return bar->ClientToScreen(toolRect.GetPosition() + wxPoint(toolRect.width / 2, toolRect.height / 2)); });
+    ClickWhenHelpModeStarts tool([bar, toolRect] {
+        return bar->ClientToScreen(toolRect.GetPosition() + wxPoint(toolRect.width / 2, toolRect.height / 2));
+    });
     ended = false;
     wxTheApp->CallAfter([&] {
         Command(ids::kCmdContextHelp);
@@ -221,8 +221,8 @@ TEST_F(HelpWindowTest, WhatsThisThenAClickOnTheTreeShowsTheTreesPopup)
     });
     ASSERT_TRUE(RunLoopUntil([&] { return ended; }));
     ASSERT_TRUE(tool.clicked);
-    ASSERT_TRUE(frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; },
-                                     std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; }, std::chrono::seconds(5)));
     EXPECT_EQ(help::ProgramHelp().GetPopupText().utf8_string(),
               TopicOfBook(help::kMenusPopupFile,
                           LookUpHelpId(help::kCommandPopupTopics, help::kCommandPopupTopicsSize, ids::kCmdProperties)));
@@ -243,8 +243,8 @@ TEST_F(HelpWindowTest, ShiftF1InTheControlEditorThenAClickOnTheOidFieldShowsItsP
     wxTheApp->CallAfter([&] { keys.Char(WXK_F1, wxMOD_SHIFT); });
     RunLoopUntil([&] { return clicker.clicked && help::ProgramHelp().GetPopup() != nullptr; });
     EXPECT_TRUE(clicker.captured) << "Shift+F1 started What's This?";
-    ASSERT_TRUE(frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; },
-                                     std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        frametest::PumpUntil([] { return help::ProgramHelp().GetPopup() != nullptr; }, std::chrono::seconds(5)));
     const std::string expected = TopicOfBook("ControlEditor.txt", CControlEditorDlg::kIdcOid);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(help::ProgramHelp().GetPopupText().utf8_string(), expected);
@@ -253,7 +253,8 @@ TEST_F(HelpWindowTest, ShiftF1InTheControlEditorThenAClickOnTheOidFieldShowsItsP
     ASSERT_NE(popup, nullptr);
     uitest::SyncWithDisplay();
     const wxRect area = popup->GetScreenRect().Union(oid->GetScreenRect()).Inflate(40, 30);
-    frametest::ScreenAreaCapture(area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())), "help-popup-control-editor");
+    frametest::ScreenAreaCapture(area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())),
+                                 "help-popup-control-editor");
     popup->Close();
     editor->Destroy();
 }
@@ -344,9 +345,9 @@ TEST_F(HelpWindowTest, TheHelpWindowOpensWhollyOnTheScreen)
         uitest::RunFor(100);
         const wxRect area = wxDisplay(0u).GetClientArea();
         const wxRect placed = window->GetScreenRect();
-        EXPECT_TRUE(area.Contains(placed)) << "the help window at " << placed.x << "," << placed.y << " "
-                                           << placed.width << "x" << placed.height << " on " << area.width << "x"
-                                           << area.height;
+        EXPECT_TRUE(area.Contains(placed))
+            << "the help window at " << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
+            << " on " << area.width << "x" << area.height;
         frametest::ScreenCapture(window, "help-window-placed");
     }
     dialog->Destroy();
@@ -394,8 +395,7 @@ TEST_F(HelpWindowTest, TheModalHelpWindowOpensWhollyOnTheScreen)
                 step = Step::Done;
             }
             break;
-        case Step::Done:
-            break;
+        case Step::Done: break;
         }
     });
     driver.Start(50);
@@ -474,8 +474,7 @@ TEST_F(HelpWindowTest, F1InAModalDialogOpensTheHelpAsAModalWindowOverIt)
                 }
             }
             break;
-        case Step::Done:
-            break;
+        case Step::Done: break;
         }
     });
     driver.Start(50);
@@ -509,8 +508,12 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
     struct Case {
         uint32_t context;
         const char* page;
-    } cases[] = {{help::kContextUpdateDialog, "update-check.htm"}, {35, "search.htm"}, {56, "options-update.htm"},
-                 {0, "welcome.htm"}, {9, "welcome.htm"}, {9999, "welcome.htm"}};
+    } cases[] = {{help::kContextUpdateDialog, "update-check.htm"},
+                 {35, "search.htm"},
+                 {56, "options-update.htm"},
+                 {0, "welcome.htm"},
+                 {9, "welcome.htm"},
+                 {9999, "welcome.htm"}};
     for (const Case& c : cases) {
         EXPECT_NE(ShowHelpContext(m_frame, c.context), 0) << c.context;
         EXPECT_TRUE(frametest::PumpUntil([&] { return PageIs(c.page); }, std::chrono::seconds(5)))
@@ -552,11 +555,11 @@ TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
         const auto own = ownContext.find(id);
         const uint32_t context = own != ownContext.end() ? own->second : help::WindowHelpContext(id);
         ASSERT_NE(ShowHelpContext(nullptr, context), 0) << id;
-        ASSERT_TRUE(frametest::PumpUntil([] { return !help::ProgramHelp().GetOpenedPage().empty(); },
-                                         std::chrono::seconds(5)));
+        ASSERT_TRUE(
+            frametest::PumpUntil([] { return !help::ProgramHelp().GetOpenedPage().empty(); }, std::chrono::seconds(5)));
         const wxString page = help::ProgramHelp().GetOpenedPage();
-        EXPECT_FALSE(page.EndsWith("welcome.htm")) << "F1 in window " << id << " (context " << context
-                                                   << ") opens the welcome page";
+        EXPECT_FALSE(page.EndsWith("welcome.htm"))
+            << "F1 in window " << id << " (context " << context << ") opens the welcome page";
         const auto [first, added] = openedBy.emplace(page, id);
         if (!added && !(sharingPage.count(id) && sharingPage.count(first->second)))
             ADD_FAILURE() << "windows " << first->second << " and " << id << " both open " << page;

@@ -71,9 +71,9 @@ std::string Ldif()
 class Dialogs : public wxModalDialogHook {
 public:
     struct Seen {
-        std::string what;         // as a person tells it: kind and title or text
-        std::string message;      // a message box's text
-        bool sheet = false;       // a property sheet
+        std::string what;           // as a person tells it: kind and title or text
+        std::string message;        // a message box's text
+        bool sheet = false;         // a property sheet
         bool selectionPage = false; // the sheet's page for several rows
         bool passwordManager = false;
     };
@@ -90,9 +90,9 @@ public:
     std::vector<Seen> seen;
     int messageAnswer = wxID_YES;
     MessageBoxes messageBoxes = MessageBoxes::Answered;
-    wxMessageDialog* shownBox = nullptr;  // the message box up now
+    wxMessageDialog* shownBox = nullptr; // the message box up now
     Sheets sheets = Sheets::Cancelled;
-    wxPropertySheetDialog* shownSheet = nullptr;  // the sheet up now
+    wxPropertySheetDialog* shownSheet = nullptr; // the sheet up now
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -142,8 +142,7 @@ protected:
     {
         MainWindowTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
         m_server = testsupport::SlapdServer::Fresh(kSuffix, Ldif());
         SaveBoundProfile(L"Keys", m_server->Port(), kSuffix, kAdmin, kPassword);
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
@@ -228,7 +227,8 @@ protected:
     {
         std::vector<std::wstring> rows;
         for (long row = 0; row < m_list->GetItemCount(); ++row)
-            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" + m_list->GetItemText(row, 1).ToStdWstring());
+            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" +
+                           m_list->GetItemText(row, 1).ToStdWstring());
         return rows;
     }
 
@@ -250,7 +250,8 @@ protected:
         std::vector<std::wstring> rows;
         for (long row = 0; row < m_list->GetItemCount(); ++row)
             if (CDataObject* node = m_list->GetRowObject(row); node && node->GetType() == kNodeEntry)
-                rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" + m_list->GetItemText(row, 1).ToStdWstring());
+                rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" +
+                               m_list->GetItemText(row, 1).ToStdWstring());
         return rows;
     }
 
@@ -276,10 +277,13 @@ protected:
         if (m_list->GetItemState(row, wxLIST_STATE_SELECTED))
             ClickRow(row == 0 ? 1 : 0);
         ClickRow(row);
-        EXPECT_TRUE(frametest::PumpUntil([&] {
-            return m_list->GetSelectedItemCount() == 1 && m_list->GetItemState(row, wxLIST_STATE_SELECTED) &&
-                   ListHasFocus();
-        }, 5s)) << "selected " << m_list->GetSelectedItemCount();
+        EXPECT_TRUE(frametest::PumpUntil(
+            [&] {
+                return m_list->GetSelectedItemCount() == 1 && m_list->GetItemState(row, wxLIST_STATE_SELECTED) &&
+                       ListHasFocus();
+            },
+            5s))
+            << "selected " << m_list->GetSelectedItemCount();
         // A second click on the selected row would edit it: the timer that
         // waits for a double click passes first.
         uitest::RunFor(700);
@@ -434,20 +438,24 @@ TEST_F(KeysWindowTest, TheFilterBoxTakesAClickAndWhatIsTypedAndFiltersTheList)
     input.MouseMove(box->GetScreenRect().GetLeftTop() + wxPoint(20, box->GetSize().y / 2));
     uitest::RunFor(60);
     input.MouseClick();
-    EXPECT_TRUE(frametest::PumpUntil([&] {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == box || focus->GetParent() == box);
-    }, 5s));
+    EXPECT_TRUE(frametest::PumpUntil(
+        [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == box || focus->GetParent() == box);
+        },
+        5s));
     input.Char('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");
     frametest::Pump();
     EXPECT_EQ(box->GetValue(), "(uid=a*)");
     input.Char(WXK_RETURN);
     std::vector<std::wstring> rows;
-    frametest::PumpUntil([&] {
-        rows = EntryRows();
-        return GetRunningThreadCount() == 0 && rows == std::vector<std::wstring>{L"uid=Ada", L"uid=alan"};
-    }, 20s);
+    frametest::PumpUntil(
+        [&] {
+            rows = EntryRows();
+            return GetRunningThreadCount() == 0 && rows == std::vector<std::wstring>{L"uid=Ada", L"uid=alan"};
+        },
+        20s);
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"uid=Ada", L"uid=alan"}));
     EXPECT_EQ(dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people))->GetFilterText(), L"(uid=a*)");
 
@@ -485,7 +493,10 @@ TEST_F(KeysWindowTest, PropertiesOfSeveralRowsShowTheMultipleSelectionPageFromEv
     const Road roads[] = {
         {"Edit > Properties", [&] { EXPECT_TRUE(ChooseMenu(ids::kCmdProperties)); }},
         {"the toolbar", [&] { ClickTool(m_frame->GetMainToolBar(), ids::kCmdProperties); }},
-        {"the context menu", [&] { ContextMenuKeys(first, {WXK_END, WXK_RETURN}); }},
+        {"the context menu",
+         [&] {
+             ContextMenuKeys(first, {WXK_END, WXK_RETURN});
+         }},
         {"Alt+Return", [&] { Press(WXK_RETURN, wxMOD_ALT); }},
     };
     for (const Road& road : roads) {
@@ -519,8 +530,13 @@ TEST_F(KeysWindowTest, DeleteOnAValueRowAsksAndDeletesIt)
     Press(WXK_DELETE);
     ASSERT_TRUE(DialogsSeen(1)) << "Delete asked nothing";
     EXPECT_EQ(m_dialogs.seen[0].message, "Do you really want to delete this value?");
-    EXPECT_TRUE(frametest::PumpUntil([&] { return ServerValues("description") == std::vector<std::string>{"one", "three"}; }, 10s));
-    EXPECT_TRUE(frametest::PumpUntil([&] { return Row(L"description", L"two") < 0 && Row(L"description", L"one") >= 0; }, 10s));
+    EXPECT_TRUE(frametest::PumpUntil(
+        [&] {
+            return ServerValues("description") == std::vector<std::string>{"one", "three"};
+        },
+        10s));
+    EXPECT_TRUE(
+        frametest::PumpUntil([&] { return Row(L"description", L"two") < 0 && Row(L"description", L"one") >= 0; }, 10s));
 
     // Answered No, the value stays.
     m_dialogs.messageAnswer = wxID_NO;
@@ -598,18 +614,22 @@ TEST_F(KeysWindowTest, F2AndEditRenameEditAValueAndThePasswordOpensItsManager)
         SelectRow(Row(L"description", wxString(road.from).ToStdWstring()));
         road.take();
         ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetValueEditor() != nullptr; }, 5s)) << "no editor";
-        ASSERT_TRUE(frametest::PumpUntil([&] {
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && (focus == m_list->GetValueEditor() || focus->GetParent() == m_list->GetValueEditor());
-        }, 5s));
+        ASSERT_TRUE(frametest::PumpUntil(
+            [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return focus && (focus == m_list->GetValueEditor() || focus->GetParent() == m_list->GetValueEditor());
+            },
+            5s));
         wxUIActionSimulator keys;
         keys.Char('a', wxMOD_CONTROL);
         keys.Text(road.to);
         keys.Char(WXK_RETURN);
-        EXPECT_TRUE(frametest::PumpUntil([&] {
-            std::vector<std::string> values = ServerValues("description");
-            return std::find(values.begin(), values.end(), road.to) != values.end();
-        }, 10s));
+        EXPECT_TRUE(frametest::PumpUntil(
+            [&] {
+                std::vector<std::string> values = ServerValues("description");
+                return std::find(values.begin(), values.end(), road.to) != values.end();
+            },
+            10s));
         frametest::PumpUntil([] { return GetRunningThreadCount() == 0; }, 10s);
         frametest::PumpUntil([&] { return Row(L"description", wxString(road.to).ToStdWstring()) >= 0; }, 10s);
     }
@@ -698,7 +718,8 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
     Place places[] = {{"root", root, {}}, {"server", server, {}}, {"people", people, {}}};
     for (Place& place : places) {
         m_driver->Click(place.item);
-        ASSERT_TRUE(frametest::PumpUntil([&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; }, 10s))
+        ASSERT_TRUE(
+            frametest::PumpUntil([&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; }, 10s))
             << place.name << " showed nothing";
         uitest::RunFor(300);
         place.rows = Rows();
@@ -713,7 +734,8 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
     };
     const Road roads[] = {
         {"the toolbar", [&](uint32_t command) { ClickTool(m_frame->GetMainToolBar(), command); }},
-        {"the keys in the list", [&](uint32_t command) {
+        {"the keys in the list",
+         [&](uint32_t command) {
              FocusList();
              Press(command == ids::kCmdBack ? WXK_LEFT : WXK_RIGHT, wxMOD_ALT);
          }},
@@ -724,8 +746,8 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
     };
     // From the people: back to the root, back to the server (each from
     // outside the place's server), then forward the same way.
-    const Step steps[] = {{ids::kCmdBack, atRoot}, {ids::kCmdBack, atServer}, {ids::kCmdForward, atRoot},
-                          {ids::kCmdForward, atPeople}};
+    const Step steps[] = {
+        {ids::kCmdBack, atRoot}, {ids::kCmdBack, atServer}, {ids::kCmdForward, atRoot}, {ids::kCmdForward, atPeople}};
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         for (const Place* place : {&atServer, &atRoot, &atPeople})
@@ -733,9 +755,12 @@ TEST_F(KeysWindowTest, BackAndForwardFillTheListAsAClickOnThePlaceDoes)
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.command == ids::kCmdBack ? "back to " : "forward to ") + step.to.name);
             road.take(step.command);
-            frametest::PumpUntil([&] {
-                return Tree().GetSelectedItem() == step.to.item && Rows() == step.to.rows && GetRunningThreadCount() == 0;
-            }, 10s);
+            frametest::PumpUntil(
+                [&] {
+                    return Tree().GetSelectedItem() == step.to.item && Rows() == step.to.rows &&
+                           GetRunningThreadCount() == 0;
+                },
+                10s);
             uitest::RunFor(300);
             EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), Tree().GetItemText(step.to.item));
             EXPECT_EQ(Rows(), step.to.rows);
@@ -785,9 +810,9 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     const platform::TreeItem server = m_driver->ServerItem(L"Keys");
     ASSERT_TRUE(server);
     m_driver->Click(server);
-    ASSERT_TRUE(frametest::PumpUntil([&] {
-        return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0;
-    }, 10s));
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] { return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; },
+        10s));
     ASSERT_NE(m_frame->GetTitle(), ui::ResourceString(ids::kStrCaption));
     wxStatusBar* status = m_frame->GetStatusBar();
     ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
@@ -828,8 +853,10 @@ struct Outcome {
     {
         std::string out = "selected " + selected + (editing ? ", editing" : "") + (work ? ", work" : "") +
                           ", clipboard [" + clipboard + "]\n";
-        for (const std::string& dialog : dialogs) out += "  dialog: " + dialog + "\n";
-        for (const std::string& row : rows) out += "  row: " + row + "\n";
+        for (const std::string& dialog : dialogs)
+            out += "  dialog: " + dialog + "\n";
+        for (const std::string& row : rows)
+            out += "  row: " + row + "\n";
         return out;
     }
 };
@@ -856,17 +883,12 @@ protected:
         }
         // A click on the selected item would edit its name: another first.
         const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
-        const platform::TreeItem target =
-            place == Place::Root ? root : place == Place::Server ? server : ada;
+        const platform::TreeItem target = place == Place::Root ? root : place == Place::Server ? server : ada;
         if (target && Tree().GetSelectedItem() == target)
             m_driver->Click(target == root ? server : root);
         switch (place) {
-        case Place::Root:
-            m_driver->Click(Tree().GetChildItem(platform::kTreeRoot));
-            break;
-        case Place::Server:
-            m_driver->Click(server);
-            break;
+        case Place::Root: m_driver->Click(Tree().GetChildItem(platform::kTreeRoot)); break;
+        case Place::Server: m_driver->Click(server); break;
         case Place::Entry:
         case Place::Value:
             ASSERT_TRUE(ada);
@@ -951,8 +973,8 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
         const char* name;
         Place place;
     };
-    const Where places[] = {{"Root", Place::Root}, {"server", Place::Server}, {"entry", Place::Entry},
-                            {"value", Place::Value}};
+    const Where places[] = {
+        {"Root", Place::Root}, {"server", Place::Server}, {"entry", Place::Entry}, {"value", Place::Value}};
     std::vector<std::string> failures;
     for (const Where& where : places) {
         for (const Accelerator& accelerator : accelerators) {
@@ -963,9 +985,11 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
             if (command == ids::kCmdDeleteSelected && where.place != Place::Value)
                 command = ids::kCmdDelete;
             const bool clipboard = command == ids::kCmdEditCopy;
-            const Outcome key = Run(where.place, [&] { Press(accelerator.key, accelerator.modifiers); }, clipboard);
+            const Outcome key = Run(
+                where.place, [&] { Press(accelerator.key, accelerator.modifiers); }, clipboard);
             bool offered = true;
-            const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);
+            const Outcome menu = Run(
+                where.place, [&] { offered = ChooseMenu(command); }, clipboard);
             // A greyed item does nothing; the tree's Delete still asks to
             // delete the entry, as the entry's own menu does.
             if (!offered && command == ids::kCmdDelete && where.place == Place::Entry)
@@ -994,13 +1018,15 @@ TEST_F(KeysTableWindowTest, EveryAcceleratorAndToolbarButtonDoesWhatItsMenuItemD
                 Enter(where.place);
                 const bool enabled = ToolEnabled(bar, command);
                 const bool clipboard = command == ids::kCmdEditCopy;
-                const Outcome click = Run(where.place, [&] { ClickTool(bar, command); }, clipboard);
+                const Outcome click = Run(
+                    where.place, [&] { ClickTool(bar, command); }, clipboard);
                 bool offered = true;
-                const Outcome menu = Run(where.place, [&] { offered = ChooseMenu(command); }, clipboard);
+                const Outcome menu = Run(
+                    where.place, [&] { offered = ChooseMenu(command); }, clipboard);
                 if (enabled != offered || !(click == menu))
                     failures.push_back(std::string(where.name) + " / toolbar " + tool->GetShortHelp().utf8_string() +
-                                       (enabled ? "" : " (greyed)") + (offered ? "" : ", menu greyed") +
-                                       ":\nclick:\n" + click.Describe() + "menu:\n" + menu.Describe());
+                                       (enabled ? "" : " (greyed)") + (offered ? "" : ", menu greyed") + ":\nclick:\n" +
+                                       click.Describe() + "menu:\n" + menu.Describe());
             }
         }
     }

@@ -49,7 +49,8 @@ public:
     int Enter(wxDialog* dialog) override
     {
         auto* exportDialog = dynamic_cast<CLdifExportDlg*>(dialog);
-        if (!exportDialog) return wxID_NONE;
+        if (!exportDialog)
+            return wxID_NONE;
         ++m_shown;
         const std::string path = m_path;
         exportDialog->CallAfter([this, exportDialog, path] {
@@ -99,7 +100,8 @@ TEST_F(LdifExportWindowTest, AnEntryExportedFromTheWindowLoadsIntoAFreshServerUn
     const platform::TreeItem server = m_driver->ServerItem(kProfile);
     ASSERT_TRUE(server);
     m_driver->Click(server);
-    m_driver->Settle([&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, L"ou=people")); });
+    m_driver->Settle(
+        [&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, L"ou=people")); });
     const platform::TreeItem people = m_driver->Child(server, L"ou=people");
     ASSERT_TRUE(people);
     m_driver->Click(people);
@@ -118,20 +120,20 @@ TEST_F(LdifExportWindowTest, AnEntryExportedFromTheWindowLoadsIntoAFreshServerUn
     ASSERT_TRUE(frametest::PumpUntil([&] { return access(path.c_str(), F_OK) == 0; }));
 
     const std::string base = "ou=people," + testsupport::DemoServer::Suffix();
-    const std::string source = Shell("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" +
-                                   std::to_string(m_demo->Port()) + " -D '" + testsupport::DemoServer::AdminDN() +
-                                   "' -w '" + testsupport::DemoServer::AdminPassword() + "' -b '" + base +
-                                   "' -s sub '(objectclass=*)'");
+    const std::string source =
+        Shell("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" + std::to_string(m_demo->Port()) + " -D '" +
+              testsupport::DemoServer::AdminDN() + "' -w '" + testsupport::DemoServer::AdminPassword() + "' -b '" +
+              base + "' -s sub '(objectclass=*)'");
     std::ofstream(folder + "window-people.source.ldif") << source;
     std::unique_ptr<testsupport::SlapdServer> fresh = testsupport::SlapdServer::Fresh(
-        testsupport::DemoServer::Suffix(), "dn: " + testsupport::DemoServer::Suffix() +
-                                               "\nobjectClass: dcObject\nobjectClass: organization\ndc: example\no: example\n\n");
-    Shell("ldapadd -x -D 'cn=admin," + testsupport::DemoServer::Suffix() + "' -w secret -H ldap://127.0.0.1:" +
-        std::to_string(fresh->Port()) + " -f '" + path + "' 2>&1");
-    const std::string loaded = Shell("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" +
-                                   std::to_string(fresh->Port()) + " -D 'cn=admin," +
-                                   testsupport::DemoServer::Suffix() + "' -w secret -b '" + base +
-                                   "' -s sub '(objectclass=*)'");
+        testsupport::DemoServer::Suffix(),
+        "dn: " + testsupport::DemoServer::Suffix() +
+            "\nobjectClass: dcObject\nobjectClass: organization\ndc: example\no: example\n\n");
+    Shell("ldapadd -x -D 'cn=admin," + testsupport::DemoServer::Suffix() +
+          "' -w secret -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) + " -f '" + path + "' 2>&1");
+    const std::string loaded = Shell(
+        "ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) + " -D 'cn=admin," +
+        testsupport::DemoServer::Suffix() + "' -w secret -b '" + base + "' -s sub '(objectclass=*)'");
     EXPECT_EQ(testsupport::LdifRecords(loaded), testsupport::LdifRecords(source));
     EXPECT_GT(testsupport::LdifRecords(source).size(), 2u);
 }

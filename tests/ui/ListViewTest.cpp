@@ -154,9 +154,7 @@ protected:
 
     bool WaitIdle(CDataObject* node = nullptr)
     {
-        bool idle = frametest::PumpUntil([node] {
-            return GetRunningThreadCount() == 0 && (!node || !node->IsBusy());
-        });
+        bool idle = frametest::PumpUntil([node] { return GetRunningThreadCount() == 0 && (!node || !node->IsBusy()); });
         frametest::Pump();
         return idle;
     }
@@ -308,7 +306,7 @@ TEST_F(ListViewTest, EachColumnSortsBothWaysWithItsArrow)
     for (int column = 0; column < 4; ++column) {
         for (bool ascending : {false, true}) {
             SCOPED_TRACE(testing::Message() << "column " << column << (ascending ? " ascending" : " descending"));
-            ClickColumn(column);  // the first click sorts descending, the next ascending
+            ClickColumn(column); // the first click sorts descending, the next ascending
             EXPECT_EQ(List().GetSortIndicator(), column);
             EXPECT_EQ(List().IsAscendingSortIndicator(), ascending);
             for (int row = 0; row + 1 < List().GetItemCount(); ++row) {
@@ -360,7 +358,7 @@ TEST_F(ListViewTest, ColumnsSortAndStyleSurviveARestart)
     List().GetEventHandler()->ProcessEvent(dragged);
     frametest::Pump();
     ClickColumn(1);
-    ClickColumn(1);  // Value, ascending
+    ClickColumn(1); // Value, ascending
     CloseWindow();
 
     OpenWindow();
@@ -539,7 +537,8 @@ TEST_F(ListViewTest, APasswordChangedInTheManagerIsTheOneTheServerBindsWithAndTh
             uitest::RunFor(100);
             keys.Text("n3w secret");
             uitest::RunUntil([&] { return field->GetValue() == "n3w secret"; }, 3000);
-            if (field->GetValue() != "n3w secret") field->SetValue("n3w secret");  // a display without a keyboard focus
+            if (field->GetValue() != "n3w secret")
+                field->SetValue("n3w secret"); // a display without a keyboard focus
         }
         wxRadioButton* ssha = dialog.GetSchemeControl(1);
         ssha->SetValue(true);

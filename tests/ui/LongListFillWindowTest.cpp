@@ -54,7 +54,8 @@ protected:
     {
         TempHomeTest::SetUp();
         OpenChildrenWindow(L"fill", kChildren);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         m_list = m_session->Frame()->GetListView();
         ASSERT_NE(m_list, nullptr);
         platform::TreePort& tree = m_tree->GetPort();
@@ -119,8 +120,7 @@ TEST_F(LongListFillWindowTest, AShowStartedDuringAFillLeavesEachChildOnce)
     m_tree->ClickItem(m_serverItem, false);
     // Once the fill is under way, the node shows its contents again.
     ASSERT_TRUE(uitest::RunUntil(
-        [&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0 && !m_serverNode->IsBusy(); },
-        120000));
+        [&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0 && !m_serverNode->IsBusy(); }, 120000));
     m_serverNode->ShowContents(0);
     ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
     uitest::RunFor(300);

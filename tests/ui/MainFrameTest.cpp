@@ -289,7 +289,7 @@ TEST_F(MainFrameTest, ProgressMessagesShowTheInsertionInTheStatusBar)
     EXPECT_GT(gauge.x, pane.x);
     EXPECT_LT(gauge.GetRight(), pane.GetRight());
 
-    platform::Post(frame, platform::WM_PROGRESS_STEP, 3, 0);  // a total of 0
+    platform::Post(frame, platform::WM_PROGRESS_STEP, 3, 0); // a total of 0
     m_dispatcher->Pump();
     EXPECT_EQ(status->GetStatusText(0), "Inserting items: 0%");
 
@@ -412,8 +412,8 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
         const char* what;
         int key;
         int modifiers;
-        int sent;        // commands sent
-        bool recorded;   // the text went to the recent filters
+        int sent;      // commands sent
+        bool recorded; // the text went to the recent filters
     };
     // The list is closed in all of these (Xvfb's keyboard cannot reach an open
     // GTK list; the open list's keys are the rules' table in shellcore).

@@ -37,8 +37,7 @@ protected:
     {
         TempHomeTest::SetUp();
         frametest::Prepare();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
     }
 
     void TearDown() override
@@ -99,7 +98,8 @@ protected:
         wxMenu* view = bar->GetMenu(bar->FindMenu("View"));
         wxMenuItem* item = nullptr;
         for (wxMenuItem* each : view->GetMenuItems())
-            if (each->GetId() == ui::WxId(ids::kCmdOutputBar)) item = each;
+            if (each->GetId() == ui::WxId(ids::kCmdOutputBar))
+                item = each;
         EXPECT_NE(item, nullptr);
         bool open = false;
         bool closed = false;
@@ -114,7 +114,8 @@ protected:
         m_frame->Bind(wxEVT_MENU_OPEN, opened);
         m_frame->Bind(wxEVT_MENU_CLOSE, gone);
         wxUIActionSimulator().Char('v', wxMOD_ALT);
-        EXPECT_TRUE(frametest::PumpUntil([&] { return open; }, std::chrono::seconds(10))) << "the View menu did not open";
+        EXPECT_TRUE(frametest::PumpUntil([&] { return open; }, std::chrono::seconds(10)))
+            << "the View menu did not open";
         uitest::RunFor(200);
         const bool checked = item && item->IsChecked();
         uitest::Screenshot(*m_frame, "starts-view-menu");
@@ -156,8 +157,8 @@ TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
     const wxRect firstFrame = uitest::ManagerFrameOnScreen(*m_frame);
     ASSERT_FALSE(firstFrame.IsEmpty());
     const wxRect screen(0, 0, 1280, 800);
-    EXPECT_TRUE(screen.Contains(firstFrame)) << "x " << firstFrame.x << " y " << firstFrame.y << " w "
-                                              << firstFrame.width << " h " << firstFrame.height;
+    EXPECT_TRUE(screen.Contains(firstFrame))
+        << "x " << firstFrame.x << " y " << firstFrame.y << " w " << firstFrame.width << " h " << firstFrame.height;
     uitest::Screenshot(*m_frame, "starts-first");
     // A new window's tree pane is 220 pixels wide, whatever size the window
     // had for a moment as the manager mapped it.
@@ -243,12 +244,12 @@ TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMiddleOfTheMainWindow)
     constexpr int kNear = 12;
     const wxPoint tipMiddle(tip.x + tip.width / 2, tip.y + tip.height / 2);
     const wxPoint frameMiddle(frame.x + frame.width / 2, frame.y + frame.height / 2);
-    EXPECT_LE(std::abs(tipMiddle.x - frameMiddle.x), kNear) << "tip at " << tip.x << "," << tip.y << " window at "
-                                                        << frame.x << "," << frame.y << " " << frame.width << "x"
-                                                        << frame.height;
-    EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), kNear) << "tip at " << tip.x << "," << tip.y << " window at "
-                                                        << frame.x << "," << frame.y << " " << frame.width << "x"
-                                                        << frame.height;
+    EXPECT_LE(std::abs(tipMiddle.x - frameMiddle.x), kNear)
+        << "tip at " << tip.x << "," << tip.y << " window at " << frame.x << "," << frame.y << " " << frame.width << "x"
+        << frame.height;
+    EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), kNear)
+        << "tip at " << tip.x << "," << tip.y << " window at " << frame.x << "," << frame.y << " " << frame.width << "x"
+        << frame.height;
 }
 
 } // namespace

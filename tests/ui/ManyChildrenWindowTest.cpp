@@ -33,7 +33,8 @@ protected:
     {
         TempHomeTest::SetUp();
         OpenChildrenWindow(L"many", kChildren);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
 };
 
@@ -44,7 +45,8 @@ TEST_F(ManyChildrenWindowTest, EveryChildArrivesOnceInOrderAndTheLastIsShown)
     platform::TreeItem server;
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
     for (platform::TreeItem item = tree.GetChildItem(root); item && !server; item = tree.GetNextSiblingItem(item))
-        if (dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item)))) server = item;
+        if (dynamic_cast<CServerObject*>(static_cast<CDataObject*>(tree.GetItemData(item))))
+            server = item;
     ASSERT_TRUE(server);
 
     m_tree->ClickItem(server, false);

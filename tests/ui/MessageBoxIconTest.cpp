@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kDesktopCancel = -6;  // the desktop box's Cancel response
+constexpr int kDesktopCancel = -6; // the desktop box's Cancel response
 constexpr int kDesktopNo = -9;
 
 class MessageBoxIconTest : public testsupport::TempHomeTest {
@@ -45,8 +45,8 @@ TEST_F(MessageBoxIconTest, EveryKindOfMessageShowsItsPicture)
         uint32_t style;
     };
     const Case cases[] = {
-        {"warning", platform::kMbOk | 0x30},  // the bad port's
-        {"question", platform::kMbYesNo | platform::kMbIconQuestion},  // removing controls
+        {"warning", platform::kMbOk | 0x30},                          // the bad port's
+        {"question", platform::kMbYesNo | platform::kMbIconQuestion}, // removing controls
         {"error", platform::kMbOk | platform::kMbIconError},
         {"information", platform::kMbOk | platform::kMbIconInformation},
     };

@@ -121,14 +121,16 @@ TEST_F(PluginWindowTest, TheChosenPluginsRenderAPersonsValues)
     const platform::TreeItem server = m_driver->ServerItem(kProfile);
     ASSERT_TRUE(server);
     m_driver->Click(server);
-    m_driver->Settle([&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, L"ou=people")); });
+    m_driver->Settle(
+        [&] { return m_driver->NodeOf(server)->IsChildrenLoaded() && bool(m_driver->Child(server, L"ou=people")); });
     // The schema gives the time attributes their syntax: wait for it before the entry is read.
     CArbStatusBar* status = m_frame->GetArbStatusBar();
     ASSERT_TRUE(frametest::PumpUntil([&] { return status->GetStatusText(CArbStatusBar::kSchema) == "Schema loaded"; },
                                      std::chrono::seconds(20)));
     const platform::TreeItem people = m_driver->Child(server, L"ou=people");
     m_driver->Click(people);
-    m_driver->Settle([&] { return m_driver->NodeOf(people)->IsChildrenLoaded() && bool(m_driver->Child(people, L"uid=donald")); });
+    m_driver->Settle(
+        [&] { return m_driver->NodeOf(people)->IsChildrenLoaded() && bool(m_driver->Child(people, L"uid=donald")); });
     const platform::TreeItem donald = m_driver->Child(people, L"uid=donald");
     ASSERT_TRUE(donald);
     m_driver->Click(donald);

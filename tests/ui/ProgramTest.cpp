@@ -59,7 +59,8 @@ public:
                             const std::string& program = ARB_PROGRAM, const std::vector<std::string>& arguments = {})
         : m_logPath(logPath)
     {
-        if (!keepOldLog) ::unlink(logPath.c_str());
+        if (!keepOldLog)
+            ::unlink(logPath.c_str());
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -83,7 +84,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (ReadAll(m_logPath).find(logged) != std::string::npos) return true;
+            if (ReadAll(m_logPath).find(logged) != std::string::npos)
+                return true;
             int status;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
@@ -102,7 +104,8 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
-                if (WIFSIGNALED(status)) ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
+                if (WIFSIGNALED(status))
+                    ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -153,8 +156,8 @@ uitest::ActiveWindowPlace SettledActiveWindow(const std::string& part)
     while (still < 20 && std::chrono::steady_clock::now() < deadline) {
         uitest::RunFor(50);
         const uitest::ActiveWindowPlace now = uitest::ActiveWindowOnScreen();
-        const bool same = now.title.find(part) != std::string::npos && now.frame == last.frame &&
-                          now.inside == last.inside;
+        const bool same =
+            now.title.find(part) != std::string::npos && now.frame == last.frame && now.inside == last.inside;
         still = same ? still + 1 : 0;
         last = now;
     }
@@ -194,7 +197,7 @@ TEST_F(ProgramTest, StartsAndEndsWritingItsLogAndOptions)
         EXPECT_EQ(program.Terminate(), 0);
     }
     CAppConfig stored;
-    EXPECT_TRUE(stored.Load());  // a first run writes its options at the end
+    EXPECT_TRUE(stored.Load()); // a first run writes its options at the end
     // The build number compiled in: never 0, which would wipe the settings at every start.
     RegistryKey key(RegRoot::CurrentUser, true);
     uint32_t build = 0;
@@ -234,9 +237,11 @@ TEST_F(ProgramTest, AnotherBuildWipesTheSettingsButKeepsTheOptions)
 int PngWidth(const std::string& path)
 {
     const std::string data = ReadAll(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0;
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return 0;
     int width = 0;
-    for (int i = 16; i < 20; ++i) width = (width << 8) | static_cast<unsigned char>(data[i]);
+    for (int i = 16; i < 20; ++i)
+        width = (width << 8) | static_cast<unsigned char>(data[i]);
     return width;
 }
 
@@ -337,7 +342,7 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
 {
     ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     platform::MakeFolders(platform::GetUserDataFolder());
-    CTipOfTheDay::StoreShowAtStartup(false);  // no tip of the day over the window
+    CTipOfTheDay::StoreShowAtStartup(false); // no tip of the day over the window
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
     std::string title = WaitForActiveWindow("Arbolite");
@@ -382,8 +387,9 @@ TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
         const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
         ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
         platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
-        uitest::ScreenPixels(screen).SaveFile(
-            std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-start-" + std::to_string(start) + ".png", wxBITMAP_TYPE_PNG);
+        uitest::ScreenPixels(screen).SaveFile(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-start-" +
+                                                  std::to_string(start) + ".png",
+                                              wxBITMAP_TYPE_PNG);
         EXPECT_TRUE(screen.Contains(shown.frame)) << "frame " << Describe(shown.frame);
         // The status bar's "Ready" at the window's foot, on the screen.
         const wxRect ready = wxRect(shown.inside.x, shown.inside.GetBottom() - 20, 60, 18).Intersect(screen);
@@ -481,7 +487,10 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
         setenv("TMPDIR", temp.c_str(), 1);
         RunningProgram program(LogPath(), false, ARB_DEMO_PROGRAM, {ARB_PROGRAM});
         setenv("PATH", oldPath.c_str(), 1);
-        if (oldTemp) setenv("TMPDIR", keptTemp.c_str(), 1); else unsetenv("TMPDIR");
+        if (oldTemp)
+            setenv("TMPDIR", keptTemp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         ASSERT_TRUE(program.WaitUntilUp());
         const std::string mainTitle = WaitForActiveWindow("Arbolite");
         ASSERT_NE(mainTitle.find("Arbolite"), std::string::npos) << mainTitle;
@@ -503,7 +512,8 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
                 uitest::RunFor(1500);
                 keys.Text(typed);
                 title = WaitForActiveWindow(dn, std::chrono::seconds(5));
-                if (title.find(dn) == 0) return true;
+                if (title.find(dn) == 0)
+                    return true;
             }
             return false;
         };
@@ -526,7 +536,8 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
 
         if (end == End::CloseWindow) {
             keys.Char(WXK_F4, wxMOD_ALT);
-            EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(30))) << "the program still runs after its window closed";
+            EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(30)))
+                << "the program still runs after its window closed";
         } else {
             EXPECT_EQ(program.Terminate(), 0);
         }

@@ -91,7 +91,7 @@ TEST_F(TeamDirectoryWindowTest, ListsTheMembersByNameWhateverOrderTheListKept)
 {
     struct Kept {
         const char* what;
-        int column;  // -1: none kept
+        int column; // -1: none kept
         bool ascending;
     };
     const Kept cases[] = {{"no order kept", -1, false},

@@ -116,7 +116,8 @@ protected:
     std::vector<CDataObject*> Children(const CDataObject& node)
     {
         std::vector<CDataObject*> nodes;
-        for (platform::TreeItem item = Tree().GetChildItem(node.GetTreeItem()); item; item = Tree().GetNextSiblingItem(item))
+        for (platform::TreeItem item = Tree().GetChildItem(node.GetTreeItem()); item;
+             item = Tree().GetNextSiblingItem(item))
             nodes.push_back(GetTreeItemObject(item));
         return nodes;
     }
@@ -299,7 +300,8 @@ TEST_F(TreeWindowTest, AWrongPasswordLeavesAnErrorNodeAndItsLogLine)
     std::vector<CDataObject*> children = Children(*server);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0]->GetType(), kNodeError);
-    EXPECT_NE(children[0]->GetCaption().find(L"49"), std::wstring::npos) << std::string(wxString(children[0]->GetCaption()).utf8_str());
+    EXPECT_NE(children[0]->GetCaption().find(L"49"), std::wstring::npos)
+        << std::string(wxString(children[0]->GetCaption()).utf8_str());
     EXPECT_FALSE(server->IsBound());
     // A click on the unbound server tries again.
     EXPECT_TRUE(View().IsOpenOnClick());
@@ -337,7 +339,7 @@ TEST_F(TreeWindowTest, BackAndForwardReturnToThePlacesSelectedBefore)
     Click(*devices);
     CNavigationHistory& history = Document().GetHistory();
     const size_t recorded = history.GetEntries().size();
-    ASSERT_GE(recorded, 4u);  // root, server, people, devices
+    ASSERT_GE(recorded, 4u); // root, server, people, devices
     View().SetFocus();
     Document().SetLastFocusedView(true);
 

@@ -42,8 +42,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // The demonstration's people as the server sends them, and sorted.
-const std::vector<std::wstring> kPeopleSorted = {L"uid=ada",    L"uid=alan", L"uid=barbara", L"uid=donald",
-                                                 L"uid=edsger", L"uid=grace", L"uid=ken",   L"uid=margaret"};
+const std::vector<std::wstring> kPeopleSorted = {L"uid=ada",    L"uid=alan",  L"uid=barbara", L"uid=donald",
+                                                 L"uid=edsger", L"uid=grace", L"uid=ken",     L"uid=margaret"};
 
 // What the toolkit's list takes of a column's width besides a cell's text:
 // a margin, and in the first column the row's small image with its gap.
@@ -95,7 +95,8 @@ protected:
     platform::TreeItem Child(platform::TreeItem parent, const std::wstring& text)
     {
         for (platform::TreeItem item = Tree().GetChildItem(parent); item; item = Tree().GetNextSiblingItem(item))
-            if (Tree().GetItemText(item) == text) return item;
+            if (Tree().GetItemText(item) == text)
+                return item;
         return platform::TreeItem();
     }
 
@@ -121,12 +122,14 @@ protected:
         const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
         const platform::TreeItem server = Tree().GetChildItem(root);
         EXPECT_TRUE(server);
-        if (!server) return platform::TreeItem();
+        if (!server)
+            return platform::TreeItem();
         Open(server);
         EXPECT_TRUE(frametest::PumpUntil([&] { return bool(Child(server, L"ou=people")); }, 30s));
         const platform::TreeItem people = Child(server, L"ou=people");
         EXPECT_TRUE(people);
-        if (!people) return platform::TreeItem();
+        if (!people)
+            return platform::TreeItem();
         Open(people);
         EXPECT_TRUE(frametest::PumpUntil([&] { return ListedEntries().size() == kPeopleSorted.size(); }, 30s));
         return people;
@@ -138,7 +141,8 @@ protected:
         std::vector<std::wstring> names;
         for (long row = 0; row < m_list->GetItemCount(); ++row) {
             CDataObject* node = m_list->GetRowObject(row);
-            if (node && node->GetType() == kNodeEntry) names.push_back(node->GetDisplayName());
+            if (node && node->GetType() == kNodeEntry)
+                names.push_back(node->GetDisplayName());
         }
         return names;
     }
@@ -181,13 +185,15 @@ TEST_F(ViewsWindowTest, EveryIconStyleLabelsAChildEntryAsTheTreeDoes)
         for (const Style& s : styles) {
             SCOPED_TRACE(std::string(s.name) + (refill ? " refilled" : ""));
             m_list->SetViewStyle(s.style);
-            if (refill) Open(people);
+            if (refill)
+                Open(people);
             frametest::Pump();
             std::set<std::wstring> labels;
             int entries = 0;
             for (long row = 0; row < m_list->GetItemCount(); ++row) {
                 CDataObject* node = m_list->GetRowObject(row);
-                if (!node || node->GetType() != kNodeEntry) continue;
+                if (!node || node->GetType() != kNodeEntry)
+                    continue;
                 ++entries;
                 const std::wstring label = m_list->GetItemText(row).ToStdWstring();
                 EXPECT_EQ(label, Tree().GetItemText(node->GetTreeItem()));
@@ -195,7 +201,8 @@ TEST_F(ViewsWindowTest, EveryIconStyleLabelsAChildEntryAsTheTreeDoes)
             }
             EXPECT_EQ(entries, static_cast<int>(kPeopleSorted.size()));
             EXPECT_EQ(labels.size(), kPeopleSorted.size()) << "each person told apart";
-            if (!refill) uitest::Screenshot(*m_list->GetListWindow(), std::string("views-list-") + s.name);
+            if (!refill)
+                uitest::Screenshot(*m_list->GetListWindow(), std::string("views-list-") + s.name);
         }
     }
     // In the details the name column still names the naming attribute and
@@ -204,7 +211,8 @@ TEST_F(ViewsWindowTest, EveryIconStyleLabelsAChildEntryAsTheTreeDoes)
     frametest::Pump();
     for (long row = 0; row < m_list->GetItemCount(); ++row) {
         CDataObject* node = m_list->GetRowObject(row);
-        if (!node || node->GetType() != kNodeEntry) continue;
+        if (!node || node->GetType() != kNodeEntry)
+            continue;
         EXPECT_EQ(m_list->GetItemText(row, CArbListView::kNameColumn).ToStdWstring(), L"uid");
         EXPECT_EQ(L"uid=" + m_list->GetItemText(row, CArbListView::kValueColumn).ToStdWstring(),
                   node->GetDisplayName());
@@ -232,7 +240,7 @@ TEST_F(ViewsWindowTest, TheListShowsAFetchedNodesChildrenInTheTreesOrderAndDirec
     wxListEvent click(wxEVT_LIST_COL_CLICK, m_list->GetId());
     click.SetEventObject(m_list);
     click.m_col = CArbListView::kValueColumn;
-    m_list->GetEventHandler()->ProcessEvent(click);  // descending
+    m_list->GetEventHandler()->ProcessEvent(click); // descending
     EXPECT_EQ(ListedEntries(), descending);
     Command(ids::kCmdSortAscending);
     EXPECT_EQ(ListedEntries(), kPeopleSorted);
@@ -277,7 +285,8 @@ TEST_F(ViewsWindowTest, TheDefaultColumnsShowTheirTextsWholeInTheDesktopsFont)
         std::vector<std::wstring> texts;
     };
     const std::vector<Texts> table = {
-        {CArbListView::kNameColumn, {L"Name", L"createTimestamp", L"creatorsName", L"modifyTimestamp", L"modifiersName", L"objectClass"}},
+        {CArbListView::kNameColumn,
+         {L"Name", L"createTimestamp", L"creatorsName", L"modifyTimestamp", L"modifiersName", L"objectClass"}},
         {CArbListView::kTypeColumn, {L"Type", L"Entry", L"Text", L"Binary", L"Operational"}},
         {CArbListView::kSizeColumn, {L"Size", L"unknown"}},
     };
@@ -304,7 +313,8 @@ TEST_F(ViewsWindowTest, StoredColumnWidthsAreUsedAsStored)
     m_list = m_frame->GetListView();
     ASSERT_NE(m_list, nullptr);
     const int widths[] = {71, 300, 45, 52};
-    for (int column = 0; column < 4; ++column) EXPECT_EQ(m_list->GetColumnWidth(column), widths[column]);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(m_list->GetColumnWidth(column), widths[column]);
 }
 
 TEST_F(ViewsWindowTest, TheSchemaPaneShowsItsTextsWhole)

@@ -28,8 +28,7 @@ protected:
         frametest::Prepare();
         ClearQueuedOutputLines();
         AddOutputSink();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
     }
     void TearDown() override
     {
@@ -125,10 +124,12 @@ TEST_F(WindowManagerTest, TheWaitDialogIsDraggedByAnyPointButItsButtons)
         auto drag = [&](const wxPoint& from, const wxPoint& by) {
             const wxPoint before = wait.GetPosition();
             uitest::DragMouse(from, by);
-            uitest::RunUntil([&] {
-                uitest::SyncWithDisplay();
-                return wait.GetPosition() - before == by;
-            }, 3000);
+            uitest::RunUntil(
+                [&] {
+                    uitest::SyncWithDisplay();
+                    return wait.GetPosition() - before == by;
+                },
+                3000);
             return wait.GetPosition() - before;
         };
         // On the text, then on the empty margin at the dialog's left edge.

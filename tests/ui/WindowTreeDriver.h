@@ -32,14 +32,18 @@ class WindowTreeDriver {
 public:
     WindowTreeDriver(CArbMainFrame& frame, CArbTreeView& tree) : m_frame(frame), m_tree(tree) {}
 
-    CDataObject* NodeOf(platform::TreeItem item) { return static_cast<CDataObject*>(m_tree.GetPort().GetItemData(item)); }
+    CDataObject* NodeOf(platform::TreeItem item)
+    {
+        return static_cast<CDataObject*>(m_tree.GetPort().GetItemData(item));
+    }
 
     // The child item of parent whose text is text.
     platform::TreeItem Child(platform::TreeItem parent, const std::wstring& text)
     {
         platform::TreePort& tree = m_tree.GetPort();
         for (platform::TreeItem item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
-            if (tree.GetItemText(item) == text) return item;
+            if (tree.GetItemText(item) == text)
+                return item;
         return platform::TreeItem();
     }
 
@@ -49,7 +53,8 @@ public:
         platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);
         for (platform::TreeItem item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
             if (auto* server = dynamic_cast<CServerObject*>(NodeOf(item)))
-                if (server->GetProfileName() == profileName) return item;
+                if (server->GetProfileName() == profileName)
+                    return item;
         return platform::TreeItem();
     }
 
@@ -87,7 +92,8 @@ public:
         };
         walk(platform::kTreeRoot, 0);
         if (COutputList* output = m_frame.GetOutputList())
-            for (size_t i = 0; i < output->GetLineCount(); ++i) out += "log: " + output->GetLine(i).utf8_string() + "\n";
+            for (size_t i = 0; i < output->GetLineCount(); ++i)
+                out += "log: " + output->GetLine(i).utf8_string() + "\n";
         return out;
     }
 
@@ -155,7 +161,8 @@ protected:
         if (!PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 10s))
             return false;
         m_frame->Raise();
-        PumpUntilStill(*m_frame, [this] { return m_frame->IsActive(); }, 10s);
+        PumpUntilStill(
+            *m_frame, [this] { return m_frame->IsActive(); }, 10s);
         return true;
     }
 

@@ -17,7 +17,8 @@ struct Recorder : MessageReceiver {
     {
         ids.push_back(id);
         params.push_back(wParam);
-        if (auto* text = PayloadValue<std::wstring>(payload)) texts.push_back(*text);
+        if (auto* text = PayloadValue<std::wstring>(payload))
+            texts.push_back(*text);
     }
     std::vector<MessageId> ids;
     std::vector<uintptr_t> params;
@@ -38,12 +39,14 @@ TEST(WxDispatcher, PostsFromWorkersArriveInOrderOnTheEventLoop)
     ReceiverId id = d->Register(r);
     std::thread worker([&] {
         EXPECT_FALSE(d->IsUiThread());
-        for (int i = 0; i < 100; ++i) d->Post(id, 0x8D3, i, 0, MakeValuePayload(std::wstring(L"line")));
+        for (int i = 0; i < 100; ++i)
+            d->Post(id, 0x8D3, i, 0, MakeValuePayload(std::wstring(L"line")));
     });
     worker.join();
-    EXPECT_TRUE(r.ids.empty());  // nothing runs until the loop does
+    EXPECT_TRUE(r.ids.empty()); // nothing runs until the loop does
     ASSERT_TRUE(uitest::RunUntil([&] { return r.ids.size() == 100; }));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(r.params[i], uintptr_t(i));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(r.params[i], uintptr_t(i));
     EXPECT_EQ(r.texts.size(), 100u);
 }
 
@@ -62,7 +65,7 @@ TEST(WxDispatcher, SendRunsOnTheUserInterfaceThreadAndWaits)
     ASSERT_TRUE(uitest::RunUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(result, 42);
-    EXPECT_EQ(d->Send([] { return 7; }), 7);  // inline on the UI thread
+    EXPECT_EQ(d->Send([] { return 7; }), 7); // inline on the UI thread
 }
 
 TEST(WxDispatcher, TimersRepeatUntilKilled)
@@ -98,7 +101,8 @@ TEST(WxDispatcher, UndeliveredPayloadsAreFreed)
     ReceiverId id = d->Register(r);
     EXPECT_FALSE(d->Post(id + 100, 1, 0, 0, std::make_unique<Counted>(live)));
     EXPECT_EQ(live.load(), 0);
-    for (int i = 0; i < 5; ++i) d->Post(id, 1, 0, 0, std::make_unique<Counted>(live));
+    for (int i = 0; i < 5; ++i)
+        d->Post(id, 1, 0, 0, std::make_unique<Counted>(live));
     EXPECT_EQ(live.load(), 5);
     std::thread([&] { d->Unregister(id); }).join();
     EXPECT_EQ(live.load(), 0);

@@ -62,7 +62,8 @@ TEST_F(MainFrameLayoutTest, UnusableValuesAreLeftOut)
     const Case cases[] = {
         {"negative", [](platform::RegistryKey& key) { key.Write(L"Splitter", static_cast<uint32_t>(-40)); }},
         {"wider than any screen", [](platform::RegistryKey& key) { key.Write(L"Splitter", 5000000u); }},
-        {"text", [](platform::RegistryKey& key) {
+        {"text",
+         [](platform::RegistryKey& key) {
              key.Write(L"Splitter", std::wstring(L"300"));
              key.Write(L"OutputBar", std::wstring(L"1"));
          }},

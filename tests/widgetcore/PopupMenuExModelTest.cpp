@@ -16,9 +16,9 @@ using Action = PopupMenuAction;
 std::vector<PopupMenuEntry> Entries(bool filterEnabled = true)
 {
     return {
-        {1, L"&Refresh", true, Kind::Command},     {2, L"&Filter:", filterEnabled, Kind::EditBox},
-        {0, L"", true, Kind::Separator},           {3, L"&Copy\tCtrl+C", true, Kind::Command},
-        {4, L"Cu&t", false, Kind::Command},        {5, L"&Cancel", true, Kind::Command},
+        {1, L"&Refresh", true, Kind::Command},    {2, L"&Filter:", filterEnabled, Kind::EditBox},
+        {0, L"", true, Kind::Separator},          {3, L"&Copy\tCtrl+C", true, Kind::Command},
+        {4, L"Cu&t", false, Kind::Command},       {5, L"&Cancel", true, Kind::Command},
         {6, L"&Properties", true, Kind::Command},
     };
 }
@@ -29,8 +29,8 @@ TEST(PopupMenuModel, AccessLetters)
         const wchar_t* text;
         wchar_t letter;
     } cases[] = {
-        {L"&Refresh", L'R'},   {L"Cu&t", L'T'},        {L"Save && &quit", L'Q'}, {L"No letter", 0},
-        {L"&&only", 0},        {L"trailing&", 0},      {L"Copy\t&C", 0},
+        {L"&Refresh", L'R'}, {L"Cu&t", L'T'},   {L"Save && &quit", L'Q'}, {L"No letter", 0},
+        {L"&&only", 0},      {L"trailing&", 0}, {L"Copy\t&C", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CBCGPopupMenuExModel::AccessLetter(c.text), c.letter) << testing::PrintToString(std::wstring(c.text));
@@ -58,8 +58,10 @@ TEST(PopupMenuModel, KeysOutsideEditing)
         {"letter of the edit box edits", {{Key::Character, L'f'}}, Action::StartEdit, 1},
         {"shared letter walks", {{Key::Character, L'c'}}, Action::Highlight, 3},
         {"shared letter walks on", {{Key::Character, L'c'}, {Key::Character, L'C'}}, Action::Highlight, 5},
-        {"shared letter wraps", {{Key::Character, L'c'}, {Key::Character, L'c'}, {Key::Character, L'c'}},
-         Action::Highlight, 3},
+        {"shared letter wraps",
+         {{Key::Character, L'c'}, {Key::Character, L'c'}, {Key::Character, L'c'}},
+         Action::Highlight,
+         3},
         {"disabled item's letter", {{Key::Character, L't'}}, Action::None, -1},
         {"unknown letter", {{Key::Character, L'z'}}, Action::None, -1},
         {"Alt does nothing", {{Key::Alt, 0}}, Action::None, -1},

@@ -14,9 +14,9 @@ namespace {
 
 struct PlaceCase {
     const char* name;
-    LayoutRect child;        // at registration, in an area of 300 x 200
+    LayoutRect child; // at registration, in an area of 300 x 200
     AnchorPoint tl, br;
-    int width, height;       // the new area
+    int width, height; // the new area
     LayoutRect expected;
 };
 
@@ -25,15 +25,30 @@ TEST(AnchorLayout, ChildrenKeepTheirDistancesFromTheirAnchorPoints)
     const PlaceCase cases[] = {
         {"grows both ways", {10, 10, 290, 190}, AnchorTopLeft, AnchorBottomRight, 400, 300, {10, 10, 390, 290}},
         {"never moves", {10, 10, 60, 30}, AnchorTopLeft, AnchorTopLeft, 400, 300, {10, 10, 60, 30}},
-        {"follows the corner, keeps its size", {220, 160, 290, 190}, AnchorBottomRight, AnchorNone, 400, 300,
+        {"follows the corner, keeps its size",
+         {220, 160, 290, 190},
+         AnchorBottomRight,
+         AnchorNone,
+         400,
+         300,
          {320, 260, 390, 290}},
         {"grows in height only", {10, 10, 100, 190}, AnchorTopLeft, AnchorBottomLeft, 400, 300, {10, 10, 100, 290}},
         {"stays centred", {100, 90, 200, 110}, AnchorMiddleCenter, AnchorNone, 400, 300, {150, 140, 250, 160}},
-        {"top edge follows the middle", {10, 100, 290, 190}, AnchorMiddleLeft, AnchorBottomRight, 400, 300,
+        {"top edge follows the middle",
+         {10, 100, 290, 190},
+         AnchorMiddleLeft,
+         AnchorBottomRight,
+         400,
+         300,
          {10, 150, 390, 290}},
         // 50% of 301 is 150 (truncated), not 151.
         {"truncating percent", {150, 0, 160, 10}, AnchorTopCenter, AnchorNone, 301, 200, {150, 0, 160, 10}},
-        {"smaller than at registration", {10, 10, 290, 190}, AnchorTopLeft, AnchorBottomRight, 100, 50,
+        {"smaller than at registration",
+         {10, 10, 290, 190},
+         AnchorTopLeft,
+         AnchorBottomRight,
+         100,
+         50,
          {10, 10, 90, 40}},
     };
     for (const PlaceCase& c : cases) {
@@ -46,14 +61,14 @@ TEST(AnchorLayout, ChildrenKeepTheirDistancesFromTheirAnchorPoints)
 
 TEST(AnchorLayout, MarginsAndNegativeProducts)
 {
-    AnchoredChild grow = CResizableLayoutModel::Measure(nullptr, 300, 200, {10, 10, 290, 190}, AnchorTopLeft,
-                                                    AnchorBottomRight);
+    AnchoredChild grow =
+        CResizableLayoutModel::Measure(nullptr, 300, 200, {10, 10, 290, 190}, AnchorTopLeft, AnchorBottomRight);
     EXPECT_EQ(grow.tlMargin, AnchorPoint(10, 10));
     EXPECT_EQ(grow.brMargin, AnchorPoint(-10, -10));
 
     // AnchorNone as the bottom-right anchor stands for the top-left one.
-    AnchoredChild fixed = CResizableLayoutModel::Measure(nullptr, 300, 200, {220, 160, 290, 190}, AnchorBottomRight,
-                                                     AnchorNone);
+    AnchoredChild fixed =
+        CResizableLayoutModel::Measure(nullptr, 300, 200, {220, 160, 290, 190}, AnchorBottomRight, AnchorNone);
     EXPECT_EQ(fixed.brAnchor, AnchorBottomRight);
     EXPECT_EQ(fixed.brMargin, AnchorPoint(-10, -10));
 
@@ -93,17 +108,16 @@ TEST(AnchorLayout, AnArrangePassMovesOnlyWhatChanges)
     // window 9 over the right half, callback 6 has nothing to place.
     CResizableLayoutModel list;
     list.AddCallback(5);
-    list.AddAnchored(CResizableLayoutModel::Measure(Window(1), 300, 200, {10, 10, 290, 190}, AnchorTopLeft,
-                                                AnchorBottomRight));
+    list.AddAnchored(
+        CResizableLayoutModel::Measure(Window(1), 300, 200, {10, 10, 290, 190}, AnchorTopLeft, AnchorBottomRight));
     list.AddCallback(6);
-    list.AddAnchored(CResizableLayoutModel::Measure(Window(2), 300, 200, {10, 10, 60, 30}, AnchorTopLeft,
-                                                AnchorTopLeft));
+    list.AddAnchored(
+        CResizableLayoutModel::Measure(Window(2), 300, 200, {10, 10, 60, 30}, AnchorTopLeft, AnchorTopLeft));
 
-    std::map<void*, LayoutRect> places = {{Window(1), {10, 10, 290, 190}},
-                                          {Window(2), {10, 10, 60, 30}},
-                                          {Window(9), {150, 0, 300, 200}}};
+    std::map<void*, LayoutRect> places = {
+        {Window(1), {10, 10, 290, 190}}, {Window(2), {10, 10, 60, 30}}, {Window(9), {150, 0, 300, 200}}};
     std::vector<void*> moved;
-    std::vector<std::string> order;  // what the pass looked at, in order
+    std::vector<std::string> order; // what the pass looked at, in order
     CResizableLayoutModel::ArrangeSteps steps;
     steps.currentRect = [&](void* w) {
         order.push_back("window " + std::to_string(reinterpret_cast<intptr_t>(w)));
@@ -111,9 +125,10 @@ TEST(AnchorLayout, AnArrangePassMovesOnlyWhatChanges)
     };
     steps.callback = [&](AnchoredChild& entry) {
         order.push_back("callback " + std::to_string(entry.callbackId));
-        if (entry.callbackId != 5) return false;
-        entry = CResizableLayoutModel::Measure(Window(9), 300, 200, {150, 0, 300, 200}, AnchorTopCenter,
-                                           AnchorBottomRight);
+        if (entry.callbackId != 5)
+            return false;
+        entry =
+            CResizableLayoutModel::Measure(Window(9), 300, 200, {150, 0, 300, 200}, AnchorTopCenter, AnchorBottomRight);
         return true;
     };
     steps.apply = [&](const ChildMove& m) {

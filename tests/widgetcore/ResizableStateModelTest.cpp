@@ -33,7 +33,7 @@ TEST(WindowPlacementText, SixNumbersOrNothing)
         if (c.ok)
             EXPECT_EQ(p, c.expected);
         else
-            EXPECT_EQ(p, (WindowPlacementRecord{{1, 2, 3, 4}, 5, 6}));  // untouched
+            EXPECT_EQ(p, (WindowPlacementRecord{{1, 2, 3, 4}, 5, 6})); // untouched
     }
     EXPECT_EQ(FormatWindowPlacement({{120, 80, 620, 480}, 3, 0}), L"120,80,620,480,3,0");
     EXPECT_EQ(FormatWindowPlacement({{-5, -6, 7, 8}, 1, 2}), L"-5,-6,7,8,1,2");

@@ -22,7 +22,7 @@ public:
     std::vector<int> opened;
     std::vector<std::string> renamed;
     int selectionChanges = 0;
-    std::string refuse;  // a name a rename may not take
+    std::string refuse; // a name a rename may not take
 
 protected:
     void OnClickButton(size_t index) override
@@ -161,7 +161,7 @@ TEST_F(EditListBoxTest, TheKeysDoTheButtonsWork)
     EXPECT_EQ(list->GetSelItem(), 1);
     Press(WXK_DOWN, wxMOD_ALT);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"beta", "gamma", "alpha"}));
-    Press(WXK_DOWN, wxMOD_ALT);  // the last row stays above the new-item row
+    Press(WXK_DOWN, wxMOD_ALT); // the last row stays above the new-item row
     EXPECT_EQ(Rows(), (std::vector<std::string>{"beta", "gamma", "alpha"}));
     Press(WXK_UP, wxMOD_ALT);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"beta", "alpha", "gamma"}));

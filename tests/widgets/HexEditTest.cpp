@@ -20,7 +20,11 @@ protected:
         frame->Show();
         uitest::RunFor(50);
     }
-    void TearDown() override { frame->Destroy(); uitest::RunFor(20); }
+    void TearDown() override
+    {
+        frame->Destroy();
+        uitest::RunFor(20);
+    }
 
     // What the toolkit sends for a key: key-down, and a character for keys that type one.
     void Key(int code, bool ctrl = false)
@@ -51,16 +55,16 @@ protected:
 TEST_F(HexEditTest, KeysEditTheBytes)
 {
     edit->SetData(std::string("\x30\x03\x02\x01\x00", 5));
-    Type("a1");                   // overwrite the first byte
+    Type("a1"); // overwrite the first byte
     Key(WXK_INSERT);
-    Type("ff");                   // insert before the second
+    Type("ff"); // insert before the second
     Key(WXK_END, true);
-    Key(WXK_BACK);                // the last byte goes
+    Key(WXK_BACK); // the last byte goes
     Key(WXK_HOME, true);
-    Key(WXK_DELETE);              // and the first
+    Key(WXK_DELETE); // and the first
     Key(WXK_TAB);
     Key(WXK_END, true);
-    Type("ok");                   // text typed at the end is inserted
+    Type("ok"); // text typed at the end is inserted
     EXPECT_EQ(edit->GetData(), std::string("\xFF\x03\x02\x01ok", 6));
     EXPECT_TRUE(edit->IsModified());
     uitest::Screenshot(*frame, "hex-edit");
@@ -92,11 +96,12 @@ TEST_F(HexEditTest, RealKeyboardReachesTheControl)
     edit->SetData(std::string("\x00\x00", 2));
     edit->SetFocus();
     uitest::RunUntil([&] { return edit->HasFocus(); }, 3000);
-    if (!edit->HasFocus()) GTEST_SKIP() << "no keyboard focus under this display";
+    if (!edit->HasFocus())
+        GTEST_SKIP() << "no keyboard focus under this display";
     wxUIActionSimulator sim;
     sim.Char('7');
     sim.Char('e');
-    sim.Char(WXK_RIGHT);  // onto the second byte's low digit
+    sim.Char(WXK_RIGHT); // onto the second byte's low digit
     sim.Char('1');
     uitest::RunUntil([&] { return edit->GetData() == std::string("\x7E\x01", 2); }, 5000);
     EXPECT_EQ(edit->GetData(), std::string("\x7E\x01", 2));

@@ -60,7 +60,8 @@ protected:
             for (int x = 0; x < size.x; x += 2) {
                 wxHtmlCell* cell = root ? root->FindCellByPos(x, y) : nullptr;
                 wxHtmlLinkInfo* link = cell ? cell->GetLink(x, y) : nullptr;
-                if (!link || link->GetHref() != href) continue;
+                if (!link || link->GetHref() != href)
+                    continue;
                 for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
                     wxMouseEvent mouse(type);
                     mouse.SetPosition(wxPoint(x, y));
@@ -84,7 +85,8 @@ TEST_F(HtmlCtrlTest, TakesThePlaceholdersPlaceAndId)
     EXPECT_EQ(m_dialog->FindWindow(kPlaceholder), m_ctrl);
     EXPECT_GE(m_ctrl->GetSize().GetWidth(), 360);
     EXPECT_GE(m_ctrl->GetSize().GetHeight(), 160);
-    for (wxWindow* child : m_dialog->GetChildren()) EXPECT_EQ(dynamic_cast<wxStaticText*>(child), nullptr);
+    for (wxWindow* child : m_dialog->GetChildren())
+        EXPECT_EQ(dynamic_cast<wxStaticText*>(child), nullptr);
     // No border, never scroll bars.
     EXPECT_TRUE(m_ctrl->HasFlag(wxBORDER_NONE));
     EXPECT_TRUE(m_ctrl->HasFlag(wxHW_SCROLLBAR_NEVER));
@@ -124,7 +126,8 @@ TEST_F(HtmlCtrlTest, WebAndMailLinksGoToTheDesktopOthersNowhere)
                              "mailto:support@vellumar.example", "file:///etc/passwd", "ldap://host/", "local.html"})
         ASSERT_TRUE(ClickLink(href)) << href;
     std::vector<std::string> opened;
-    for (const auto& item : m_launcher->Get()) opened.push_back(item.target);
+    for (const auto& item : m_launcher->Get())
+        opened.push_back(item.target);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vellumar.example/notes", "HTTPS://www.vellumar.example/",
                                                 "mailto:support@vellumar.example"}));
     // Nothing was loaded in the control.

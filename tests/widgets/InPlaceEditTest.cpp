@@ -42,7 +42,8 @@ TEST(KeyboardLayout, TheLocalesLanguageWhenXOffersNone)
     struct Case {
         const char* locale;
         const char* tag;
-    } cases[] = {{"de_DE.UTF-8", "DE"}, {"fr_CA", "FR"}, {"sv", "SV"}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}};
+    } cases[] = {{"de_DE.UTF-8", "DE"}, {"fr_CA", "FR"}, {"sv", "SV"}, {"C", ""},
+                 {"POSIX", ""},         {"C.UTF-8", ""}, {"", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(ui::LanguageTagFromLocale(c.locale), c.tag) << c.locale;
 }

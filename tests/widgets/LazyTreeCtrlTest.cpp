@@ -32,8 +32,9 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(320, 240));
-        tree = new LazyTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
+        tree =
+            new LazyTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
         root = tree->AddRoot("root");
         frame->Show();
         frame->Raise();
@@ -69,7 +70,8 @@ protected:
         for (int y = box.y; y < box.GetBottom(); ++y)
             for (int x = box.x; x < box.GetRight(); ++x)
                 if (std::abs(image.GetRed(x, y) - colour.Red()) + std::abs(image.GetGreen(x, y) - colour.Green()) +
-                        std::abs(image.GetBlue(x, y) - colour.Blue()) < 60)
+                        std::abs(image.GetBlue(x, y) - colour.Blue()) <
+                    60)
                     ++count;
         return count;
     }
@@ -114,7 +116,7 @@ TEST_F(LazyTreeTest, RowsFollowExpansionAndHitTestingFindsEachPart)
     tree->AppendItem(a, "two");
     wxTreeItemId b = tree->AppendItem(root, "Bravo");
     wxTreeItemId c = tree->AppendItem(root, "Charlie");
-    tree->SetItemHasChildren(c);  // a button before its children come
+    tree->SetItemHasChildren(c); // a button before its children come
 
     const int line = tree->GetLineHeight();
     EXPECT_EQ(Label(b).y - Label(a).y, line);
@@ -303,8 +305,8 @@ TEST_F(LazyTreeTest, PlacesAmongSiblingsSurviveInsertsAndDeletesAnywhere)
             const size_t pos = op == 0 ? 0 : op == 1 ? n : next(n + 1);
             const std::string text = "i" + std::to_string(step);
             wxTreeItemId id = pos < n && next(2) ? tree->InsertItem(root, pos, text)
-                              : pos == 0          ? tree->PrependItem(root, text)
-                              : tree->InsertItem(root, ids[pos - 1], text);
+                              : pos == 0         ? tree->PrependItem(root, text)
+                                                 : tree->InsertItem(root, ids[pos - 1], text);
             expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(pos), text);
             ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(pos), id);
         } else {
@@ -333,7 +335,9 @@ TEST_F(LazyTreeTest, SelectionSendsItsEventsAVetoKeepsItAndNothingSelectsAGoneIt
         if (veto)
             e.Veto();
     });
-    tree->Bind(wxEVT_TREE_SEL_CHANGED, [&](wxTreeEvent& e) { seen.push_back({e.GetEventType(), e.GetItem(), e.GetOldItem()}); });
+    tree->Bind(wxEVT_TREE_SEL_CHANGED, [&](wxTreeEvent& e) {
+        seen.push_back({e.GetEventType(), e.GetItem(), e.GetOldItem()});
+    });
 
     wxTreeItemId a = tree->AppendItem(root, "a");
     wxTreeItemId a1 = tree->AppendItem(a, "a1");
@@ -451,9 +455,9 @@ TEST_F(LazyTreeTest, KeysMoveTheSelectionOpenAndCloseAndFindByPrefix)
         wxTreeItemId selected;
         bool aOpen;
     } steps[] = {
-        {WXK_DOWN, b, false},  {WXK_UP, a, false},    {WXK_RIGHT, a, true}, {WXK_RIGHT, a1, true},
-        {WXK_LEFT, a, true},   {WXK_LEFT, a, false},  {WXK_END, c, false},  {WXK_HOME, a, false},
-        {'+', a, true},        {'-', a, false},       {'c', c, false},      {'h', c, false},
+        {WXK_DOWN, b, false}, {WXK_UP, a, false},   {WXK_RIGHT, a, true}, {WXK_RIGHT, a1, true},
+        {WXK_LEFT, a, true},  {WXK_LEFT, a, false}, {WXK_END, c, false},  {WXK_HOME, a, false},
+        {'+', a, true},       {'-', a, false},      {'c', c, false},      {'h', c, false},
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -474,7 +478,7 @@ TEST_F(LazyTreeTest, ChildrenAppendedInABatchTakeTheRowsAFullLayoutGives)
     tree->AppendItem(parent, "first");
     tree->Expand(parent);
     const wxTreeItemId closed = tree->AppendItem(root, "closed");
-    tree->Delete(closed);  // the parent is the last item again
+    tree->Delete(closed); // the parent is the last item again
     // Room for every row, so each can be walked to and hit.
     frame->SetClientSize(320, 30 * tree->GetLineHeight());
     uitest::RunFor(50);
@@ -650,4 +654,4 @@ TEST_F(LazyTreeTest, CallbackTextsAreAskedWhenShownOrRead)
     sourced->Destroy();
 }
 
-}  // namespace
+} // namespace

@@ -69,10 +69,18 @@ TEST_F(ListBoxesTest, TheExtentFollowsAddsDeletesAndSuspendedUpdates)
         {"add long", [&] { extent->AddString(longText); }, [&] { return Width(longText); }, 2},
         {"insert middle first", [&] { extent->InsertString(0, middle); }, [&] { return Width(longText); }, 3},
         {"delete long", [&] { extent->DeleteString(2); }, [&] { return Width(middle); }, 2},
-        {"suspend, add long", [&] { extent->SuspendExtentUpdates(); extent->AddString(longText); },
+        {"suspend, add long",
+         [&] {
+             extent->SuspendExtentUpdates();
+             extent->AddString(longText);
+         },
          [&] { return Width(middle); }, 3},
         {"resume: no re-measure", [&] { extent->ResumeExtentUpdates(); }, [&] { return Width(middle); }, 3},
-        {"full re-measure with margin", [&] { extent->SetExtraMargin(10); extent->RemeasureAll(); },
+        {"full re-measure with margin",
+         [&] {
+             extent->SetExtraMargin(10);
+             extent->RemeasureAll();
+         },
          [&] { return Width(longText) + 10; }, 3},
         {"delete first", [&] { extent->DeleteString(0); }, [&] { return Width(longText); }, 2},
         {"reset", [&] { extent->ResetContent(); }, [] { return 0; }, 0},
@@ -123,7 +131,7 @@ TEST_F(ListBoxesTest, RadioModeChecksTheClickedItemAndADisabledItemsDoubleClickS
         icons->SetItemValue(row, 100 + row);
     }
     icons->EnableItem(2, false);
-    EXPECT_EQ(icons->GetItemCheck(0), 0);  // radio-like mode adds unchecked
+    EXPECT_EQ(icons->GetItemCheck(0), 0); // radio-like mode adds unchecked
     EXPECT_EQ(icons->GetItemData(1), 101);
     EXPECT_FALSE(icons->IsItemEnabled(2));
     int doubleClicks = 0;
@@ -171,11 +179,11 @@ TEST_F(ListBoxesTest, RadioModeChecksTheClickedItemAndADisabledItemsDoubleClickS
     EXPECT_EQ(doubleClicks, 1);
 
     // Moves keep the record; a replaced item is checked as asked (0 in radio-like mode).
-    ASSERT_EQ(icons->GetCurrentItem(), 1);  // the enabled item double-clicked
+    ASSERT_EQ(icons->GetCurrentItem(), 1); // the enabled item double-clicked
     EXPECT_EQ(icons->MoveItemBottom(0), 2);
     EXPECT_EQ(icons->GetItemData(2), 100);
-    EXPECT_EQ(icons->GetCurrentItem(), 0);  // it moved up with the others
-    EXPECT_EQ(icons->MoveItemTop(0), 0);  // already at the top
+    EXPECT_EQ(icons->GetCurrentItem(), 0); // it moved up with the others
+    EXPECT_EQ(icons->MoveItemTop(0), 0);   // already at the top
     EXPECT_EQ(icons->ReplaceItem(1, "Replaced", 1), 1);
     EXPECT_EQ(icons->GetItemCheck(1), 0);
     icons->SetDrawMode(7);

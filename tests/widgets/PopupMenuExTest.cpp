@@ -79,7 +79,10 @@ protected:
         CBCGPopupMenuEx::Ptr popup = CBCGPopupMenuEx::Create(m_frame, *menu);
         auto box = std::make_unique<CMenuEditBoxButton>(
             ids::kCmdApplyFilter, L"&Filter:", L"(objectClass=*)",
-            [this](uint32_t command, const std::wstring& text) { m_taken.push_back({command, text}); }, 0);
+            [this](uint32_t command, const std::wstring& text) {
+                m_taken.push_back({command, text});
+            },
+            0);
         box->SetRecentItemsKey(kRecentKey);
         EXPECT_TRUE(popup->ReplaceWithEditBox(std::move(box)));
         return popup;
@@ -189,7 +192,7 @@ TEST_F(PopupMenuExTest, TypedTextIsTakenTrimmedAndRecorded)
     bool editing = false;
     const int chosen = Run(*popup, [&] {
         wxUIActionSimulator keys;
-        keys.Char('f');  // the edit box's access letter
+        keys.Char('f'); // the edit box's access letter
         uitest::RunUntil([&] { return Edit(*popup)->IsShownOnScreen(); }, 3000);
         Wait();
         selectedAtStart = Edit(*popup)->GetStringSelection().utf8_string();

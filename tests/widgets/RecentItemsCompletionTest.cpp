@@ -17,14 +17,14 @@ TEST(RecentItemsCompletion, BindsATextFieldAndSurvivesEitherEnd)
     auto* field = new wxTextCtrl(frame, wxID_ANY);
     frame->Show();
 
-    auto* list = new CRecentItemsList;  // one reference, ours
+    auto* list = new CRecentItemsList; // one reference, ours
     list->AddString(L"(cn=alice)");
     EXPECT_TRUE(list->Bind(static_cast<wxWindow*>(field)));
     EXPECT_FALSE(list->Bind(static_cast<wxWindow*>(field)));
-    EXPECT_EQ(list->AddRef(), 3u);  // ours, the completer's, this one
+    EXPECT_EQ(list->AddRef(), 3u); // ours, the completer's, this one
     list->Release();
     list->Unbind();
-    EXPECT_EQ(list->AddRef(), 2u);  // the completer let go
+    EXPECT_EQ(list->AddRef(), 2u); // the completer let go
     list->Release();
 
     // The field goes first: unbinding afterwards touches nothing.

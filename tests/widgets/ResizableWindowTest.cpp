@@ -45,7 +45,8 @@ protected:
                              {kIdText, AnchorTopLeft, AnchorBottomRight},
                              {wxID_CANCEL, AnchorBottomRight}});
         ShowSizeGrip(true);
-        if (m_section) EnableSaveRestore(m_section, m_rectOnly);
+        if (m_section)
+            EnableSaveRestore(m_section, m_rectOnly);
         return true;
     }
 
@@ -94,7 +95,8 @@ TEST_F(ResizableWindowTest, ChildrenFollowTheirAnchorsAndTheGripTheCorner)
     wxWindow* grip = dialog->GetGripWindow();
     ASSERT_NE(grip, nullptr);
     EXPECT_TRUE(grip->IsShown());
-    EXPECT_EQ(grip->GetRect().GetBottomRight() + wxPoint(1, 1), wxPoint(dialog->GetClientSize().x, dialog->GetClientSize().y));
+    EXPECT_EQ(grip->GetRect().GetBottomRight() + wxPoint(1, 1),
+              wxPoint(dialog->GetClientSize().x, dialog->GetClientSize().y));
     uitest::Screenshot(*dialog, "resizable-dialog");
     CloseAndFlush(dialog);
 }
@@ -235,8 +237,8 @@ TEST_F(ResizableWindowTest, ASheetReopensOnItsLastPageAndItsPagesGrowWithIt)
     uitest::RunFor(50);
     const wxSize text0 = page->FindWindow(kIdPageText)->GetSize();
     first->SetSize(first->GetSize() + wxSize(100, 60));
-    ASSERT_TRUE(uitest::RunUntil([&] { return page->FindWindow(kIdPageText)->GetSize() == text0 + wxSize(100, 60); },
-                                 5000))
+    ASSERT_TRUE(
+        uitest::RunUntil([&] { return page->FindWindow(kIdPageText)->GetSize() == text0 + wxSize(100, 60); }, 5000))
         << page->FindWindow(kIdPageText)->GetSize().x;
     wxWindow* ok = first->FindWindow(wxID_OK);
     EXPECT_EQ(ok->GetRect().GetRight() + 1 + 7 + 6 + ok->GetSize().x, first->GetClientSize().x);

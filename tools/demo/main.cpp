@@ -29,13 +29,15 @@ volatile sig_atomic_t g_child = 0;
 // Ending the demonstration ends the program first; the directory follows.
 void ForwardSignal(int signal)
 {
-    if (g_child > 0) kill(g_child, signal);
+    if (g_child > 0)
+        kill(g_child, signal);
 }
 
 int RunProgram(char** argv, const std::string& note)
 {
     pid_t child = fork();
-    if (child < 0) return 127;
+    if (child < 0)
+        return 127;
     if (child == 0) {
         if (note.empty())
             unsetenv(platform::kStartNoteVariable);
@@ -50,7 +52,8 @@ int RunProgram(char** argv, const std::string& note)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     g_child = 0;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
@@ -70,7 +73,8 @@ int main(int argc, char** argv)
     struct sigaction forward {};
     forward.sa_handler = ForwardSignal;
     sigemptyset(&forward.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &forward, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &forward, nullptr);
 
     int preferredPort = kDemoPort;
     if (const char* port = std::getenv("ARBOLITE_DEMO_PORT"); port && *port) {
@@ -87,11 +91,12 @@ int main(int argc, char** argv)
             return 1;
         }
         if (!WriteDemoAdminProfile(directory.Port())) {
-            std::fprintf(stderr, "%s: cannot write the demonstration's administrator profile below %s\n", argv[0], home);
+            std::fprintf(stderr, "%s: cannot write the demonstration's administrator profile below %s\n", argv[0],
+                         home);
             return 1;
         }
-        std::printf("Demonstration directory: ldap://127.0.0.1:%d/%s (settings in %s)\n", directory.Port(),
-                    kDemoSuffix, home);
+        std::printf("Demonstration directory: ldap://127.0.0.1:%d/%s (settings in %s)\n", directory.Port(), kDemoSuffix,
+                    home);
         const std::string note = directory.MovedPortNote();
         if (!note.empty())
             std::printf("%s\n", note.c_str());

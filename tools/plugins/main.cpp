@@ -60,8 +60,11 @@ int Unregister(const char* progId)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "list") == 0) return List();
-    if (argc == 5 && std::strcmp(argv[1], "register") == 0) return Register(argv[2], argv[3], argv[4]);
-    if (argc == 3 && std::strcmp(argv[1], "unregister") == 0) return Unregister(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0)
+        return List();
+    if (argc == 5 && std::strcmp(argv[1], "register") == 0)
+        return Register(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::strcmp(argv[1], "unregister") == 0)
+        return Unregister(argv[2]);
     return Usage();
 }

@@ -29,7 +29,8 @@ TEST(CertificateRowsTest, GroupingCutsThePlainTextIntoPieces)
         {L"abc", 4, L' ', L"abc"},
         {L"a\nb\nc\nd\ne", 2, L'-', L"ab-cd-e"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GroupText(c.text, c.n, c.separator), c.grouped) << WideToUtf8Text(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(GroupText(c.text, c.n, c.separator), c.grouped) << WideToUtf8Text(c.text);
 }
 
 TEST(CertificateRowsTest, NamesShowOneRdnALineWithoutBackslashes)
@@ -45,7 +46,8 @@ TEST(CertificateRowsTest, NamesShowOneRdnALineWithoutBackslashes)
         {L"CN=a\\+b+UID=x,O=Lab", L"CN=a+b+UID=x\nO=Lab"},
         {L"CN=One", L"CN=One"},
     };
-    for (const Case& c : cases) EXPECT_EQ(NameLines(c.name), c.lines) << WideToUtf8Text(c.name);
+    for (const Case& c : cases)
+        EXPECT_EQ(NameLines(c.name), c.lines) << WideToUtf8Text(c.name);
 }
 
 TEST(CertificateRowsTest, FingerprintLinesSplitAtTheGapAfterTheDigestsName)
@@ -133,7 +135,8 @@ TEST_F(CertificateRowsOfACertificate, NoExtensionsAndNoCertificateShowNotAvailab
     ASSERT_EQ(certificate.Load(Make("/CN=Bare", std::string())), 0);
     std::vector<CertificateRow> rows = MakeCertificateRows(certificate);
     ASSERT_EQ(rows.size(), 15u);
-    for (size_t i = 10; i < 15; ++i) EXPECT_EQ(rows[i].text, L"N/A") << i;
+    for (size_t i = 10; i < 15; ++i)
+        EXPECT_EQ(rows[i].text, L"N/A") << i;
 
     CX509Certificate none;
     rows = MakeCertificateRows(none);

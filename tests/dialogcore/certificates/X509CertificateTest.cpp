@@ -30,18 +30,17 @@ std::string Shell(const std::string& command)
 // A certificate made by the library's own tool at test time.
 struct CertificateSpec {
     const char* name;
-    const char* key;      // the -newkey argument
-    const char* serial;   // -set_serial, or empty for the tool's random 20 bytes
-    const char* subject;  // -subj
-    const char* extensions;  // the config's extension lines, or empty for none
+    const char* key;        // the -newkey argument
+    const char* serial;     // -set_serial, or empty for the tool's random 20 bytes
+    const char* subject;    // -subj
+    const char* extensions; // the config's extension lines, or empty for none
 };
 
-const char* const kAllExtensions =
-    "nsCertType = client, server, email\n"
-    "crlDistributionPoints = URI:http://crl.example.org/lab.crl\n"
-    "certificatePolicies = 1.2.3.4, 1.3.6.1.4.1.99.1\n"
-    "basicConstraints = critical, CA:TRUE, pathlen:2\n"
-    "keyUsage = critical, digitalSignature, keyEncipherment, keyCertSign\n";
+const char* const kAllExtensions = "nsCertType = client, server, email\n"
+                                   "crlDistributionPoints = URI:http://crl.example.org/lab.crl\n"
+                                   "certificatePolicies = 1.2.3.4, 1.3.6.1.4.1.99.1\n"
+                                   "basicConstraints = critical, CA:TRUE, pathlen:2\n"
+                                   "keyUsage = critical, digitalSignature, keyEncipherment, keyCertSign\n";
 
 const CertificateSpec kSpecs[] = {
     {"rsa-short-serial", "rsa:2048", "0x1234abcd", "/CN=Alice Lab/O=Lab/C=DE", kAllExtensions},
@@ -69,7 +68,8 @@ std::string Unindented(const std::string& text)
     std::string line, out;
     while (std::getline(in, line)) {
         const size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos) continue;
+        if (start == std::string::npos)
+            continue;
         size_t end = line.find_last_not_of(' ');
         out += line.substr(start, end - start + 1) + "\n";
     }
@@ -80,7 +80,8 @@ std::string Unindented(const std::string& text)
 std::string After(const std::string& text, const std::string& label)
 {
     const size_t at = text.find(label);
-    if (at == std::string::npos) return "(missing " + label + ")";
+    if (at == std::string::npos)
+        return "(missing " + label + ")";
     const size_t start = at + label.size();
     return text.substr(start, text.find('\n', start) - start);
 }
@@ -90,14 +91,16 @@ std::string After(const std::string& text, const std::string& label)
 std::string Section(const std::string& text, const std::string& header)
 {
     size_t at = text.find(header);
-    if (at == std::string::npos) return "(missing " + header + ")";
+    if (at == std::string::npos)
+        return "(missing " + header + ")";
     const size_t lineStart = text.rfind('\n', at) + 1;
     const size_t depth = at - lineStart;
     std::istringstream in(text.substr(text.find('\n', at) + 1));
     std::string line, out;
     while (std::getline(in, line)) {
         const size_t indent = line.find_first_not_of(' ');
-        if (indent == std::string::npos || indent <= depth) break;
+        if (indent == std::string::npos || indent <= depth)
+            break;
         out += line + "\n";
     }
     return Unindented(out);
@@ -152,7 +155,8 @@ TEST_P(X509CertificateTest, FieldsReadAsTheToolPrintsThem)
     // The signature, joined from the tool's lines.
     std::string signature;
     for (char c : Section(text.substr(text.find("Signature Value:") - 4), "Signature Value:"))
-        if (c != '\n') signature += c;
+        if (c != '\n')
+            signature += c;
     EXPECT_EQ(Text(m_certificate.GetSignatureValue()), signature);
     if (std::string(GetParam().key).rfind("rsa", 0) == 0)
         EXPECT_EQ("(" + std::to_string(m_certificate.GetPublicKeyBits()) + " bit)", After(text, "Public-Key: "));
@@ -191,7 +195,8 @@ TEST_P(X509CertificateTest, PublicKeyIsThePemBodyOnOneLine)
     std::istringstream in(Tool("-pubkey"));
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("-----", 0) != 0) body += line;
+        if (line.rfind("-----", 0) != 0)
+            body += line;
     EXPECT_EQ(Text(m_certificate.GetPublicKey()), body);
 }
 
@@ -202,8 +207,8 @@ TEST_P(X509CertificateTest, FingerprintsAreTheToolsDigests)
         const char* option;
         const char* name;
     };
-    const Digest digests[] = {{0, "-md5", "MD5"}, {1, "-sha256", "SHA256"}, {2, "-sha1", "SHA1"},
-                              {3, "-sha512", "SHA512"}};
+    const Digest digests[] = {
+        {0, "-md5", "MD5"}, {1, "-sha256", "SHA256"}, {2, "-sha1", "SHA1"}, {3, "-sha512", "SHA512"}};
     m_certificate.SetUpperCase(true);
     for (const Digest& digest : digests) {
         const std::string tool = Tool(std::string("-fingerprint ") + digest.option);
@@ -229,8 +234,7 @@ TEST_P(X509CertificateTest, ExtensionsAreTheToolsTextWithoutIndentation)
 {
     const std::string text = Tool("-text");
     const char* const headers[] = {"Netscape Cert Type:", "X509v3 CRL Distribution Points:",
-                                   "X509v3 Certificate Policies:", "X509v3 Basic Constraints:",
-                                   "X509v3 Key Usage:"};
+                                   "X509v3 Certificate Policies:", "X509v3 Basic Constraints:", "X509v3 Key Usage:"};
     for (int i = 0; i < CX509Certificate::kExtensionCount; ++i) {
         const std::string value = Text(m_certificate.GetExtension(i));
         if (text.find(headers[i]) == std::string::npos) {
@@ -245,7 +249,8 @@ TEST_P(X509CertificateTest, ExtensionsAreTheToolsTextWithoutIndentation)
     EXPECT_EQ(Text(m_certificate.GetKeyUsage()), Text(m_certificate.GetExtension(4)));
     std::string constraints = Text(m_certificate.GetExtension(3));
     const size_t pathlen = constraints.find("pathlen");
-    if (pathlen != std::string::npos) constraints.replace(pathlen, 7, Text(LoadResourceText(ids::kStrPathLength)));
+    if (pathlen != std::string::npos)
+        constraints.replace(pathlen, 7, Text(LoadResourceText(ids::kStrPathLength)));
     EXPECT_EQ(Text(m_certificate.GetBasicConstraints()), constraints);
 }
 
@@ -263,14 +268,16 @@ TEST_P(X509CertificateTest, SavedTextIsTheToolsDump)
     // Nothing is left beside it.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(OutputFolder()))
-        if (entry.path().filename().string().rfind(std::string(GetParam().name) + ".txt", 0) == 0) ++files;
+        if (entry.path().filename().string().rfind(std::string(GetParam().name) + ".txt", 0) == 0)
+            ++files;
     EXPECT_EQ(files, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Made, X509CertificateTest, ::testing::ValuesIn(kSpecs),
                          [](const ::testing::TestParamInfo<CertificateSpec>& info) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p) name += *p == '-' ? '_' : *p;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += *p == '-' ? '_' : *p;
                              return name;
                          });
 
@@ -279,8 +286,8 @@ TEST(X509CertificateEmptyTest, EmptyOrCutValuesReadNotAvailableEverywhere)
     platform::ResourceLibrary::Current().LoadDefault();
     testsupport::TempFolder folder;
     const std::string whole = testsupport::MakeCertificate(folder.Path(), testsupport::CertificateRequest());
-    for (const std::string& bytes : {std::string(), whole.substr(0, whole.size() / 2), std::string("\x30\x03\x02\x01\x01", 5),
-                                     std::string("not a certificate")}) {
+    for (const std::string& bytes : {std::string(), whole.substr(0, whole.size() / 2),
+                                     std::string("\x30\x03\x02\x01\x01", 5), std::string("not a certificate")}) {
         CX509Certificate certificate;
         EXPECT_EQ(certificate.Load(bytes), -1);
         EXPECT_FALSE(certificate.IsLoaded());

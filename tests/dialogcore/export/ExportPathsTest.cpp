@@ -56,7 +56,8 @@ TEST(ExportPaths, ReplaceExtension)
         {L"/x/.hidden", L".csv", L"/x/.csv"},
         {L"", L".csv", L".csv"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReplaceExtension(c.path, c.extension), c.result) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceExtension(c.path, c.extension), c.result) << c.path;
 }
 
 class ExportFolders : public testsupport::TempHomeTest {};
@@ -92,8 +93,10 @@ TEST_F(ExportFolders, WithoutADocumentsFolderTheHomeFolder)
     setenv("HOME", home.c_str(), 1);
     EXPECT_EQ(LoadExportFolder(g_strReportWizardPathValue), Utf8ToWideString(home) + L"/");
     setenv("HOME", previous.c_str(), 1);
-    if (oldConfig) setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     testsupport::Run("rmdir '" + home + "'");
 }
 

@@ -31,15 +31,23 @@ TEST(LdifRecordWriter, SafeStrings)
         {std::string("nul\0", 4), false},
         {"cr\r", false},
         {"lf\nx", false},
-        {"\x0e" "first", false},
+        {"\x0e"
+         "first",
+         false},
         {"later\x0e", true},
-        {"\x1f" "first", false},
-        {"\x01" "first", true},
+        {"\x1f"
+         "first",
+         false},
+        {"\x01"
+         "first",
+         true},
         // Readers skip every blank after the colon, the RFC's own grammar
         // only spaces: a value starting with TAB, VT or FF goes base64.
         {"\x0b\x0c", false},
         {"\tfirst", false},
-        {"\x0c" "first", false},
+        {"\x0c"
+         "first",
+         false},
         {"later\t\x0b\x0c", true},
         {"Jos\xc3\xa9", false},
         {"\x7f", true},
@@ -83,7 +91,8 @@ TEST(LdifRecordWriter, Base64IsFoldedAt76Characters)
     const std::string text = writer.Take();
     const std::string b = testsupport::Base64(long300);
     std::string expected = "jpegPhoto:: " + b.substr(0, 76) + "\r\n";
-    for (size_t at = 76; at < b.size(); at += 76) expected += " " + b.substr(at, 76) + "\r\n";
+    for (size_t at = 76; at < b.size(); at += 76)
+        expected += " " + b.substr(at, 76) + "\r\n";
     EXPECT_EQ(text, expected);
 }
 
@@ -103,9 +112,10 @@ TEST(LdifRecordWriter, LayoutOfHeaderVersionAndRecords)
         writer.AppendEntry(arbldap::LDAPEntry("cn=Jos\xc3\xa9,o=lab", second));
         writer.AppendEntry(arbldap::LDAPEntry("cn=line1\nline2,o=lab"));
         EXPECT_EQ(writer.Take(), "# one" + e + "# two" + e + "version: 1" + e + "dn: cn=a,o=lab" + e + "cn: a" + e +
-                                     "cn:: " + testsupport::Base64(" b") + e + e + "dn:: " + testsupport::Base64("cn=Jos\xc3\xa9,o=lab") + e +
-                                     "cn:: " + testsupport::Base64("Jos\xc3\xa9") + e + e + "dn:: " + testsupport::Base64("cn=line1\nline2,o=lab") +
-                                     e);
+                                     "cn:: " + testsupport::Base64(" b") + e + e +
+                                     "dn:: " + testsupport::Base64("cn=Jos\xc3\xa9,o=lab") + e +
+                                     "cn:: " + testsupport::Base64("Jos\xc3\xa9") + e + e +
+                                     "dn:: " + testsupport::Base64("cn=line1\nline2,o=lab") + e);
         EXPECT_EQ(writer.GetRecordCount(), 3u);
     }
 }

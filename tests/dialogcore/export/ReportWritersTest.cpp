@@ -34,7 +34,8 @@ std::string ReadBack(const std::string& kind, const std::string& path, const Rep
 {
     const std::string expected = path + ".expected.json";
     testsupport::WriteBytes(expected, testsupport::JsonRows(rows));
-    std::string command = "/usr/bin/python3 '" ARB_READERS_DIR "/read_report.py' " + kind + " '" + path + "' '" + expected + "'";
+    std::string command =
+        "/usr/bin/python3 '" ARB_READERS_DIR "/read_report.py' " + kind + " '" + path + "' '" + expected + "'";
     const std::string titleFile = path + ".title";
     if (!title.empty()) {
         testsupport::WriteBytes(titleFile, title);
@@ -48,7 +49,8 @@ std::string ReadBack(const std::string& kind, const std::string& path, const Rep
     }
     unlink(expected.c_str());
     unlink(titleFile.c_str());
-    while (!said.empty() && said.back() == '\n') said.pop_back();
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
     return said;
 }
 
@@ -56,14 +58,24 @@ ReportRows AwkwardRows()
 {
     ReportRows rows;
     ReportRow headings;
-    for (int c = 0; c < 30; ++c) headings.push_back(c == 0 ? L"DN" : L"attribute " + std::to_wstring(c));
+    for (int c = 0; c < 30; ++c)
+        headings.push_back(c == 0 ? L"DN" : L"attribute " + std::to_wstring(c));
     rows.push_back(headings);
-    const std::vector<std::wstring> texts = {
-        L"cn=a\"quoted\",o=lab", L"comma, inside", L"tab\tinside", L"line1\r\nline2", L"lf\nonly", L"<b>&amp;</b>",
-        L"", L"Jos\u00e9 \u00fcber \u6771\u4eac", L"a\"b", L"trailing ", L"\U0001F600 beyond the BMP"};
+    const std::vector<std::wstring> texts = {L"cn=a\"quoted\",o=lab",
+                                             L"comma, inside",
+                                             L"tab\tinside",
+                                             L"line1\r\nline2",
+                                             L"lf\nonly",
+                                             L"<b>&amp;</b>",
+                                             L"",
+                                             L"Jos\u00e9 \u00fcber \u6771\u4eac",
+                                             L"a\"b",
+                                             L"trailing ",
+                                             L"\U0001F600 beyond the BMP"};
     for (int r = 0; r < 3; ++r) {
         ReportRow row;
-        for (int c = 0; c < 30; ++c) row.push_back(texts[(r * 7 + c) % texts.size()]);
+        for (int c = 0; c < 30; ++c)
+            row.push_back(texts[(r * 7 + c) % texts.size()]);
         rows.push_back(row);
     }
     return rows;
@@ -96,11 +108,12 @@ std::tm Ninth()
     return date;
 }
 
-ReportOutcome Write(ReportFormat format, const std::string& path, const ReportRows& rows,
-                    const std::wstring& title, std::vector<size_t>* steps = nullptr)
+ReportOutcome Write(ReportFormat format, const std::string& path, const ReportRows& rows, const std::wstring& title,
+                    std::vector<size_t>* steps = nullptr)
 {
     ReportProgress progress = [steps](size_t done) {
-        if (steps) steps->push_back(done);
+        if (steps)
+            steps->push_back(done);
     };
     switch (format) {
     case ReportFormat::Text: return WriteDelimitedReport(path, rows, L'\t', progress);
@@ -119,8 +132,8 @@ TEST(ReportWriters, EveryWriterWritesWhatAReaderReadsBack)
         for (const WriterCase& writer : kWriters) {
             const std::string name = std::string("report-") + (rows.size() == 1 ? "empty-" : "") + writer.name;
             SCOPED_TRACE(name);
-            const std::string path =
-                testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + name + WideToUtf8Text(GetReportFormatInfo(writer.format).extension);
+            const std::string path = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + name +
+                                     WideToUtf8Text(GetReportFormatInfo(writer.format).extension);
             unlink(path.c_str());
             std::vector<size_t> steps;
             ASSERT_EQ(Write(writer.format, path, rows, title, &steps), ReportOutcome::Written);
@@ -136,12 +149,22 @@ TEST(ReportWriters, EveryWriterWritesWhatAReaderReadsBack)
 TEST(ReportWriters, TextsTheMarkupCannotHoldReadBackAsWritten)
 {
     using namespace std::string_literals;
-    const std::vector<std::wstring> texts = {
-        L"\uFFFE", L"non\uFFFFcharacter", L"\0starts with NUL"s, L"NUL\0inside"s, L"\x01\x08\x0B\x0C\x1F controls",
-        L"cr\ronly", L"cr\r\nlf", L"_x0041_ looks escaped", L"_x005F_", L"_x0041\x01 escaped after", L"_x00_ and _xZZZZ_", L"\x7F\x85\x9F",
-        L"\uFDD0"};
+    const std::vector<std::wstring> texts = {L"\uFFFE",
+                                             L"non\uFFFFcharacter",
+                                             L"\0starts with NUL"s,
+                                             L"NUL\0inside"s,
+                                             L"\x01\x08\x0B\x0C\x1F controls",
+                                             L"cr\ronly",
+                                             L"cr\r\nlf",
+                                             L"_x0041_ looks escaped",
+                                             L"_x005F_",
+                                             L"_x0041\x01 escaped after",
+                                             L"_x00_ and _xZZZZ_",
+                                             L"\x7F\x85\x9F",
+                                             L"\uFDD0"};
     ReportRows rows{{L"DN", L"value"}};
-    for (const std::wstring& text : texts) rows.push_back({L"cn=" + text, text});
+    for (const std::wstring& text : texts)
+        rows.push_back({L"cn=" + text, text});
     // The title too, though only the HTML file shows it.
     const std::wstring title = L"line\r\nbreak, \x01, \uFFFF and NUL\0"s;
     const WriterCase writers[] = {{"xlsx", ReportFormat::Excel, "xlsx"}, {"html", ReportFormat::Html, "html"}};
@@ -175,7 +198,8 @@ TEST(ReportWriters, DelimitedAndHtmlTextsAreWrittenAsTheLayoutSays)
 
 TEST(ReportWriters, AFailedWriteLeavesTheFileThereUntouched)
 {
-    const std::string folder = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "unwritable-" + std::to_string(getpid()) + "/";
+    const std::string folder =
+        testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "unwritable-" + std::to_string(getpid()) + "/";
     Shell("rm -rf '" + folder + "' && mkdir -p '" + folder + "'");
     for (const WriterCase& writer : kWriters) {
         SCOPED_TRACE(writer.name);

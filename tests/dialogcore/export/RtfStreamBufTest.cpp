@@ -42,7 +42,8 @@ std::string ReadWithUnrtf(const std::string& document, const std::string& name, 
     const size_t body = html.find("<body>");
     const size_t end = html.rfind("</body>");
     html = body == std::string::npos || end == std::string::npos ? html : html.substr(body + 6, end - body - 6);
-    if (tags) return html;
+    if (tags)
+        return html;
     // The text alone: the font tags unrtf puts around each group go, the
     // line breaks stay as "<br>".
     std::string text;
@@ -134,10 +135,13 @@ TEST(RtfStreamBuf, UnrtfReadsTheSameWhateverTheFlushes)
     const std::string text = "one \x01\\b {two}\0three\nfour"s;
     auto write = [&text](std::ostream& out, bool flushEach) {
         for (char c : text) {
-            if (c == 't') out << rtf::Bold(true);
-            if (c == '\n') out << rtf::Bold(false);
+            if (c == 't')
+                out << rtf::Bold(true);
+            if (c == '\n')
+                out << rtf::Bold(false);
             out << c;
-            if (flushEach) out << std::flush;
+            if (flushEach)
+                out << std::flush;
         }
         out << std::flush;
     };
@@ -161,7 +165,8 @@ TEST(RtfStreamBuf, UnrtfReadsTheSameWhateverTheFlushes)
             }
         }
         for (const char* join : {"</b><b>", "<b></b>"})
-            for (size_t at; (at = text.find(join)) != std::string::npos;) text.erase(at, 7);
+            for (size_t at; (at = text.find(join)) != std::string::npos;)
+                text.erase(at, 7);
         return text;
     };
     const std::string expected = "one &#1;\\b {<b>two}&#0;three</b><br>four";
@@ -185,7 +190,9 @@ TEST(RtfStreamBuf, UnrtfReadsTheTextWritten)
         std::ostream out(&buffer);
         out << "{braces} and \\backslash\\\nsecond\tparagraph ";
         out << rtf::Bold(true) << "bold" << rtf::Bold(false)
-            << "\nJos\xc3\xa9 \xc3\xbc" "ber \xe6\x9d\xb1\xe4\xba\xac" << std::flush;
+            << "\nJos\xc3\xa9 \xc3\xbc"
+               "ber \xe6\x9d\xb1\xe4\xba\xac"
+            << std::flush;
     }
     ASSERT_EQ(sink.documents.size(), 1u);
     const std::string html = ReadWithUnrtf(sink.documents[0], "rtf-text");

@@ -50,7 +50,7 @@ TEST(FavoriteRules, DNTextsThatAFavouriteMayHold)
         std::string dn;
         bool ok;
     } cases[] = {
-        {"", true},  // the root DSE
+        {"", true}, // the root DSE
         {"   ", true},
         {"o=lab", true},
         {"cn=Smith\\, John,o=lab", true},
@@ -76,13 +76,12 @@ TEST(FavoriteRules, TheCreateDialogsOk)
         {"ADA", "cn=new,o=lab", FavoriteVerdict::NameTaken},
         {"New", "", FavoriteVerdict::Accept},
         {"New", "garbage", FavoriteVerdict::BadDN},
-        {"Ada", "garbage", FavoriteVerdict::NameTaken},  // the name is looked at first
+        {"Ada", "garbage", FavoriteVerdict::NameTaken}, // the name is looked at first
         // The create dialog does not ask about a DN held already.
         {"New", "uid=ada,ou=people,o=lab", FavoriteVerdict::Accept},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dialogcore::CheckCreatedFavorite(stored, c.name, c.dn).verdict, c.verdict)
-            << c.name << " / " << c.dn;
+        EXPECT_EQ(dialogcore::CheckCreatedFavorite(stored, c.name, c.dn).verdict, c.verdict) << c.name << " / " << c.dn;
 }
 
 TEST(FavoriteRules, TheAddAndEditDialogsOk)
@@ -122,8 +121,7 @@ TEST(FavoriteRules, TheAddAndEditDialogsOk)
          FavoriteVerdict::BadDN, ""},
     };
     for (const auto& c : cases) {
-        dialogcore::FavoriteCheck check =
-            dialogcore::CheckEditedFavorite(stored, c.startName, c.startDN, c.name, c.dn);
+        dialogcore::FavoriteCheck check = dialogcore::CheckEditedFavorite(stored, c.startName, c.startDN, c.name, c.dn);
         EXPECT_EQ(check.verdict, c.verdict) << c.what;
         EXPECT_EQ(check.holder, c.holder) << c.what;
     }
@@ -136,11 +134,9 @@ TEST(FavoriteRules, RenamingInPlace)
         std::string from, to;
         bool refused;
     } cases[] = {
-        {"Ada", "Grace", false},
-        {"Ada", "People", true},
-        {"Ada", "people", true},
-        {"Ada", "Ada", false},   // unchanged
-        {"Ada", "ada", false},   // the row's own name in another case
+        {"Ada", "Grace", false},    {"Ada", "People", true},
+        {"Ada", "people", true},    {"Ada", "Ada", false}, // unchanged
+        {"Ada", "ada", false},                             // the row's own name in another case
         {"New row", "Smith", true},
     };
     for (const auto& c : cases)
@@ -154,7 +150,8 @@ TEST(FavoriteRules, TheRowsStoredSkipRowsWithoutADN)
         std::vector<FavoriteRow> rows;
         std::vector<CFavorite> stored;
     } cases[] = {
-        {"as read", dialogcore::RowsFromFavorites(Stored()),
+        {"as read",
+         dialogcore::RowsFromFavorites(Stored()),
          {CFavorite("People", "ou=people,o=lab"), CFavorite("Ada", "uid=ada,ou=people,o=lab"),
           CFavorite("Smith", "cn=Smith\\, John,o=lab"), CFavorite("Root", "")}},
         {"a row without a DN in the middle",

@@ -44,9 +44,8 @@ protected:
     {
         CEntryObject* entry = AddEntry(*m_server, dn, m_server);
         entry->CreateAttributeNodes(Attributes({{"objectClass", "person"}, {"cn", "Ada"}, {"sn", "Lovelace"}}), false);
-        entry->CreateAttributeNodes(Attributes({{"creatorsName", "cn=admin,o=lab"},
-                                                {"createTimestamp", "20240102030405Z"}}),
-                                    true);
+        entry->CreateAttributeNodes(
+            Attributes({{"creatorsName", "cn=admin,o=lab"}, {"createTimestamp", "20240102030405Z"}}), true);
         entry->SetChildrenLoaded(loaded);
         return entry;
     }
@@ -79,16 +78,16 @@ TEST_F(NodePages, TheEntryPageShowsWhatTheNodeKnows)
 TEST_F(NodePages, TheValuePageAsksTheServersSchemaByTheBaseName)
 {
     CEntryObject* entry = Entry("cn=Ada,o=lab", true);
-    entry->CreateAttributeNodes(Attributes({{"userCertificate;binary", std::string("\x30\x03\x02\x01\x00", 5)},
-                                            {"x-not-in-schema", "?"}}),
-                                false);
+    entry->CreateAttributeNodes(
+        Attributes({{"userCertificate;binary", std::string("\x30\x03\x02\x01\x00", 5)}, {"x-not-in-schema", "?"}}),
+        false);
     struct Case {
         const char* name;
         bool operational;
         unsigned icon;
         const wchar_t* syntaxOid;
         unsigned usage;
-        bool flags[kAttributeFlagCount];  // single, user-modifiable, obsolete, collective
+        bool flags[kAttributeFlagCount]; // single, user-modifiable, obsolete, collective
     } const cases[] = {
         {"cn",
          false,
@@ -145,7 +144,7 @@ TEST_F(NodePages, TheSelectionSummaryCountsAndFindsWhatIsCommon)
         int servers, entries, attributes;
         uint64_t size;
         std::wstring kind;
-        std::wstring location;  // empty: no location block
+        std::wstring location; // empty: no location block
         std::wstring server;
         int opened;
     } const cases[] = {
@@ -235,12 +234,9 @@ TEST(BinFileRules, TheLimitControlsFollowFormAndFormat)
         bool checkEnabled;
         bool limitOn;
     } const cases[] = {
-        {Form::Save, binfile::kBase64Text, true, true, true},
-        {Form::Save, binfile::kBase64Text, false, true, false},
-        {Form::Save, binfile::kRawBytes, true, false, false},
-        {Form::Save, binfile::kRawBytes, false, false, false},
-        {Form::Load, binfile::kBase64Text, true, false, false},
-        {Form::Load, binfile::kRawBytes, true, false, false},
+        {Form::Save, binfile::kBase64Text, true, true, true},   {Form::Save, binfile::kBase64Text, false, true, false},
+        {Form::Save, binfile::kRawBytes, true, false, false},   {Form::Save, binfile::kRawBytes, false, false, false},
+        {Form::Load, binfile::kBase64Text, true, false, false}, {Form::Load, binfile::kRawBytes, true, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(binfile::IsLimitCheckEnabled(c.form, c.format), c.checkEnabled);
@@ -255,9 +251,20 @@ TEST(BinFileRules, OnlyALimitFromOneTo32767IsTaken)
         bool taken;
         int limit;
     } const cases[] = {
-        {L"76", true, 76}, {L"1", true, 1}, {L"32767", true, 32767}, {L" 64 ", true, 64}, {L"0076", true, 76},
-        {L"0", false, 0}, {L"-1", false, 0}, {L"", false, 0}, {L"  ", false, 0}, {L"abc", false, 0},
-        {L"7a", false, 0}, {L"32768", false, 0}, {L"99999999999999999999", false, 0}, {L"+5", false, 0},
+        {L"76", true, 76},
+        {L"1", true, 1},
+        {L"32767", true, 32767},
+        {L" 64 ", true, 64},
+        {L"0076", true, 76},
+        {L"0", false, 0},
+        {L"-1", false, 0},
+        {L"", false, 0},
+        {L"  ", false, 0},
+        {L"abc", false, 0},
+        {L"7a", false, 0},
+        {L"32768", false, 0},
+        {L"99999999999999999999", false, 0},
+        {L"+5", false, 0},
         {L"1.5", false, 0},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ SaltSource Bytes(std::vector<unsigned char> bytes)
 {
     auto left = std::make_shared<std::deque<unsigned char>>(bytes.begin(), bytes.end());
     return [left](unsigned char* out, size_t n) {
-        if (left->size() < n) return false;
+        if (left->size() < n)
+            return false;
         for (size_t i = 0; i < n; ++i) {
             out[i] = left->front();
             left->pop_front();
@@ -71,7 +72,8 @@ void LeaveMadeValues(const std::vector<std::pair<std::string, std::string>>& mad
     const std::filesystem::path temp = folder / "made.txt.new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const auto& line : made) out << line.first << '\t' << line.second << '\n';
+        for (const auto& line : made)
+            out << line.first << '\t' << line.second << '\n';
         ASSERT_TRUE(out.good());
     }
     std::filesystem::rename(temp, folder / "made.txt");
@@ -183,7 +185,9 @@ TEST(PasswordHashTest, SaltsComeFromTheSourceWithTheirLengthsAndAlphabet)
         return bytes;
     };
     const SaltCase cases[] = {
-        {kSchemeSSHA, with(0), 8}, {kSchemeSSHA, with(33), 41}, {kSchemeSMD5, with(34), 8},
+        {kSchemeSSHA, with(0), 8},
+        {kSchemeSSHA, with(33), 41},
+        {kSchemeSMD5, with(34), 8},
         {kSchemeSMD5, with(255), 8 + 255 % 34},
     };
     for (const SaltCase& c : cases) {

@@ -11,7 +11,7 @@ TEST(ProfileWizardRules, PortTexts)
     struct Case {
         const wchar_t* text;
         PortCheck check;
-        int port;  // when valid
+        int port; // when valid
     };
     const Case cases[] = {
         {L"", PortCheck::Empty, 0},

@@ -14,14 +14,16 @@ namespace {
 std::vector<std::string> Texts(const std::vector<SchemaTreeItem>& items)
 {
     std::vector<std::string> out;
-    for (const SchemaTreeItem& i : items) out.push_back(WideToUtf8Text(i.text));
+    for (const SchemaTreeItem& i : items)
+        out.push_back(WideToUtf8Text(i.text));
     return out;
 }
 
 const SchemaTreeItem* Find(const std::vector<SchemaTreeItem>& items, const std::string& text)
 {
     for (const SchemaTreeItem& i : items)
-        if (WideToUtf8Text(i.text) == text) return &i;
+        if (WideToUtf8Text(i.text) == text)
+            return &i;
     return nullptr;
 }
 
@@ -34,7 +36,8 @@ CSchemaContent MakeContent()
         "( 1.2.3.4 SYNTAX 1.3.6.1.4.1.1466.115.121.1.27 SINGLE-VALUE NO-USER-MODIFICATION USAGE distributedOperation )",
         "( 1.2.3.5 NAME 'Zeta' OBSOLETE COLLECTIVE SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )",
     };
-    for (const char* a : attributes) EXPECT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, a)) << a;
+    for (const char* a : attributes)
+        EXPECT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, a)) << a;
     EXPECT_TRUE(c.AddDefinition(SchemaElementKind::ObjectClass,
                                 "( 9.9.1 NAME 'both' SUP ( top $ person ) AUXILIARY MAY ( a $ b ) )"));
     EXPECT_TRUE(c.AddDefinition(SchemaElementKind::ObjectClass, "( 2.5.6.6 NAME 'person' SUP top MUST ( sn $ cn ) )"));
@@ -47,7 +50,8 @@ TEST(SchemaBrowserContent, OnlyKindsWithElementsAreOffered)
 {
     CSchemaContent c = MakeContent();
     std::vector<std::string> names;
-    for (const SchemaKindChoice& k : SchemaKindChoices(c, true)) names.push_back(WideToUtf8Text(k.name));
+    for (const SchemaKindChoice& k : SchemaKindChoices(c, true))
+        names.push_back(WideToUtf8Text(k.name));
     EXPECT_EQ(names, (std::vector<std::string>{"General", "Attribute Types", "Object Classes", "Matching Rule Use"}));
     EXPECT_EQ(SchemaKindChoices(c, false).size(), 1u);
 }
@@ -74,7 +78,8 @@ TEST(SchemaBrowserContent, GeneralSummaryByLoadState)
         ASSERT_EQ(items.size(), k.group ? 3u : 2u);
         EXPECT_EQ(Texts(items)[0], "Schema DN: cn=Subschema");
         EXPECT_EQ(Texts(items)[1], std::string("Schema status: ") + k.status);
-        if (!k.group) continue;
+        if (!k.group)
+            continue;
         EXPECT_TRUE(items[2].IsGroup());
         EXPECT_EQ(Texts(items[2].children),
                   (std::vector<std::string>{"Timestamp: Thursday, December 10, 2026 18:47:34", "AttributeTypes: 4",
@@ -89,8 +94,10 @@ TEST(SchemaBrowserContent, LabelsByNameOrOidSortedIgnoringCase)
 {
     CSchemaContent c = MakeContent();
     std::vector<std::string> byName, byOid;
-    for (const auto& l : SchemaElementLabels(c, kBrowseAttributeTypes, true)) byName.push_back(WideToUtf8Text(l.label));
-    for (const auto& l : SchemaElementLabels(c, kBrowseAttributeTypes, false)) byOid.push_back(WideToUtf8Text(l.label));
+    for (const auto& l : SchemaElementLabels(c, kBrowseAttributeTypes, true))
+        byName.push_back(WideToUtf8Text(l.label));
+    for (const auto& l : SchemaElementLabels(c, kBrowseAttributeTypes, false))
+        byOid.push_back(WideToUtf8Text(l.label));
     // Without a NAME the OID stands in, even in names mode.
     EXPECT_EQ(byName, (std::vector<std::string>{"1.2.3.4", "cn", "name", "Zeta"}));
     EXPECT_EQ(byOid, (std::vector<std::string>{"1.2.3.4", "1.2.3.5", "2.5.4.3", "2.5.4.41"}));
@@ -117,10 +124,10 @@ TEST(SchemaBrowserContent, DetailLinesOfEachKind)
     EXPECT_EQ(Find(details(kBrowseAttributeTypes, "2.5.4.3", false), "OID: 2.5.4.3"), nullptr);
 
     std::vector<SchemaTreeItem> unnamed = details(kBrowseAttributeTypes, "1.2.3.4");
-    EXPECT_EQ(Texts(unnamed), (std::vector<std::string>{"OID: 1.2.3.4", "Description: ", "Obsolete: No",
-                                                        "Syntax OID: 1.3.6.1.4.1.1466.115.121.1.27",
-                                                        "Single value: Yes", "Collective: No", "Read only: Yes",
-                                                        "Usage: Distributed Operation"}));
+    EXPECT_EQ(Texts(unnamed),
+              (std::vector<std::string>{"OID: 1.2.3.4", "Description: ", "Obsolete: No",
+                                        "Syntax OID: 1.3.6.1.4.1.1466.115.121.1.27", "Single value: Yes",
+                                        "Collective: No", "Read only: Yes", "Usage: Distributed Operation"}));
     EXPECT_NE(Find(details(kBrowseAttributeTypes, "2.5.4.41"), "Max. attribute value length: 32768"), nullptr);
     std::vector<SchemaTreeItem> zeta = details(kBrowseAttributeTypes, "1.2.3.5");
     EXPECT_NE(Find(zeta, "Name: Zeta"), nullptr);

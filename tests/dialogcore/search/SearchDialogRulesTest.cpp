@@ -124,8 +124,9 @@ TEST(SearchDialogRules, CellsJoinValuesAndHideBytesThatAreNotText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Utf8ToWideString(SearchCellText(arbldap::LDAPAttribute("name", c.values), WideToUtf8Text(notPrintable))),
-                  c.cell);
+        EXPECT_EQ(
+            Utf8ToWideString(SearchCellText(arbldap::LDAPAttribute("name", c.values), WideToUtf8Text(notPrintable))),
+            c.cell);
     }
 }
 
@@ -143,7 +144,8 @@ TEST(SearchDialogRules, RowsPutEachAttributeInItsColumn)
     Texts shown;
     for (size_t column = 0; column < row.GetColumnCount(); ++column)
         shown.push_back(row.GetText(column));
-    EXPECT_EQ(shown, (Texts{L"cn=Smith\\, John,ou=people,o=lab", L"Smith, John", L"a@example.org, b@example.org", L""}));
+    EXPECT_EQ(shown,
+              (Texts{L"cn=Smith\\, John,ou=people,o=lab", L"Smith, John", L"a@example.org, b@example.org", L""}));
 }
 
 TEST(SearchDialogRules, RootDSEIsTheEmptyDNInExactCase)

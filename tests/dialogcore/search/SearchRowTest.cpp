@@ -16,7 +16,7 @@ TEST(SearchRow, KeepsItsDNAndCellsAsTheyCame)
         const char* what;
         std::string dn;
         std::vector<std::string> cells;
-        std::vector<std::wstring> shown;  // the columns after the DN's
+        std::vector<std::wstring> shown; // the columns after the DN's
     };
     const Case cases[] = {
         {"DN only", "cn=a,o=lab", {}, {}},

@@ -32,10 +32,11 @@ TEST(ControlOid, ValidationTable)
         {" 1.2", OidCheck::BadChar},
         {"1,2", OidCheck::BadChar},
         {"pagedResults", OidCheck::BadChar},
-        {"1.\xC2\xB2", OidCheck::BadChar},  // a superscript two is no digit
+        {"1.\xC2\xB2", OidCheck::BadChar}, // a superscript two is no digit
         {"-1.2", OidCheck::BadChar},
     };
-    for (const auto& c : cases) EXPECT_EQ(dialogcore::CheckOid(c.oid), c.check) << '"' << c.oid << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(dialogcore::CheckOid(c.oid), c.check) << '"' << c.oid << '"';
 }
 
 TEST(ControlOid, AllowedCharactersCountCodePoints)

@@ -15,13 +15,8 @@ TEST(RootDSEFetchValues, BlankNamingContextsAreNotOffered)
         bool blank;
     };
     const Case cases[] = {
-        {"", true},
-        {"   ", true},
-        {std::string(" \0 ", 3), true},
-        {"\t ", true},
-        {"o=lab", false},
-        {" o=lab ", false},
-        {std::string("\0x", 2), false},
+        {"", true},       {"   ", true},      {std::string(" \0 ", 3), true}, {"\t ", true},
+        {"o=lab", false}, {" o=lab ", false}, {std::string("\0x", 2), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

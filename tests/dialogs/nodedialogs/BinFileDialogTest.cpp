@@ -26,8 +26,8 @@ namespace {
 
 using uitest::WhenShown;
 
-constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
-constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+constexpr int kAccept = -3; // GTK_RESPONSE_ACCEPT
+constexpr int kCancel = -6; // GTK_RESPONSE_CANCEL
 
 const std::wstring kFilter = L"Text Files (*.txt)|*.txt|Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||";
 
@@ -151,7 +151,9 @@ TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
 {
     WxNodeDialogs dialogs;
     const std::string source = (std::filesystem::path(testing::TempDir()) / "arb-bin-load-test.b64").string();
-    { std::ofstream(source) << "QUJD\n"; }
+    {
+        std::ofstream(source) << "QUJD\n";
+    }
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
         EXPECT_EQ(dialog.GetForm(), binfile::Form::Load);
         EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(ids::kStrBinFileLoadTitle));

@@ -34,7 +34,7 @@ namespace {
 
 using uitest::WhenShown;
 
-constexpr int kAccept = -3;  // the desktop box's accept and cancel
+constexpr int kAccept = -3; // the desktop box's accept and cancel
 constexpr int kCancel = -6;
 
 class CertificateViewerTest : public testsupport::TempHomeTest {
@@ -108,7 +108,8 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
         }
         EXPECT_EQ(list.GetItemText(0, 1), "V3");
         const int bits = reference.GetPublicKeyBits();
-        EXPECT_EQ(list.GetItemText(7, 1), bits == -1 ? std::string("N/A") : "rsaEncryption (" + std::to_string(bits) + " bits)");
+        EXPECT_EQ(list.GetItemText(7, 1),
+                  bits == -1 ? std::string("N/A") : "rsaEncryption (" + std::to_string(bits) + " bits)");
         // The widths leave room for the scroll bar.
         EXPECT_LE(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.GetClientSize().GetWidth());
         // Fixed-width details for the serial, signature and fingerprint rows only.
@@ -121,7 +122,8 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
             if (page->GetDetails()->GetStyle(0, style) && style.HasFont()) {
                 EXPECT_EQ(style.GetFont().GetFamily() == wxFONTFAMILY_TELETYPE, fixed) << row;
             }
-            if (row == 8) uitest::Screenshot(sheet, "certificate-viewer-fingerprints");
+            if (row == 8)
+                uitest::Screenshot(sheet, "certificate-viewer-fingerprints");
             if (row == 13) {
                 list.EnsureVisible(14);
                 uitest::RunFor(100);
@@ -159,10 +161,10 @@ TEST_F(CertificateViewerTest, EveryRowTheFixedWidthDetailsAndSave)
         sheet.EndModal(wxID_CANCEL);
     });
     WxNodeDialogs dialogs;
-    dialogs.ShowCertificates(L"Certificates of cn=server,o=lab",
-                             {CertificatePage{L"Certificate1", std::string("not a certificate")},
-                              CertificatePage{L"Certificate2", m_bytes}},
-                             1);
+    dialogs.ShowCertificates(
+        L"Certificates of cn=server,o=lab",
+        {CertificatePage{L"Certificate1", std::string("not a certificate")}, CertificatePage{L"Certificate2", m_bytes}},
+        1);
     ASSERT_TRUE(ran);
     std::string text;
     ASSERT_EQ(platform::ReadFileToString(saved, text), 0);
@@ -178,7 +180,8 @@ TEST_F(CertificateViewerTest, AValueThatIsNoCertificateShowsNotAvailable)
         auto* page = dynamic_cast<CX509InfoProppage*>(sheet.GetPageWindow(0));
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->GetList()->GetItemCount(), 15);
-        for (long row = 0; row < 15; ++row) EXPECT_EQ(page->GetList()->GetItemText(row, 1), "N/A") << row;
+        for (long row = 0; row < 15; ++row)
+            EXPECT_EQ(page->GetList()->GetItemText(row, 1), "N/A") << row;
         uitest::Screenshot(sheet, "certificate-viewer-empty");
         sheet.EndModal(wxID_OK);
     });

@@ -37,9 +37,10 @@ wxString PurposesFromOpenssl(const std::string& pem)
 {
     std::istringstream report(testsupport::Run("openssl x509 -noout -purpose -in " + pem));
     std::string line, joined;
-    std::getline(report, line);  // "Certificate purposes:"
+    std::getline(report, line); // "Certificate purposes:"
     while (std::getline(report, line))
-        if (!line.empty()) joined += line + ", ";
+        if (!line.empty())
+            joined += line + ", ";
     return wxString::FromUTF8(joined);
 }
 
@@ -49,8 +50,7 @@ protected:
     {
         TempHomeTest::SetUp();
         uitest::Modals();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
         ASSERT_TRUE(platform::ResourceLibrary::Current().LoadDefault());
         m_pem = testsupport::SlapdServer::Main().CertFolder() + "cacerts.pem";
         m_bytes = testsupport::PemFileToDer(m_pem, m_folder.Path());
@@ -62,8 +62,9 @@ protected:
         const wxRect frame = uitest::ManagerFrameOnScreen(sheet);
         const wxPoint corner(frame.GetRight() - 1, frame.GetBottom() - 1);
         uitest::DragMouse(corner, by);
-        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(sheet).GetSize() == frame.GetSize() + wxSize(by.x, by.y); },
-                         5000);
+        uitest::RunUntil(
+            [&] { return uitest::ManagerFrameOnScreen(sheet).GetSize() == frame.GetSize() + wxSize(by.x, by.y); },
+            5000);
         uitest::RunFor(300);
     }
 

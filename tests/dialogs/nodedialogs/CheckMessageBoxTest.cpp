@@ -33,8 +33,10 @@ protected:
             auto* check = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowById(kIdcCheck));
             auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowById(buttonId));
             ASSERT_TRUE(check && button);
-            if (tick) check->SetValue(true);
-            if (screenshot) uitest::Screenshot(*wxGetTopLevelParent(button), screenshot);
+            if (tick)
+                check->SetValue(true);
+            if (screenshot)
+                uitest::Screenshot(*wxGetTopLevelParent(button), screenshot);
             wxCommandEvent click(wxEVT_BUTTON, buttonId);
             click.SetEventObject(button);
             button->GetEventHandler()->ProcessEvent(click);

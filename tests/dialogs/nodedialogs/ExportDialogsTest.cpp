@@ -94,7 +94,8 @@ protected:
     {
         platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
         std::wstring value;
-        if (!key.Open(g_strSettingsKey) || !key.Read(name, value)) value.clear();
+        if (!key.Open(g_strSettingsKey) || !key.Read(name, value))
+            value.clear();
         return value;
     }
 
@@ -158,7 +159,8 @@ public:
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 200), wxLC_REPORT | wxLC_VIRTUAL),
           m_rows(std::move(rows))
     {
-        for (size_t c = 0; c < headings.size(); ++c) AppendColumn(wxString(headings[c]));
+        for (size_t c = 0; c < headings.size(); ++c)
+            AppendColumn(wxString(headings[c]));
         SetItemCount(static_cast<long>(m_rows.size()));
     }
     wxString OnGetItemText(long item, long column) const override
@@ -191,9 +193,9 @@ protected:
         m_bin = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "mailbin-" + std::to_string(getpid());
         Shell("rm -rf '" + m_bin + "' && mkdir -p '" + m_bin + "'");
         m_mailRecord = m_bin + "/mail.txt";
-        std::ofstream(m_bin + "/xdg-email") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                             << m_mailRecord << ".part' && mv '" << m_mailRecord << ".part' '"
-                                             << m_mailRecord << "'\n";
+        std::ofstream(m_bin + "/xdg-email")
+            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_mailRecord << ".part' && mv '"
+            << m_mailRecord << ".part' '" << m_mailRecord << "'\n";
         chmod((m_bin + "/xdg-email").c_str(), 0755);
         m_path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
         setenv("PATH", (m_bin + ":" + m_path).c_str(), 1);
@@ -220,7 +222,8 @@ protected:
     // Waits up to a few seconds for the mail program's record.
     std::string MailRecord()
     {
-        for (int i = 0; i < 100 && access(m_mailRecord.c_str(), F_OK) != 0; ++i) uitest::RunFor(30);
+        for (int i = 0; i < 100 && access(m_mailRecord.c_str(), F_OK) != 0; ++i)
+            uitest::RunFor(30);
         return testsupport::ReadBytes(m_mailRecord);
     }
 
@@ -250,7 +253,7 @@ TEST_F(ReportWizardTest, DefaultNameExtensionSwitchAndFinishEnabling)
     EXPECT_FALSE(wizard.GetButton(CReportWizard::kIdFinish)->IsShown());
     uitest::Screenshot(wizard, "report-wizard-format");
 
-    ClickRadio(*wizard.GetFormatPage(), 1225);  // CSV
+    ClickRadio(*wizard.GetFormatPage(), 1225); // CSV
     EXPECT_EQ(wizard.GetFormat(), ReportFormat::Csv);
     Click(wizard, CReportWizard::kIdNext);
     ASSERT_EQ(wizard.GetActiveIndex(), CReportWizard::kFilePage);
@@ -304,8 +307,8 @@ TEST_F(ReportWizardTest, FinishWritesTheListsRowsAndMailsTheFile)
     EXPECT_EQ(WideToUtf8Text(Stored(L"ReportWizardFilePath")), testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR));
     char absolute[4096];
     ASSERT_NE(realpath(file.c_str(), absolute), nullptr);
-    EXPECT_EQ(MailRecord(), "--subject\nSearch Result for 'o=lab' on December 09, 2026\n--attach\n" +
-                                std::string(absolute) + "\n");
+    EXPECT_EQ(MailRecord(),
+              "--subject\nSearch Result for 'o=lab' on December 09, 2026\n--attach\n" + std::string(absolute) + "\n");
 }
 
 TEST_F(ReportWizardTest, AnUnwritablePathShows606AndMailsNothing)
@@ -344,9 +347,10 @@ TEST_F(ReportWizardTest, WithoutTheMailProgramThePageSaysSoAndStaysUsable)
 TEST_F(ReportWizardTest, TheProgressRangeDoesNotWrapAboveSixtyFiveThousandCells)
 {
     std::vector<std::vector<std::wstring>> rows;
-    for (int i = 0; i < 22000; ++i) rows.push_back({L"cn=" + std::to_wstring(i), L"x", L"y"});
+    for (int i = 0; i < 22000; ++i)
+        rows.push_back({L"cn=" + std::to_wstring(i), L"x", L"y"});
     CReportWizard wizard("Report Wizard", List(rows), L"o=lab", m_frame);
-    ClickRadio(*wizard.GetFormatPage(), 1224);  // Excel
+    ClickRadio(*wizard.GetFormatPage(), 1224); // Excel
     Click(wizard, CReportWizard::kIdNext);
     const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-many.xlsx";
     wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
@@ -355,7 +359,7 @@ TEST_F(ReportWizardTest, TheProgressRangeDoesNotWrapAboveSixtyFiveThousandCells)
     EXPECT_EQ(wizard.GetFilePage()->GetProgressControl()->GetRange(), 66003);
     EXPECT_EQ(wizard.GetFilePage()->GetLastProgress(), 66003);
     const std::string count = Shell("/usr/bin/python3 -c \"import openpyxl; print(openpyxl.load_workbook('" + file +
-                                  "').worksheets[0].max_row)\"");
+                                    "').worksheets[0].max_row)\"");
     EXPECT_EQ(count, "22001\n");
 }
 
@@ -369,8 +373,7 @@ TEST_F(ReportWizardTest, TheLdifReportReadsTheRowsEntriesAgainAndSkipsTheGoneOne
     };
     arbldap::LDAPConnectionPtr connection = live::Open(live::MainServer().Port());
     {
-        CReportWizard wizard("Report Wizard", List(rows), L"o=lab", m_frame, CReportWizard::kFormatPage,
-                             connection);
+        CReportWizard wizard("Report Wizard", List(rows), L"o=lab", m_frame, CReportWizard::kFormatPage, connection);
         ClickRadio(*wizard.GetFormatPage(), 1227);
         Click(wizard, CReportWizard::kIdNext);
         const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-report.ldif";
@@ -384,12 +387,12 @@ TEST_F(ReportWizardTest, TheLdifReportReadsTheRowsEntriesAgainAndSkipsTheGoneOne
         EXPECT_EQ(text.find("nobody-here"), std::string::npos);
         EXPECT_TRUE(log.Contains(L"cn=nobody-here,ou=people,o=lab")) << "the gone entry is logged";
         // The file loads into a fresh server.
-        std::unique_ptr<testsupport::SlapdServer> fresh = testsupport::SlapdServer::Fresh(
-            "o=lab", "dn: o=lab\nobjectClass: organization\no: lab\n\n");
-        Shell("ldapadd -x -D cn=admin,o=lab -w secret -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) +
-            " -f '" + file + "' 2>&1");
+        std::unique_ptr<testsupport::SlapdServer> fresh =
+            testsupport::SlapdServer::Fresh("o=lab", "dn: o=lab\nobjectClass: organization\no: lab\n\n");
+        Shell("ldapadd -x -D cn=admin,o=lab -w secret -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) + " -f '" +
+              file + "' 2>&1");
         EXPECT_EQ(Shell("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) +
-                      " -b 'cn=Alice Example,ou=people,o=lab' -s base mail"),
+                        " -b 'cn=Alice Example,ou=people,o=lab' -s base mail"),
                   "dn: cn=Alice Example,ou=people,o=lab\nmail: alice@example.org\n\n");
     }
     EXPECT_TRUE(WaitForAllThreads(std::chrono::seconds(5)));

@@ -51,7 +51,7 @@ const char* const kProfileVariable = "ARB_FAVORITES_PROFILE";
 struct OkAttempt {
     bool okEnabled = false;
     bool stayedOpen = false;
-    int focus = 0;  // the id of the window with the focus afterwards
+    int focus = 0; // the id of the window with the focus afterwards
 };
 
 template <class Dialog>
@@ -72,7 +72,10 @@ OkAttempt TryOk(Dialog& dialog, const wxString& name, const wxString& dn)
     return attempt;
 }
 
-std::vector<CFavorite> Favorites(const CFavoriteList& list) { return std::vector<CFavorite>(list.begin(), list.end()); }
+std::vector<CFavorite> Favorites(const CFavoriteList& list)
+{
+    return std::vector<CFavorite>(list.begin(), list.end());
+}
 
 std::string Describe(const std::vector<CFavorite>& favorites)
 {
@@ -127,14 +130,18 @@ protected:
         std::vector<CFavorite> favorites;
         FILE* pipe = popen(command.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
-        if (!pipe) return favorites;
+        if (!pipe)
+            return favorites;
         char line[4096];
         bool loaded = false;
         while (fgets(line, sizeof line, pipe)) {
             std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            if (text == "loaded") loaded = true;
-            if (text.rfind("favourite\t", 0) != 0) continue;
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            if (text == "loaded")
+                loaded = true;
+            if (text.rfind("favourite\t", 0) != 0)
+                continue;
             text = text.substr(10);
             const size_t tab = text.find('\t');
             favorites.emplace_back(text.substr(0, tab), tab == std::string::npos ? "" : text.substr(tab + 1));
@@ -167,11 +174,11 @@ TEST_F(FavoriteDialogsTest, TheNewFavouriteDialogRefusesTakenNamesAndDNsThatDoNo
 {
     const struct {
         const char* what;
-        std::string name, dn;  // typed
+        std::string name, dn; // typed
         bool okEnabled;
         bool closed;
-        unsigned message;      // 0: none
-        int focus;             // the edit with the focus after a refusal
+        unsigned message; // 0: none
+        int focus;        // the edit with the focus after a refusal
     } cases[] = {
         {"a new name", "Grace", "uid=grace,ou=people,o=lab", true, true, 0, 0},
         {"the root DSE", "Top", "", true, true, 0, 0},
@@ -220,8 +227,8 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
     const struct {
         const char* what;
         std::wstring startName, startDN, name, dn;
-        int answer;  // to a question, 0 for none
-        const wchar_t* holder;  // named in the question
+        int answer;            // to a question, 0 for none
+        const wchar_t* holder; // named in the question
         bool okEnabled;
         bool closed;
         unsigned message;
@@ -538,7 +545,7 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
         uitest::RunFor(200);
         input.Text("Lovelace");
         uitest::RunFor(300);
-        ClickOn(*dialog.GetList()->GetButton(2));  // Delete
+        ClickOn(*dialog.GetList()->GetButton(2)); // Delete
         uitest::RunFor(300);
         editorGone = list.GetEditControl() == nullptr;
         rowsAfterDelete = Rows(dialog);

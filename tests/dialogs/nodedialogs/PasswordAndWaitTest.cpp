@@ -56,7 +56,7 @@ TEST_F(PasswordPromptTest, OkGivesTheTypedPasswordAndTheSaveBox)
         keys.Text("s3cret");
         uitest::RunUntil([&] { return dialog.GetPasswordControl()->GetValue() == "s3cret"; }, 3000);
         if (dialog.GetPasswordControl()->GetValue() != "s3cret")
-            dialog.GetPasswordControl()->ChangeValue("s3cret");  // no synthetic keyboard here
+            dialog.GetPasswordControl()->ChangeValue("s3cret"); // no synthetic keyboard here
         dialog.GetSaveControl()->SetValue(true);
         uitest::Screenshot(dialog, "password-prompt");
         Click(dialog, wxID_OK);
@@ -189,10 +189,12 @@ TEST_F(WaitPopupTest, ModelessPopupStaysUntilItsOwnerLetsItGo)
     // Its owner lets it close.
     popup->SetMayClose(true);
     popup->Close();
-    uitest::RunUntil([&] {
-        wxTheApp->ProcessIdle();
-        return !alive;
-    }, 5000);
+    uitest::RunUntil(
+        [&] {
+            wxTheApp->ProcessIdle();
+            return !alive;
+        },
+        5000);
     EXPECT_FALSE(alive);
 }
 
@@ -225,7 +227,8 @@ TEST(FileFilters, ResourceFiltersBecomeWildcards)
         {L"", L""},
         {L"Odd|", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(FilterToWildcard(c.filter), c.wildcard) << c.filter;
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterToWildcard(c.filter), c.wildcard) << c.filter;
 
     const std::wstring wildcard = FilterToWildcard(cases[0].filter);
     EXPECT_EQ(FilterIndexForExtension(wildcard, L"bin"), 1);
@@ -239,8 +242,8 @@ void RespondToFileBox(wxFileDialog& dialog, int response)
 {
     uitest::RespondToDesktopBox(dialog, response);
 }
-constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
-constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+constexpr int kAccept = -3; // GTK_RESPONSE_ACCEPT
+constexpr int kCancel = -6; // GTK_RESPONSE_CANCEL
 
 using SaveFileTest = DialogsFixture;
 
@@ -257,7 +260,8 @@ TEST_F(SaveFileTest, ProposesTheNameAsksBeforeOverwritingAndGivesThePath)
         EXPECT_EQ(box.GetFilename(), "Smith_jpegPhoto.bin");
         // The desktop's box itself is set to ask before overwriting.
         using AsksToOverwrite = int (*)(void*);
-        auto asks = reinterpret_cast<AsksToOverwrite>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_do_overwrite_confirmation"));
+        auto asks =
+            reinterpret_cast<AsksToOverwrite>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_do_overwrite_confirmation"));
         ASSERT_NE(asks, nullptr);
         EXPECT_TRUE(asks(box.GetHandle()));
         uitest::Screenshot(box, "save-file");

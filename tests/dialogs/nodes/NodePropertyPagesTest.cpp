@@ -37,7 +37,8 @@ std::string Certificate(const std::string& folder)
 {
     const std::string der = folder + "/pages-cert.der";
     testsupport::Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout /dev/null "
-                     "-subj '/CN=pages' -days 2 -outform der -out '" + der + "' 2>/dev/null");
+                     "-subj '/CN=pages' -days 2 -outform der -out '" +
+                     der + "' 2>/dev/null");
     std::ifstream in(der, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

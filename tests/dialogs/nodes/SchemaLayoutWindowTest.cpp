@@ -43,8 +43,7 @@ protected:
     void SetUp() override
     {
         PumpedDialogTest::SetUp();
-        ASSERT_TRUE(uitest::WindowManagerComesUp())
-            << "no window manager on the display";
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
         InstallSchemaLoadJobStarter();
     }
     void TearDown() override
@@ -91,8 +90,10 @@ protected:
         const wxSize size = book.GetSize();
         for (int y = 0; y < std::min(size.y, 80); y += 2)
             for (int x = 0; x < size.x; x += 4)
-                if (book.HitTest(wxPoint(x, y)) == page) hits.emplace_back(x, y);
-        if (hits.empty()) return false;
+                if (book.HitTest(wxPoint(x, y)) == page)
+                    hits.emplace_back(x, y);
+        if (hits.empty())
+            return false;
         centre = book.ClientToScreen(hits[hits.size() / 2]);
         return true;
     }
@@ -136,7 +137,8 @@ std::vector<wxTreeItemId> OpenItems(wxTreeCtrl& tree, const wxTreeItemId& parent
     for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
         items.push_back(c);
         if (tree.IsExpanded(c))
-            for (const wxTreeItemId& inner : OpenItems(tree, c)) items.push_back(inner);
+            for (const wxTreeItemId& inner : OpenItems(tree, c))
+                items.push_back(inner);
     }
     return items;
 }
@@ -199,7 +201,8 @@ TEST_F(SchemaLayoutWindowTest, TheRefreshButtonSitsAtThePagesBottomEdgeBelowTheT
                            uitest::RunUntil([&] { return uitest::IsMapped(*page); }, 5000);
                 uitest::RunFor(200);
                 uitest::Screenshot(sheet, "schema-page-default-size", "dialogs");
-                if (schemaUp) ExpectRefreshAtTheBottomEdge(*page);
+                if (schemaUp)
+                    ExpectRefreshAtTheBottomEdge(*page);
                 ClickOn(*sheet.FindWindow(wxID_CANCEL));
                 EnsureClosed(sheet);
             });

@@ -244,7 +244,7 @@ TEST_F(ServerPropertyPagesTest, OkStoresEveryPageCancelStoresNothing)
         EXPECT_EQ(stored.GetPassword(), "new");
         EXPECT_FALSE(stored.GetOptions().GetChaseReferrals());
         EXPECT_EQ(stored.GetOptions().GetDeref(), 3);
-        EXPECT_EQ(stored.GetOptions().GetTimeLimit(), 0);  // not a number
+        EXPECT_EQ(stored.GetOptions().GetTimeLimit(), 0); // not a number
         EXPECT_EQ(stored.GetOptions().GetSizeLimit(), 50);
         EXPECT_EQ(stored.GetFilter(), "(cn=*)");
         EXPECT_EQ(m_server->GetValueText(), L"other.example:10389");

@@ -44,7 +44,8 @@ uint32_t StoredDepth()
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     uint32_t depth = 0;
-    if (!key.Open(g_strSettingsKey) || !key.Read(L"HistoryDepth", depth)) return 0;
+    if (!key.Open(g_strSettingsKey) || !key.Read(L"HistoryDepth", depth))
+        return 0;
     return depth;
 }
 
@@ -78,14 +79,16 @@ public:
         m_sheet = CreateOptionsSheet(nullptr, m_options, *m_history);
         m_sheet->LayoutDialog();
         m_sheet->Show();
-        for (int i = m_sheet->GetPageCount() - 1; i >= 0; --i) ASSERT_TRUE(m_sheet->SelectPage(i));
+        for (int i = m_sheet->GetPageCount() - 1; i >= 0; --i)
+            ASSERT_TRUE(m_sheet->SelectPage(i));
     }
 
     template <class T>
     T& Field(int id)
     {
         auto* control = dynamic_cast<T*>(m_sheet->FindWindow(id));
-        if (!control) throw std::runtime_error("no control " + std::to_string(id));
+        if (!control)
+            throw std::runtime_error("no control " + std::to_string(id));
         return *control;
     }
     template <class T>
@@ -113,7 +116,8 @@ TEST_F(OptionsPagesTest, ThreePagesInOrderUnderTheCaption)
     const char* shots[] = {"options-interface", "options-update", "options-confirmations"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(m_sheet->SelectPage(i));
-        if (i == 2) Page<CConfirmationsPage>(2)->SelectRow(0);
+        if (i == 2)
+            Page<CConfirmationsPage>(2)->SelectRow(0);
         uitest::RunFor(150);
         uitest::Screenshot(*m_sheet, shots[i], "dialogs");
     }
@@ -262,16 +266,19 @@ TEST_F(OptionsPagesTest, MenuClearsAndSetsTheTreeAndListBoxes)
     OpenSheet();
     auto* page = Page<CInterfacePage>(0);
     page->OnClear();
-    for (int id : {1260, 1261, 1186}) EXPECT_FALSE(Field<wxCheckBox>(id).GetValue()) << id;
+    for (int id : {1260, 1261, 1186})
+        EXPECT_FALSE(Field<wxCheckBox>(id).GetValue()) << id;
     EXPECT_FALSE(Field<wxCheckBox>(1187).IsEnabled());
     page->OnSet();
-    for (int id : {1260, 1261, 1186}) EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
+    for (int id : {1260, 1261, 1186})
+        EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
     EXPECT_TRUE(Field<wxCheckBox>(1187).IsEnabled());
     // The menu runs the same commands.
     page->OnClear();
     wxCommandEvent set(wxEVT_MENU, static_cast<int>(ids::kCmdInterfaceSet));
     page->ProcessWindowEvent(set);
-    for (int id : {1260, 1261, 1186}) EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
+    for (int id : {1260, 1261, 1186})
+        EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
 }
 
 TEST_F(OptionsPagesTest, HistoryDepthOutsideFiveToFortyIsRefused)

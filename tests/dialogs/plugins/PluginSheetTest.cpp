@@ -37,21 +37,24 @@ namespace {
 std::vector<std::wstring> Rows(wxListBox& list)
 {
     std::vector<std::wstring> rows;
-    for (unsigned i = 0; i < list.GetCount(); ++i) rows.push_back(list.GetString(i).ToStdWstring());
+    for (unsigned i = 0; i < list.GetCount(); ++i)
+        rows.push_back(list.GetString(i).ToStdWstring());
     return rows;
 }
 
 std::vector<std::wstring> Rows(CIconListBox& list)
 {
     std::vector<std::wstring> rows;
-    for (int i = 0; i < list.GetCount(); ++i) rows.push_back(list.GetString(i).ToStdWstring());
+    for (int i = 0; i < list.GetCount(); ++i)
+        rows.push_back(list.GetString(i).ToStdWstring());
     return rows;
 }
 
 std::vector<std::wstring> Rows(wxListCtrl& list)
 {
     std::vector<std::wstring> rows;
-    for (long i = 0; i < list.GetItemCount(); ++i) rows.push_back(list.GetItemText(i).ToStdWstring());
+    for (long i = 0; i < list.GetItemCount(); ++i)
+        rows.push_back(list.GetItemText(i).ToStdWstring());
     return rows;
 }
 
@@ -89,7 +92,8 @@ protected:
     {
         DialogsFixture::SetUp();
         m_previousSheet = SetPluginSheetPort(std::make_shared<WxPluginSheetPort>());
-        for (const wchar_t* progId : {L"Arb.PhotoA", L"Arb.PhotoB", L"Arb.Time"}) ASSERT_TRUE(RegisterSample(progId));
+        for (const wchar_t* progId : {L"Arb.PhotoA", L"Arb.PhotoB", L"Arb.Time"})
+            ASSERT_TRUE(RegisterSample(progId));
     }
     void TearDown() override
     {
@@ -100,11 +104,12 @@ protected:
     {
         platform::RegistryKey stored(platform::RegRoot::CurrentUser, true);
         std::wstring text;
-        if (stored.Open(std::wstring(kPluginLookupTablesKey) + L"Names")) stored.Read(key, text);
+        if (stored.Open(std::wstring(kPluginLookupTablesKey) + L"Names"))
+            stored.Read(key, text);
         return text;
     }
 
-    platform::HeadlessShell m_shell;  // its message box records the conflict message
+    platform::HeadlessShell m_shell; // its message box records the conflict message
     std::shared_ptr<PluginSheetPort> m_previousSheet;
 };
 
@@ -191,7 +196,7 @@ TEST_F(PluginSheetTest, TheUnresolvedOnlyBoxAndTheInformationDialog)
         // "audio", stored as none: NONE is chosen.
         EXPECT_EQ(page.GetChoiceList()->GetSelection(), 0);
         ChooseKey(keys, 1);
-        EXPECT_EQ(page.GetChoiceList()->GetSelection(), 2);  // Photo B, as stored
+        EXPECT_EQ(page.GetChoiceList()->GetSelection(), 2); // Photo B, as stored
 
         auto toggle = [&](bool on) {
             unresolved->SetValue(on);

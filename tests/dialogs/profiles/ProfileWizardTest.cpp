@@ -197,7 +197,7 @@ TEST_F(ProfileWizardTest, MakesAProfileThroughEveryPageWithABaseDNTheServerRepor
     EXPECT_EQ(name.GetShownBitmap(), CProfileEditorNameDlg::kBitmapProfile);
     EXPECT_EQ(profile.GetProfileName(), L"Lab server");
     uitest::Screenshot(*wizard, "profile-wizard-name");
-    Click(*wizard, CProfileEditorWizard::kIdBack);  // nothing before the first page
+    Click(*wizard, CProfileEditorWizard::kIdBack); // nothing before the first page
     EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kNamePage);
     Click(*wizard, CProfileEditorWizard::kIdNext);
 
@@ -225,7 +225,7 @@ TEST_F(ProfileWizardTest, MakesAProfileThroughEveryPageWithABaseDNTheServerRepor
     EXPECT_FALSE(profile.GetOptions().GetServerControls()->IsEmpty());
     for (const arbldap::LDAPControl& control : *profile.GetOptions().GetServerControls())
         EXPECT_FALSE(control.IsEnabled());
-    uitest::RunFor(100);  // the list drops down
+    uitest::RunFor(100); // the list drops down
     baseDN.Dismiss();
     Pick(baseDN, "o=lab");
     EXPECT_EQ(profile.GetBaseDN().GetText(), "o=lab");
@@ -244,7 +244,8 @@ TEST_F(ProfileWizardTest, MakesAProfileThroughEveryPageWithABaseDNTheServerRepor
     uitest::Screenshot(*wizard, "profile-wizard-user");
     Click(*wizard, CProfileEditorWizard::kIdNext);
     EXPECT_EQ(profile.GetUserDN().GetText(), testsupport::kAdminDN);
-    EXPECT_EQ(profile.GetPassword(), "s\xc3\xa9" "cret");
+    EXPECT_EQ(profile.GetPassword(), "s\xc3\xa9"
+                                     "cret");
     EXPECT_EQ(profile.GetSavePassword(), 1);
 
     // LDAP settings page.
@@ -287,7 +288,7 @@ TEST_F(ProfileWizardTest, AnUnreachableServerIsReportedWithoutFreezingThePage)
     struct Case {
         const char* name;
         testsupport::SilentServer::Mode mode;
-        bool refused;  // nobody listens: refused at once
+        bool refused; // nobody listens: refused at once
     };
     const Case cases[] = {
         {"unanswered connect", testsupport::SilentServer::Mode::NeverConnect, false},
@@ -354,7 +355,7 @@ TEST_F(ProfileWizardTest, ReturnInACompletedFieldStaysWithTheField)
     CProfileEditorHostDlg& host = *wizard->GetHostPage();
     struct Case {
         int field;
-        int page;  // after Return
+        int page; // after Return
     };
     const Case cases[] = {
         {CProfileEditorHostDlg::kIdcHost, CProfileEditorWizard::kHostPage},
@@ -399,11 +400,11 @@ TEST_F(ProfileWizardTest, AnEmptyBaseDNIsQuestionedOncePerWizard)
     EXPECT_EQ(hint->GetLabel().Find("Leave the base DN empty"), wxNOT_FOUND) << hint->GetLabel();
     uitest::Screenshot(*wizard, "profile-wizard-host-empty-base-dn");
     bool shown = false;
-    answer(kIdcSecond, shown);  // No
+    answer(kIdcSecond, shown); // No
     Click(*wizard, CProfileEditorWizard::kIdNext);
     EXPECT_TRUE(shown);
     EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
-    answer(kIdcFirst, shown);  // Yes
+    answer(kIdcFirst, shown); // Yes
     Click(*wizard, CProfileEditorWizard::kIdNext);
     EXPECT_TRUE(shown);
     EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kUserPage);
@@ -439,8 +440,8 @@ TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOn
         int stored;
     };
     const Case cases[] = {
-        {L"65536", true, 1389},  {L"0", true, 1389},     {L"70000", true, 1389}, {L"x1", true, 1389},
-        {L"", false, 1389},      {L"65535", false, 65535}, {L"1", false, 1},     {L"636", false, 636},
+        {L"65536", true, 1389}, {L"0", true, 1389},       {L"70000", true, 1389}, {L"x1", true, 1389},
+        {L"", false, 1389},     {L"65535", false, 65535}, {L"1", false, 1},       {L"636", false, 636},
     };
     wxWindow* portField = host.FindWindow(CProfileEditorHostDlg::kIdcPort);
     wxWindow* hostField = host.FindWindow(CProfileEditorHostDlg::kIdcHost);

@@ -47,7 +47,8 @@ wxTreeItemId Child(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::stri
 {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
-        if (tree.GetItemText(c).utf8_string() == text) return c;
+        if (tree.GetItemText(c).utf8_string() == text)
+            return c;
     return wxTreeItemId();
 }
 
@@ -87,7 +88,8 @@ protected:
         platform::RegistryKey key(store, false);
         const std::wstring base = L"Software\\Vellumar\\Arbolite\\DefaultSchema\\";
         ASSERT_TRUE(key.CreateKey(base + L"attributeTypes"));
-        ASSERT_TRUE(key.Write(L"1", std::wstring(L"( 2.5.4.41 NAME 'name' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15{32768} )")));
+        ASSERT_TRUE(
+            key.Write(L"1", std::wstring(L"( 2.5.4.41 NAME 'name' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15{32768} )")));
         ASSERT_TRUE(key.Write(L"2", std::wstring(L"( 2.5.4.3 NAME ( 'cn' 'commonName' ) SUP name )")));
         ASSERT_TRUE(key.CreateKey(base + L"objectClasses"));
         ASSERT_TRUE(key.Write(L"1", std::wstring(L"( 2.5.6.6 NAME 'person' SUP top STRUCTURAL MUST ( sn $ cn ) )")));
@@ -115,14 +117,16 @@ struct OpenViewer {
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
-        for (long i = 0; i < kinds->GetItemCount(); ++i) rows.push_back(kinds->GetItemText(i).utf8_string());
+        for (long i = 0; i < kinds->GetItemCount(); ++i)
+            rows.push_back(kinds->GetItemText(i).utf8_string());
         return rows;
     }
     // Selects the list row as a click does.
     void Choose(const std::string& row)
     {
         for (long i = 0; i < kinds->GetItemCount(); ++i) {
-            if (kinds->GetItemText(i).utf8_string() != row) continue;
+            if (kinds->GetItemText(i).utf8_string() != row)
+                continue;
             kinds->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             uitest::RunFor(20);
             if (dialog->GetKind() != static_cast<int>(kinds->GetItemData(i))) {
@@ -148,7 +152,8 @@ struct OpenViewer {
     {
         wxTreeItemId item = Child(*tree, tree->GetRootItem(), label);
         EXPECT_TRUE(item.IsOk()) << label;
-        if (!item.IsOk()) return {};
+        if (!item.IsOk())
+            return {};
         tree->Expand(item);
         return Texts(*tree, item);
     }
@@ -174,7 +179,7 @@ TEST_F(SchemaViewerTest, EveryKindOfARealServersSchemaAndItsSummary)
 
     OpenViewer viewer(*schema);
     EXPECT_EQ(viewer.Rows(), (std::vector<std::string>{"General", "Syntaxes", "Attribute Types", "Object Classes",
-                                                        "Matching Rules", "Matching Rule Use"}));
+                                                       "Matching Rules", "Matching Rule Use"}));
     EXPECT_FALSE(viewer.byOid->IsEnabled());
 
     // The General summary, its group expanded and selected.
@@ -189,7 +194,7 @@ TEST_F(SchemaViewerTest, EveryKindOfARealServersSchemaAndItsSummary)
     std::vector<std::string> summary = Texts(*viewer.tree, group);
     ASSERT_EQ(summary.size(), 6u);
     EXPECT_EQ(summary[0].rfind("Timestamp: ", 0), 0u);
-    EXPECT_NE(summary[0].find(", 20"), std::string::npos) << summary[0];  // "Thursday, December 10, 2026 ..."
+    EXPECT_NE(summary[0].find(", 20"), std::string::npos) << summary[0]; // "Thursday, December 10, 2026 ..."
     EXPECT_EQ(summary[1], Count("Syntaxes", content->GetSyntaxes().size()));
     EXPECT_EQ(summary[2], Count("AttributeTypes", content->GetAttributeTypes().size()));
     EXPECT_EQ(summary[3], Count("ObjectClasses", content->GetObjectClasses().size()));
@@ -200,21 +205,31 @@ TEST_F(SchemaViewerTest, EveryKindOfARealServersSchemaAndItsSummary)
     struct KindCase {
         const char* row;
         size_t count;
-        const char* label;                       // an element to expand
-        std::vector<std::string> expectedLines;  // among its detail lines
+        const char* label;                      // an element to expand
+        std::vector<std::string> expectedLines; // among its detail lines
     };
     const KindCase kinds[] = {
-        {"Syntaxes", content->GetSyntaxes().size(), "1.3.6.1.4.1.1466.115.121.1.15",
+        {"Syntaxes",
+         content->GetSyntaxes().size(),
+         "1.3.6.1.4.1.1466.115.121.1.15",
          {"OID: 1.3.6.1.4.1.1466.115.121.1.15", "Description: Directory String"}},
-        {"Attribute Types", content->GetAttributeTypes().size(), "cn",
+        {"Attribute Types",
+         content->GetAttributeTypes().size(),
+         "cn",
          {"Names", "OID: 2.5.4.3", "Obsolete: No", "Superior: name", "Single value: No", "Collective: No",
           "Read only: No", "Usage: User Application"}},
-        {"Object Classes", content->GetObjectClasses().size(), "inetOrgPerson",
-         {"Name: inetOrgPerson", "OID: 2.16.840.1.113730.3.2.2", "Superior: organizationalPerson",
-          "Kind: Structural", "May"}},
-        {"Matching Rules", content->GetMatchingRules().size(), "caseIgnoreMatch",
+        {"Object Classes",
+         content->GetObjectClasses().size(),
+         "inetOrgPerson",
+         {"Name: inetOrgPerson", "OID: 2.16.840.1.113730.3.2.2", "Superior: organizationalPerson", "Kind: Structural",
+          "May"}},
+        {"Matching Rules",
+         content->GetMatchingRules().size(),
+         "caseIgnoreMatch",
          {"Name: caseIgnoreMatch", "OID: 2.5.13.2", "Obsolete: No", "Syntax OID: 1.3.6.1.4.1.1466.115.121.1.15"}},
-        {"Matching Rule Use", content->GetMatchingRuleUses().size(), "caseIgnoreMatch",
+        {"Matching Rule Use",
+         content->GetMatchingRuleUses().size(),
+         "caseIgnoreMatch",
          {"Name: caseIgnoreMatch", "OID: 2.5.13.2", "Applies OIDs"}},
     };
     for (const KindCase& k : kinds) {
@@ -227,7 +242,8 @@ TEST_F(SchemaViewerTest, EveryKindOfARealServersSchemaAndItsSummary)
             return wxString::FromUTF8(a).CmpNoCase(wxString::FromUTF8(b)) < 0;
         }));
         std::vector<std::string> lines = viewer.Expand(k.label);
-        for (const std::string& line : k.expectedLines) EXPECT_TRUE(Has(lines, line)) << line;
+        for (const std::string& line : k.expectedLines)
+            EXPECT_TRUE(Has(lines, line)) << line;
         // A second expansion builds nothing more.
         viewer.tree->Collapse(Child(*viewer.tree, viewer.tree->GetRootItem(), k.label));
         EXPECT_EQ(viewer.Expand(k.label), lines);
@@ -349,7 +365,8 @@ struct OpenPage {
     std::vector<std::string> Kinds() const
     {
         std::vector<std::string> k;
-        for (unsigned i = 0; i < kinds->GetCount(); ++i) k.push_back(kinds->GetString(i).utf8_string());
+        for (unsigned i = 0; i < kinds->GetCount(); ++i)
+            k.push_back(kinds->GetString(i).utf8_string());
         return k;
     }
     void Choose(int row)
@@ -379,7 +396,7 @@ TEST_F(SchemaViewerTest, ThePageShowsTheCachedSchemaAndAsksForARefresh)
         OpenPage page(new CSchemaPropDlg(connection.get()));
         EXPECT_EQ(page.page->GetSchema(), schema.get());
         EXPECT_EQ(page.Kinds(), (std::vector<std::string>{"General", "Syntaxes", "Attribute Types", "Object Classes",
-                                                           "Matching Rules", "Matching Rule Use"}));
+                                                          "Matching Rules", "Matching Rule Use"}));
         EXPECT_EQ(Texts(*page.tree, page.tree->GetRootItem()).size(), 3u);
         EXPECT_FALSE(page.page->FindWindow(kIdcSchemaPageNote)->IsShown());
         page.Choose(3);

@@ -228,12 +228,15 @@ TEST_F(SearchDlgTest, ReportWritesTheRowsTheListShows)
 
     // Read back by Python's own CSV reader: the headings, then a row per result.
     const std::string rows = testsupport::Run("python3 -c \"import csv,sys\nfor r in csv.reader(open(sys.argv[1], "
-                                              "newline='', encoding='utf-8')): print('|'.join(r))\" '" + file + "'");
+                                              "newline='', encoding='utf-8')): print('|'.join(r))\" '" +
+                                              file + "'");
     std::vector<std::string> lines;
     for (size_t at = 0, next; at < rows.size(); at = next + 1) {
         next = rows.find('\n', at);
-        if (next == std::string::npos) next = rows.size();
-        if (next > at) lines.push_back(rows.substr(at, next - at));
+        if (next == std::string::npos)
+            next = rows.size();
+        if (next > at)
+            lines.push_back(rows.substr(at, next - at));
     }
     ASSERT_EQ(lines.size(), static_cast<size_t>(list.GetItemCount()) + 1) << rows;
     EXPECT_EQ(lines[0], "DN|cn|mail");

@@ -88,11 +88,13 @@ protected:
             oidEdit->SetValue(wxString::FromUTF8(oid));
             CHexEdit* hex = editor->GetHexEdit();
             Key(hex, WXK_HOME, true);
-            while (!hex->GetData().empty()) Key(hex, WXK_DELETE);
+            while (!hex->GetData().empty())
+                Key(hex, WXK_DELETE);
             Key(hex, WXK_TAB);
             Type(hex, value);
             dynamic_cast<wxCheckBox*>(editor->FindWindow(CControlEditorDlg::kIdcCritical))->SetValue(critical);
-            if (screenshot) uitest::Screenshot(*editor, screenshot);
+            if (screenshot)
+                uitest::Screenshot(*editor, screenshot);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(editor->FindWindow(wxID_OK));
             editor->GetEventHandler()->ProcessEvent(ok);
@@ -102,7 +104,8 @@ protected:
     static long RowOf(wxListCtrl* list, const std::string& oid)
     {
         for (long i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i, 0) == wxString::FromUTF8(oid)) return i;
+            if (list->GetItemText(i, 0) == wxString::FromUTF8(oid))
+                return i;
         return -1;
     }
     static void SelectOnly(wxListCtrl* list, long row)
@@ -122,7 +125,8 @@ protected:
             connection->ApplyOptions(&profile.GetOptions());
             return connection->Extended(kWhoAmI, "");
         } catch (const arbldap::LDAPException& e) {
-            if (failure) *failure = e.GetResultCode();
+            if (failure)
+                *failure = e.GetResultCode();
             return "<failed>";
         }
     }
@@ -178,7 +182,8 @@ TEST_F(AdvancedSheetTest, ServerControlsAreFetchedAddedChangedAndRemovedAndSentA
     EXPECT_TRUE(list->IsEnabled());
     ASSERT_GT(list->GetItemCount(), 3);
     EXPECT_GE(RowOf(list, kProxiedAuthorization), 0);
-    for (long i = 0; i < list->GetItemCount(); ++i) EXPECT_FALSE(list->IsItemChecked(i)) << i;
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        EXPECT_FALSE(list->IsItemChecked(i)) << i;
     EXPECT_TRUE(page->IsModified());
 
     // Add a control the server knows: it replaces the listed one and is sent.
@@ -192,7 +197,7 @@ TEST_F(AdvancedSheetTest, ServerControlsAreFetchedAddedChangedAndRemovedAndSentA
     SelectOnly(list, row);
     uitest::RunFor(100);
     uitest::Screenshot(sheet, "controls-page");
-    EXPECT_TRUE(profile.GetOptions().GetServerControls() == nullptr);  // nothing before Apply
+    EXPECT_TRUE(profile.GetOptions().GetServerControls() == nullptr); // nothing before Apply
     ASSERT_TRUE(sheet.ApplyPages());
     ASSERT_NE(profile.GetOptions().GetServerControls(), nullptr);
     EXPECT_EQ(WhoAmI(), "dn:cn=proxied,o=lab");
@@ -235,7 +240,7 @@ TEST_F(AdvancedSheetTest, ClientControlsReachTheLibrary)
     CAdvancedPropertySheet sheet(ui::ResourceString(ids::kStrProfileAdvancedCaption), nullptr, &profile);
     LDAPControlList serverControls;
     serverControls.Add(LDAPControl("1.2.840.113556.1.4.805", false, std::string(), false));
-    profile.GetOptions().SetServerControls(&serverControls);  // no fetch for this test
+    profile.GetOptions().SetServerControls(&serverControls); // no fetch for this test
     OpenSheet(sheet);
     ASSERT_TRUE(sheet.SelectPage(1));
     CControlsPropertyPage* page = sheet.GetClientControlsPage();
@@ -246,7 +251,7 @@ TEST_F(AdvancedSheetTest, ClientControlsReachTheLibrary)
     page->OnAdd();
     ASSERT_EQ(list->GetItemCount(), 1);
     ASSERT_TRUE(sheet.ApplyPages());
-    EXPECT_EQ(BindWithProfile(), 92);  // "not supported", as the program numbers the library's own codes
+    EXPECT_EQ(BindWithProfile(), 92); // "not supported", as the program numbers the library's own codes
 
     // Changed to not critical: the library may ignore it.
     SelectOnly(list, 0);
@@ -280,7 +285,7 @@ TEST_F(AdvancedSheetTest, ControlEditorRefusesMalformedOidsAndKeepsValueBytes)
 {
     const struct {
         const char* oid;
-        unsigned message;  // 0: taken
+        unsigned message; // 0: taken
     } cases[] = {
         {"1.2.840.113556.1.4.319", 0}, {"", ids::kStrBadOid},           {".", ids::kStrBadOid},
         {"..", ids::kStrBadOid},       {"1..2", ids::kStrBadOid},       {".1.2", ids::kStrBadOid},

@@ -35,18 +35,23 @@ void OpenSheet(CAdvancedPropertySheet& sheet)
     sheet.GetServerControlsPage()->OnSetActive();
 }
 
-std::vector<std::string> Names(const StringList& list) { return std::vector<std::string>(list.begin(), list.end()); }
+std::vector<std::string> Names(const StringList& list)
+{
+    return std::vector<std::string>(list.begin(), list.end());
+}
 
 std::vector<std::string> Rows(wxListCtrl* list)
 {
     std::vector<std::string> rows;
-    for (long i = 0; i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i).utf8_string());
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        rows.push_back(list->GetItemText(i).utf8_string());
     return rows;
 }
 
 bool IsOn(wxWindow* page, int id)
 {
-    if (auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id))) return radio->GetValue();
+    if (auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id)))
+        return radio->GetValue();
     return dynamic_cast<wxCheckBox*>(page->FindWindow(id))->GetValue();
 }
 
@@ -167,7 +172,7 @@ TEST_F(SheetPagesTest, FailedControlsFetchIsLoggedAndGivesTheButtonsBack)
     EXPECT_EQ(page->GetList()->GetItemCount(), 0);
     const std::wstring start = LoadResourceText(ids::kStrControlsFetchFailed).substr(0, 20);
     EXPECT_EQ(log.CountContaining(start), 1);
-    EXPECT_TRUE(shell.MessageBox().asked.empty());  // no message box
+    EXPECT_TRUE(shell.MessageBox().asked.empty()); // no message box
 }
 
 TEST_F(SheetPagesTest, AnEditEndedWithEscapeKeepsTheTypedName)

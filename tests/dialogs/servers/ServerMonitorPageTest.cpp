@@ -162,7 +162,7 @@ TEST_F(ServerMonitorPageTest, AFailedReadShowsTheServersAnswer)
     ASSERT_TRUE(HasRow(*page.GetList(), "cn", "Monitor"));
     struct Case {
         const char* dn;
-        const wchar_t* text;  // the box's text starts so
+        const wchar_t* text; // the box's text starts so
     };
     const Case cases[] = {
         {"cn=Mistyped,cn=monitor", L"[ERROR 32] "},

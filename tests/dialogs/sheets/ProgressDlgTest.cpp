@@ -64,7 +64,8 @@ TEST_F(ProgressDlgTest, AWorkersTextsShowWithoutWaitingAndAWorkerMayDeleteIt)
     wxWeakRef<wxDialog> alive(window);
     EXPECT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*window); }, 5000));
     EXPECT_EQ(window->GetTitle(), "Copy Entries");
-    EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kMainTextId), "Copying & pasting") << "shown as given, no mnemonic";
+    EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kMainTextId), "Copying & pasting")
+        << "shown as given, no mnemonic";
     auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kAnimationId));
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsPlaying());
@@ -78,7 +79,8 @@ TEST_F(ProgressDlgTest, AWorkersTextsShowWithoutWaitingAndAWorkerMayDeleteIt)
         progress->StopAnimation();
     });
     worker.join();
-    EXPECT_TRUE(uitest::RunUntil([&] { return uitest::LabelOf(*window, CProgressDlg::kStatusTextId) == "Create: cn=499"; }, 5000))
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] { return uitest::LabelOf(*window, CProgressDlg::kStatusTextId) == "Create: cn=499"; }, 5000))
         << uitest::LabelOf(*window, CProgressDlg::kStatusTextId);
     EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kMainTextId), "Moving");
     EXPECT_FALSE(animation->IsPlaying());
@@ -96,10 +98,12 @@ TEST_F(ProgressDlgTest, AWorkersTextsShowWithoutWaitingAndAWorkerMayDeleteIt)
         progress.reset();
         deleted = true;
     });
-    EXPECT_TRUE(uitest::RunUntil([&] {
-        wxTheApp->ProcessIdle();
-        return deleted && (!alive || !alive->IsShown());
-    }, 5000));
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] {
+            wxTheApp->ProcessIdle();
+            return deleted && (!alive || !alive->IsShown());
+        },
+        5000));
     deleter.join();
     EXPECT_EQ(Window(), nullptr);
 }
@@ -125,10 +129,13 @@ TEST_F(ProgressDlgTest, TheNextJobGetsTheLastWindowBackAsNewAndAKeptWindowCloses
 
     first->DestroyWindow();
     beside->DestroyWindow();
-    EXPECT_TRUE(uitest::RunUntil([&] {
-        wxTheApp->ProcessIdle();
-        return !besideWindow;
-    }, 5000)) << "one is kept, not two";
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] {
+            wxTheApp->ProcessIdle();
+            return !besideWindow;
+        },
+        5000))
+        << "one is kept, not two";
     EXPECT_EQ(Window(), nullptr) << "nothing under the job window's name once its job is over";
     ASSERT_TRUE(window) << "the first one is kept";
     uitest::SyncWithDisplay();
@@ -158,10 +165,12 @@ TEST_F(ProgressDlgTest, TheNextJobGetsTheLastWindowBackAsNewAndAKeptWindowCloses
     // program ends), it goes for good, and the next job makes a window anew.
     ASSERT_TRUE(window);
     window->Close();
-    EXPECT_TRUE(uitest::RunUntil([&] {
-        wxTheApp->ProcessIdle();
-        return !window;
-    }, 5000));
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] {
+            wxTheApp->ProcessIdle();
+            return !window;
+        },
+        5000));
     std::unique_ptr<CProgressDlg> third = MakeWxProgressDlg();
     ASSERT_TRUE(third->ShowStatus(L"Bind", L"Connecting", 218, nullptr));
     EXPECT_NE(Window(), nullptr);

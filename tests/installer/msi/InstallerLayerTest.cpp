@@ -36,11 +36,9 @@ TEST_F(InstallerLayer, PropertiesFollowTheBufferRule)
         DWORD count;
         std::string text;
     } cases[] = {
-        {"NAME", 7, ERROR_SUCCESS, 6, "abcdef"},
-        {"NAME", 6, ERROR_MORE_DATA, 6, "abcde"},  // no room for the zero
-        {"NAME", 1, ERROR_MORE_DATA, 6, ""},
-        {"UNDEFINED", 4, ERROR_SUCCESS, 0, ""},    // undefined reads as empty
-        {"name", 7, ERROR_SUCCESS, 0, ""},         // names keep their case
+        {"NAME", 7, ERROR_SUCCESS, 6, "abcdef"}, {"NAME", 6, ERROR_MORE_DATA, 6, "abcde"}, // no room for the zero
+        {"NAME", 1, ERROR_MORE_DATA, 6, ""},     {"UNDEFINED", 4, ERROR_SUCCESS, 0, ""},   // undefined reads as empty
+        {"name", 7, ERROR_SUCCESS, 0, ""},                                                 // names keep their case
     };
     for (const auto& c : cases) {
         char buffer[16] = "xxxxxxxxxxxxxxx";
@@ -96,14 +94,16 @@ protected:
     {
         MSIHANDLE view = 0;
         UINT r = MsiDatabaseOpenViewA(dbHandle, query, &view);
-        if (r != ERROR_SUCCESS) return "open " + std::to_string(r);
+        if (r != ERROR_SUCCESS)
+            return "open " + std::to_string(r);
         MSIHANDLE rec = params.empty() ? 0 : MsiCreateRecord(static_cast<UINT>(params.size()));
         for (size_t i = 0; i < params.size(); ++i)
             MsiRecordSetStringA(rec, static_cast<UINT>(i + 1), params[i].c_str());
         std::string out;
         r = MsiViewExecute(view, rec);
         MsiCloseHandle(rec);
-        if (r != ERROR_SUCCESS) out = "execute " + std::to_string(r);
+        if (r != ERROR_SUCCESS)
+            out = "execute " + std::to_string(r);
         MSIHANDLE row = 0;
         while (r == ERROR_SUCCESS && (r = MsiViewFetch(view, &row)) == ERROR_SUCCESS) {
             char text[64];
@@ -112,7 +112,8 @@ protected:
             out += std::string(text) + "|";
             MsiCloseHandle(row);
         }
-        if (r != ERROR_SUCCESS && r != ERROR_NO_MORE_ITEMS && out.empty()) out = "fetch " + std::to_string(r);
+        if (r != ERROR_SUCCESS && r != ERROR_NO_MORE_ITEMS && out.empty())
+            out = "fetch " + std::to_string(r);
         MsiViewClose(view);
         MsiCloseHandle(view);
         return out;
@@ -142,7 +143,8 @@ TEST_F(Views, TheSmallSqlWithBoundValues)
         {"SELECT `UpgradeCode` FROM `Upgrade` WHERE `UpgradeCode` = 'A", {}, "open 1615"},
         {"DELETE FROM `Upgrade`", {}, "open 1615"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Rows(c.query, c.params), c.rows) << c.query;
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(c.query, c.params), c.rows) << c.query;
 }
 
 TEST_F(Views, RecordsGiveNullIntegersStreamsAndTheEnd)
@@ -150,13 +152,13 @@ TEST_F(Views, RecordsGiveNullIntegersStreamsAndTheEnd)
     MSIHANDLE view = 0, row = 0;
     ASSERT_EQ(MsiDatabaseOpenViewA(dbHandle, "SELECT `Attributes`,`Data`,`UpgradeCode` FROM `Upgrade`", &view),
               ERROR_SUCCESS);
-    EXPECT_EQ(MsiViewFetch(view, &row), ERROR_FUNCTION_FAILED);  // not executed
+    EXPECT_EQ(MsiViewFetch(view, &row), ERROR_FUNCTION_FAILED); // not executed
     ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
 
     ASSERT_EQ(MsiViewFetch(view, &row), ERROR_SUCCESS);
     EXPECT_EQ(MsiRecordGetFieldCount(row), 3u);
     EXPECT_EQ(MsiRecordGetInteger(row, 1), 256);
-    EXPECT_EQ(MsiRecordGetInteger(row, 3), MSI_NULL_INTEGER);  // a text that is no number
+    EXPECT_EQ(MsiRecordGetInteger(row, 3), MSI_NULL_INTEGER); // a text that is no number
     char data[8];
     DWORD n = 3;
     EXPECT_EQ(MsiRecordReadStream(row, 2, data, &n), ERROR_SUCCESS);

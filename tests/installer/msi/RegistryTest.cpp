@@ -26,7 +26,7 @@ TEST_F(Registry, ValuesAreFoundIgnoringCaseAndReadWithTheBufferRule)
     unsigned char data[8];
     DWORD type = 0, size = 3;
     EXPECT_EQ(RegQueryValueExA(key, "version", nullptr, &type, data, &size), ERROR_MORE_DATA);
-    EXPECT_EQ(size, 4u);  // with the zero
+    EXPECT_EQ(size, 4u); // with the zero
     size = sizeof data;
     EXPECT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);

@@ -7,7 +7,8 @@ namespace setrunetest {
 void* Library()
 {
     static void* library = dlopen(SETRUNE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!library) ADD_FAILURE() << dlerror();
+    if (!library)
+        ADD_FAILURE() << dlerror();
     return library;
 }
 

@@ -18,20 +18,44 @@ TEST_F(IeVersion, VersionCodes)
     struct Case {
         std::string version, code;
     } cases[] = {
-        {"4.40.308", "100"},         {"4.40.520", "200"},         {"4.70.1155", "300"},
-        {"4.70.1158", "300"},        {"4.70.1215", "301"},        {"4.70.1300", "302"},
-        {"4.71.544", "400"},         {"4.71.1008.3", "400"},      {"4.71.1712.6", "400"},
-        {"4.72.2106.8", "401"},      {"4.72.3110.8", "401"},      {"4.72.3612.1713", "401"},
-        {"5.00.0518.10", "500"},     {"5.00.0910.1309", "500"},   {"5.00.2014.0216", "500"},
-        {"5.00.2314.1003", "500"},   {"5.00.2614.3500", "500"},   {"5.00.2516.1900", "501"},
-        {"5.00.2031", "501"},        {"5.00.2919.800", "501"},    {"5.00.2072", "501"},
-        {"5.00.2919.3800", "501"},   {"5.00.2128", "501"},        {"5.00.2919.6307", "501"},
-        {"5.00.3103.1000", "501"},   {"5.00.3315.1000", "501"},   {"5.50.3825.1300", "550"},
-        {"5.50.4134.0600", "550"},   {"5.50.4134.0600C0", "550"}, {"5.50.4134.0600c0", "550"},
+        {"4.40.308", "100"},
+        {"4.40.520", "200"},
+        {"4.70.1155", "300"},
+        {"4.70.1158", "300"},
+        {"4.70.1215", "301"},
+        {"4.70.1300", "302"},
+        {"4.71.544", "400"},
+        {"4.71.1008.3", "400"},
+        {"4.71.1712.6", "400"},
+        {"4.72.2106.8", "401"},
+        {"4.72.3110.8", "401"},
+        {"4.72.3612.1713", "401"},
+        {"5.00.0518.10", "500"},
+        {"5.00.0910.1309", "500"},
+        {"5.00.2014.0216", "500"},
+        {"5.00.2314.1003", "500"},
+        {"5.00.2614.3500", "500"},
+        {"5.00.2516.1900", "501"},
+        {"5.00.2031", "501"},
+        {"5.00.2919.800", "501"},
+        {"5.00.2072", "501"},
+        {"5.00.2919.3800", "501"},
+        {"5.00.2128", "501"},
+        {"5.00.2919.6307", "501"},
+        {"5.00.3103.1000", "501"},
+        {"5.00.3315.1000", "501"},
+        {"5.50.3825.1300", "550"},
+        {"5.50.4134.0600", "550"},
+        {"5.50.4134.0600C0", "550"},
+        {"5.50.4134.0600c0", "550"},
         {"6.0.2462.0000", "600"},
         // Not in the table: M x 100 + N of "M.N".
-        {"6.0.2800.1106", "600"},    {"7.0", "700"},              {"  5.5.1", "505"},
-        {"8", "800"},                {"11.00.9600.16428", "1100"}, {"x.5", "5"},
+        {"6.0.2800.1106", "600"},
+        {"7.0", "700"},
+        {"  5.5.1", "505"},
+        {"8", "800"},
+        {"11.00.9600.16428", "1100"},
+        {"x.5", "5"},
         {"21474836.47", "2147483647"},
     };
     for (const auto& c : cases) {
@@ -63,7 +87,8 @@ TEST_F(IeVersion, NothingIsSetWithoutAVersionItCanRead)
     };
     for (const auto& c : cases) {
         msi::Machine::Get().Registry().Clear();
-        if (c.write) Registry().SetString(HKEY_LOCAL_MACHINE, kIeKey, "Version", c.version, c.type);
+        if (c.write)
+            Registry().SetString(HKEY_LOCAL_MACHINE, kIeKey, "Version", c.version, c.type);
         EXPECT_EQ(Run("getIeVersion"), ERROR_SUCCESS) << c.what;
         EXPECT_FALSE(session.HasProperty("IEVERSION")) << c.what;
         EXPECT_FALSE(session.HasProperty("IEVERSIONEX")) << c.what;
@@ -75,7 +100,10 @@ TEST_F(IeVersion, NothingIsSetWithoutAVersionItCanRead)
 
 class SourceList : public ActionTest {
 protected:
-    std::string UserKey() const { return std::string("Software\\Microsoft\\Installer\\Products\\") + kPacked + "\\SourceList"; }
+    std::string UserKey() const
+    {
+        return std::string("Software\\Microsoft\\Installer\\Products\\") + kPacked + "\\SourceList";
+    }
 
     // "name=value" of every value in Net, in order 1..32.
     std::string Net(HKEY hive, const std::string& key)
@@ -91,7 +119,8 @@ protected:
 TEST_F(SourceList, ItemsNumberedWithoutTheEmptyOnes)
 {
     std::string allOld;
-    for (int j = 1; j <= 32; ++j) allOld += std::to_string(j) + "=old ";
+    for (int j = 1; j <= 32; ++j)
+        allOld += std::to_string(j) + "=old ";
     struct Case {
         std::string data, net, lastUsed;
     } cases[] = {
@@ -140,7 +169,7 @@ TEST_F(SourceList, NothingWithoutTheProductsKeyOrTheProperties)
     EXPECT_FALSE(Registry().HasKey(HKEY_CLASSES_ROOT, "Installer"));
 
     Registry().CreateKey(HKEY_CURRENT_USER, UserKey());
-    session.SetProperty("CustomActionData", std::string(4096, 'x'));  // does not fit 4096 bytes
+    session.SetProperty("CustomActionData", std::string(4096, 'x')); // does not fit 4096 bytes
     EXPECT_EQ(Run("ModifySourceList"), ERROR_SUCCESS);
     EXPECT_FALSE(Registry().HasKey(HKEY_CURRENT_USER, UserKey() + "\\Net"));
 }
@@ -168,7 +197,7 @@ TEST_F(Reboot, ForcedUnlessOlvaneRebootHoldsAValue)
         {"0", false},
         {"anything", false},
         {std::string(259, 'x'), false},
-        {std::string(260, 'x'), true},  // does not fit: unreadable
+        {std::string(260, 'x'), true}, // does not fit: unreadable
     };
     for (const auto& c : cases) {
         msi::Session s;
@@ -202,7 +231,8 @@ TEST_F(HelpContext, OpensTheTopicWhenBothPropertiesCanBeRead)
         session.SetProperty("OlvaneHelpContext", c.context);
         EXPECT_EQ(Run("DisplayHelpContext"), ERROR_SUCCESS);
         ASSERT_EQ(host.helpCalls.size(), c.shown ? 1u : 0u) << c.file << " " << c.context;
-        if (!c.shown) continue;
+        if (!c.shown)
+            continue;
         EXPECT_EQ(host.helpCalls[0].file, c.file);
         EXPECT_EQ(host.helpCalls[0].command, 1u);
         EXPECT_EQ(host.helpCalls[0].data, c.data);

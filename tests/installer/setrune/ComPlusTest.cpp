@@ -56,8 +56,8 @@ protected:
                                          {"Identity", msi::ColumnType::Text},
                                          {"Password", msi::ColumnType::Text}});
         for (const auto& r : rows)
-            db.Insert("OlvaneComPlusApp", {r.id, r.name, r.feature, r.options, 4, "[ACTIVATION]", 3, "N", "Y",
-                                           "[SVCUSER]", "[SVCPASS]"});
+            db.Insert("OlvaneComPlusApp",
+                      {r.id, r.name, r.feature, r.options, 4, "[ACTIVATION]", 3, "N", "Y", "[SVCUSER]", "[SVCPASS]"});
     }
 
     void ShortApps(const std::vector<AppRow>& rows)
@@ -67,7 +67,8 @@ protected:
                                          {"Name", msi::ColumnType::Text},
                                          {"Feature_", msi::ColumnType::Text},
                                          {"Options", msi::ColumnType::Integer}});
-        for (const auto& r : rows) db.Insert("OlvaneComPlusApp", {r.id, r.name, r.feature, r.options});
+        for (const auto& r : rows)
+            db.Insert("OlvaneComPlusApp", {r.id, r.name, r.feature, r.options});
     }
 
     struct ComponentRow {
@@ -109,14 +110,17 @@ protected:
     std::wstring Apps()
     {
         std::wstring out;
-        for (auto& app : host.catalog.apps) out += app.values[L"ID"].text + L":" + app.values[L"Name"].text + L" ";
+        for (auto& app : host.catalog.apps)
+            out += app.values[L"ID"].text + L":" + app.values[L"Name"].text + L" ";
         return out;
     }
 
     static std::wstring TextOf(const Values& values, const wchar_t* name)
     {
         auto it = values.find(name);
-        return it == values.end() ? L"<none>" : it->second.isText ? it->second.text : std::to_wstring(it->second.number);
+        return it == values.end()  ? L"<none>"
+               : it->second.isText ? it->second.text
+                                   : std::to_wstring(it->second.number);
     }
 };
 
@@ -168,7 +172,8 @@ TEST_F(ComPlus, CreationInUpToThreeTries)
         Existing(kAppA, L"Old A");
         host.catalog.refuseApp = c.refuse;
         LongApps({{"{A0000000-0000-0000-0000-00000000000A}", "Arbolite Objects", "Server"}});
-        Components({{"{C1}", "shared.dll", "shared.tlb", "Objects", "Server", "{A0000000-0000-0000-0000-00000000000A}"}});
+        Components(
+            {{"{C1}", "shared.dll", "shared.tlb", "Objects", "Server", "{A0000000-0000-0000-0000-00000000000A}"}});
         session.SetFeatureState("Server", INSTALLSTATE_ABSENT, INSTALLSTATE_LOCAL);
         EXPECT_EQ(Run("OlvaneRegComPlus"), ERROR_SUCCESS) << c.what;
         EXPECT_EQ(host.catalog.refusedSaves, c.refused) << c.what;
@@ -200,8 +205,9 @@ TEST_F(ComPlus, CreationInUpToThreeTries)
 TEST_F(ComPlus, TheShortTableSetsNameAndIdOnly)
 {
     ShortApps({{"{A0000000-0000-0000-0000-00000000000A}", "Arbolite Objects", "Server"}});
-    Components({{"{C1}", "shared.dll", "shared.tlb", "[TXN] objects", "Server", "{A0000000-0000-0000-0000-00000000000A}"}},
-               false);
+    Components(
+        {{"{C1}", "shared.dll", "shared.tlb", "[TXN] objects", "Server", "{A0000000-0000-0000-0000-00000000000A}"}},
+        false);
     session.SetFeatureState("Server", INSTALLSTATE_ABSENT, INSTALLSTATE_DEFAULT);
     EXPECT_EQ(Run("OlvaneRegComPlus"), ERROR_SUCCESS);
     CatalogApp* app = host.catalog.App(kAppA);
@@ -219,10 +225,10 @@ TEST_F(ComPlus, SharedDllsAreInstalledOnceAndEveryComponentGetsItsSettings)
     LongApps({{a, "First", "Server"}, {b, "Second", "Server"}});
     Components({
         {"{C1}", "shared.dll", "shared.tlb", "one", "Server", a},
-        {"{C2}", "SHARED.DLL", "shared.tlb", "two", "Server", a},  // the same file key in other case
+        {"{C2}", "SHARED.DLL", "shared.tlb", "two", "Server", a}, // the same file key in other case
         {"{C3}", "other.dll", "shared.tlb", "three", "Server", a},
-        {"{C9}", "nodir.dll", "shared.tlb", "lost", "Server", a},     // no folder: not registered
-        {"{C1}", "shared.dll", "shared.tlb", "again", "Server", b},  // installed already in this run
+        {"{C9}", "nodir.dll", "shared.tlb", "lost", "Server", a},   // no folder: not registered
+        {"{C1}", "shared.dll", "shared.tlb", "again", "Server", b}, // installed already in this run
         {"{C3}", "other.dll", "shared.tlb", "elsewhere", "Client", a},
     });
     session.SetFeatureState("Server", INSTALLSTATE_ABSENT, INSTALLSTATE_LOCAL);

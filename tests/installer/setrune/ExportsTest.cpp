@@ -17,15 +17,16 @@ namespace setrunetest {
 namespace {
 
 const std::set<std::string> kActions = {
-    "OlvaneRegComPlus", "DetectMDAC",    "DisplayHelpContext", "ForceReboot",    "InstallDCOM",
+    "OlvaneRegComPlus", "DetectMDAC",       "DisplayHelpContext",  "ForceReboot",     "InstallDCOM",
     "InstallMDAC",      "ModifySourceList", "RemoveSingleFileMSI", "StatusMifCommit", "StatusMifInit",
-    "UpgradeCheck",     "UpgradeCheckEx", "getIeVersion",
+    "UpgradeCheck",     "UpgradeCheckEx",   "getIeVersion",
 };
 
 template <class T>
 bool At(const std::vector<char>& file, size_t offset, T* out)
 {
-    if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
+    if (offset > file.size() || file.size() - offset < sizeof(T))
+        return false;
     std::memcpy(out, file.data() + offset, sizeof(T));
     return true;
 }
@@ -44,19 +45,23 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path)
     }
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     for (size_t i = 0; i < sections.size(); ++i)
-        if (!At(file, header.e_shoff + i * sizeof(Elf64_Shdr), &sections[i])) return names;
+        if (!At(file, header.e_shoff + i * sizeof(Elf64_Shdr), &sections[i]))
+            return names;
     for (const auto& s : sections) {
-        if (s.sh_type != SHT_DYNSYM || s.sh_link >= sections.size()) continue;
+        if (s.sh_type != SHT_DYNSYM || s.sh_link >= sections.size())
+            continue;
         const Elf64_Shdr& strings = sections[s.sh_link];
         for (size_t off = s.sh_offset; off + sizeof(Elf64_Sym) <= s.sh_offset + s.sh_size; off += sizeof(Elf64_Sym)) {
             Elf64_Sym sym;
-            if (!At(file, off, &sym)) break;
+            if (!At(file, off, &sym))
+                break;
             int binding = ELF64_ST_BIND(sym.st_info);
             if (sym.st_shndx == SHN_UNDEF || sym.st_name == 0 ||
                 (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE))
                 continue;
             size_t at = strings.sh_offset + sym.st_name;
-            if (at >= file.size()) continue;
+            if (at >= file.size())
+                continue;
             names.insert(std::string(file.data() + at, strnlen(file.data() + at, file.size() - at)));
         }
     }
@@ -70,7 +75,8 @@ TEST(SetruneExports, ExactlyTheThirteenActions)
 
 TEST(SetruneExports, TheLoadedLibraryFindsEachAction)
 {
-    for (const auto& name : kActions) EXPECT_NE(FindAction(name.c_str()), nullptr) << name;
+    for (const auto& name : kActions)
+        EXPECT_NE(FindAction(name.c_str()), nullptr) << name;
     EXPECT_EQ(FindAction("PackProductCode"), nullptr);
 }
 
@@ -93,8 +99,8 @@ TEST_F(EmptyInstallation, DeferredActionsReturnAtOnce)
     session.SetProperty("Version9X", "400");
     session.SetProperty("INSTALLMDAC.2D733AE4_F6A6_11D3_B2CC_0080ADC9AB90", "1");
     host.libraries["msi.dll"]["MsiEnumRelatedProductsA"] = reinterpret_cast<void*>(&MsiEnumRelatedProductsA);
-    for (const char* name : {"InstallDCOM", "DetectMDAC", "InstallMDAC", "UpgradeCheck", "UpgradeCheckEx",
-                             "OlvaneRegComPlus"}) {
+    for (const char* name :
+         {"InstallDCOM", "DetectMDAC", "InstallMDAC", "UpgradeCheck", "UpgradeCheckEx", "OlvaneRegComPlus"}) {
         EXPECT_EQ(Run(name), ERROR_SUCCESS) << name;
     }
     EXPECT_EQ(session.Property("INSTALLMDAC.2D733AE4_F6A6_11D3_B2CC_0080ADC9AB90"), "1");

@@ -11,7 +11,8 @@ public:
     bool GetValue(const std::wstring& property, msi::CatalogValue* value) override
     {
         auto it = values.find(property);
-        if (it == values.end()) return false;
+        if (it == values.end())
+            return false;
         *value = it->second;
         return true;
     }
@@ -23,7 +24,7 @@ public:
     msi::CatalogValue Key() override { return values[L"ID"]; }
 
     Values values;
-    int origin;  // index in the state it was read from; -1 when added
+    int origin; // index in the state it was read from; -1 when added
 };
 
 // Shared by both collections: a working copy read by Populate.
@@ -41,7 +42,8 @@ public:
     }
     bool Remove(long index) override
     {
-        if (index < 0 || index >= Count()) return false;
+        if (index < 0 || index >= Count())
+            return false;
         items_.erase(items_.begin() + index);
         return true;
     }
@@ -63,7 +65,8 @@ public:
         // Every call is recorded: one for an application that does not exist is a fault too.
         state_.installs.push_back({appId_, dll, typeLib, proxyStub});
         CatalogApp* app = state_.App(appId_);
-        if (!app) return false;
+        if (!app)
+            return false;
         std::wstring name = dll.substr(dll.find_last_of(L"\\/") + 1);
         for (const auto& clsid : state_.dllComponents[name])
             app->components.push_back({{L"CLSID", Text(clsid)}, {L"DLL", Text(dll)}});
@@ -82,21 +85,21 @@ public:
     {
         items_.clear();
         if (CatalogApp* app = state_.App(appId_))
-            for (const auto& c : app->components) items_.push_back(std::make_unique<Object>(c));
+            for (const auto& c : app->components)
+                items_.push_back(std::make_unique<Object>(c));
         return true;
     }
     bool SaveChanges() override
     {
         CatalogApp* app = state_.App(appId_);
-        if (!app) return false;
+        if (!app)
+            return false;
         app->components.clear();
-        for (const auto& item : items_) app->components.push_back(item->values);
+        for (const auto& item : items_)
+            app->components.push_back(item->values);
         return true;
     }
-    std::unique_ptr<msi::ComponentUtil> GetUtilInterface() override
-    {
-        return std::make_unique<Util>(state_, appId_);
-    }
+    std::unique_ptr<msi::ComponentUtil> GetUtilInterface() override { return std::make_unique<Util>(state_, appId_); }
 
 private:
     CatalogState& state_;
@@ -124,17 +127,20 @@ public:
         for (const auto& item : items_) {
             CatalogApp app;
             app.values = item->values;
-            if (item->origin >= 0) app.components = state_.apps[static_cast<size_t>(item->origin)].components;
+            if (item->origin >= 0)
+                app.components = state_.apps[static_cast<size_t>(item->origin)].components;
             apps.push_back(std::move(app));
         }
         state_.apps = std::move(apps);
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->origin = static_cast<int>(i);
+        for (size_t i = 0; i < items_.size(); ++i)
+            items_[i]->origin = static_cast<int>(i);
         return true;
     }
     std::unique_ptr<msi::CatalogCollection> GetCollection(const std::wstring& name,
                                                           const msi::CatalogValue& key) override
     {
-        if (name != L"ComponentsInPackage" || !key.isText) return nullptr;
+        if (name != L"ComponentsInPackage" || !key.isText)
+            return nullptr;
         return std::make_unique<Components>(state_, key.text);
     }
 
@@ -153,14 +159,16 @@ CatalogApp* CatalogState::App(const std::wstring& id)
 {
     for (auto& app : apps) {
         auto it = app.values.find(L"ID");
-        if (it != app.values.end() && it->second.isText && it->second.text == id) return &app;
+        if (it != app.values.end() && it->second.isText && it->second.text == id)
+            return &app;
     }
     return nullptr;
 }
 
 std::unique_ptr<msi::CatalogCollection> FakeCatalog::GetCollection(const std::wstring& name)
 {
-    if (name != L"Packages") return nullptr;
+    if (name != L"Packages")
+        return nullptr;
     return std::make_unique<Packages>(state_);
 }
 

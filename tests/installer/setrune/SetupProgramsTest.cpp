@@ -32,7 +32,8 @@ const char kMsado[] = "C:\\Program Files\\Common Files\\System\\ADO\\msado15.dll
 std::string Program(size_t size, char seed)
 {
     std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(seed + i * 7);
     return bytes;
 }
 
@@ -44,7 +45,8 @@ void Put16(std::vector<unsigned char>& b, size_t at, unsigned v)
 
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (v >> (8 * i)) & 0xFF;
 }
 
 // A version block as a file carries it: wide (32-bit) or narrow (16-bit) form.
@@ -54,10 +56,12 @@ std::vector<unsigned char> VersionBlock(std::array<unsigned, 4> v, bool wide = t
     std::vector<unsigned char> b(size, 0);
     const char key[] = "VS_VERSION_INFO";
     size_t fixed = wide ? 40 : 20;
-    if (b.size() < 4) return b;
+    if (b.size() < 4)
+        return b;
     Put16(b, 0, static_cast<unsigned>(size));
     Put16(b, 2, 52);
-    for (size_t i = 0; i < sizeof key && (wide ? 6 + 2 * i : 4 + i) < b.size(); ++i) b[wide ? 6 + 2 * i : 4 + i] = key[i];
+    for (size_t i = 0; i < sizeof key && (wide ? 6 + 2 * i : 4 + i) < b.size(); ++i)
+        b[wide ? 6 + 2 * i : 4 + i] = key[i];
     if (fixed + 52 <= b.size()) {
         Put32(b, fixed, signature);
         Put32(b, fixed + 4, 0x00010000);
@@ -71,7 +75,8 @@ class SetupPrograms : public ActionTest {
 protected:
     SetupPrograms()
     {
-        session.CreateDatabase().AddTable("Binary", {{"Name", msi::ColumnType::Text}, {"Data", msi::ColumnType::Stream}});
+        session.CreateDatabase().AddTable("Binary",
+                                          {{"Name", msi::ColumnType::Text}, {"Data", msi::ColumnType::Stream}});
     }
     void AddBinary(const std::string& name, const std::string& bytes)
     {
@@ -90,27 +95,23 @@ TEST_F(InstallDcom, RunsOnWindows95BelowTheRequiredVersion)
 {
     struct Case {
         const char* version9x;
-        const char* installed;  // null: no value
+        const char* installed; // null: no value
         bool runs;
     } cases[] = {
-        {"400", "4,71,0,3328", false},
-        {"400", "4,71,0,3327", true},
-        {"400", "4.71.0.3328", false},
-        {"400", "4,71,0,3329", false},
-        {"400", "4,70,9999,9999", true},
-        {"400", "4,72", false},
-        {"400", "4,71", true},  // the missing parts read as 0
-        {"400", nullptr, true},
-        {"409", "1,0,0,0", true},
-        {"410", "1,0,0,0", false},  // Windows 98
-        {"399", "1,0,0,0", false},
-        {"", nullptr, false},
+        {"400", "4,71,0,3328", false},   {"400", "4,71,0,3327", true},
+        {"400", "4.71.0.3328", false},   {"400", "4,71,0,3329", false},
+        {"400", "4,70,9999,9999", true}, {"400", "4,72", false},
+        {"400", "4,71", true}, // the missing parts read as 0
+        {"400", nullptr, true},          {"409", "1,0,0,0", true},
+        {"410", "1,0,0,0", false}, // Windows 98
+        {"399", "1,0,0,0", false},       {"", nullptr, false},
     };
     AddBinary(kDcom, Program(100, 'd'));
     session.SetProperty("OlvaneMDACSuppressReboot", "1");
     for (const auto& c : cases) {
         Registry().Clear();
-        if (c.installed) Registry().SetString(HKEY_CLASSES_ROOT, kDcomKey, "", c.installed);
+        if (c.installed)
+            Registry().SetString(HKEY_CLASSES_ROOT, kDcomKey, "", c.installed);
         session.SetProperty("Version9X", c.version9x);
         host.runs.clear();
         EXPECT_EQ(Run("InstallDCOM"), ERROR_SUCCESS);
@@ -205,7 +206,8 @@ protected:
     {
         std::string first = session.Property(kInstallMdac[0]);
         for (const char* name : kInstallMdac)
-            if (session.Property(name) != first) return "mixed";
+            if (session.Property(name) != first)
+                return "mixed";
         return first;
     }
 };
@@ -214,30 +216,26 @@ TEST_F(DetectMdac, ComparesMsado15WithTheVersionThePackageNeeds)
 {
     struct Case {
         std::array<unsigned, 4> installed;
-        std::vector<int> records;  // indexes into kMdac
+        std::vector<int> records; // indexes into kMdac
         std::string properties;
     } cases[] = {
-        {{2, 50, 4403, 9}, {}, ""},
-        {{2, 50, 4403, 8}, {}, "1"},
-        {{2, 51, 0, 0}, {}, ""},
-        {{3, 0, 0, 0}, {0}, ""},
-        {{2, 61, 7326, 0}, {2}, ""},
-        {{2, 60, 9999, 9}, {2}, "1"},
-        {{2, 61, 7326, 0}, {3}, "1"},
-        {{2, 70, 7713, 0}, {3}, ""},
-        {{2, 61, 7326, 0}, {2, 3}, ""},  // the 2.61 record is looked for first
+        {{2, 50, 4403, 9}, {}, ""},     {{2, 50, 4403, 8}, {}, "1"},
+        {{2, 51, 0, 0}, {}, ""},        {{3, 0, 0, 0}, {0}, ""},
+        {{2, 61, 7326, 0}, {2}, ""},    {{2, 60, 9999, 9}, {2}, "1"},
+        {{2, 61, 7326, 0}, {3}, "1"},   {{2, 70, 7713, 0}, {3}, ""},
+        {{2, 61, 7326, 0}, {2, 3}, ""}, // the 2.61 record is looked for first
     };
     for (const auto& c : cases) {
         msi::Session s;
         auto& db = s.CreateDatabase();
         db.AddTable("Binary", {{"Name", msi::ColumnType::Text}, {"Data", msi::ColumnType::Stream}});
-        for (int r : c.records) db.Insert("Binary", {kMdac[r], msi::Value::Stream({1})});
+        for (int r : c.records)
+            db.Insert("Binary", {kMdac[r], msi::Value::Stream({1})});
         host.versionBlocks[kMsado] = VersionBlock(c.installed);
         EXPECT_EQ(FindAction("DetectMDAC")(s.Handle()), ERROR_SUCCESS);
         for (const char* name : kInstallMdac)
-            EXPECT_EQ(s.Property(name), c.properties)
-                << name << " " << c.installed[0] << "." << c.installed[1] << "." << c.installed[2] << "."
-                << c.installed[3];
+            EXPECT_EQ(s.Property(name), c.properties) << name << " " << c.installed[0] << "." << c.installed[1] << "."
+                                                      << c.installed[2] << "." << c.installed[3];
     }
 }
 
@@ -261,7 +259,8 @@ TEST_F(DetectMdac, AVersionBlockItCannotReadLeavesMdacToInstall)
     };
     for (const auto& c : cases) {
         host.versionBlocks.clear();
-        if (c.present) host.versionBlocks[kMsado] = c.block;
+        if (c.present)
+            host.versionBlocks[kMsado] = c.block;
         EXPECT_EQ(Run("DetectMDAC"), ERROR_SUCCESS);
         EXPECT_EQ(Properties(), c.properties) << c.what;
     }
@@ -270,9 +269,11 @@ TEST_F(DetectMdac, AVersionBlockItCannotReadLeavesMdacToInstall)
 TEST_F(DetectMdac, WithoutCommonFilesDirThePropertiesAreRemoved)
 {
     Registry().Clear();
-    for (const char* name : kInstallMdac) session.SetProperty(name, "1");
+    for (const char* name : kInstallMdac)
+        session.SetProperty(name, "1");
     EXPECT_EQ(Run("DetectMDAC"), ERROR_SUCCESS);
-    for (const char* name : kInstallMdac) EXPECT_FALSE(session.HasProperty(name)) << name;
+    for (const char* name : kInstallMdac)
+        EXPECT_FALSE(session.HasProperty(name)) << name;
 }
 
 TEST_F(DetectMdac, TheFolderGetsItsBackslash)

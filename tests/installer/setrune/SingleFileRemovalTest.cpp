@@ -75,8 +75,8 @@ TEST_F(SingleFileRemoval, LockedFilesWaitForTheNextStart)
     struct Case {
         unsigned platform;
         std::vector<std::string> locked;
-        std::vector<std::string> atReboot;  // names
-        std::string wininit;                // with <W> for the folder
+        std::vector<std::string> atReboot; // names
+        std::string wininit;               // with <W> for the folder
         bool folderRemains;
     } cases[] = {
         {VER_PLATFORM_WIN32_NT, {kMine1}, {kMine1}, "", true},
@@ -98,22 +98,25 @@ TEST_F(SingleFileRemoval, LockedFilesWaitForTheNextStart)
         Put(kMine2);
         EXPECT_EQ(Run("RemoveSingleFileMSI"), ERROR_SUCCESS);
         std::vector<std::string> expectedReboot;
-        for (const auto& name : c.atReboot) expectedReboot.push_back(wizard + "\\" + name);
+        for (const auto& name : c.atReboot)
+            expectedReboot.push_back(wizard + "\\" + name);
         auto atReboot = h.DeletesAtReboot();
         std::sort(atReboot.begin(), atReboot.end());
         std::sort(expectedReboot.begin(), expectedReboot.end());
         EXPECT_EQ(atReboot, expectedReboot);
         std::string wininit = c.wininit;
-        for (size_t at; (at = wininit.find("<W>")) != std::string::npos;) wininit.replace(at, 3, wizard);
+        for (size_t at; (at = wininit.find("<W>")) != std::string::npos;)
+            wininit.replace(at, 3, wizard);
         std::string written = ReadFile(h.windowsFolder + "/WININIT.INI");
         if (c.locked.size() == 2 && !wininit.empty() && written.find(kMine2) < written.find(kMine1)) {
             // Folder order decides which line comes first.
-            wininit = "[rename]\r\nNUL=SHORT:" + wizard + "\\" + kMine2 + "\r\nNUL=SHORT:" + wizard + "\\" + kMine1 +
-                      "\r\n";
+            wininit =
+                "[rename]\r\nNUL=SHORT:" + wizard + "\\" + kMine2 + "\r\nNUL=SHORT:" + wizard + "\\" + kMine1 + "\r\n";
         }
         EXPECT_EQ(written, wininit);
         EXPECT_EQ(Exists(wizard), c.folderRemains);
-        for (const auto& name : c.locked) EXPECT_TRUE(Exists(wizard + "\\" + name));
+        for (const auto& name : c.locked)
+            EXPECT_TRUE(Exists(wizard + "\\" + name));
         msi::Machine::Get().SetHost(&host);
         std::filesystem::remove_all(msi::LocalHost::NativePath(wizard));
         std::filesystem::create_directories(msi::LocalHost::NativePath(wizard));

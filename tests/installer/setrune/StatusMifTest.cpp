@@ -105,7 +105,7 @@ END COMPONENT
 }
 
 struct MifCall {
-    std::vector<std::string> texts;  // the seven texts in order
+    std::vector<std::string> texts; // the seven texts in order
     BOOL success;
 };
 std::vector<MifCall> g_mifCalls;
@@ -144,12 +144,13 @@ protected:
 TEST_F(StatusMif, TextMifFailedUntilCommitSaysSuccess)
 {
     EXPECT_EQ(Run("StatusMifInit"), ERROR_SUCCESS);
-    EXPECT_EQ(Mif("arbolite.mif"),
-              ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "03/07/24 9:05", "Failed", "Initialization failed."));
+    EXPECT_EQ(Mif("arbolite.mif"), ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "03/07/24 9:05", "Failed",
+                                               "Initialization failed."));
 
     host.now = {2031, 12, 24, 17, 40};
     EXPECT_EQ(Run("StatusMifCommit"), ERROR_SUCCESS);
-    EXPECT_EQ(Mif("arbolite.mif"), ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "12/24/31 17:40", "Success", ""));
+    EXPECT_EQ(Mif("arbolite.mif"),
+              ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "12/24/31 17:40", "Success", ""));
     EXPECT_TRUE(Exists(host.tempFolder + kRecordName)) << "the record stays";
 }
 
@@ -158,7 +159,8 @@ TEST_F(StatusMif, TheRecordIsFiveZeroFilledFields)
     EXPECT_EQ(Run("StatusMifInit"), ERROR_SUCCESS);
     std::string expected(1280, '\0');
     const char* fields[] = {"arbolite.mif", "Vellumar", "Arbolite", "2.0.2100", "SN-1"};
-    for (int i = 0; i < 5; ++i) expected.replace(i * 256, std::strlen(fields[i]), fields[i]);
+    for (int i = 0; i < 5; ++i)
+        expected.replace(i * 256, std::strlen(fields[i]), fields[i]);
     EXPECT_EQ(Record(), expected);
 }
 
@@ -167,7 +169,8 @@ TEST_F(StatusMif, TheMifNameFollowsInstallOrRemoval)
     struct Case {
         const char* installed;
         const char* mif;
-    } cases[] = {{"", "arbolite.mif"}, {"0", "arbolite.mif"}, {"1", "arbolite-remove.mif"}, {"yes", "arbolite-remove.mif"}};
+    } cases[] = {
+        {"", "arbolite.mif"}, {"0", "arbolite.mif"}, {"1", "arbolite-remove.mif"}, {"yes", "arbolite-remove.mif"}};
     for (const auto& c : cases) {
         std::filesystem::remove_all(host.windowsFolder);
         std::filesystem::create_directories(host.windowsFolder);
@@ -191,13 +194,14 @@ TEST_F(StatusMif, LongValuesFitAndPlaceholdersInValuesStayAsTheyAre)
     const std::string longest(255, 'm');
     session.SetProperty("Manufacturer", longest);
     session.SetProperty("ProductName", "100%1% sure %8%");
-    session.SetProperty("ProductVersion", std::string(256, 'v'));  // does not fit: the field stays empty
+    session.SetProperty("ProductVersion", std::string(256, 'v')); // does not fit: the field stays empty
     session.SetProperty("_OlvaneStatusMifSerial", longest);
     EXPECT_EQ(Run("StatusMifInit"), ERROR_SUCCESS);
-    EXPECT_EQ(Mif("arbolite.mif"),
-              ExpectedMif(longest, "100%1% sure %8%", "", longest, "03/07/24 9:05", "Failed", "Initialization failed."));
+    EXPECT_EQ(Mif("arbolite.mif"), ExpectedMif(longest, "100%1% sure %8%", "", longest, "03/07/24 9:05", "Failed",
+                                               "Initialization failed."));
     EXPECT_EQ(Run("StatusMifCommit"), ERROR_SUCCESS);
-    EXPECT_EQ(Mif("arbolite.mif"), ExpectedMif(longest, "100%1% sure %8%", "", longest, "03/07/24 9:05", "Success", ""));
+    EXPECT_EQ(Mif("arbolite.mif"),
+              ExpectedMif(longest, "100%1% sure %8%", "", longest, "03/07/24 9:05", "Success", ""));
 }
 
 TEST_F(StatusMif, TheStatusLibraryWritesItWhenItCan)
@@ -209,8 +213,8 @@ TEST_F(StatusMif, TheStatusLibraryWritesItWhenItCan)
     EXPECT_EQ(g_mifCalls[0].texts, (std::vector<std::string>{"arbolite.mif", "Vellumar", "Arbolite", "2.0.2100", "ENU",
                                                              "SN-1", "Initialization failed."}));
     EXPECT_EQ(g_mifCalls[0].success, FALSE);
-    EXPECT_EQ(g_mifCalls[1].texts, (std::vector<std::string>{"arbolite.mif", "Vellumar", "Arbolite", "2.0.2100", "ENU",
-                                                             "SN-1", ""}));
+    EXPECT_EQ(g_mifCalls[1].texts,
+              (std::vector<std::string>{"arbolite.mif", "Vellumar", "Arbolite", "2.0.2100", "ENU", "SN-1", ""}));
     EXPECT_EQ(g_mifCalls[1].success, TRUE);
     EXPECT_TRUE(FilesIn(host.windowsFolder).empty());
 
@@ -218,7 +222,8 @@ TEST_F(StatusMif, TheStatusLibraryWritesItWhenItCan)
     g_mifResult = FALSE;
     EXPECT_EQ(Run("StatusMifCommit"), ERROR_SUCCESS);
     EXPECT_EQ(g_mifCalls.size(), 3u);
-    EXPECT_EQ(Mif("arbolite.mif"), ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "03/07/24 9:05", "Success", ""));
+    EXPECT_EQ(Mif("arbolite.mif"),
+              ExpectedMif("Vellumar", "Arbolite", "2.0.2100", "SN-1", "03/07/24 9:05", "Success", ""));
 
     // A library without the function is no status library.
     host.libraries["ismif32.dll"].clear();
@@ -237,7 +242,8 @@ TEST_F(StatusMif, CommitWithoutAWholeRecordWritesNothing)
         size_t size;
     } cases[] = {{"no record", false, 0}, {"short record", true, 1279}, {"empty record", true, 0}};
     for (const auto& c : cases) {
-        if (c.write) WriteFile(host.tempFolder + kRecordName, std::string(c.size, 'r'));
+        if (c.write)
+            WriteFile(host.tempFolder + kRecordName, std::string(c.size, 'r'));
         EXPECT_EQ(Run("StatusMifCommit"), ERROR_SUCCESS) << c.what;
         EXPECT_TRUE(FilesIn(host.windowsFolder).empty()) << c.what;
         EXPECT_FALSE(Exists(host.tempFolder + kRecordName)) << c.what;
@@ -250,7 +256,7 @@ TEST_F(StatusMif, NothingWithoutItsProperties)
         msi::Session s;
         s.SetProperty("_OlvaneStatusMifInstall", "arbolite.mif");
         s.SetProperty("ProductCode", kProduct);
-        s.SetProperty(missing, std::string(300, 'x'));  // too long to read
+        s.SetProperty(missing, std::string(300, 'x')); // too long to read
         EXPECT_EQ(FindAction("StatusMifInit")(s.Handle()), ERROR_SUCCESS);
         EXPECT_TRUE(FilesIn(host.tempFolder).empty()) << missing;
         EXPECT_TRUE(FilesIn(host.windowsFolder).empty()) << missing;

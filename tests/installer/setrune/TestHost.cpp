@@ -17,7 +17,8 @@ namespace setrunetest {
 TempDir::TempDir()
 {
     std::string pattern = (fs::temp_directory_path() / "setrune-XXXXXX").string();
-    if (!::mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp");
+    if (!::mkdtemp(&pattern[0]))
+        throw std::runtime_error("mkdtemp");
     path_ = pattern;
 }
 
@@ -66,13 +67,15 @@ TestHost::TestHost(const std::string& root)
 bool TestHost::DeleteFile(const std::string& path)
 {
     std::string native = NativePath(path);
-    if (locked.count(native.substr(native.rfind('/') + 1))) return false;
+    if (locked.count(native.substr(native.rfind('/') + 1)))
+        return false;
     return LocalHost::DeleteFile(path);
 }
 
 bool TestHost::RunAndWait(const std::string& commandLine)
 {
-    if (!programsStart) return false;
+    if (!programsStart)
+        return false;
     std::string program;
     if (commandLine.size() > 1 && commandLine[0] == '"')
         program = ReadFile(commandLine.substr(1, commandLine.find('"', 1) - 1));
@@ -83,7 +86,8 @@ bool TestHost::RunAndWait(const std::string& commandLine)
 void* TestHost::LoadLibrary(const std::string& name)
 {
     auto it = libraries.find(name);
-    if (it == libraries.end()) return nullptr;
+    if (it == libraries.end())
+        return nullptr;
     ++librariesLoaded;
     return &it->second;
 }
@@ -103,7 +107,8 @@ void TestHost::FreeLibrary(void*)
 bool TestHost::FileVersionBlock(const std::string& path, std::vector<unsigned char>* block)
 {
     auto it = versionBlocks.find(path);
-    if (it == versionBlocks.end()) return false;
+    if (it == versionBlocks.end())
+        return false;
     *block = it->second;
     return true;
 }
@@ -116,7 +121,8 @@ bool TestHost::WinHelp(const std::string& helpFile, unsigned command, unsigned l
 
 std::unique_ptr<msi::Catalog> TestHost::CreateCatalog()
 {
-    if (!catalogWorks) return nullptr;
+    if (!catalogWorks)
+        return nullptr;
     return std::make_unique<FakeCatalog>(catalog);
 }
 

@@ -58,7 +58,7 @@ public:
 
     struct Run {
         std::string commandLine;
-        std::string program;  // the file's bytes while it ran
+        std::string program; // the file's bytes while it ran
     };
     bool programsStart = true;
     std::vector<Run> runs;

@@ -15,7 +15,7 @@ const char kProduct2[] = "{00000000-0000-0000-0000-000000000002}";
 
 struct Row {
     std::string min, max, language;
-    int attributes;  // MSI_NULL_INTEGER: null
+    int attributes; // MSI_NULL_INTEGER: null
     std::string property = "OLDPRODUCTS";
 };
 
@@ -72,7 +72,7 @@ TEST_F(UpgradeCheckEx, VersionRanges)
         {"1.0.0", "2.0", 0x100, "1.0", true},
         {"1.0.0", "2.0", 0, "1", false},
         {"1.2", "2.0", 0, "1.10", true},  // parts are numbers
-        {"1..5", "2.0", 0, "1.5", false},  // a run of '.' is one separator
+        {"1..5", "2.0", 0, "1.5", false}, // a run of '.' is one separator
         {"1. 5", "2.0", 0x100, "1.5", true},
         // An empty bound is none.
         {"1.0", "", 0, "99.0", true},
@@ -93,32 +93,28 @@ TEST_F(UpgradeCheckEx, VersionRanges)
 TEST_F(UpgradeCheckEx, Languages)
 {
     struct Case {
-        const char* productLanguage;  // null: the product has none
+        const char* productLanguage; // null: the product has none
         std::string list;
         int attributes;
         bool taken;
     } cases[] = {
-        {"1033", "1031;1033", 0, true},
-        {"1033", "1031", 0, false},
-        {"1033", "1031", 0x400, true},
-        {"1033", "1031;1033", 0x400, false},
-        {"1033", "", 0x400, true},   // no list: the language is not looked at
-        {nullptr, "", 0, true},
-        {nullptr, "1033", 0, false},  // cannot be read: skipped
-        {nullptr, "1033", 0x400, false},
-        {"0", ";;", 0, false},
+        {"1033", "1031;1033", 0, true},  {"1033", "1031", 0, false},
+        {"1033", "1031", 0x400, true},   {"1033", "1031;1033", 0x400, false},
+        {"1033", "", 0x400, true},                                    // no list: the language is not looked at
+        {nullptr, "", 0, true},          {nullptr, "1033", 0, false}, // cannot be read: skipped
+        {nullptr, "1033", 0x400, false}, {"0", ";;", 0, false},
     };
     for (const auto& c : cases) {
         Products().Clear();
         std::map<std::string, std::string> info = {{"VersionString", "1.5"}};
-        if (c.productLanguage) info["Language"] = c.productLanguage;
+        if (c.productLanguage)
+            info["Language"] = c.productLanguage;
         Products().Add(kProduct1, kUpgrade, info);
         Table({{"1.0", "2.0", c.list, c.attributes}});
         session.SetProperty("OLDPRODUCTS", "");
         EXPECT_EQ(Run("UpgradeCheckEx"), ERROR_SUCCESS);
         EXPECT_EQ(session.Property("OLDPRODUCTS"), c.taken ? kProduct1 : "")
-            << (c.productLanguage ? c.productLanguage : "-") << " in '" << c.list << "' / " << std::hex
-            << c.attributes;
+            << (c.productLanguage ? c.productLanguage : "-") << " in '" << c.list << "' / " << std::hex << c.attributes;
     }
 }
 
@@ -127,7 +123,7 @@ TEST_F(UpgradeCheckEx, RelatedProductsJoinedBySemicolons)
     Products().Add(kProduct1, kUpgrade, {{"VersionString", "1.5"}});
     Products().Add("{00000000-0000-0000-0000-000000000009}", kUpgrade, {{"VersionString", "7.0"}});
     Products().Add(kProduct2, kUpgrade, {{"VersionString", "1.6"}});
-    Products().Add("{00000000-0000-0000-0000-000000000003}", kUpgrade, {});  // no version: skipped
+    Products().Add("{00000000-0000-0000-0000-000000000003}", kUpgrade, {}); // no version: skipped
     Products().Add("{00000000-0000-0000-0000-000000000004}", "{00000000-0000-0000-0000-0000000000FF}",
                    {{"VersionString", "1.5"}});
     Table({{"1.0", "2.0", "", 0}, {"1.0", "2.0", "", 0, "OTHER"}, {"1.0", "2.0", "", 0, ""}});
@@ -147,7 +143,7 @@ TEST_F(UpgradeCheckEx, ManyRelatedProductsAreAllKept)
     }
     Table({{"1.0", "2.0", "", 0}});
     EXPECT_EQ(Run("UpgradeCheckEx"), ERROR_SUCCESS);
-    EXPECT_EQ(session.Property("OLDPRODUCTS"), expected);  // past 1024 characters
+    EXPECT_EQ(session.Property("OLDPRODUCTS"), expected); // past 1024 characters
 }
 
 TEST_F(UpgradeCheckEx, NothingWhenAnActionPropertyIsAlreadySet)
@@ -173,19 +169,16 @@ TEST_F(Upgrades, EachCheckActsOnItsFamilyOfSystemsAndNeedsTheInstallerFunction)
         bool library, function;
         bool exActs, checkActs;
     } cases[] = {
-        {"", true, true, false, true},
-        {"410", true, true, true, false},
-        {"410", false, true, false, false},
-        {"410", true, false, false, false},
-        {"", false, true, false, false},
-        {"", true, false, false, false},
+        {"", true, true, false, true},      {"410", true, true, true, false}, {"410", false, true, false, false},
+        {"410", true, false, false, false}, {"", false, true, false, false},  {"", true, false, false, false},
     };
     for (const auto& c : cases) {
         host.libraries.clear();
         if (c.library)
             host.libraries["msi.dll"]["MsiEnumRelatedProductsA"] =
                 c.function ? reinterpret_cast<void*>(&MsiEnumRelatedProductsA) : nullptr;
-        if (c.library && !c.function) host.libraries["msi.dll"].clear();
+        if (c.library && !c.function)
+            host.libraries["msi.dll"].clear();
         session.SetProperty("Version9X", c.version9x);
         session.SetProperty("OLDPRODUCTS", "");
         session.SetProperty("ALLUSERS", "");
@@ -201,7 +194,7 @@ TEST_F(Upgrades, UpgradeCheckFollowsWhereTheRelatedProductIsRegistered)
 {
     struct Case {
         bool perUser, perMachine;
-        const char* allUsers;  // null: not set
+        const char* allUsers; // null: not set
     } cases[] = {
         {false, true, "1"},
         {true, false, nullptr},
@@ -209,13 +202,15 @@ TEST_F(Upgrades, UpgradeCheckFollowsWhereTheRelatedProductIsRegistered)
         {false, false, "2"},
     };
     Products().Add(kProduct1, kUpgrade, {{"VersionString", "1.5"}});
-    Table({{"1.0", "2.0", "1031", 0x400}});  // the language is not looked at
+    Table({{"1.0", "2.0", "1031", 0x400}}); // the language is not looked at
     session.SetProperty("Version9X", "");
     for (const auto& c : cases) {
         Registry().Clear();
         if (c.perUser)
-            Registry().CreateKey(HKEY_CURRENT_USER, std::string("Software\\Microsoft\\Installer\\Products\\") + kPacked1);
-        if (c.perMachine) Registry().CreateKey(HKEY_CLASSES_ROOT, std::string("Installer\\Products\\") + kPacked1);
+            Registry().CreateKey(HKEY_CURRENT_USER,
+                                 std::string("Software\\Microsoft\\Installer\\Products\\") + kPacked1);
+        if (c.perMachine)
+            Registry().CreateKey(HKEY_CLASSES_ROOT, std::string("Installer\\Products\\") + kPacked1);
         session.SetProperty("ALLUSERS", "2");
         EXPECT_EQ(Run("UpgradeCheck"), ERROR_SUCCESS);
         EXPECT_EQ(session.HasProperty("ALLUSERS"), c.allUsers != nullptr) << c.perUser << c.perMachine;

@@ -113,9 +113,18 @@ TEST_F(FetchThread, FetchesThatFindNoEntry)
         std::multimap<std::string, std::string> pairs;
     };
     const Case cases[] = {
-        {"only the attributes asked for", kAlice, List({"sn", "givenName"}), true, -1,
+        {"only the attributes asked for",
+         kAlice,
+         List({"sn", "givenName"}),
+         true,
+         -1,
          {{"sn", "Example"}, {"givenName", "Alice"}}},
-        {"the root DSE", "", List({"namingContexts"}), true, -1, {{"namingContexts", "o=lab"}, {"namingContexts", "o=other"}}},
+        {"the root DSE",
+         "",
+         List({"namingContexts"}),
+         true,
+         -1,
+         {{"namingContexts", "o=lab"}, {"namingContexts", "o=other"}}},
         {"a missing entry", "cn=nobody,o=lab", StringList(), false, 32, {}},
         {"a referral object", "cn=good,ou=refs,o=lab", StringList(), false, 10, {}},
         {"a bad DN", "not a dn", StringList(), false, 34, {}},
@@ -234,5 +243,5 @@ TEST_F(FetchThread, ACancelledFetchAbandonsAndEndsQuietly)
     }
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -137,7 +137,7 @@ TEST_F(WorkerJob, TheCountFollowsTheJobsThatRun)
 
     // One that ends by itself meanwhile comes and goes.
     TestNode reader(kNodeEntry, Open(MainServer().Port()));
-    reader.Insert();  // so that it cannot end before the user interface pumps
+    reader.Insert(); // so that it cannot end before the user interface pumps
     auto readerJob = jobtest::MakeNodeJob(reader, Search("ou=people,o=lab", 1));
     reader.StartJob(readerJob);
     EXPECT_EQ(GetRunningThreadCount(), n + 1);
@@ -186,8 +186,7 @@ TEST_F(WorkerJob, AJobWaitingOnAServerThatNeverAnswersIsCancelledWhileItWaits)
 
         Clock::time_point start = Clock::now();
         c.cancel(node, *job);
-        ASSERT_TRUE(local.PumpUntil(
-            [&] { return !other.valid() || other.wait_for(0s) == std::future_status::ready; }));
+        ASSERT_TRUE(local.PumpUntil([&] { return !other.valid() || other.wait_for(0s) == std::future_status::ready; }));
         ASSERT_TRUE(local.PumpUntilIdle());
         EXPECT_LT(Clock::now() - start, jobtest::NoWaitBound());
         if (other.valid())
@@ -238,7 +237,8 @@ TEST_F(WorkerJob, AJobFollowingAReferralToDeadHostsEndsWithinOneNetworkTimeoutOf
 
     LDAPOperationOptions chase;
     chase.SetChaseReferrals(true);
-    chase.SetRebindCredentials(std::make_shared<LDAPBindCredentials>(testsupport::kAdminDN, testsupport::kAdminPassword));
+    chase.SetRebindCredentials(
+        std::make_shared<LDAPBindCredentials>(testsupport::kAdminDN, testsupport::kAdminPassword));
     TestNode node(kNodeEntry, Open(MainServer().Port()));
     node.Insert();
     auto job = jobtest::MakeNodeJob(node, [&](NodeJob& j) {
@@ -247,12 +247,12 @@ TEST_F(WorkerJob, AJobFollowingAReferralToDeadHostsEndsWithinOneNetworkTimeoutOf
     });
     node.StartJob(job);
     ASSERT_TRUE(ui.PumpUntil([&] { return job->IsDoneSignalled(); }));
-    std::this_thread::sleep_for(300ms);  // into the first connect
+    std::this_thread::sleep_for(300ms); // into the first connect
 
     Clock::time_point start = Clock::now();
     job->Cancel();
     const std::chrono::milliseconds networkTimeout = std::chrono::seconds(kLDAPNetworkTimeoutSeconds);
-    ASSERT_TRUE(ui.PumpUntilIdle(networkTimeout * 6));  // a guard against a hang only
+    ASSERT_TRUE(ui.PumpUntilIdle(networkTimeout * 6)); // a guard against a hang only
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_LT(took.count(), (networkTimeout * 3 / 2).count());
     ExpectCancelledAndRestored(node, *job);
@@ -285,7 +285,7 @@ TEST_F(WorkerJob, StopAllEndsEveryRunningJob)
 
     Clock::time_point start = Clock::now();
     AbortAllThreads();
-    EXPECT_LT(Clock::now() - start, jobtest::NoWaitBound());  // asks, does not wait
+    EXPECT_LT(Clock::now() - start, jobtest::NoWaitBound()); // asks, does not wait
     ASSERT_TRUE(ui.PumpUntilIdle());
     EXPECT_LT(Clock::now() - start, jobtest::NoWaitBound());
 
@@ -500,5 +500,5 @@ TEST_F(WorkerJob, TheProgressWindowsStopEndsTheJobOnce)
     EXPECT_TRUE(record->Get().deleted);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

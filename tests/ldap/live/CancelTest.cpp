@@ -67,7 +67,7 @@ TEST(Cancel, AWaitingReaderStopsSoonAfterTheCancel)
     EXPECT_THROW(queue->GetNextResponse(), CBreakException);
     Clock::time_point stopped = Clock::now();
     Clock::time_point cancelledAt = cancelled.get();
-    EXPECT_GE(stopped - start, milliseconds(150));  // it did wait for the server
+    EXPECT_GE(stopped - start, milliseconds(150)); // it did wait for the server
     EXPECT_LT(Milliseconds(stopped - cancelledAt), kPromptly.count());
     EXPECT_TRUE(queue->IsCancelled());
     // Every later read stops at once.
@@ -90,7 +90,7 @@ TEST(Cancel, TheCancelRunsAlongTheChain)
         queues.push_back(connection->Search("o=lab", 0, "", StringList(), false));
     queues[0]->SetNext(queues[1].get());
     queues[1]->SetNext(queues[2].get());
-    queues[2]->SetNext(queues[0].get());  // a chain that closes on itself still ends
+    queues[2]->SetNext(queues[0].get()); // a chain that closes on itself still ends
     EXPECT_EQ(queues[0]->GetNext(), queues[1].get());
     queues[1]->Cancel();
     for (int i = 0; i < 3; ++i) {
@@ -128,7 +128,11 @@ TEST(Cancel, ACancelledReferralConnectGoesToNoFurtherServer)
     SilentServer blackHole(SilentServer::Mode::NeverConnect);
     LDAPConnectionPtr connection = Open(MainServer().Port());
     LDAPOperationOptions options = WithCredentials();
-    struct Case { const char* what; milliseconds cancelAfter; milliseconds bound; };
+    struct Case {
+        const char* what;
+        milliseconds cancelAfter;
+        milliseconds bound;
+    };
     const Case cases[] = {
         {"cancelled before the first URL", milliseconds(0), kPromptly},
         {"cancelled during the first connect", milliseconds(300), kNetworkTimeout * 3 / 2},
@@ -213,5 +217,5 @@ TEST(Abandon, AnAbandonedSearchIsNotAnsweredAnyMore)
               (std::vector<std::string>{"entry o=lab", "result 0"}));
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -20,8 +20,10 @@ int HeldMessages(LDAP* session)
         timeval wait{0, 200000};
         LDAPMessage* message = nullptr;
         int rc = ldap_result(session, LDAP_RES_ANY, LDAP_MSG_ONE, &wait, &message);
-        if (message) ldap_msgfree(message);
-        if (rc <= 0) return held;
+        if (message)
+            ldap_msgfree(message);
+        if (rc <= 0)
+            return held;
         ++held;
     }
 }
@@ -47,7 +49,7 @@ TEST(DroppedRequests, ARenameWithoutANewRDNIsRefusedNotSent)
         connection->Rename("cn=printer,ou=devices,o=lab", "", false, "ou=scratch,o=lab");
         FAIL() << "sent a rename without a new RDN";
     } catch (const LDAPException& e) {
-        EXPECT_EQ(e.GetResultCode(), 89);  // parameter error
+        EXPECT_EQ(e.GetResultCode(), 89); // parameter error
     }
 }
 

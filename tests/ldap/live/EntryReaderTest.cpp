@@ -45,7 +45,10 @@ Snapshot SnapshotOf(const LDAPEntry& entry)
     return snapshot;
 }
 
-std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
+std::string Bytes(const char* text, size_t size)
+{
+    return std::string(text, size);
+}
 
 // Every byte value, twice over, starting with zeros.
 std::string AllBytes()
@@ -62,8 +65,7 @@ std::string AllBytes()
 std::string CertificateDer()
 {
     std::string der = MainServer().Folder() + "/reader-cert.der";
-    testsupport::Run("openssl x509 -in '" + MainServer().CertFolder() + "cacerts.pem' -outform der -out '" + der +
-                     "'");
+    testsupport::Run("openssl x509 -in '" + MainServer().CertFolder() + "cacerts.pem' -outform der -out '" + der + "'");
     std::ifstream in(der, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -85,7 +87,8 @@ Values Descriptions()
 LDAPAttribute Attr(const std::string& name, const Values& values)
 {
     StringList list;
-    for (const std::string& value : values) list.Add(value);
+    for (const std::string& value : values)
+        list.Add(value);
     return LDAPAttribute(name, list);
 }
 
@@ -119,14 +122,15 @@ void AddFixture()
 
 struct Read {
     const char* what;
-    Values attributes;  // none: all user attributes
+    Values attributes; // none: all user attributes
     bool attributesOnly;
 };
 
 StringList List(const Values& names)
 {
     StringList list;
-    for (const std::string& name : names) list.Add(name);
+    for (const std::string& name : names)
+        list.Add(name);
     return list;
 }
 
@@ -143,12 +147,13 @@ Snapshot ReadByLibrary(const Read& read)
     ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
 
     std::vector<char*> names;
-    for (const std::string& name : read.attributes) names.push_back(const_cast<char*>(name.c_str()));
+    for (const std::string& name : read.attributes)
+        names.push_back(const_cast<char*>(name.c_str()));
     names.push_back(nullptr);
     LDAPMessage* result = nullptr;
     int rc = ldap_search_ext_s(ld, kFixture, LDAP_SCOPE_BASE, "(objectClass=*)",
-                               read.attributes.empty() ? nullptr : names.data(), read.attributesOnly, nullptr,
-                               nullptr, nullptr, 0, &result);
+                               read.attributes.empty() ? nullptr : names.data(), read.attributesOnly, nullptr, nullptr,
+                               nullptr, 0, &result);
     std::unique_ptr<LDAPMessage, int (*)(LDAPMessage*)> owned(result, ldap_msgfree);
     if (rc != LDAP_SUCCESS)
         throw LDAPException(rc);
@@ -185,7 +190,7 @@ LDAPEntry ReadQueue(const Read& read)
     LDAPConnectionPtr connection = Open(MainServer().Port());
     std::unique_ptr<LDAPResultQueue> queue =
         connection->Search(kFixture, 0, "", List(read.attributes), read.attributesOnly);
-    std::vector<LDAPEntry> entries = Entries(*queue);  // the messages are gone when this returns
+    std::vector<LDAPEntry> entries = Entries(*queue); // the messages are gone when this returns
     if (entries.size() != 1)
         throw std::runtime_error("not one fixture entry");
     return entries.front();
@@ -194,7 +199,8 @@ LDAPEntry ReadQueue(const Read& read)
 const Snapshot::value_type* Find(const Snapshot& snapshot, const std::string& name)
 {
     for (const auto& attribute : snapshot)
-        if (attribute.first == name) return &attribute;
+        if (attribute.first == name)
+            return &attribute;
     return nullptr;
 }
 
@@ -220,15 +226,19 @@ TEST(EntryReader, BothPathsHandOnWhatTheServerSentInItsOrder)
     for (const auto& [name, values] : FixtureContent()) {
         const auto* got = Find(all, name);
         ASSERT_NE(got, nullptr) << name;
-        if (name == "objectClass") continue;  // the server adds the superclasses
+        if (name == "objectClass")
+            continue; // the server adds the superclasses
         EXPECT_EQ(got->second, values) << name;
     }
     Values given, sent;
-    for (const auto& attribute : FixtureContent()) given.push_back(attribute.first);
-    for (const auto& attribute : all) sent.push_back(attribute.first);
-    EXPECT_EQ(sent, given);  // the order given, not sorted
+    for (const auto& attribute : FixtureContent())
+        given.push_back(attribute.first);
+    for (const auto& attribute : all)
+        sent.push_back(attribute.first);
+    EXPECT_EQ(sent, given); // the order given, not sorted
 
-    for (const auto& [name, values] : ReadByLibrary(reads[1])) EXPECT_TRUE(values.empty()) << name;
+    for (const auto& [name, values] : ReadByLibrary(reads[1]))
+        EXPECT_TRUE(values.empty()) << name;
 }
 
 TEST(EntryReader, AttributesOfOneEntryStayApartWhenOneChanges)
@@ -244,18 +254,35 @@ TEST(EntryReader, AttributesOfOneEntryStayApartWhenOneChanges)
     struct Change {
         const char* what;
         std::function<void(LDAPAttribute&)> apply;
-        std::string name;  // of the changed attribute afterwards
+        std::string name; // of the changed attribute afterwards
         Values values;
     } changes[] = {
         {"AddValue", [](LDAPAttribute& a) { a.AddValue("added"); }, "sn", {"Reader", "added"}},
         {"AddBerValue", [&](LDAPAttribute& a) { a.AddBerValue(&bv); }, "sn", {"Reader", nonsense}},
         {"SetName", [](LDAPAttribute& a) { a.SetName("sn;lang-en"); }, "sn;lang-en", {"Reader"}},
-        {"SetValues", [](LDAPAttribute& a) { a.SetValues(List({"p", "q"})); }, "sn", {"p", "q"}},
-        {"SetValues from texts", [&](LDAPAttribute& a) { a.SetValues(const_cast<char**>(texts)); }, "sn",
+        {"SetValues",
+         [](LDAPAttribute& a) {
+             a.SetValues(List({"p", "q"}));
+         },
+         "sn",
+         {"p", "q"}},
+        {"SetValues from texts",
+         [&](LDAPAttribute& a) { a.SetValues(const_cast<char**>(texts)); },
+         "sn",
          {"from text"}},
         {"SetBerValues", [&](LDAPAttribute& a) { a.SetBerValues(bvs); }, "sn", {nonsense}},
-        {"many additions", [](LDAPAttribute& a) { for (int i = 0; i < 2000; ++i) a.AddValue(std::to_string(i)); },
-         "sn", [] { Values v{"Reader"}; for (int i = 0; i < 2000; ++i) v.push_back(std::to_string(i)); return v; }()},
+        {"many additions",
+         [](LDAPAttribute& a) {
+             for (int i = 0; i < 2000; ++i)
+                 a.AddValue(std::to_string(i));
+         },
+         "sn",
+         [] {
+             Values v{"Reader"};
+             for (int i = 0; i < 2000; ++i)
+                 v.push_back(std::to_string(i));
+             return v;
+         }()},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
@@ -271,7 +298,8 @@ TEST(EntryReader, AttributesOfOneEntryStayApartWhenOneChanges)
         }
         Snapshot expected = before;
         for (auto& attribute : expected)
-            if (attribute.first == "sn") attribute = {change.name, change.values};
+            if (attribute.first == "sn")
+                attribute = {change.name, change.values};
         EXPECT_EQ(SnapshotOf(copy), expected);
         EXPECT_EQ(SnapshotOf(original), before);
 
@@ -297,17 +325,20 @@ TEST(EntryReader, CopiesOfOneEntryAcrossThreads)
                 LDAPEntry copy = original;
                 LDAPAttributeList& attributes = copy.GetAttributes();
                 LDAPAttribute kept = *attributes.begin();
-                attributes.Clear();  // drops references while other threads take theirs
+                attributes.Clear(); // drops references while other threads take theirs
                 kept.AddValue("mine");
-                if (kept.GetValueCount() != before.front().second.size() + 1) ++wrong;
-                if (i % 50 == 0 && SnapshotOf(original) != before) ++wrong;
+                if (kept.GetValueCount() != before.front().second.size() + 1)
+                    ++wrong;
+                if (i % 50 == 0 && SnapshotOf(original) != before)
+                    ++wrong;
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(SnapshotOf(original), before);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

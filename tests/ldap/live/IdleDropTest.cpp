@@ -124,10 +124,9 @@ TEST(IdleDrop, ABoundSessionBindsAgainBeforeItReadsOnANewConnection)
     shutdown(SessionSocket(*connection), SHUT_RDWR);
     std::vector<std::string> seen;
     int code = CodeOf([&] { seen = Drain(*broken); });
-    EXPECT_TRUE(code == kLDAPServerDown || std::count(seen.begin(), seen.end(), "entry " + hidden) == 1)
-        << code;
+    EXPECT_TRUE(code == kLDAPServerDown || std::count(seen.begin(), seen.end(), "entry " + hidden) == 1) << code;
     expectBoundView();
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

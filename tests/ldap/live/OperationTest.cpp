@@ -24,7 +24,8 @@ const char* const kMueller = "cn=M\xC3\xBCller,ou=people,o=lab";
 StringList List(const Names& names)
 {
     StringList list;
-    for (const std::string& name : names) list.Add(name);
+    for (const std::string& name : names)
+        list.Add(name);
     return list;
 }
 
@@ -37,21 +38,24 @@ Names Sorted(Names names)
 Names DNs(const std::vector<LDAPEntry>& entries)
 {
     Names dns;
-    for (const LDAPEntry& entry : entries) dns.push_back(entry.GetDN());
+    for (const LDAPEntry& entry : entries)
+        dns.push_back(entry.GetDN());
     return dns;
 }
 
 Names AttributeNames(const LDAPEntry& entry)
 {
     Names names;
-    for (const LDAPAttribute& attribute : entry.GetAttributes()) names.push_back(attribute.GetName());
+    for (const LDAPAttribute& attribute : entry.GetAttributes())
+        names.push_back(attribute.GetName());
     return names;
 }
 
 const LDAPAttribute* Find(const LDAPEntry& entry, const std::string& name)
 {
     for (const LDAPAttribute& attribute : entry.GetAttributes())
-        if (attribute.GetName() == name) return &attribute;
+        if (attribute.GetName() == name)
+            return &attribute;
     return nullptr;
 }
 
@@ -61,8 +65,8 @@ Names Values(const LDAPEntry& entry, const std::string& name)
     return attribute ? Names(attribute->GetValues().begin(), attribute->GetValues().end()) : Names();
 }
 
-std::vector<LDAPEntry> Search(LDAPConnection& connection, const std::string& base, int scope,
-                              const std::string& filter, const Names& attributes = {}, bool attributesOnly = false,
+std::vector<LDAPEntry> Search(LDAPConnection& connection, const std::string& base, int scope, const std::string& filter,
+                              const Names& attributes = {}, bool attributesOnly = false,
                               const LDAPOperationOptions* options = nullptr)
 {
     std::unique_ptr<LDAPResultQueue> queue =
@@ -97,7 +101,10 @@ struct Cleanup {
 TEST(Search, Scopes)
 {
     LDAPConnectionPtr connection = Open(MainServer().Port());
-    struct Case { int scope; Names dns; };
+    struct Case {
+        int scope;
+        Names dns;
+    };
     const Case cases[] = {
         {0, {kPeople}},
         {1, {kAlice, kSmith, kMueller}},
@@ -117,8 +124,8 @@ TEST(Search, EntriesArriveByteForByte)
     const LDAPEntry& alice = entries[0];
     EXPECT_EQ(alice.GetDN(), kAlice);
     // The server's order of attributes.
-    EXPECT_EQ(AttributeNames(alice), (Names{"objectClass", "cn", "sn", "givenName", "mail", "telephoneNumber",
-                                            "jpegPhoto", "description"}));
+    EXPECT_EQ(AttributeNames(alice),
+              (Names{"objectClass", "cn", "sn", "givenName", "mail", "telephoneNumber", "jpegPhoto", "description"}));
     const std::string photo("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x00\xFF\x00\xFF\xD9", 17);
     EXPECT_EQ(Values(alice, "jpegPhoto"), Names{photo});
     EXPECT_EQ(Values(alice, "description"), Names{"first line\nsecond line"});
@@ -141,10 +148,17 @@ TEST(Search, FilterAndAttributeDefaults)
               Sorted(DNs(Search(*connection, kPeople, 2, "(objectClass=*)"))));
     EXPECT_EQ(DNs(Search(*connection, kPeople, 2, "(sn=Example)")), Names{kAlice});
 
-    struct Case { Names asked; bool attributesOnly; Names names; bool withValues; };
+    struct Case {
+        Names asked;
+        bool attributesOnly;
+        Names names;
+        bool withValues;
+    };
     const Case cases[] = {
         // No list: every user attribute, no operational one.
-        {{}, false, {"objectClass", "cn", "sn", "givenName", "mail", "telephoneNumber", "jpegPhoto", "description"},
+        {{},
+         false,
+         {"objectClass", "cn", "sn", "givenName", "mail", "telephoneNumber", "jpegPhoto", "description"},
          true},
         {{"mail", "sn"}, false, {"sn", "mail"}, true},
         {{"1.1"}, false, {}, true},
@@ -200,13 +214,14 @@ TEST(Search, ControlsGoOutAndComeBack)
     // Paged results: the final result carries the server's control.
     LDAPOperationOptions paged;
     LDAPControlList pageControls;
-    pageControls.Add(LDAPControl("1.2.840.113556.1.4.319", false, std::string("\x30\x05\x02\x01\x02\x04\x00", 7),
-                                 true));
+    pageControls.Add(
+        LDAPControl("1.2.840.113556.1.4.319", false, std::string("\x30\x05\x02\x01\x02\x04\x00", 7), true));
     paged.SetServerControls(&pageControls);
     queue = connection->Search(kPeople, 2, "", List({"1.1"}), false, &paged);
     int entries = 0;
     std::unique_ptr<LDAPResponse> response;
-    while ((response = queue->GetNextResponse()) && response->GetMessageType() == 0x64) ++entries;
+    while ((response = queue->GetNextResponse()) && response->GetMessageType() == 0x64)
+        ++entries;
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(response->GetMessageType(), 0x65);
@@ -230,7 +245,7 @@ TEST(Operations, AddModifyCompareRenameDelete)
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->GetMessageType(), 0x69);
     EXPECT_EQ(dynamic_cast<LDAPResultResponse&>(*response).GetResultCode(), 0);
-    EXPECT_EQ(ResultCode(*admin->LDAPConnection::Add(Device(dn, "ops-one"))), 68);  // already there
+    EXPECT_EQ(ResultCode(*admin->LDAPConnection::Add(Device(dn, "ops-one"))), 68); // already there
 
     LDAPModificationList changes;
     changes.Add(LDAPModification(LDAPAttribute("description", "changed"), 2));
@@ -241,9 +256,16 @@ TEST(Operations, AddModifyCompareRenameDelete)
     EXPECT_EQ(Values(found[0], "description"), Names{"changed"});
     EXPECT_EQ(Values(found[0], "l"), (Names{"here", "there"}));
 
-    struct CompareCase { const char* name; const char* value; int code; };
+    struct CompareCase {
+        const char* name;
+        const char* value;
+        int code;
+    };
     const CompareCase compares[] = {
-        {"description", "changed", 6}, {"description", "other", 5}, {"l", "there", 6}, {"cn", "ops-one", 6},
+        {"description", "changed", 6},
+        {"description", "other", 5},
+        {"l", "there", 6},
+        {"cn", "ops-one", 6},
     };
     for (const CompareCase& c : compares) {
         SCOPED_TRACE(c.value);
@@ -270,7 +292,10 @@ TEST(Operations, AddModifyCompareRenameDelete)
 
 TEST(Operations, WhoAmI)
 {
-    struct Case { bool admin; const char* identity; };
+    struct Case {
+        bool admin;
+        const char* identity;
+    };
     for (const Case& c : {Case{false, ""}, Case{true, "dn:cn=admin,o=lab"}}) {
         SCOPED_TRACE(c.identity);
         LDAPConnectionPtr connection = Open(MainServer().Port());
@@ -288,7 +313,7 @@ TEST(Operations, WhoAmI)
     // An operation the server does not know.
     LDAPConnectionPtr connection = Open(MainServer().Port());
     std::unique_ptr<LDAPResultQueue> queue = connection->Extended("1.2.3.4.5.6.7", "abc");
-    EXPECT_EQ(ResultCode(*queue), 2);  // protocol error
+    EXPECT_EQ(ResultCode(*queue), 2); // protocol error
 }
 
 TEST(Operations, ServerErrorMessageGoesToTheLog)
@@ -305,16 +330,16 @@ TEST(Operations, ServerErrorMessageGoesToTheLog)
     std::unique_ptr<LDAPResponse> response = queue->GetNextResponse();
     auto& result = dynamic_cast<LDAPResultResponse&>(*response);
     EXPECT_EQ(result.GetResultCode(), 65);
-    EXPECT_NE(result.GetErrorMessage().find("requires attribute 'sn'"), std::string::npos)
-        << result.GetErrorMessage();
+    EXPECT_NE(result.GetErrorMessage().find("requires attribute 'sn'"), std::string::npos) << result.GetErrorMessage();
     // The attribute dump of a nameless attribute holding the message.
-    std::wstring expected = L"\n   " + std::wstring(result.GetErrorMessage().begin(), result.GetErrorMessage().end()) +
-                            L"\n";
+    std::wstring expected =
+        L"\n   " + std::wstring(result.GetErrorMessage().begin(), result.GetErrorMessage().end()) + L"\n";
     EXPECT_EQ(log.Lines(), std::vector<std::wstring>{expected});
 
     std::wostringstream dump;
     result.Dump(dump);
-    EXPECT_EQ(dump.str(), L"Result: 65: Object class violationMatched: ErrMsg: " + expected.substr(4, expected.size() - 5));
+    EXPECT_EQ(dump.str(),
+              L"Result: 65: Object class violationMatched: ErrMsg: " + expected.substr(4, expected.size() - 5));
 
     // A result without a message logs nothing.
     LogCapture quiet;
@@ -337,11 +362,15 @@ TEST(SyncConnection, Wrappers)
     admin->Rename(dn, "cn=sync-two", true, "");
     std::string identity;
     EXPECT_EQ(admin->Extended("1.3.6.1.4.1.4203.1.11.3", "", nullptr, &identity), "dn:cn=admin,o=lab");
-    EXPECT_EQ(identity, "");  // Who am I? answers without a response name
+    EXPECT_EQ(identity, ""); // Who am I? answers without a response name
     admin->Delete("cn=sync-two," + std::string(kScratch));
 
     // Failures carry the result code and no message.
-    struct Case { const char* what; std::function<void()> call; int code; };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int code;
+    };
     const Case failures[] = {
         {"bad password", [&] { OpenSync(MainServer().Port())->Bind(testsupport::kAdminDN, "nope"); }, 49},
         {"delete missing", [&] { admin->Delete(dn); }, 32},
@@ -379,7 +408,11 @@ TEST(SyncConnection, ReferralsBecomeReferralExceptions)
 {
     RefPtr<LDAPSyncConnection> connection = OpenSync(MainServer().Port());
     const std::string second = "ldap://127.0.0.1:" + std::to_string(SecondServer().Port()) + "/";
-    struct Case { const char* what; std::function<void()> call; std::string url; };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string url;
+    };
     const Case cases[] = {
         {"compare", [&] { connection->Compare("cn=Dave Far,ou=people,o=elsewhere", LDAPAttribute("sn", "Far")); },
          second + "cn=Dave%20Far,ou=people,o=elsewhere"},
@@ -414,7 +447,8 @@ TEST(SyncConnection, SearchResultsHandOutEntriesThenReferences)
     while (true) {
         try {
             std::unique_ptr<LDAPEntry> entry = results->GetNextEntry();
-            if (!entry) break;
+            if (!entry)
+                break;
             handed.push_back("entry " + entry->GetDN());
         } catch (const LDAPReferralException& e) {
             ASSERT_EQ(e.GetReferrals().GetCount(), 1u);
@@ -422,11 +456,13 @@ TEST(SyncConnection, SearchResultsHandOutEntriesThenReferences)
         }
     }
     Names expected;
-    for (const LDAPEntry& entry : results->GetEntries()) expected.push_back("entry " + entry.GetDN());
-    for (const LDAPUrlList& urls : results->GetReferences()) expected.push_back("ref " + urls.begin()->GetURL());
+    for (const LDAPEntry& entry : results->GetEntries())
+        expected.push_back("entry " + entry.GetDN());
+    for (const LDAPUrlList& urls : results->GetReferences())
+        expected.push_back("ref " + urls.begin()->GetURL());
     EXPECT_EQ(handed, expected);
-    EXPECT_EQ(results->GetNextEntry(), nullptr);  // stays exhausted
+    EXPECT_EQ(results->GetNextEntry(), nullptr); // stays exhausted
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -28,7 +28,8 @@ std::string Bytes(size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
+    for (char& c : bytes)
+        c = static_cast<char>(random());
     return bytes;
 }
 
@@ -38,7 +39,8 @@ LDAPEntry Person(const std::string& cn, const std::string& photo)
     entry.GetAttributes().Add(LDAPAttribute("objectClass", "inetOrgPerson"));
     entry.GetAttributes().Add(LDAPAttribute("cn", cn));
     entry.GetAttributes().Add(LDAPAttribute("sn", cn));
-    if (!photo.empty()) entry.GetAttributes().Add(LDAPAttribute("jpegPhoto", photo));
+    if (!photo.empty())
+        entry.GetAttributes().Add(LDAPAttribute("jpegPhoto", photo));
     return entry;
 }
 
@@ -57,7 +59,8 @@ struct Branch {
     {
         try {
             std::unique_ptr<LDAPSearchResults> found = admin->Search(kBranch, 1, "", StringList(), false);
-            for (const LDAPEntry& entry : found->GetEntries()) admin->Delete(entry.GetDN());
+            for (const LDAPEntry& entry : found->GetEntries())
+                admin->Delete(entry.GetDN());
             admin->Delete(kBranch);
         } catch (const LDAPException&) {
         }
@@ -70,12 +73,15 @@ struct Branch {
 TEST(ReadAhead, LargeAndSmallAnswersArriveWhole)
 {
     Branch branch;
-    std::vector<std::pair<std::string, std::string>> people;  // cn, photo
+    std::vector<std::pair<std::string, std::string>> people; // cn, photo
     for (int i = 0; i < 60; ++i) {
         std::string photo;
-        if (i == 10) photo = Bytes(100000, 1);  // several buffers' worth
-        if (i == 11) photo = Bytes(16384, 2);   // about one buffer
-        if (i == 40) photo = Bytes(40000, 3);
+        if (i == 10)
+            photo = Bytes(100000, 1); // several buffers' worth
+        if (i == 11)
+            photo = Bytes(16384, 2); // about one buffer
+        if (i == 40)
+            photo = Bytes(40000, 3);
         people.emplace_back("p" + std::to_string(i), photo);
         branch.admin->Add(Person(people.back().first, photo));
     }
@@ -91,7 +97,8 @@ TEST(ReadAhead, LargeAndSmallAnswersArriveWhole)
         ASSERT_NE(entry, entries.end());
         const LDAPAttribute* value = nullptr;
         for (const LDAPAttribute& attribute : entry->GetAttributes())
-            if (attribute.GetName() == "jpegPhoto") value = &attribute;
+            if (attribute.GetName() == "jpegPhoto")
+                value = &attribute;
         if (photo.empty()) {
             EXPECT_EQ(value, nullptr);
         } else {
@@ -195,7 +202,7 @@ long Waits()
 TEST_F(LongStream, AnswersAlreadyThereAreReadWithoutAPause)
 {
     LDAPConnectionPtr connection = Open(Port());
-    EXPECT_FALSE(connection->ReadBufferIsEmpty());  // unknown before a connection
+    EXPECT_FALSE(connection->ReadBufferIsEmpty()); // unknown before a connection
     connection->Connect(nullptr);
     EXPECT_TRUE(connection->ReadBufferIsEmpty());
     StringList attributes;
@@ -249,7 +256,7 @@ TEST_F(LongStream, AGulpIsWaitedForOnTheSocket)
 
     std::unique_ptr<LDAPResultQueue> queue =
         connection->Search(testsupport::kChildrenBase, 1, "(objectClass=*)", StringList(), false, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // far more than a gulp arrives
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // far more than a gulp arrives
     start = Clock::now();
     WaitForGulp(session, std::chrono::seconds(20));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
@@ -257,5 +264,5 @@ TEST_F(LongStream, AGulpIsWaitedForOnTheSocket)
     EXPECT_EQ(Entries(*queue).size(), kChildren);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -36,7 +36,8 @@ Names EntriesOnly(const Names& seen)
 {
     Names entries;
     for (const std::string& item : seen)
-        if (item.rfind("entry ", 0) == 0) entries.push_back(item);
+        if (item.rfind("entry ", 0) == 0)
+            entries.push_back(item);
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -94,7 +95,12 @@ TEST(Referrals, ContinuedSearchesKeepFilterScopeAndAttributes)
     const std::string bob = "entry cn=Bob Remote,ou=people,o=other";
     const std::string carol = "entry cn=Carol Remote,ou=people,o=other";
     const std::string people = "entry ou=people,o=other";
-    struct Case { const char* base; int scope; const char* filter; Names entries; };
+    struct Case {
+        const char* base;
+        int scope;
+        const char* filter;
+        Names entries;
+    };
     const Case cases[] = {
         // The user's filter goes on to the referred server (good and secure).
         {"ou=refs,o=lab", 2, "(sn=Remote)", {bob, bob, carol, carol}},
@@ -118,7 +124,8 @@ TEST(Referrals, ContinuedSearchesKeepFilterScopeAndAttributes)
     LDAPOperationOptions chase = Chasing();
     StringList sn;
     sn.Add("sn");
-    std::unique_ptr<LDAPResultQueue> queue = connection->Search("cn=good,ou=refs,o=lab", 2, "(cn=Bob*)", sn, true, &chase);
+    std::unique_ptr<LDAPResultQueue> queue =
+        connection->Search("cn=good,ou=refs,o=lab", 2, "(cn=Bob*)", sn, true, &chase);
     std::vector<LDAPEntry> entries = Entries(*queue);
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_EQ(entries[0].GetAttributes().GetCount(), 1u);
@@ -151,8 +158,7 @@ TEST(Referrals, AReferralResultIsReplacedByTheReferredRequest)
 TEST(Referrals, WithoutChasingTheReferralComesBack)
 {
     LDAPConnectionPtr connection = Open(MainServer().Port());
-    std::unique_ptr<LDAPResultQueue> queue =
-        connection->Search("cn=good,ou=refs,o=lab", 0, "", NoAttributes(), false);
+    std::unique_ptr<LDAPResultQueue> queue = connection->Search("cn=good,ou=refs,o=lab", 0, "", NoAttributes(), false);
     std::unique_ptr<LDAPResponse> response = queue->GetNextResponse();
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->GetMessageType(), 0x65);
@@ -214,7 +220,10 @@ TEST(Referrals, HopLimit)
     int before = SettledMainServerConnections();
     LDAPConnectionPtr connection = Open(MainServer().Port());
     // cn=hop1 needs nine hops to reach ou=people,o=other.
-    struct Case { int limit; int code; };
+    struct Case {
+        int limit;
+        int code;
+    };
     const Case cases[] = {{0, 97}, {1, 97}, {7, 97}, {8, 97}, {9, 0}, {12, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
@@ -247,12 +256,13 @@ TEST(Referrals, LdapsReferralsNeedTheTlsClient)
 {
     LDAPConnectionPtr connection = Open(MainServer().Port());
     {
-        EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", true));  // no client.pem to read
+        EXPECT_FALSE(InitSSLCertDB("/nonexistent/arbolite/", true)); // no client.pem to read
         LogCapture log;
         LDAPOperationOptions chase = Chasing();
         Names seen = Drain(*connection->Search("cn=secure,ou=refs,o=lab", 0, "", NoAttributes(), false, &chase));
         EXPECT_EQ(seen, Names{"result 10"});
-        EXPECT_EQ(log.Lines(), (std::vector<std::wstring>{L"Initializing SSL...", L"   Error initializing SSL client..."}));
+        EXPECT_EQ(log.Lines(),
+                  (std::vector<std::wstring>{L"Initializing SSL...", L"   Error initializing SSL client..."}));
     }
     ASSERT_TRUE(InitSSLCertDB(MainServer().CertFolder(), false));
     LDAPOperationOptions chase = Chasing();
@@ -269,7 +279,13 @@ TEST(Referrals, LdapsReferralsNeedTheTlsClient)
 TEST(Referrals, OtherOperationsAreSentAgainWhereTheReferralPoints)
 {
     LDAPConnectionPtr connection = Open(MainServer().Port());
-    struct Case { const char* dn; const char* name; const char* value; int code; int port; };
+    struct Case {
+        const char* dn;
+        const char* name;
+        const char* value;
+        int code;
+        int port;
+    };
     const Case cases[] = {
         // Outside the naming contexts: the default referral, to the second server.
         {"cn=Dave Far,ou=people,o=elsewhere", "sn", "Far", 6, SecondServer().Port()},
@@ -326,14 +342,19 @@ TEST(Referrals, FollowingMakesTheRequestForTheNamedServer)
     const std::string second = "ldap://127.0.0.1:" + std::to_string(SecondServer().Port());
     auto urls = [](std::vector<std::string> texts) {
         LDAPUrlList list;
-        for (const std::string& text : texts) list.Add(LDAPUrl(text));
+        for (const std::string& text : texts)
+            list.Add(LDAPUrl(text));
         return list;
     };
     const std::string dave = "cn=Dave Far,ou=people,o=elsewhere";
 
     // Other operations: the URL's DN when it names one, else their own.
-    struct Case { std::string url; std::string dn; };
-    const Case cases[] = {{second, dave}, {second + "/", dave}, {second + "/ou=people,o=elsewhere", "ou=people,o=elsewhere"}};
+    struct Case {
+        std::string url;
+        std::string dn;
+    };
+    const Case cases[] = {
+        {second, dave}, {second + "/", dave}, {second + "/ou=people,o=elsewhere", "ou=people,o=elsewhere"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         LDAPOperationOptions chase = Chasing();
@@ -346,14 +367,21 @@ TEST(Referrals, FollowingMakesTheRequestForTheNamedServer)
         EXPECT_TRUE(referred.IsReferred());
         EXPECT_EQ(referred.GetParent(), &compare);
         EXPECT_EQ(referred.GetHopCount(), 1);
-        EXPECT_EQ(referred.GetPort(), SecondServer().Port());  // the dead first URL was skipped
+        EXPECT_EQ(referred.GetPort(), SecondServer().Port()); // the dead first URL was skipped
         EXPECT_EQ(referred.GetOrigin().GetCount(), 2u);
         EXPECT_TRUE(referred.GetOptions().GetChaseReferrals());
     }
 
     // Searches: base from the URL, scope by the response, filter from the URL
     // only when it names one.
-    struct SearchCase { int type; int scope; std::string url; std::string base; int newScope; std::string filter; };
+    struct SearchCase {
+        int type;
+        int scope;
+        std::string url;
+        std::string base;
+        int newScope;
+        std::string filter;
+    };
     const SearchCase searches[] = {
         {0x73, 1, second + "/ou=people,o=elsewhere??sub", "ou=people,o=elsewhere", 0, "(sn=Far)"},
         {0x73, 2, second + "/ou=people,o=elsewhere??base", "ou=people,o=elsewhere", 2, "(sn=Far)"},
@@ -443,5 +471,5 @@ TEST(Referrals, NoAnonymousBindWhereTheServerWasNotReached)
     EXPECT_EQ(error, 81);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -16,7 +16,12 @@ namespace {
 
 TEST(Session, SimpleBinds)
 {
-    struct Case { int version; const char* dn; const char* password; int code; };
+    struct Case {
+        int version;
+        const char* dn;
+        const char* password;
+        int code;
+    };
     const Case cases[] = {
         {2, "", "", 0},
         {3, "", "", 0},
@@ -35,7 +40,7 @@ TEST(Session, SimpleBinds)
         ASSERT_NE(response, nullptr);
         EXPECT_EQ(response->GetMessageType(), 0x61);
         EXPECT_EQ(dynamic_cast<LDAPResultResponse&>(*response).GetResultCode(), c.code);
-        EXPECT_EQ(queue->GetNextResponse(), nullptr);  // nothing after the final result
+        EXPECT_EQ(queue->GetNextResponse(), nullptr); // nothing after the final result
     }
 }
 
@@ -49,14 +54,14 @@ TEST(Session, NewConnectionsSpeakVersionTwo)
         connection->Extended("1.3.6.1.4.1.4203.1.11.3", "");
         FAIL() << "sent";
     } catch (const LDAPException& e) {
-        EXPECT_EQ(e.GetResultCode(), 92);  // not supported
+        EXPECT_EQ(e.GetResultCode(), 92); // not supported
     }
 }
 
 TEST(Session, UnreachableServerFailsWhenSending)
 {
     LDAPConnectionPtr connection = Open(1);
-    ASSERT_NE(connection->GetSession(), nullptr);  // opening sends nothing
+    ASSERT_NE(connection->GetSession(), nullptr); // opening sends nothing
     try {
         connection->Bind("", "");
         FAIL() << "bound";
@@ -83,7 +88,7 @@ TEST(Session, UnbindClosesTheSocketOfPlainAndSecureSessions)
         errno = 0;
         EXPECT_EQ(fcntl(fd, F_GETFD), -1);
         EXPECT_EQ(errno, EBADF);
-        connection->Unbind();  // a second time does nothing
+        connection->Unbind(); // a second time does nothing
         EXPECT_THROW(connection->Bind("", ""), LDAPException);
     }
 }
@@ -164,18 +169,23 @@ TEST(Session, LdapsWithClientCertificate)
                      "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout '" +
                      folder + "key.pem' -out '" + folder + "cert.pem' -days 1 -subj /CN=arbolite-client 2>&1 && cat '" +
                      folder + "cert.pem' '" + folder + "key.pem' > '" + folder + "client.pem'");
-    struct Case { std::string folder; bool clientAuth; bool ready; };
+    struct Case {
+        std::string folder;
+        bool clientAuth;
+        bool ready;
+    };
     const Case cases[] = {
         {folder, true, true},
         {folder, false, true},
-        {MainServer().CertFolder(), true, false},  // no client.pem there
+        {MainServer().CertFolder(), true, false}, // no client.pem there
         {MainServer().CertFolder(), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + (c.clientAuth ? " client" : ""));
         EXPECT_EQ(InitSSLCertDB(c.folder, c.clientAuth), c.ready);
         EXPECT_EQ(IsSSLClientReady(), c.ready);
-        if (!c.ready) continue;
+        if (!c.ready)
+            continue;
         LDAPConnectionPtr connection = Open(MainServer().SslPort());
         LDAPOperationOptions options;
         options.SetUseSSL(true);
@@ -242,5 +252,5 @@ TEST(Session, BindWithOptionsKeepsTheCredentialsForReferredServers)
     connection->ApplyOptions(nullptr);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

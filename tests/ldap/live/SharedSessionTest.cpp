@@ -51,7 +51,11 @@ TEST(SharedSession, EveryResultKeepsItsOwnCodeWhileAnotherThreadSearches)
     };
     const Case cases[] = {
         {"sync modify of a missing entry",
-         [&](LDAPSyncConnection& c) { c.Modify(missing, changes); return 0; }, 32, true},
+         [&](LDAPSyncConnection& c) {
+             c.Modify(missing, changes);
+             return 0;
+         },
+         32, true},
         {"queued modify of a missing entry",
          [&](LDAPSyncConnection& c) { return ResultCode(*c.LDAPConnection::Modify(missing, changes)); }, 32, true},
         {"sync compare true",
@@ -62,15 +66,22 @@ TEST(SharedSession, EveryResultKeepsItsOwnCodeWhileAnotherThreadSearches)
          },
          6, true},
         {"sync unknown extended operation",
-         [&](LDAPSyncConnection& c) { c.Extended("1.2.3.4.5.6.7", ""); return 0; }, 2, true},
+         [&](LDAPSyncConnection& c) {
+             c.Extended("1.2.3.4.5.6.7", "");
+             return 0;
+         },
+         2, true},
         {"queued unknown extended operation",
-         [&](LDAPSyncConnection& c) { return ResultCode(*c.LDAPConnection::Extended("1.2.3.4.5.6.7", "")); }, 2,
-         true},
+         [&](LDAPSyncConnection& c) { return ResultCode(*c.LDAPConnection::Extended("1.2.3.4.5.6.7", "")); }, 2, true},
         {"sync bind with a wrong password",
-         [&](LDAPSyncConnection& c) { c.Bind(testsupport::kAdminDN, "wrong"); return 0; }, 49, false},
-        {"queued bind with a wrong password",
-         [&](LDAPSyncConnection& c) { return ResultCode(*c.LDAPConnection::Bind(testsupport::kAdminDN, "wrong")); },
+         [&](LDAPSyncConnection& c) {
+             c.Bind(testsupport::kAdminDN, "wrong");
+             return 0;
+         },
          49, false},
+        {"queued bind with a wrong password",
+         [&](LDAPSyncConnection& c) { return ResultCode(*c.LDAPConnection::Bind(testsupport::kAdminDN, "wrong")); }, 49,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,11 +101,12 @@ TEST(SharedSession, EveryResultKeepsItsOwnCodeWhileAnotherThreadSearches)
                     size_t found = connection->Search("o=lab", 0, "", none, false)->GetEntries().GetCount();
                     return found == 1 ? 0 : -1;
                 });
-                if (code != 0) ++searchFailures;
+                if (code != 0)
+                    ++searchFailures;
                 ++searches;
             }
         };
-        std::map<int, int> wrong;  // code -> times
+        std::map<int, int> wrong; // code -> times
         {
             struct Searchers {
                 std::atomic<bool>& done;
@@ -102,14 +114,16 @@ TEST(SharedSession, EveryResultKeepsItsOwnCodeWhileAnotherThreadSearches)
                 ~Searchers()
                 {
                     done = true;
-                    for (std::thread& thread : threads) thread.join();
+                    for (std::thread& thread : threads)
+                        thread.join();
                 }
             } searchers{done, {}};
             for (int i = 0; i < kSearchers; ++i)
                 searchers.threads.emplace_back(search);
             for (int round = 0; round < kRounds; ++round) {
                 int code = CodeOf([&] { return c.run(*connection); });
-                if (code != c.expected) ++wrong[code];
+                if (code != c.expected)
+                    ++wrong[code];
             }
         }
         std::string seen;
@@ -121,5 +135,5 @@ TEST(SharedSession, EveryResultKeepsItsOwnCodeWhileAnotherThreadSearches)
     }
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

@@ -33,7 +33,7 @@ const auto kGuard = 8s;
 using testsupport::ProcessCpuTime;
 
 struct Outcome {
-    int code = 0;  // the LDAPException's, -1 for a cancel
+    int code = 0; // the LDAPException's, -1 for a cancel
     long long tookMs = 0;
     long long cpuMs = 0;
     bool guardEnded = false;

@@ -13,8 +13,9 @@ namespace {
 std::string Probe(const std::string& environment, const std::string& certFolder, int port)
 {
     return testsupport::Run("env -u LDAPNOINIT -u LDAPRC -u LDAPTLS_REQCERT -u LDAPTLS_CACERT -u LDAPTLS_CACERTDIR"
-                            " -u SSL_CERT_FILE -u SSL_CERT_DIR " + environment + " '" + ARB_TLS_PROBE + "' '" +
-                            certFolder + "' " + std::to_string(port) + " 2>&1");
+                            " -u SSL_CERT_FILE -u SSL_CERT_DIR " +
+                            environment + " '" + ARB_TLS_PROBE + "' '" + certFolder + "' " + std::to_string(port) +
+                            " 2>&1");
 }
 
 TEST(SystemTrust, WithoutCacertsTheSystemsAuthoritiesAreTrustedAndCacertsReplacesThem)
@@ -29,11 +30,11 @@ TEST(SystemTrust, WithoutCacertsTheSystemsAuthoritiesAreTrustedAndCacertsReplace
     const std::string stranger = StrangerCertFolder();
 
     const std::string reached = "ready 1 code 0\n";
-    const std::string refused = "ready 1 code 81\n";  // the certificate is not trusted
+    const std::string refused = "ready 1 code 81\n"; // the certificate is not trusted
     struct Case {
         const char* name;
         std::string certFolder;
-        std::string systemStore;  // the variables that choose the process's default store
+        std::string systemStore; // the variables that choose the process's default store
         const std::string& expected;
     };
     const Case cases[] = {
@@ -45,7 +46,8 @@ TEST(SystemTrust, WithoutCacertsTheSystemsAuthoritiesAreTrustedAndCacertsReplace
         {"cacerts.pem of the CA", server.CertFolder(), "SSL_CERT_FILE='" + stranger + "cacerts.pem'", reached},
     };
     // Settings of the LDAP library that would trust more or check less.
-    const std::string careless = "LDAPTLS_REQCERT=never LDAPTLS_CACERT='" + ca + "' LDAPTLS_CACERTDIR='" + caFolder + "'";
+    const std::string careless =
+        "LDAPTLS_REQCERT=never LDAPTLS_CACERT='" + ca + "' LDAPTLS_CACERTDIR='" + caFolder + "'";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Probe(c.systemStore, c.certFolder, server.SslPort()), c.expected);
@@ -53,5 +55,5 @@ TEST(SystemTrust, WithoutCacertsTheSystemsAuthoritiesAreTrustedAndCacertsReplace
     }
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

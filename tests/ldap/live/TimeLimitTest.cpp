@@ -114,8 +114,8 @@ TEST(TimeLimit, AnAbandonedBindClosesItsConnection)
     EXPECT_EQ(SessionSocket(*connection), -1);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live
 
 namespace live {
 namespace {
@@ -129,8 +129,8 @@ TEST(TimeLimit, ConnectsAlongAReferralsURLsShareOneNetworkTimeout)
     LDAPConnectionPtr connection = Open(MainServer().Port());
     LDAPUrlList urls;
     for (int i = 0; i < 3; ++i)
-        urls.Add(LDAPUrl("ldap://127.0.0.1:" + std::to_string(blackHole.Port()) + "/cn=url" + std::to_string(i) +
-                         ",o=lab"));
+        urls.Add(
+            LDAPUrl("ldap://127.0.0.1:" + std::to_string(blackHole.Port()) + "/cn=url" + std::to_string(i) + ",o=lab"));
     int used = -1;
     int error = 0;
     Clock::time_point start = Clock::now();
@@ -141,5 +141,5 @@ TEST(TimeLimit, ConnectsAlongAReferralsURLsShareOneNetworkTimeout)
     EXPECT_NE(error, 0);
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

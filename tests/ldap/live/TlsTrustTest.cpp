@@ -24,7 +24,7 @@ TEST(TlsTrust, TheServersCertificateIsCheckedWhateverTheEnvironmentSays)
         std::string certFolder;
         int port;
         int code;
-        const wchar_t* reason;  // in the log line of a refused certificate
+        const wchar_t* reason; // in the log line of a refused certificate
     };
     const Case cases[] = {
         {"trusted CA, right name", MainServer().CertFolder(), MainServer().SslPort(), 0, nullptr},
@@ -54,7 +54,7 @@ TEST(TlsTrust, TheServersCertificateIsCheckedWhateverTheEnvironmentSays)
                     code = ResultCode(*connection->Bind("", "", &options));
                 } catch (const LDAPException& e) {
                     code = e.GetResultCode();
-                    if (c.reason) {  // the failure carries the reason too
+                    if (c.reason) { // the failure carries the reason too
                         EXPECT_NE(e.GetMessage().find("TLS: "), std::string::npos) << e.GetMessage();
                     }
                 }
@@ -69,5 +69,5 @@ TEST(TlsTrust, TheServersCertificateIsCheckedWhateverTheEnvironmentSays)
     }
 }
 
-}  // namespace
-}  // namespace live
+} // namespace
+} // namespace live

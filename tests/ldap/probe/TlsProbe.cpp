@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         try {
             std::unique_ptr<LDAPResultQueue> queue = connection->Bind("", "", &options);
             std::unique_ptr<LDAPResponse> response = queue->GetNextResponse();
-            if (auto result = dynamic_cast<LDAPResultResponse*>(response.get())) code = result->GetResultCode();
+            if (auto result = dynamic_cast<LDAPResultResponse*>(response.get()))
+                code = result->GetResultCode();
         } catch (const LDAPException& e) {
             code = e.GetResultCode();
         }

@@ -67,11 +67,11 @@ TEST_F(Clipboard, StreamHasTheLayoutOfTheFormat)
 
     unsigned char guid[16];
     GuidToBytes(entry->GetSchema()->GetHostGuid(), guid);
-    const std::string expected = std::string(reinterpret_cast<char*>(guid), 16) + U32(1) +
-                                 Counted("cn=A,o=lab") + U32(2) + Counted("cn=A") + Counted("cn") + Counted("A") +
-                                 Counted("o=lab") + Counted("o") + Counted("lab") + U32(1) + Counted("ou=x") + U32(1) +
-                                 Counted("ou=x") + Counted("ou") + Counted("x") + U32(1) + Counted("jpegPhoto") +
-                                 U32(1) + Counted(std::string("\xFF\x00", 2));
+    const std::string expected = std::string(reinterpret_cast<char*>(guid), 16) + U32(1) + Counted("cn=A,o=lab") +
+                                 U32(2) + Counted("cn=A") + Counted("cn") + Counted("A") + Counted("o=lab") +
+                                 Counted("o") + Counted("lab") + U32(1) + Counted("ou=x") + U32(1) + Counted("ou=x") +
+                                 Counted("ou") + Counted("x") + U32(1) + Counted("jpegPhoto") + U32(1) +
+                                 Counted(std::string("\xFF\x00", 2));
     EXPECT_EQ(testsupport::ToHex(Board().Get(m_format)), testsupport::ToHex(expected));
 }
 
@@ -111,11 +111,17 @@ TEST_F(Clipboard, TextRendering)
     };
     const std::vector<Case> cases = {
         {"one entry", {}, {}, "cn=A,o=lab\n"},
-        {"three entries", {}, {"cn=B,o=lab", "cn=C,o=lab", "cn=D,o=lab"},
+        {"three entries",
+         {},
+         {"cn=B,o=lab", "cn=C,o=lab", "cn=D,o=lab"},
          "cn=A,o=lab\ncn=B,o=lab\n\ncn=C,o=lab\n\ncn=D,o=lab\n\n"},
-        {"values", {{"cn", "A"}, {"description", "one"}, {"description", "two"}}, {},
+        {"values",
+         {{"cn", "A"}, {"description", "one"}, {"description", "two"}},
+         {},
          "cn=A,o=lab\ncn: A\ndescription: one\ndescription: two\n\n"},
-        {"binary values", {{"jpegPhoto", std::string("\xFF\xD8\x00", 3)}, {"jpegPhoto", "\x01\x02"}}, {},
+        {"binary values",
+         {{"jpegPhoto", std::string("\xFF\xD8\x00", 3)}, {"jpegPhoto", "\x01\x02"}},
+         {},
          "cn=A,o=lab\njpegPhoto: <binary value>\n\n"},
     };
     CEntryObject* entry = Entry("cn=A,o=lab");
@@ -230,9 +236,9 @@ TEST_F(Clipboard, MalformedBlocksAreNotOfferedAndLeaveTheHolderAsItWas)
     blocks.emplace_back("huge list count", head + Counted("") + U32(0) + U32(0xFFFFFFFFu));
     blocks.emplace_back("huge value count",
                         head + Counted("") + U32(0) + U32(0) + U32(1) + Counted("cn") + U32(0x10000000u));
-    blocks.emplace_back("text and parts differ",
-                        head + Counted("o=lab") + U32(2) + Counted("cn=S") + Counted("cn") + Counted("S") +
-                            Counted("o=lab") + Counted("o") + Counted("lab") + U32(0) + U32(0));
+    blocks.emplace_back("text and parts differ", head + Counted("o=lab") + U32(2) + Counted("cn=S") + Counted("cn") +
+                                                     Counted("S") + Counted("o=lab") + Counted("o") + Counted("lab") +
+                                                     U32(0) + U32(0));
 
     CArbClipboard holder(entry);
     holder.AddDN(LDAPDN("cn=kept,o=lab"));
@@ -272,4 +278,4 @@ TEST_F(Clipboard, ClipboardThatCannotBeOpenedOrEmptied)
     EXPECT_FALSE(Board().Has(platform::kClipboardText));
 }
 
-}  // namespace
+} // namespace

@@ -22,8 +22,8 @@
 
 namespace {
 
-using nodetest::NodeTest;
 using modeltest::Text;
+using nodetest::NodeTest;
 
 class AttributeNodes : public NodeTest {
 protected:
@@ -185,7 +185,7 @@ TEST_F(AttributeNodes, OpenCommandByNameOrDnSyntax)
 {
     const struct {
         const char* name;
-        unsigned text;  // 0: not openable
+        unsigned text; // 0: not openable
     } cases[] = {
         {"jpegPhoto", ids::kStrOpenImage},
         {"JPEGPHOTO", ids::kStrOpenImage},
@@ -220,15 +220,12 @@ TEST_F(AttributeNodes, ImagesAndSoundsOpenThroughTemporaryFiles)
     const struct {
         const char* name;
         std::string value;
-        const char* extension;  // empty: not recognised
+        const char* extension; // empty: not recognised
         unsigned message;
     } cases[] = {
-        {"jpegPhoto", "any bytes", "jpg", 0},
-        {"photo", std::string("II\x2A\x00rest", 8), "tiff", 0},
-        {"photo", "GIF89a..", "gif", 0},
-        {"photo", "BM", "", ids::kStrUnknownImage},
-        {"audio", "RIFF....WAVE", "wav", 0},
-        {"audio", "MThd", "", ids::kStrUnknownSound},
+        {"jpegPhoto", "any bytes", "jpg", 0}, {"photo", std::string("II\x2A\x00rest", 8), "tiff", 0},
+        {"photo", "GIF89a..", "gif", 0},      {"photo", "BM", "", ids::kStrUnknownImage},
+        {"audio", "RIFF....WAVE", "wav", 0},  {"audio", "MThd", "", ids::kStrUnknownSound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -258,7 +255,10 @@ TEST_F(AttributeNodes, ATemporaryFileThatCannotBeMadeOpensNothing)
     std::string saved = old ? old : "";
     setenv("TMPDIR", "/nonexistent-arbolite-folder", 1);
     Make("jpegPhoto", "bytes")->OpenValue();
-    if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     EXPECT_TRUE(launcher.Launcher().Get().empty());
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(ids::kStrNoTempName));
@@ -269,7 +269,7 @@ TEST_F(AttributeNodes, LinksAndMailGoToTheDesktopOnlyWhenSafe)
     const struct {
         const char* name;
         const char* value;
-        const char* opened;  // null: nothing handed on
+        const char* opened; // null: nothing handed on
     } cases[] = {
         {"labeledURI", "http://example.org/a Home page", "http://example.org/a"},
         {"LABELEDURI", "https://example.org/", "https://example.org/"},

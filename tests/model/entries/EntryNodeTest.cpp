@@ -401,7 +401,7 @@ TEST_F(EntryNode, LdifExportTakesTheDialogsChoices)
         Dialogs().ldifChoices.push_back({L"/tmp/out.ldif", c.dialogScope, c.dialogOutput, true, false, "(cn=*)"});
         odd->ExportLDIF();
     }
-    odd->ExportLDIF();  // cancelled
+    odd->ExportLDIF(); // cancelled
     SetProgressDialogFactory(previous);
 
     ASSERT_EQ(Dialogs().ldifRequests.size(), 4u);

@@ -242,4 +242,4 @@ TEST_F(EntryTemplates, TheCommonGroupLivesBelowTheProfilesKey)
     GetGlobalTemplates().Load(std::wstring());
 }
 
-}  // namespace
+} // namespace

@@ -57,7 +57,8 @@ protected:
     }
 
     // The entry's attribute nodes named name.
-    static std::vector<CAttrObject*> Values(const CEntryObject& entry, const std::string& name, bool operational = false)
+    static std::vector<CAttrObject*> Values(const CEntryObject& entry, const std::string& name,
+                                            bool operational = false)
     {
         std::vector<CAttrObject*> nodes;
         for (CAttrObject* node : entry.GetAttributeNodes(operational))

@@ -164,14 +164,14 @@ TEST_F(RootNode, RefreshReloadsTheServersUnlessBusyAndTheRootIsNeverDeleted)
 TEST_F(RootNode, NewProfileFromTheWizard)
 {
     CRootObject* root = MakeRoot();
-    EXPECT_TRUE(root->RouteCommandNew());  // cancelled: nothing changes
+    EXPECT_TRUE(root->RouteCommandNew()); // cancelled: nothing changes
     ASSERT_EQ(m_wizard->captions.size(), 1u);
     EXPECT_EQ(m_wizard->captions[0], Text(ids::kStrWizardCaption));
     EXPECT_TRUE(ServerNames(*root).empty());
 
     m_wizard->profile = std::make_unique<CServerProfile>(nodetest::Profile());
     m_wizard->profile->SetProfileName(L"made");
-    m_wizard->profile->SetStorageHeld(true);  // as the wizard keeps it until Finish
+    m_wizard->profile->SetStorageHeld(true); // as the wizard keeps it until Finish
     root->OnCommandNew();
     EXPECT_EQ(ServerNames(*root), (std::vector<std::wstring>{L"made"}));
     CServerObject* server =
@@ -210,4 +210,4 @@ TEST_F(RootNode, EachServerHasItsOwnTemplates)
     }
 }
 
-}  // namespace
+} // namespace

@@ -142,4 +142,4 @@ TEST_F(TeamDirectory, MembersCannotBeDeletedAndRefreshOnlyShowsThemAgain)
     EXPECT_EQ(m_witness.AcceptPending(), 0);
 }
 
-}  // namespace
+} // namespace

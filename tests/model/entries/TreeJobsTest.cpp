@@ -193,7 +193,7 @@ TEST_F(TreeJobs, RefreshOfEntriesAndServersGoesThroughTheWalk)
     EXPECT_TRUE(entry->IsBusy());
     EXPECT_FALSE(ui.Tree().IsExpanded(entry->GetTreeItem())) << "collapsed first";
     EXPECT_TRUE(dynamic_cast<CTreeRefreshThread*>(entry->GetJob().get()));
-    entry->Refresh(0);  // busy: nothing more
+    entry->Refresh(0); // busy: nothing more
     // The reload that follows has no server to talk to; it reports that.
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(slow->IsCancelled());
@@ -252,4 +252,4 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
     EXPECT_EQ(ui.Tree().GetChildren(root->GetTreeItem()).size(), 0u);
 }
 
-}  // namespace
+} // namespace

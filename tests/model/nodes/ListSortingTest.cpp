@@ -49,13 +49,10 @@ TEST(ItemRanks, TellsWhetherItemsStandInOrderAlready)
         std::vector<void*> items;
         bool inOrder;
     } cases[] = {
-        {{&a, &b, &c}, true},
-        {{&a, &c, &b}, true},  // equal texts keep their given order
-        {{&b, &a, &c}, false},
-        {{&c, &b, &a}, false},
-        {{nullptr, &a, &b}, false},  // a null item ranks last
-        {{&a, nullptr}, false},
-        {{}, true},
+        {{&a, &b, &c}, true},       {{&a, &c, &b}, true}, // equal texts keep their given order
+        {{&b, &a, &c}, false},      {{&c, &b, &a}, false},
+        {{nullptr, &a, &b}, false}, // a null item ranks last
+        {{&a, nullptr}, false},     {{}, true},
     };
     for (const Case& test : cases) {
         std::vector<std::wstring> keys = ItemRanks::FoldTexts(test.items, [&](void* item) { return texts[item]; });
@@ -77,8 +74,8 @@ TEST(ArrivalOrder, AgreesWithTheOrderCheckOfTheWholeList)
         {L"alpha", L"Beta", L"beta", L"gamma"},
         {L"alpha", L"beta", L"Beta"},
         {L"Beta", L"alpha"},
-        {L"a", L"b", L"c", L"b", L"d"},   // one step back in the middle
-        {L"a", L"b", L"c", L"d", L"C"},   // one step back at the end
+        {L"a", L"b", L"c", L"b", L"d"}, // one step back in the middle
+        {L"a", L"b", L"c", L"d", L"C"}, // one step back at the end
         {L"\u00C9cole", L"\u00E9cole", L"zebra"},
         {L"only"},
         {},

@@ -160,10 +160,10 @@ TEST(MessageNodes, ReportErrorHangsAnErrorNodeUnderTheNodeAndLogsIt)
     LogCapture log;
     TestNode* server = AddNode(platform::kTreeRoot, kNodeServer, L"server");
     TestNode* entry = AddNode(server->GetTreeItem(), kNodeEntry, L"entry");
-    ui.Select(*server);  // the list shows another node's contents
+    ui.Select(*server); // the list shows another node's contents
     server->ShowContents(0);
     ASSERT_EQ(ui.List().GetItemCount(), 1);
-    entry->SetBusy();  // as while its job runs
+    entry->SetBusy(); // as while its job runs
 
     entry->ReportError(LDAPException(32));
 
@@ -190,7 +190,7 @@ TEST(MessageNodes, ReportErrorOnTheCurrentNodeSelectsTheErrorRow)
         const char* name;
         int type;
         bool listHasRows;
-        bool showsContents;  // the node's own contents are shown again
+        bool showsContents; // the node's own contents are shown again
         int errorRow;
     };
     const Case cases[] = {
@@ -344,4 +344,4 @@ TEST(MessageNodes, RemovingAMessageNodeFreesItAndShowsItsHolderAgain)
     EXPECT_EQ(ui.Tree().GetChildIndicator(holder->GetTreeItem()), 0);
 }
 
-}  // namespace
+} // namespace

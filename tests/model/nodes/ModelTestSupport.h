@@ -176,4 +176,4 @@ private:
     platform::ReceiverRegistration m_listRegistration;
 };
 
-}  // namespace modeltest
+} // namespace modeltest

@@ -124,7 +124,7 @@ TEST(NodeBase, ACopyTakesItsSourcesPlaceButNotItsJobState)
     source->SetBusy();
     source->SetChildrenLoaded(true);
     source->SetAborting();
-    auto server = reinterpret_cast<CServerObject*>(source);  // any distinct pointer
+    auto server = reinterpret_cast<CServerObject*>(source); // any distinct pointer
     ServerLink link;
     link.server = server;
     source->SetServerObject(link);
@@ -224,7 +224,7 @@ TEST(NodeBase, TreeAndListShowTheNodesTextsAndImages)
         NamedNode() : TestNode(kNodeEntry, L"cn") { SetDisplayName(L"cn=child"); }
     };
     TestNode* child = AddNode<NamedNode>(parent->GetTreeItem());
-    EXPECT_EQ(ui.Tree().GetItemText(child->GetTreeItem()), L"cn=child");  // through the text callback
+    EXPECT_EQ(ui.Tree().GetItemText(child->GetTreeItem()), L"cn=child"); // through the text callback
     int image = -1, selected = -1;
     ui.Tree().GetItemImage(child->GetTreeItem(), image, selected);
     EXPECT_EQ(image, 9);
@@ -313,7 +313,7 @@ TEST(NodeBase, DeleteChildItemsOfTheSelectedItemTakesTheirRowsFirst)
     ui.List().InsertItem(-1, child->FillListItem());
     ASSERT_EQ(ui.List().RowText(0).substr(0, 5), L"child");
 
-    DeleteChildItems(other->GetTreeItem());  // not selected: the rows stay
+    DeleteChildItems(other->GetTreeItem()); // not selected: the rows stay
     EXPECT_EQ(ui.List().GetItemCount(), 1);
     DeleteChildItems(parent->GetTreeItem());
     EXPECT_EQ(ui.List().GetItemCount(), 0);
@@ -388,7 +388,7 @@ TEST(NodeBase, RouteCommandNewGoesToAnIdleParent)
     parent->SetBusy();
     EXPECT_FALSE(child->RouteCommandNew());
     EXPECT_EQ(parent->commandNew, 1);
-    EXPECT_FALSE(parent->RouteCommandNew());  // no parent
+    EXPECT_FALSE(parent->RouteCommandNew()); // no parent
 }
 
 TEST(NodeBase, StatusTextsReachTheFrameOnlyWhileTheNodeIsCurrent)
@@ -414,7 +414,7 @@ TEST(NodeBase, StatusTextsReachTheFrameOnlyWhileTheNodeIsCurrent)
     document.paneText1 = L"<unset>";
     node->ResetStatusText();
     EXPECT_EQ(document.messageTexts.back(), Text(ids::kStrReady));
-    EXPECT_EQ(document.paneText1, L"<unset>");  // the idle text alone
+    EXPECT_EQ(document.paneText1, L"<unset>"); // the idle text alone
 
     // From a worker, too.
     std::atomic<bool> done{false};
@@ -455,7 +455,7 @@ TEST(NodeBase, ConfirmDeleteAsksAQuestionAndAgreesOnlyToYes)
     box.Answer(platform::kIdNo);
     EXPECT_TRUE(CDataObject::ConfirmDelete());
     EXPECT_FALSE(CDataObject::ConfirmDelete());
-    EXPECT_FALSE(CDataObject::ConfirmDelete());  // closed without an answer
+    EXPECT_FALSE(CDataObject::ConfirmDelete()); // closed without an answer
     ASSERT_EQ(box.asked.size(), 3u);
     EXPECT_EQ(box.asked[0].text, Text(ids::kStrConfirmDelete));
     EXPECT_EQ(box.asked[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
@@ -465,9 +465,10 @@ TEST(NodeBase, AProgressWindowIsMadeForTheNodeAtTheDesktopsBottomRight)
 {
     ModelUi ui;
     TestNode node;
-    EXPECT_EQ(node.CreateProgressDialog(L"Export", L"Writing", 368), nullptr);  // no factory
-    ProgressDialogFactory previous = SetProgressDialogFactory(
-        [] { return std::make_unique<CHeadlessProgressDlg>(ProgressRect{0, 0, 1000, 800}, 300, 100); });
+    EXPECT_EQ(node.CreateProgressDialog(L"Export", L"Writing", 368), nullptr); // no factory
+    ProgressDialogFactory previous = SetProgressDialogFactory([] {
+        return std::make_unique<CHeadlessProgressDlg>(ProgressRect{0, 0, 1000, 800}, 300, 100);
+    });
     std::unique_ptr<CProgressDlg> dialog = node.CreateProgressDialog(L"Export", L"Writing", 368);
     SetProgressDialogFactory(previous);
     ASSERT_NE(dialog, nullptr);
@@ -523,4 +524,4 @@ TEST(NodeBase, FlagsChangedFromSeveralThreadsLoseNoChange)
     EXPECT_FALSE(node.IsJobBlocked());
 }
 
-}  // namespace
+} // namespace

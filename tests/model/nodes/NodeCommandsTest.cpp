@@ -22,9 +22,9 @@ std::vector<std::wstring> Describe(const platform::PopupMenu& menu)
 {
     std::vector<std::wstring> out;
     for (const platform::MenuItem& item : menu.Items())
-        out.push_back(item.IsSeparator() ? L"-"
-                                         : std::to_wstring(item.command) + L" " + item.text + L" " +
-                                               std::to_wstring(item.flags));
+        out.push_back(item.IsSeparator()
+                          ? L"-"
+                          : std::to_wstring(item.command) + L" " + item.text + L" " + std::to_wstring(item.flags));
     return out;
 }
 
@@ -37,7 +37,7 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
 {
     ModelUi ui;
     CDataObject::InitCommandImages();
-    CDataObject::InitCommandImages();  // again: still one table
+    CDataObject::InitCommandImages(); // again: still one table
     const CommandList expected = {{ids::kCmdEditCut, ids::kStrCut},
                                   {ids::kCmdEditPaste, ids::kStrPaste},
                                   {ids::kCmdEditCopy, ids::kStrCopy},
@@ -51,8 +51,8 @@ TEST(NodeCommands, TheCommandTableHoldsTheStartUpCommandsInOrder)
             EXPECT_TRUE(CDataObject::IsCommandListed(entry.command)) << entry.command;
         }
     }
-    EXPECT_FALSE(CDataObject::IsCommandListed(ids::kCmdRefresh));  // Refresh is no table command
-    EXPECT_FALSE(CDataObject::IsCommandListed(0));      // nor is the separator
+    EXPECT_FALSE(CDataObject::IsCommandListed(ids::kCmdRefresh)); // Refresh is no table command
+    EXPECT_FALSE(CDataObject::IsCommandListed(0));                // nor is the separator
 
     // Every text of the table is in the resource library.
     for (const CommandEntry& entry : expected) {
@@ -68,11 +68,10 @@ TEST(NodeCommands, CommandMenusComeFromTheTableOrTheNodesList)
     TestNode node;
     std::unique_ptr<platform::PopupMenu> all = node.CreateCommandMenu(true);
     EXPECT_EQ(Describe(*all),
-              (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut), Item(ids::kCmdEditPaste, ids::kStrPaste),
-                                         Item(ids::kCmdEditCopy, ids::kStrCopy),
-                                         Item(ids::kCmdNewServerProfile, ids::kStrNewServerProfile),
-                                         Item(ids::kCmdDelete, ids::kStrDelete),
-                                         Item(ids::kCmdExportLDIF, ids::kStrExportLDIF), L"-"}));
+              (std::vector<std::wstring>{
+                  Item(ids::kCmdEditCut, ids::kStrCut), Item(ids::kCmdEditPaste, ids::kStrPaste),
+                  Item(ids::kCmdEditCopy, ids::kStrCopy), Item(ids::kCmdNewServerProfile, ids::kStrNewServerProfile),
+                  Item(ids::kCmdDelete, ids::kStrDelete), Item(ids::kCmdExportLDIF, ids::kStrExportLDIF), L"-"}));
 
     std::unique_ptr<platform::PopupMenu> own = node.CreateCommandMenu(false);
     EXPECT_EQ(Describe(*own),
@@ -105,19 +104,19 @@ TEST(NodeCommands, ClipboardCommandsFollowTheirFlags)
         SCOPED_TRACE(c.flags);
         platform::PopupMenu menu;
         node.AppendClipboardCommands(menu, c.flags);
-        EXPECT_EQ(Describe(menu),
-                  (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut, c.cut), Item(ids::kCmdEditCopy, ids::kStrCopy, c.copy),
-                                             Item(ids::kCmdEditPaste, ids::kStrPaste, c.paste)}));
+        EXPECT_EQ(Describe(menu), (std::vector<std::wstring>{Item(ids::kCmdEditCut, ids::kStrCut, c.cut),
+                                                             Item(ids::kCmdEditCopy, ids::kStrCopy, c.copy),
+                                                             Item(ids::kCmdEditPaste, ids::kStrPaste, c.paste)}));
     }
 }
 
 TEST(NodeCommands, ContextMenusOfEachKind)
 {
     ModelUi ui;
-    const std::vector<std::wstring> base = {Item(ids::kCmdRefresh, ids::kStrRefreshNode),  L"-",
-                                            Item(ids::kCmdEditCut, ids::kStrCut, kGrayed),
-                                            Item(ids::kCmdEditCopy, ids::kStrCopy),
-                                            Item(ids::kCmdEditPaste, ids::kStrPaste), L"-"};
+    const std::vector<std::wstring> base = {
+        Item(ids::kCmdRefresh, ids::kStrRefreshNode),  L"-",
+        Item(ids::kCmdEditCut, ids::kStrCut, kGrayed), Item(ids::kCmdEditCopy, ids::kStrCopy),
+        Item(ids::kCmdEditPaste, ids::kStrPaste),      L"-"};
     std::vector<std::wstring> message = base;
     message.push_back(L"-");
     message.push_back(Item(ids::kCmdRemoveMessage, ids::kStrRemove));
@@ -132,4 +131,4 @@ TEST(NodeCommands, ContextMenusOfEachKind)
     EXPECT_EQ(testsupport::SharedMenuLetters(*error.BuildContextMenu()), std::vector<std::wstring>());
 }
 
-}  // namespace
+} // namespace

@@ -60,7 +60,7 @@ TEST_F(NodeJobsTest, AJobOfferedToABlockedNodeIsFinishedAtOnceAndDropped)
     auto job = MakeJob(node);
     job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 5);
     std::weak_ptr<NodeJob> watch = job;
-    ASSERT_TRUE(node->IsBusy());  // a job keeps its node busy from its making
+    ASSERT_TRUE(node->IsBusy()); // a job keeps its node busy from its making
 
     node->StartJob(job);
 
@@ -81,7 +81,7 @@ TEST_F(NodeJobsTest, AJobOfferedToABlockedNodeIsFinishedAtOnceAndDropped)
 TEST_F(NodeJobsTest, AJobStartedForANodeRunsAsItsJob)
 {
     TestNode* node = AddNode(platform::kTreeRoot, kNodeEntry, L"node");
-    node->StartJob(nullptr);  // ignored
+    node->StartJob(nullptr); // ignored
     platform::Event gate(platform::Event::Mode::ManualReset);
     auto job = MakeJob(node, [&](NodeJob&) { gate.Wait(); });
     job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 3);
@@ -173,7 +173,7 @@ TEST_F(NodeJobsTest, ANodeDeletedWhileItsJobRunsIsNotReachedByTheJob)
     gate.Set();
     ASSERT_TRUE(ui.PumpUntilIdle());
     EXPECT_EQ(job->finishes, 1);
-    EXPECT_EQ(ui.ListView().handled, 0);  // nothing was posted for a node that is gone
+    EXPECT_EQ(ui.ListView().handled, 0); // nothing was posted for a node that is gone
 }
 
-}  // namespace
+} // namespace

@@ -125,4 +125,4 @@ TEST(NodeMessages, OtherMessagesAreNotTheModels)
     EXPECT_FALSE(HandleListViewMessage(platform::WM_TIMER, platform::kListProgressTimer, 0, none));
 }
 
-}  // namespace
+} // namespace

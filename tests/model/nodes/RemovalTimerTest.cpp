@@ -89,7 +89,7 @@ TEST_F(RemovalTimerTest, ANodeDeletedBeforeItsTimerFreesTheIdForTheNextNode)
     first->Delete(1);
     EXPECT_FALSE(ui.Dispatcher().HasTimer(ui.TreeViewId(), platform::kFirstRemovalTimer));
     CInformationObject* third = Inform(L"third");
-    EXPECT_EQ(third->GetRemovalTimerId(), int(platform::kFirstRemovalTimer));  // the lowest free id
+    EXPECT_EQ(third->GetRemovalTimerId(), int(platform::kFirstRemovalTimer)); // the lowest free id
     NodeId secondId = second->GetNodeId(), thirdId = third->GetNodeId();
 
     ui.Dispatcher().Advance(kDelayMs);
@@ -104,7 +104,7 @@ TEST_F(RemovalTimerTest, ATimerWhoseNodeWentWithItsTreeItemRemovesNothing)
     TestNode* other = AddNode(holder->GetTreeItem(), kNodeEntry, L"other");
     NodeId otherId = other->GetNodeId();
 
-    DeleteChildItems(holder->GetTreeItem());  // a reload of the holder
+    DeleteChildItems(holder->GetTreeItem()); // a reload of the holder
     EXPECT_FALSE(Alive(id));
     EXPECT_FALSE(Alive(otherId));
     EXPECT_EQ(Timers().GetRunningCount(), 0u);
@@ -138,7 +138,7 @@ TEST_F(RemovalTimerTest, TheTreeViewLeavesOtherTimersAlone)
     EXPECT_FALSE(HandleTreeViewTimer(platform::kListProgressTimer));
     EXPECT_FALSE(HandleTreeViewTimer(platform::kLastRemovalTimer + 1));
     EXPECT_FALSE(HandleTreeViewTimer(1));
-    EXPECT_TRUE(HandleTreeViewTimer(platform::kLastRemovalTimer));  // a removal timer of nobody
+    EXPECT_TRUE(HandleTreeViewTimer(platform::kLastRemovalTimer)); // a removal timer of nobody
 }
 
 TEST_F(RemovalTimerTest, MoreThan256NodesNeverShareATimerAndEachRemovesItself)
@@ -200,4 +200,4 @@ TEST_F(RemovalTimerTest, AWaitingNodeDeletedByTheUserLeavesTheQueue)
     EXPECT_TRUE(ui.Tree().GetChildren(holder->GetTreeItem()).empty());
 }
 
-}  // namespace
+} // namespace

@@ -43,13 +43,16 @@ std::map<std::string, std::string> ReadStoredValues(const std::string& file, con
     setenv("ARB_PY", script.c_str(), 1);
     std::map<std::string, std::string> values;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return values;
+    if (!pipe)
+        return values;
     char line[512];
     while (fgets(line, sizeof line, pipe)) {
         std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.pop_back();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\0'))
+            text.pop_back();
         size_t eq = text.find('=');
-        if (eq != std::string::npos) values[text.substr(0, eq)] = text.substr(eq + 1);
+        if (eq != std::string::npos)
+            values[text.substr(0, eq)] = text.substr(eq + 1);
     }
     pclose(pipe);
     return values;
@@ -76,7 +79,8 @@ protected:
     }
     void Register(std::initializer_list<const wchar_t*> progIds)
     {
-        for (const wchar_t* progId : progIds) ASSERT_TRUE(RegisterSample(progId));
+        for (const wchar_t* progId : progIds)
+            ASSERT_TRUE(RegisterSample(progId));
     }
     std::map<std::string, std::string> StoredNames() const
     {
@@ -92,7 +96,8 @@ protected:
 std::vector<std::wstring> LoadedNames(const CPluginManager& manager)
 {
     std::vector<std::wstring> names;
-    for (const auto& plugin : manager.GetPlugins()) names.push_back(plugin->GetDisplayName());
+    for (const auto& plugin : manager.GetPlugins())
+        names.push_back(plugin->GetDisplayName());
     return names;
 }
 
@@ -129,14 +134,15 @@ TEST_F(PluginManagerTest, LoadsByProgIdAndLogsEachFailure)
     dlclose(noEntry);
 
     CPluginManager manager;
-    EXPECT_EQ(LoadedNames(manager),
-              (std::vector<std::wstring>{L"Quiet", L"Extension", L"Failing", L"Readable time"}));
+    EXPECT_EQ(LoadedNames(manager), (std::vector<std::wstring>{L"Quiet", L"Extension", L"Failing", L"Readable time"}));
     std::vector<std::wstring> lines = m_log.Lines();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], L"Loading plugins...");
     EXPECT_EQ(lines[1], L"        ERROR: Can't load 'Missing' plugin. REASON: " + Utf8ToWideString(missingText) + L".");
-    EXPECT_EQ(lines[2], L"        ERROR: Can't load 'No entry' plugin. REASON: " + Utf8ToWideString(noEntryText) + L".");
-    EXPECT_EQ(lines[3], L"        ERROR: Can't load the 'No info' plugin. REASON: IPluginInfo interface is not supported.");
+    EXPECT_EQ(lines[2],
+              L"        ERROR: Can't load 'No entry' plugin. REASON: " + Utf8ToWideString(noEntryText) + L".");
+    EXPECT_EQ(lines[3],
+              L"        ERROR: Can't load the 'No info' plugin. REASON: IPluginInfo interface is not supported.");
     EXPECT_EQ(lines[4], L"        ERROR: Can't load 'No path' plugin. REASON: no library path is registered.");
     EXPECT_EQ(lines[5], L"        ERROR: Can't load 'Nothing' plugin. REASON: ArbolitePluginCreate gave no object.");
     EXPECT_EQ(lines[6], L"        ERROR: Can't load 'Refusing' plugin. REASON: ArbolitePluginCreate failed with "
@@ -198,11 +204,11 @@ TEST_F(PluginManagerTest, CallsConvertOrLeaveTheResult)
         {"modifyTimestamp", "1.3.6.1.4.1.1466.115.121.1.24", "20240102030405Z", true, true, "2024-01-02 03:04:05 UTC"},
         {"modifyTimestamp", "1.3.6.1.4.1.1466.115.121.1.24", "garbage", true, false, "untouched"},
         {"title", "", "Boss", true, false, "untouched"},
-        {"roomNumber", "", "12", true, true, "untouched"},  // no bytes back
-        {"cn", "", "Jane", true, true, "untouched"},        // a null result
-        {"CN", "", "Jane", true, false, "untouched"},       // "CN" finds "cn"; the sample fails on it
-        {"jpegPhoto;binary", "", "x", false, false, "untouched"},  // options are part of the name
-        {"sn", "1.3.6.1.4.1.1466.115.121.1.15", "x", true, false, "untouched"},  // no converter
+        {"roomNumber", "", "12", true, true, "untouched"},        // no bytes back
+        {"cn", "", "Jane", true, true, "untouched"},              // a null result
+        {"CN", "", "Jane", true, false, "untouched"},             // "CN" finds "cn"; the sample fails on it
+        {"jpegPhoto;binary", "", "x", false, false, "untouched"}, // options are part of the name
+        {"sn", "1.3.6.1.4.1.1466.115.121.1.15", "x", true, false, "untouched"}, // no converter
         {"sn", "", "x", false, false, "untouched"},
     };
     for (const Case& c : cases) {
@@ -210,7 +216,8 @@ TEST_F(PluginManagerTest, CallsConvertOrLeaveTheResult)
         std::shared_ptr<CPluginProxy> proxy = manager.Lookup(c.attribute, c.syntax);
         EXPECT_EQ(proxy != nullptr, c.found);
         EXPECT_EQ(manager.HasPlugin(c.attribute, c.syntax), c.found);
-        if (!proxy) continue;
+        if (!proxy)
+            continue;
         std::string result = "untouched";
         EXPECT_EQ(proxy->Call(c.attribute, c.value, result), c.succeeds);
         EXPECT_EQ(result, c.result);
@@ -228,11 +235,12 @@ TEST_F(PluginManagerTest, MalformedAnswersAreRefusedWithOneLineEach)
               (std::vector<std::string>{"hostileA", "hostileB"}));
     const StringList& self = manager.GetPlugins()[1]->GetNames();
     EXPECT_EQ(std::vector<std::string>(self.begin(), self.end()), (std::vector<std::string>{"hostileSelf"}));
-    EXPECT_EQ(m_log.Lines(), (std::vector<std::wstring>{
-                                 L"Loading plugins...",
-                                 L"        ERROR: The 'Looping' plugin gave a malformed answer: its names list loops.",
-                                 L"        ERROR: The 'Self loop' plugin gave a malformed answer: its names list loops.",
-                             }));
+    EXPECT_EQ(m_log.Lines(),
+              (std::vector<std::wstring>{
+                  L"Loading plugins...",
+                  L"        ERROR: The 'Looping' plugin gave a malformed answer: its names list loops.",
+                  L"        ERROR: The 'Self loop' plugin gave a malformed answer: its names list loops.",
+              }));
 
     // A result longer than the block the plug-in allocated is refused.
     struct Case {
@@ -280,8 +288,8 @@ TEST_F(PluginManagerTest, TwoPluginsForOneNameOpenTheNamesPageAfterTheMessage)
     EXPECT_EQ(manager.Chosen(PluginKind::Names).count("jpegPhoto"), 0u);
     EXPECT_EQ(manager.Lookup("jpegPhoto", ""), nullptr);
     EXPECT_EQ(manager.Lookup("audio", "")->GetDisplayName(), L"Photo\nB");
-    EXPECT_EQ(StoredNames(), (std::map<std::string, std::string>{{"audio", WideToUtf8Text(kPhotoBClsid)},
-                                                                 {"jpegPhoto", "N/A"}}));
+    EXPECT_EQ(StoredNames(),
+              (std::map<std::string, std::string>{{"audio", WideToUtf8Text(kPhotoBClsid)}, {"jpegPhoto", "N/A"}}));
     EXPECT_EQ(ReadStoredValues(UserFile(), "Software\\Vellumar\\Arbolite\\PluginLookupTables\\OIDs"),
               (std::map<std::string, std::string>{{"1.3.6.1.4.1.1466.115.121.1.24", WideToUtf8Text(kTimeClsid)}}));
 }
@@ -293,7 +301,8 @@ TEST_F(PluginManagerTest, TheChoiceMadeInTheSheetIsKeptForTheNextStart)
     m_sheet->edit = [](const std::vector<PluginLookupPageSetup>& pages) {
         auto range = pages[0].supported->equal_range("jpegPhoto");
         for (auto it = range.first; it != range.second; ++it)
-            if (it->second->GetDisplayName() == L"Photo A") (*pages[0].chosen)["jpegPhoto"] = it->second;
+            if (it->second->GetDisplayName() == L"Photo A")
+                (*pages[0].chosen)["jpegPhoto"] = it->second;
     };
     {
         CPluginManager manager;
@@ -328,9 +337,9 @@ TEST_F(PluginManagerTest, StoredEntriesResolveOrMakeTheKeyNew)
 {
     struct Case {
         const char* what;
-        std::wstring stored;  // for "jpegPhoto"; empty: none stored
+        std::wstring stored; // for "jpegPhoto"; empty: none stored
         bool conflict;
-        const wchar_t* chosen;  // null: none
+        const wchar_t* chosen; // null: none
     } cases[] = {
         {"nothing stored", L"", true, nullptr},
         {"a loaded plug-in that handles it", kPhotoBClsid, false, L"Photo\nB"},
@@ -346,7 +355,8 @@ TEST_F(PluginManagerTest, StoredEntriesResolveOrMakeTheKeyNew)
         SCOPED_TRACE(c.what);
         platform::RegistryKey key(platform::RegRoot::CurrentUser, false);
         key.DeleteKey(kPluginLookupTablesKey);
-        if (!c.stored.empty()) StoreChoice(L"Names", L"jpegPhoto", c.stored);
+        if (!c.stored.empty())
+            StoreChoice(L"Names", L"jpegPhoto", c.stored);
         m_sheet->opened.clear();
         CPluginManager manager;
         EXPECT_EQ(manager.HasNewConflict(PluginKind::Names), c.conflict);

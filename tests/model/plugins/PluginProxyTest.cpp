@@ -62,7 +62,8 @@ public:
         }
         // One node more than is read, which the proxy frees unread.
         PluginStringNode* node = Node(Dup(L"last"), nullptr);
-        for (size_t i = 0; i < kMaxPluginListNodes; ++i) node = Node(Dup(L"x"), node);
+        for (size_t i = 0; i < kMaxPluginListNodes; ++i)
+            node = Node(Dup(L"x"), node);
         *first = node;
         return S_OK;
     }
@@ -87,7 +88,7 @@ TEST(PluginProxyTest, ForeignAnswersAreReadSafely)
         std::string result = "untouched";
         EXPECT_FALSE(proxy.Call("cn", "x", result));
         EXPECT_EQ(result, "untouched");
-        EXPECT_EQ(plugin.m_refs, 3u);  // the object, the information and the converter
+        EXPECT_EQ(plugin.m_refs, 3u); // the object, the information and the converter
     }
     // Every reference the proxy took and the one it was given are released.
     EXPECT_EQ(plugin.m_refs, 0u);

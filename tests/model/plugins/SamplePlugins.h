@@ -25,12 +25,18 @@ struct Sample {
 inline const std::vector<Sample>& Samples()
 {
     static const std::vector<Sample> samples{
-        {L"Arb.PhotoA", L"Photo A", "PhotoSizeA"},     {L"Arb.PhotoB", L"Photo\nB", "PhotoSizeB"},
-        {L"Arb.Time", L"Readable time", "GeneralizedTime"}, {L"Arb.Ext", L"Extension", "Extension"},
-        {L"Arb.NoInfo", L"No info", "NoInfo"},          {L"Arb.Empty", L"Quiet", "EmptyLists"},
-        {L"Arb.Failing", L"Failing", "Failing"},        {L"Arb.NoEntry", L"No entry", "NoEntry"},
-        {L"Arb.Refusing", L"Refusing", "Refusing"},     {L"Arb.Nothing", L"Nothing", "Refusing"},
-        {L"Arb.Throwing", L"Throwing", "Refusing"},     {L"Arb.Looping", L"Looping", "Hostile"},
+        {L"Arb.PhotoA", L"Photo A", "PhotoSizeA"},
+        {L"Arb.PhotoB", L"Photo\nB", "PhotoSizeB"},
+        {L"Arb.Time", L"Readable time", "GeneralizedTime"},
+        {L"Arb.Ext", L"Extension", "Extension"},
+        {L"Arb.NoInfo", L"No info", "NoInfo"},
+        {L"Arb.Empty", L"Quiet", "EmptyLists"},
+        {L"Arb.Failing", L"Failing", "Failing"},
+        {L"Arb.NoEntry", L"No entry", "NoEntry"},
+        {L"Arb.Refusing", L"Refusing", "Refusing"},
+        {L"Arb.Nothing", L"Nothing", "Refusing"},
+        {L"Arb.Throwing", L"Throwing", "Refusing"},
+        {L"Arb.Looping", L"Looping", "Hostile"},
         {L"Arb.SelfLoop", L"Self loop", "Hostile"},
     };
     return samples;

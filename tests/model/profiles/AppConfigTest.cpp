@@ -18,17 +18,16 @@ const wchar_t* const kSettingsKey = L"Software\\Vellumar\\Arbolite\\Settings\\";
 using testsupport::Hex;
 
 // Fields 1-12, proxy host "proxy" and port 8080.
-const std::string kImage = Hex(
-    "00000000 01000000 00000000 07000000 01000000 00000000"
-    "01000000 00000000 2d000000 01000000 00000000 01000000"
-    "ff feff 05 7000 7200 6f00 7800 7900"
-    "901f0000");
+const std::string kImage = Hex("00000000 01000000 00000000 07000000 01000000 00000000"
+                               "01000000 00000000 2d000000 01000000 00000000 01000000"
+                               "ff feff 05 7000 7200 6f00 7800 7900"
+                               "901f0000");
 
 std::vector<int32_t> IntFields(const CAppConfig& c)
 {
-    return {c.m_bOption1,       c.m_bShowNamingContexts, c.m_bCheckForUpdates, c.m_nUpdateIntervalDays,
-            c.m_bShowOutputBar, c.m_bAutoSortList,       c.m_bForgetSortColumn, c.m_bAutoRemoveInfo,
-            c.m_nInfoTimeoutSec, c.m_bExpandOnClick,     c.m_bEnsureVisible,   c.m_bUseProxy,
+    return {c.m_bOption1,        c.m_bShowNamingContexts, c.m_bCheckForUpdates,  c.m_nUpdateIntervalDays,
+            c.m_bShowOutputBar,  c.m_bAutoSortList,       c.m_bForgetSortColumn, c.m_bAutoRemoveInfo,
+            c.m_nInfoTimeoutSec, c.m_bExpandOnClick,      c.m_bEnsureVisible,    c.m_bUseProxy,
             c.m_nProxyPort};
 }
 
@@ -45,7 +44,8 @@ std::string StoredValue()
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     std::vector<uint8_t> bytes;
-    if (!key.Open(kSettingsKey) || !key.Read(L"AppOptions", bytes)) return "<missing>";
+    if (!key.Open(kSettingsKey) || !key.Read(L"AppOptions", bytes))
+        return "<missing>";
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -110,12 +110,13 @@ TEST_F(AppConfigTest, DefaultsWhenMissing)
 TEST_F(AppConfigTest, DamagedOrShortRecordGivesDefaults)
 {
     std::vector<std::pair<std::string, std::string>> cases;
-    for (size_t n = 0; n < kImage.size(); ++n) cases.push_back({"first " + std::to_string(n) + " bytes", kImage.substr(0, n)});
+    for (size_t n = 0; n < kImage.size(); ++n)
+        cases.push_back({"first " + std::to_string(n) + " bytes", kImage.substr(0, n)});
     std::string noMarker = kImage;
     noMarker[49] = '\xFD';
     cases.push_back({"no wide-string marker", noMarker});
     std::string longName = kImage;
-    longName[51] = '\x40';  // 64 characters claimed, 5 there
+    longName[51] = '\x40'; // 64 characters claimed, 5 there
     cases.push_back({"text longer than the record", longName});
     cases.push_back({"32-bit length past the end", kImage.substr(0, 48) + Hex("fffeff ff ffff ffffff7f 7000")});
 
@@ -144,7 +145,7 @@ TEST_F(AppConfigTest, ProxyHostLengthForms)
     struct Case {
         const char* what;
         std::wstring host;
-        std::string lengthBytes;  // after the marker
+        std::string lengthBytes; // after the marker
     } cases[] = {
         {"empty", L"", Hex("00")},
         {"254 characters", std::wstring(254, L'h'), Hex("fe")},

@@ -22,13 +22,15 @@ struct ProfileField {
 inline std::string ShowList(const StringList& list)
 {
     std::string out;
-    for (const std::string& s : list) out += "[" + s + "]";
+    for (const std::string& s : list)
+        out += "[" + s + "]";
     return out;
 }
 
 inline std::string ShowControls(const arbldap::LDAPControlList* controls)
 {
-    if (!controls) return "none";
+    if (!controls)
+        return "none";
     std::string out;
     for (const arbldap::LDAPControl& c : *controls)
         out += "[" + c.GetOID() + " " + std::to_string(c.IsCritical()) + " " + std::to_string(c.IsEnabled()) + " " +
@@ -39,7 +41,8 @@ inline std::string ShowControls(const arbldap::LDAPControlList* controls)
 inline std::string ShowFavorites(const CFavoriteList& list)
 {
     std::string out;
-    for (const CFavorite& f : list) out += "[" + f.GetText() + "=" + f.GetValue() + "]";
+    for (const CFavorite& f : list)
+        out += "[" + f.GetText() + "=" + f.GetValue() + "]";
     return out;
 }
 
@@ -78,7 +81,8 @@ inline const std::vector<ProfileField>& Fields()
 inline const ProfileField& FieldNamed(const std::string& name)
 {
     for (const ProfileField& f : Fields())
-        if (name == f.name) return f;
+        if (name == f.name)
+            return f;
     throw std::logic_error("no profile field named " + name);
 }
 
@@ -124,7 +128,8 @@ inline void FillEveryField(CServerProfile& p)
     client.Add(LDAPControl(std::string("1.2.3.4"), true, std::string("\0\x01\xFF", 3), false));
     p.GetOptions().SetClientControls(&client);
     LDAPControlList server;
-    server.Add(LDAPControl(std::string("1.2.840.113556.1.4.319"), true, std::string("\x30\x05\x02\x01\x05\x04\x00", 7), true));
+    server.Add(
+        LDAPControl(std::string("1.2.840.113556.1.4.319"), true, std::string("\x30\x05\x02\x01\x05\x04\x00", 7), true));
     server.Add(LDAPControl(std::string("2.16.840.1.113730.3.4.2"), false, std::string(), true));
     p.GetOptions().SetServerControls(&server);
 }
@@ -134,7 +139,8 @@ inline std::string Differences(const CServerProfile& a, const CServerProfile& b)
 {
     std::string out;
     for (const ProfileField& f : Fields())
-        if (f.show(a) != f.show(b)) out += std::string(f.name) + ": '" + f.show(a) + "' vs '" + f.show(b) + "'\n";
+        if (f.show(a) != f.show(b))
+            out += std::string(f.name) + ": '" + f.show(a) + "' vs '" + f.show(b) + "'\n";
     return out;
 }
 

@@ -18,7 +18,10 @@ namespace {
 
 const wchar_t* const kId = L"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-std::wstring KeyOf(const wchar_t* id) { return std::wstring(L"Software\\Vellumar\\Arbolite\\Profiles\\") + id; }
+std::wstring KeyOf(const wchar_t* id)
+{
+    return std::wstring(L"Software\\Vellumar\\Arbolite\\Profiles\\") + id;
+}
 
 // A profile key written by hand with the four values a load needs.
 void WriteMinimalKey(const wchar_t* id)
@@ -35,7 +38,8 @@ std::vector<std::wstring> ValueNames(const std::wstring& path)
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     std::vector<std::wstring> names;
-    if (key.Open(path)) key.ReadValueNames(names);
+    if (key.Open(path))
+        key.ReadValueNames(names);
     return names;
 }
 
@@ -43,7 +47,8 @@ std::wstring ReadText(const std::wstring& path, const wchar_t* name)
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     std::wstring text = L"<missing>";
-    if (key.Open(path)) key.Read(name, text);
+    if (key.Open(path))
+        key.Read(name, text);
     return text;
 }
 
@@ -51,7 +56,8 @@ uint32_t ReadNumber(const std::wstring& path, const wchar_t* name)
 {
     RegistryKey key(RegRoot::CurrentUser, true);
     uint32_t n = 0xDEADBEEF;
-    if (key.Open(path)) key.Read(name, n);
+    if (key.Open(path))
+        key.Read(name, n);
     return n;
 }
 
@@ -150,7 +156,7 @@ TEST_F(ServerProfileStorage, StoredPasswordFormIsKept)
     {
         RegistryKey key(RegRoot::CurrentUser, false);
         ASSERT_TRUE(key.Open(KeyOf(id)));
-        ASSERT_TRUE(key.Write(L"Password", std::wstring(L"cXNxdw==")));  // "pqrs" XOR 01 02 03 04
+        ASSERT_TRUE(key.Write(L"Password", std::wstring(L"cXNxdw=="))); // "pqrs" XOR 01 02 03 04
     }
     CServerProfile loaded;
     loaded.SetIdFromString(id);
@@ -185,7 +191,8 @@ TEST_F(ServerProfileStorage, SettingsFileStaysPrivateAfterSave)
     ASSERT_EQ(stat(UserFile().c_str(), &st), 0);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         const std::string file = UserFile() + suffix;
-        if (stat(file.c_str(), &st) != 0) continue;
+        if (stat(file.c_str(), &st) != 0)
+            continue;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     }
 }
@@ -194,13 +201,10 @@ TEST_F(ServerProfileStorage, MissingOrIncompleteKeyFailsTheLoad)
 {
     struct Case {
         const char* what;
-        const wchar_t* dropped;  // null: no key at all
+        const wchar_t* dropped; // null: no key at all
     } cases[] = {
-        {"no key", nullptr},
-        {"no ProfileName", L"ProfileName"},
-        {"no HostName", L"HostName"},
-        {"no Port", L"Port"},
-        {"no Version", L"Version"},
+        {"no key", nullptr},  {"no ProfileName", L"ProfileName"}, {"no HostName", L"HostName"},
+        {"no Port", L"Port"}, {"no Version", L"Version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,7 +254,7 @@ TEST_F(ServerProfileStorage, StoredNumbersAreReadByTheirRules)
         {L"ReferralsOptions", 1, "chase referrals", "1"},
         {L"ReferralsOptions", 2, "chase referrals", "0"},
         {L"DerefAliases", 1, "dereferencing", "1"},
-        {L"DerefAliases", 4, "dereferencing", "2"},  // out of range: the setting stays
+        {L"DerefAliases", 4, "dereferencing", "2"}, // out of range: the setting stays
         {L"DerefAliases", 0xFFFFFFFF, "dereferencing", "2"},
     };
     for (const Case& c : cases) {
@@ -295,11 +299,15 @@ TEST_F(ServerProfileStorage, FavouritesKeepTheirOrder)
 {
     CServerProfile p;
     const std::vector<CFavorite> favorites = {
-        {"zulu", "ou=Zulu,dc=example,dc=org"},   {"Alpha", "ou=Alpha,dc=example,dc=org"},
-        {"alpha", "ou=Alpha,dc=example,dc=org"}, {"a : b", "cn=a,dc=example,dc=org"},
-        {"", "dc=example,dc=org"},               {"zulu", "ou=Zulu,dc=example,dc=org"},
+        {"zulu", "ou=Zulu,dc=example,dc=org"},
+        {"Alpha", "ou=Alpha,dc=example,dc=org"},
+        {"alpha", "ou=Alpha,dc=example,dc=org"},
+        {"a : b", "cn=a,dc=example,dc=org"},
+        {"", "dc=example,dc=org"},
+        {"zulu", "ou=Zulu,dc=example,dc=org"},
     };
-    for (const CFavorite& f : favorites) p.AddFavorite(f);
+    for (const CFavorite& f : favorites)
+        p.AddFavorite(f);
     ASSERT_TRUE(p.SaveProfile());
 
     CServerProfile loaded;
@@ -309,7 +317,8 @@ TEST_F(ServerProfileStorage, FavouritesKeepTheirOrder)
 
     // Dropping one renumbers the rest: no stale value stays behind.
     CFavoriteList shorter;
-    for (size_t i = 1; i < favorites.size(); ++i) shorter.Add(favorites[i]);
+    for (size_t i = 1; i < favorites.size(); ++i)
+        shorter.Add(favorites[i]);
     p.SetFavorites(shorter);
     ASSERT_TRUE(p.SaveFavorites());
     const std::wstring favKey = p.GetKeyPath(true) + L"\\Favorites";

@@ -64,7 +64,7 @@ TEST(FavoriteList, LookupByNameAndByDN)
 
     std::string name = "untouched";
     EXPECT_TRUE(list.FindByValue(arbldap::LDAPDN("ou=PEOPLE,dc=example,dc=ORG"), name));
-    EXPECT_EQ(name, "People");  // the first match
+    EXPECT_EQ(name, "People"); // the first match
     name = "untouched";
     EXPECT_FALSE(list.FindByValue(arbldap::LDAPDN("ou=Hosts,dc=example,dc=org"), name));
     EXPECT_FALSE(list.FindByValue(arbldap::LDAPDN("dc=example,dc=org"), name));

@@ -39,7 +39,8 @@ TEST(PasswordScheme, PrefixesInOrderIgnoringCase)
 TEST(ValueText, BinaryValueShowsItsFirstSixteenBytesInHex)
 {
     std::string twenty;
-    for (int i = 0; i < 20; ++i) twenty += static_cast<char>(0xF0 + i % 16);
+    for (int i = 0; i < 20; ++i)
+        twenty += static_cast<char>(0xF0 + i % 16);
     std::wstring text = FormatBinaryValueText(twenty);
     EXPECT_EQ(text, L"F0  F1  F2  F3  F4  F5  F6  F7  F8  F9  FA  FB  FC  FD  FE  FF  ");
     EXPECT_EQ(FormatBinaryValueText(std::string("\x00\x0A", 2)), L"00  0A  ");

@@ -56,20 +56,9 @@ TEST(Base64Text, OnlyTextThatDecodesWholeIsBase64)
         const char* text;
         bool base64;
     } const cases[] = {
-        {"", true},
-        {"QUJD", true},
-        {"QUI=", true},
-        {"QQ==", true},
-        {"ab+/09Zz", true},
-        {"Q===", false},
-        {"QUJD=REV", false},
-        {"=QUJ", false},
-        {"QUJDRA", false},
-        {"QUJDR", false},
-        {"QUJ*", false},
-        {"QUJ\n", false},
-        {"QU J", false},
-        {"QQ==QUJD", false},
+        {"", true},      {"QUJD", true},      {"QUI=", true},  {"QQ==", true},      {"ab+/09Zz", true},
+        {"Q===", false}, {"QUJD=REV", false}, {"=QUJ", false}, {"QUJDRA", false},   {"QUJDR", false},
+        {"QUJ*", false}, {"QUJ\n", false},    {"QU J", false}, {"QQ==QUJD", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsBase64Text(c.text), c.base64) << '"' << c.text << '"';

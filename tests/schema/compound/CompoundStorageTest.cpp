@@ -38,7 +38,8 @@ HRESULT WriteAll(CStream& s, const std::string& bytes)
 {
     uint32_t written = 0;
     HRESULT hr = s.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
-    if (SUCCEEDED(hr) && written != bytes.size()) return E_FAIL;
+    if (SUCCEEDED(hr) && written != bytes.size())
+        return E_FAIL;
     return hr;
 }
 
@@ -46,10 +47,12 @@ HRESULT WriteAll(CStream& s, const std::string& bytes)
 std::string ReadAll(CStream& s)
 {
     uint64_t size = 0;
-    if (FAILED(s.GetSize(size)) || FAILED(s.Seek(0, STREAM_SEEK_SET, nullptr))) return "<error>";
+    if (FAILED(s.GetSize(size)) || FAILED(s.Seek(0, STREAM_SEEK_SET, nullptr)))
+        return "<error>";
     std::string out(size, '\0');
     uint32_t read = 0;
-    if (FAILED(s.Read(&out[0], static_cast<uint32_t>(size), &read)) || read != size) return "<short>";
+    if (FAILED(s.Read(&out[0], static_cast<uint32_t>(size), &read)) || read != size)
+        return "<short>";
     return out;
 }
 
@@ -57,8 +60,10 @@ std::vector<std::string> Names(const CStorage& st)
 {
     std::vector<StorageElementInfo> elements;
     std::vector<std::string> names;
-    if (FAILED(st.EnumElements(elements))) return {"<error>"};
-    for (const auto& e : elements) names.push_back(e.name + (e.type == STGTY_STORAGE ? "/" : ""));
+    if (FAILED(st.EnumElements(elements)))
+        return {"<error>"};
+    for (const auto& e : elements)
+        names.push_back(e.name + (e.type == STGTY_STORAGE ? "/" : ""));
     return names;
 }
 
@@ -77,10 +82,7 @@ protected:
         std::filesystem::remove_all(m_dir, ec);
     }
 
-    void WriteFile(const std::string& bytes)
-    {
-        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    void WriteFile(const std::string& bytes) { std::ofstream(m_path, std::ios::binary | std::ios::trunc) << bytes; }
     std::string FileBytes()
     {
         std::ifstream in(m_path, std::ios::binary);
@@ -248,7 +250,7 @@ TEST_F(CompoundStorageTest, NestedStoragesPathsEnumerationAndDestruction)
     std::vector<StorageElementInfo> elements;
     ASSERT_EQ(a1.EnumElements(elements), S_OK);
     EXPECT_EQ(elements, (std::vector<StorageElementInfo>{{"attributeTypes", STGTY_STREAM, 3},
-                                                        {"objectClasses", STGTY_STREAM, 4}}));
+                                                         {"objectClasses", STGTY_STREAM, 4}}));
 
     ASSERT_EQ(root.OpenStreamAt("hosts/A1/objectClasses", kRO, s), S_OK);
     EXPECT_EQ(ReadAll(s), "two!");
@@ -260,7 +262,7 @@ TEST_F(CompoundStorageTest, NestedStoragesPathsEnumerationAndDestruction)
     EXPECT_EQ(Names(hosts), (std::vector<std::string>{"A1/", "C3/"}));
     EXPECT_EQ(hosts.RenameElement("C3", "a1"), STG_E_FILEALREADYEXISTS);
     EXPECT_EQ(hosts.RenameElement("b2", "D4"), STG_E_FILENOTFOUND);
-    ASSERT_EQ(hosts.RenameElement("c3", "c3"), S_OK);  // a change of case only
+    ASSERT_EQ(hosts.RenameElement("c3", "c3"), S_OK); // a change of case only
     EXPECT_EQ(Names(hosts), (std::vector<std::string>{"A1/", "c3/"}));
 
     // Destroying a storage takes everything below it; open handles on it go dead.
@@ -290,8 +292,9 @@ TEST_F(CompoundStorageTest, NestedStoragesPathsEnumerationAndDestruction)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM chunks c JOIN elements e ON e.id=c.element "
-                                     "WHERE e.name IN ('attributeTypes','objectClasses')",
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM chunks c JOIN elements e ON e.id=c.element "
+                                 "WHERE e.name IN ('attributeTypes','objectClasses')",
                                  -1, &st, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -360,7 +363,7 @@ TEST_F(CompoundStorageTest, ReadOnlyAccessRefusesEveryChange)
     CStream s;
     CStorage st;
     EXPECT_EQ(root.CreateStream("new", kRW, s), STG_E_ACCESSDENIED);
-    EXPECT_EQ(root.OpenStream("data", kRW, s), STG_E_ACCESSDENIED);  // more than the parent allows
+    EXPECT_EQ(root.OpenStream("data", kRW, s), STG_E_ACCESSDENIED); // more than the parent allows
     EXPECT_EQ(root.DestroyElement("data"), STG_E_ACCESSDENIED);
     EXPECT_EQ(root.RenameElement("data", "other"), STG_E_ACCESSDENIED);
     ASSERT_EQ(root.OpenStream("data", kRO, s), S_OK);
@@ -387,7 +390,7 @@ TEST_F(CompoundStorageTest, DirectFilesKeepEveryWriteAtOnce)
     CStream s;
     ASSERT_EQ(root.CreateStream("s", STGM_READWRITE, s), S_OK);
     ASSERT_EQ(WriteAll(s, "kept"), S_OK);
-    EXPECT_EQ(root.Revert(), S_OK);  // nothing pending in a direct file
+    EXPECT_EQ(root.Revert(), S_OK); // nothing pending in a direct file
     EXPECT_EQ(ReadAll(s), "kept");
 
     // Another reader sees the write before anything is committed or closed.
@@ -471,7 +474,7 @@ TEST_F(CompoundStorageTest, FilesThatAreNotStoresAreNeverFatal)
         EXPECT_EQ(CStorage::OpenFile(m_path, kRW, root), STG_E_INVALIDHEADER);
         EXPECT_FALSE(root.IsOpen());
         EXPECT_EQ(CStorage::OpenFile(m_path, kRO, root), STG_E_INVALIDHEADER);
-        EXPECT_EQ(FileBytes(), c.bytes);  // opening does not touch it
+        EXPECT_EQ(FileBytes(), c.bytes); // opening does not touch it
         EXPECT_EQ(CStorage::CreateFile(m_path, kRW, root), STG_E_FILEALREADYEXISTS);
 
         // Conversion keeps the old bytes in "CONTENTS".
@@ -543,7 +546,8 @@ TEST_F(CompoundStorageTest, MissingFilesAndFolders)
     // No temporary files stay behind.
     root.Close();
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(m_dir)) left.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(m_dir))
+        left.push_back(e.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"cache.dat"});
 }
 
@@ -559,7 +563,8 @@ TEST_F(CompoundStorageTest, ExclusiveHoldersShutOthersOut)
     ASSERT_GE(child, 0);
     if (child == 0) {
         char c;
-        if (read(ready[0], &c, 1) != 1) _exit(2);
+        if (read(ready[0], &c, 1) != 1)
+            _exit(2);
         CStorage other;
         HRESULT opened = CStorage::OpenFile(m_path, kRW, other);
         // Nor is the file replaced under its holder.
@@ -572,7 +577,8 @@ TEST_F(CompoundStorageTest, ExclusiveHoldersShutOthersOut)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process got in";
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
     CStream data;
     ASSERT_EQ(first.OpenStream("data", kRW, data), S_OK);
     EXPECT_EQ(ReadAll(data), "x");
@@ -599,7 +605,7 @@ TEST_F(CompoundStorageTest, WritersOnManyThreadsAreSerialised)
 {
     constexpr int kThreads = 8;
     constexpr int kRecords = 150;
-    constexpr uint32_t kRecordSize = 37;  // records straddle the inner chunks
+    constexpr uint32_t kRecordSize = 37; // records straddle the inner chunks
     CStorage root;
     ASSERT_EQ(CStorage::CreateFile(m_path, kRW, root), S_OK);
     CStream shared;
@@ -622,13 +628,15 @@ TEST_F(CompoundStorageTest, WritersOnManyThreadsAreSerialised)
             for (int r = 0; r < kRecords; ++r) {
                 std::string rec = Pattern(kRecordSize, static_cast<unsigned>(t * 1000 + r));
                 uint64_t at = (uint64_t(r) * kThreads + t) * kRecordSize;
-                if (FAILED(WriteAll(own, rec)) || FAILED(common.Seek(static_cast<int64_t>(at), STREAM_SEEK_SET, nullptr)) ||
+                if (FAILED(WriteAll(own, rec)) ||
+                    FAILED(common.Seek(static_cast<int64_t>(at), STREAM_SEEK_SET, nullptr)) ||
                     FAILED(WriteAll(common, rec)))
                     ++failures;
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     ASSERT_EQ(failures.load(), 0);
     root.Close();
     shared.Close();
@@ -658,7 +666,7 @@ TEST_F(CompoundStorageTest, CommitsAndRevertsWhileOthersWrite)
 {
     CStorage root;
     ASSERT_EQ(CStorage::CreateFile(m_path, kRW | STGM_TRANSACTED, root), S_OK);
-    EXPECT_TRUE(CStorage::IsStorageFile(m_path));  // held by us, still a store
+    EXPECT_TRUE(CStorage::IsStorageFile(m_path)); // held by us, still a store
     std::atomic<bool> stop{false};
     std::atomic<int> unexpected{0};
     std::vector<std::thread> writers;
@@ -666,13 +674,14 @@ TEST_F(CompoundStorageTest, CommitsAndRevertsWhileOthersWrite)
         writers.emplace_back([&, t] {
             // Every call either works or finds its handle reverted; nothing else.
             auto fine = [&](HRESULT hr) {
-                if (hr != S_OK && hr != STG_E_REVERTED) ++unexpected;
+                if (hr != S_OK && hr != STG_E_REVERTED)
+                    ++unexpected;
                 return hr == S_OK;
             };
             for (int i = 0; !stop.load() && i < 400; ++i) {
                 CStream s;
-                if (!fine(root.CreateStreamAt("t" + std::to_string(t) + "/s" + std::to_string(i % 7),
-                                              kRW | STGM_CREATE, s)))
+                if (!fine(root.CreateStreamAt("t" + std::to_string(t) + "/s" + std::to_string(i % 7), kRW | STGM_CREATE,
+                                              s)))
                     continue;
                 fine(s.Write("data", 4, nullptr));
                 fine(s.SetSize(2));
@@ -685,7 +694,8 @@ TEST_F(CompoundStorageTest, CommitsAndRevertsWhileOthersWrite)
         std::this_thread::yield();
     }
     stop = true;
-    for (auto& w : writers) w.join();
+    for (auto& w : writers)
+        w.join();
     EXPECT_EQ(unexpected.load(), 0);
     ASSERT_EQ(root.Commit(), S_OK);
     std::vector<StorageElementInfo> elements;
@@ -713,7 +723,8 @@ TEST_F(CompoundStorageTest, ManySmallWritesAddUpWithoutHanging)
     EXPECT_LT(seconds, 120) << "6000 small writes took " << seconds << " s";
     std::string all = ReadAll(s);
     ASSERT_EQ(all.size(), 3000u * record.size());
-    for (int i = 0; i < 3000; ++i) ASSERT_EQ(all.compare(size_t(i) * record.size(), record.size(), record), 0) << i;
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(all.compare(size_t(i) * record.size(), record.size(), record), 0) << i;
 }
 
 } // namespace
@@ -742,7 +753,7 @@ TEST_F(CompoundStorageTest, DestroyingInAFileWhoseParentLinksLoopEnds)
     Tamper(m_path, "UPDATE elements SET parent=(SELECT id FROM elements WHERE name='junk') WHERE id=1");
     CStorage root;
     if (CStorage::OpenFile(m_path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root) == S_OK)
-        root.DestroyElement("junk");  // must return, whatever it answers
+        root.DestroyElement("junk"); // must return, whatever it answers
     SUCCEED();
 }
 
@@ -767,7 +778,8 @@ TEST_F(CompoundStorageTest, SimultaneousOpensKeepEveryAcknowledgedWrite)
             SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
             std::filesystem::remove_all(m_dir);
             ASSERT_TRUE(std::filesystem::create_directory(m_dir));
-            if (c.foreignFirst) WriteFile("not a store");
+            if (c.foreignFirst)
+                WriteFile("not a store");
             auto run = testsupport::RunSimultaneously(kProcesses, [&](char id) {
                 CStorage root;
                 CStream s;
@@ -783,7 +795,8 @@ TEST_F(CompoundStorageTest, SimultaneousOpensKeepEveryAcknowledgedWrite)
             std::vector<std::string> names = Names(root);
             for (char a : acknowledged)
                 EXPECT_NE(std::find(names.begin(), names.end(), std::string("v") + a), names.end()) << "lost: v" << a;
-            if (HasFailure()) return;
+            if (HasFailure())
+                return;
         }
     }
 }
@@ -809,9 +822,10 @@ TEST_F(CompoundStorageTest, SimultaneousExclusiveOpenersEachGetTheirTurn)
             auto run = testsupport::RunSimultaneously(kProcesses, [&](char id) {
                 CStorage root;
                 CStream s;
-                if (CStorage::OpenFile(m_path, c.mode, root) != S_OK) return false;
-                return c.mode == kRO || (SUCCEEDED(root.CreateStream(std::string("v") + id, c.mode, s)) &&
-                                         SUCCEEDED(WriteAll(s, "x")));
+                if (CStorage::OpenFile(m_path, c.mode, root) != S_OK)
+                    return false;
+                return c.mode == kRO ||
+                       (SUCCEEDED(root.CreateStream(std::string("v") + id, c.mode, s)) && SUCCEEDED(WriteAll(s, "x")));
             });
             EXPECT_TRUE(run.allExitedCleanly);
             ASSERT_FALSE(run.acknowledged.empty()) << "nobody got the file";

@@ -16,7 +16,8 @@ using testsupport::SilentServer;
 inline RefPtr<arbldap::LDAPSyncConnection> Connect(int port, const char* dn = nullptr, const char* password = nullptr)
 {
     RefPtr<arbldap::LDAPSyncConnection> connection = live::OpenSync(port);
-    if (dn) connection->Bind(dn, password);
+    if (dn)
+        connection->Bind(dn, password);
     return connection;
 }
 

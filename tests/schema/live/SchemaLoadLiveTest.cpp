@@ -83,13 +83,14 @@ struct Outcome {
     std::map<SchemaElementKind, StringList> kept;
     std::vector<std::string> log;
     int refreshCalls = 0;
-    int64_t before = 0, after = 0;  // the local stamps around the run
+    int64_t before = 0, after = 0; // the local stamps around the run
 
     bool Logged(const std::string& line) const { return std::count(log.begin(), log.end(), line) > 0; }
     size_t SummaryLines() const
     {
         size_t n = 0;
-        for (const std::string& l : log) n += l.compare(0, 3, "   ") == 0;
+        for (const std::string& l : log)
+            n += l.compare(0, 3, "   ") == 0;
         return n;
     }
 };
@@ -113,8 +114,7 @@ protected:
     // One run of the program: a new cache on the file, the host's schema
     // asked for once, its job waited for; then the cache closes.
     // atEnd runs on the schema before the run ends.
-    Outcome LoadInNewRun(LDAPConnection* connection,
-                         const std::function<void(CLDAPSchema&)>& atEnd = nullptr)
+    Outcome LoadInNewRun(LDAPConnection* connection, const std::function<void(CLDAPSchema&)>& atEnd = nullptr)
     {
         Outcome o;
         LogCapture log;
@@ -129,8 +129,10 @@ protected:
         o.state = schema->GetLoadState();
         o.content = schema->GetContent();
         o.meta = schema->GetStorage()->GetMetaRecord();
-        for (SchemaElementKind kind : kKinds) o.kept[kind] = schema->GetStorage()->GetDefinitions(kind);
-        if (atEnd) atEnd(*schema);
+        for (SchemaElementKind kind : kKinds)
+            o.kept[kind] = schema->GetStorage()->GetDefinitions(kind);
+        if (atEnd)
+            atEnd(*schema);
         schema.reset();
         cache.reset();
         o.log = log.Utf8Lines();
@@ -142,11 +144,12 @@ protected:
     Outcome KeptInFile(LDAPConnection* connection)
     {
         Outcome o;
-        CLDAPSchema::SetLoadJobStarter([&o](const RefPtr<CLDAPSchema>&, const RefPtr<ISchemaHostStorage>& storage,
-                                            LDAPConnection*) {
-            o.meta = storage->GetMetaRecord();
-            for (SchemaElementKind kind : kKinds) o.kept[kind] = storage->GetDefinitions(kind);
-        });
+        CLDAPSchema::SetLoadJobStarter(
+            [&o](const RefPtr<CLDAPSchema>&, const RefPtr<ISchemaHostStorage>& storage, LDAPConnection*) {
+                o.meta = storage->GetMetaRecord();
+                for (SchemaElementKind kind : kKinds)
+                    o.kept[kind] = storage->GetDefinitions(kind);
+            });
         {
             CHostResolutionCache names;
             RefPtr<CSchemaCache> cache = CSchemaCache::Create(&names);
@@ -201,13 +204,14 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
         ASSERT_NE(c.FindAttributeType("cn"), nullptr);
         EXPECT_EQ(c.FindAttributeType("commonName"), c.FindAttributeType("CN"));
         ASSERT_NE(c.FindObjectClass("inetOrgPerson"), nullptr);
-        EXPECT_NE(c.FindObjectClass("posixAccount"), nullptr);  // nis
+        EXPECT_NE(c.FindObjectClass("posixAccount"), nullptr); // nis
         EXPECT_EQ(c.GetEffectiveSyntax(*c.FindAttributeType("cn")), "1.3.6.1.4.1.1466.115.121.1.15");
 
         const SchemaRootInfo& root = c.GetRootInfo();
         EXPECT_EQ(root.subschemaDN, "cn=Subschema");
         EXPECT_EQ(AsSet(root.namingContexts), (std::set<std::string>{"o=lab", "o=other"}));
-        EXPECT_EQ(AsSet(root.supportedControls), AsSet(ReadValues(*connection, "", "(objectclass=*)", "supportedControl")));
+        EXPECT_EQ(AsSet(root.supportedControls),
+                  AsSet(ReadValues(*connection, "", "(objectclass=*)", "supportedControl")));
         EXPECT_EQ(AsSet(root.supportedExtensions),
                   AsSet(ReadValues(*connection, "", "(objectclass=*)", "supportedExtension")));
         EXPECT_EQ(AsSet(root.saslMechanisms),
@@ -222,7 +226,8 @@ TEST_F(SchemaLoadLive, FirstLoadFetchesTheNextRunUsesTheCache)
         EXPECT_EQ(second.state, kSchemaLoaded);
         EXPECT_EQ(second.meta.timestamp, serverStamp);
         EXPECT_EQ(second.meta.serverKind, static_cast<uint32_t>(kServerOpenLDAP2));
-        for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*second.content, kind), onServer[kind].GetCount());
+        for (SchemaElementKind kind : kKinds)
+            EXPECT_EQ(CountOf(*second.content, kind), onServer[kind].GetCount());
         EXPECT_NE(second.content->FindAttributeType("cn"), nullptr);
         EXPECT_NE(second.content->FindObjectClass("inetOrgPerson"), nullptr);
         EXPECT_EQ(second.content->GetRootInfo(), first.content->GetRootInfo());
@@ -254,9 +259,11 @@ TEST_F(SchemaLoadLive, ReadersNeverSeeTheStateBeforeTheContent)
         int state = schema->GetLoadState();
         std::shared_ptr<const CSchemaContent> content = schema->GetContent();
         ++looks;
-        if (state == kSchemaFetchInProgress) continue;
+        if (state == kSchemaFetchInProgress)
+            continue;
         EXPECT_EQ(state, kSchemaLoaded);
-        if (content->GetAttributeTypes().empty() || !content->FindObjectClass("inetOrgPerson")) ++early;
+        if (content->GetAttributeTypes().empty() || !content->FindObjectClass("inetOrgPerson"))
+            ++early;
         break;
     }
     EXPECT_EQ(early, 0);
@@ -327,7 +334,8 @@ TEST_F(SchemaLoadDefaults, WithoutMachineDefinitionsTheSchemaIsEmpty)
     Outcome o = LoadInNewRun(connection.get());
     EXPECT_TRUE(o.Logged(Text(ids::kStrRootDSEUnreadable)));
     EXPECT_EQ(o.state, kSchemaDefaultUsed);
-    for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
+    for (SchemaElementKind kind : kKinds)
+        EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
 }
 
 // A server that hides its root DSE from anonymous users, and gives no
@@ -403,7 +411,8 @@ TEST_F(SchemaLoadLive, AHiddenSubschemaEntryKeepsTheRefreshDue)
         EXPECT_TRUE(o.Logged(Text(ids::kStrFetchingSchema)));
         EXPECT_EQ(o.state, kSchemaLoaded);
         EXPECT_EQ(o.content->GetRootInfo().subschemaDN, "cn=Subschema");
-        for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
+        for (SchemaElementKind kind : kKinds)
+            EXPECT_EQ(CountOf(*o.content, kind), 0u) << AttributeOf(kind);
         EXPECT_EQ(o.meta.refreshNeeded, 1);
         EXPECT_EQ(o.meta.defaultSchema, 0);
     }
@@ -422,11 +431,13 @@ TEST_F(SchemaLoadLive, AnLDAPErrorFailsTheLoad)
     EXPECT_FALSE(o.Logged(Text(ids::kStrRootDSEUnreadable)));
     EXPECT_EQ(o.SummaryLines(), 0u);
     bool errorLogged = false;
-    for (const std::string& line : o.log) errorLogged |= line.compare(0, 7, "[ERROR ") == 0;
+    for (const std::string& line : o.log)
+        errorLogged |= line.compare(0, 7, "[ERROR ") == 0;
     EXPECT_TRUE(errorLogged);
     // Nothing recorded: the new host is fetched next time.
     EXPECT_EQ(o.meta, SchemaMetaRecord());
-    for (SchemaElementKind kind : kKinds) EXPECT_EQ(CountOf(*o.content, kind), 0u);
+    for (SchemaElementKind kind : kKinds)
+        EXPECT_EQ(CountOf(*o.content, kind), 0u);
 }
 
 TEST_F(SchemaLoadLive, TheJobIsARegisteredWorkerWhileItRuns)

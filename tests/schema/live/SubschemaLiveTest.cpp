@@ -42,7 +42,8 @@ TEST(LiveSubschema, EveryDefinitionRoundTrips)
     EXPECT_GT(defs.ldapSyntaxes.size(), 20u);
     auto has = [](const std::vector<std::string>& texts, const char* part) {
         for (const std::string& t : texts)
-            if (t.find(part) != std::string::npos) return true;
+            if (t.find(part) != std::string::npos)
+                return true;
         return false;
     };
     EXPECT_TRUE(has(defs.objectClasses, "NAME 'inetOrgPerson'"));

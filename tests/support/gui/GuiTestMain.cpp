@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     testsupport::InstallJobsLeftCheck();
     wxApp::SetInstance(new wxApp);
     wxInitializer toolkit(argc, argv);
-    if (!toolkit.IsOk()) return 2;
+    if (!toolkit.IsOk())
+        return 2;
     wxInitAllImageHandlers();
     // Before the toolkit goes: a worker may still wait on its event loop.
     return EndWorkersBeforeExit(RUN_ALL_TESTS(), std::chrono::seconds(5));

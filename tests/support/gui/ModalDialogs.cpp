@@ -24,7 +24,8 @@ ModalDialogs& Modals()
 
 bool IsUp(wxWindow& window)
 {
-    if (window.IsShown()) return true;
+    if (window.IsShown())
+        return true;
     auto mapped = DesktopCall<int (*)(void*)>("gtk_widget_get_mapped");
     return window.GetHandle() && mapped && mapped(window.GetHandle());
 }

@@ -64,10 +64,12 @@ T* FindTopLevel()
 {
     for (auto it = Modals().running.rbegin(); it != Modals().running.rend(); ++it)
         if (auto* found = dynamic_cast<T*>(*it))
-            if (IsUp(*found)) return found;
+            if (IsUp(*found))
+                return found;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* found = dynamic_cast<T*>(window))
-            if (found->IsShown()) return found;
+            if (found->IsShown())
+                return found;
     return nullptr;
 }
 

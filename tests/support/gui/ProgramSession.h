@@ -60,7 +60,8 @@ public:
     CArbMainFrame* OpenFrame()
     {
         m_frame = CreateMainFrame();
-        if (!m_frame) return nullptr;
+        if (!m_frame)
+            return nullptr;
         wxTheApp->SetTopWindow(m_frame);
         m_frame->Show();
         RunUntil([this] { return m_frame->IsShownOnScreen(); }, 10000);
@@ -69,7 +70,8 @@ public:
 
     void CloseFrame()
     {
-        if (!m_frame) return;
+        if (!m_frame)
+            return;
         m_frame->Destroy();
         m_frame = nullptr;
         RunFor(50);

@@ -31,7 +31,8 @@ public:
     {
         ++ticks;
         m_dispatcher->Pump();
-        if (onTick) onTick();
+        if (onTick)
+            onTick();
     }
 
 private:

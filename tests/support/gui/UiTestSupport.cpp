@@ -32,8 +32,10 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     for (;;) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -117,8 +119,8 @@ std::string WindowProperty(Display* display, Window window, const char* name, At
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string value;
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
         data && actual == type)
         // Items of 32 bits come as longs.
         value.assign(reinterpret_cast<const char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
@@ -319,7 +321,8 @@ int DarkPixels(const wxImage& image)
     int dark = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 384) ++dark;
+            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 384)
+                ++dark;
     return dark;
 }
 

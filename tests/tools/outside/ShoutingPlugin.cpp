@@ -17,14 +17,16 @@ wchar_t* Copy(const wchar_t* text)
 {
     size_t size = (std::wcslen(text) + 1) * sizeof(wchar_t);
     void* copy = std::malloc(size);
-    if (copy) std::memcpy(copy, text, size);
+    if (copy)
+        std::memcpy(copy, text, size);
     return static_cast<wchar_t*>(copy);
 }
 
 PluginStringNode* One(const wchar_t* text)
 {
     auto* node = static_cast<PluginStringNode*>(std::malloc(sizeof(PluginStringNode)));
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     node->text = Copy(text);
     node->next = nullptr;
     return node;
@@ -34,7 +36,8 @@ class Shouting final : public IPluginInfo, public IPluginValueConverter {
 public:
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
-        if (!object) return E_POINTER;
+        if (!object)
+            return E_POINTER;
         *object = nullptr;
         if (IsSamePluginIid(iid, IID_IUnknown) || IsSamePluginIid(iid, IID_IPluginInfo))
             *object = static_cast<IPluginInfo*>(this);
@@ -49,7 +52,8 @@ public:
     uint32_t Release() override
     {
         uint32_t left = --m_refs;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
     HRESULT GetInfo(PluginInfoTexts* info) override
@@ -72,7 +76,8 @@ public:
     HRESULT Convert(const PluginValue* value, unsigned char** result, uint32_t* length) override
     {
         unsigned char* out = static_cast<unsigned char*>(std::malloc(value->length + 4));
-        if (!out) return E_OUTOFMEMORY;
+        if (!out)
+            return E_OUTOFMEMORY;
         std::memcpy(out, "SN: ", 4);
         for (uint32_t i = 0; i < value->length; ++i)
             out[4 + i] = static_cast<unsigned char>(std::toupper(value->bytes[i]));
@@ -91,9 +96,11 @@ private:
 extern "C" __attribute__((visibility("default"))) HRESULT ArbolitePluginCreate(const char*, GUID* clsid,
                                                                                IUnknown** object)
 {
-    if (!clsid || !object) return E_POINTER;
+    if (!clsid || !object)
+        return E_POINTER;
     Shouting* plugin = new (std::nothrow) Shouting;
-    if (!plugin) return E_OUTOFMEMORY;
+    if (!plugin)
+        return E_OUTOFMEMORY;
     *clsid = kClsid;
     *object = static_cast<IPluginInfo*>(plugin);
     return S_OK;

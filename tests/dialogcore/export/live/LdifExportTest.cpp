@@ -39,12 +39,11 @@ std::string Shell(const std::string& command)
 std::string Search(int port, const std::string& base, const std::string& scope, const std::string& attributes = "")
 {
     return Shell("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" + std::to_string(port) + " -b '" + base +
-               "' -s " + scope + " '(objectclass=*)' " + attributes);
+                 "' -s " + scope + " '(objectclass=*)' " + attributes);
 }
 
-const std::string kLabBase =
-    "dn: o=lab\nobjectClass: organization\no: lab\n\n"
-    "dn: ou=scratch,o=lab\nobjectClass: organizationalUnit\nou: scratch\n\n";
+const std::string kLabBase = "dn: o=lab\nobjectClass: organization\no: lab\n\n"
+                             "dn: ou=scratch,o=lab\nobjectClass: organizationalUnit\nou: scratch\n\n";
 
 class LdifExport : public LiveModelTest {
 protected:
@@ -55,34 +54,69 @@ protected:
         m_joseDN = "cn=Jos\xc3\xa9," + m_base;
         m_lineDN = "cn=line1\nline2," + m_base;
         std::string photo;
-        for (int i = 0; i < 600; ++i) photo += static_cast<char>((i * 37 + 11) & 0xFF);
+        for (int i = 0; i < 600; ++i)
+            photo += static_cast<char>((i * 37 + 11) & 0xFF);
         photo[0] = '\xff';
         photo[1] = '\xd8';
         const std::string ldif =
             "dn: " + m_base + "\nobjectClass: organizationalUnit\nou: ldifx" + std::to_string(getpid()) +
             "\ndescription: abc\n"
-            "description:: " + testsupport::Base64(" leading space") + "\n"
-            "description:: " + testsupport::Base64(":colon first") + "\n"
-            "description:: " + testsupport::Base64("<less first") + "\n"
-            "description:: " + testsupport::Base64("trailing space ") + "\n"
-            "description:: " + testsupport::Base64("with\rCR") + "\n"
-            "description:: " + testsupport::Base64("with\nLF") + "\n"
-            "description:: " + testsupport::Base64("Jos\xc3\xa9 non-ASCII") + "\n"
-            "description:: " + testsupport::Base64(" " + std::string(56, 'x')) + "\n"
-            "description:: " + testsupport::Base64(" " + std::string(57, 'y')) + "\n"
-            "description: " + std::string(1000, 'z') + "\n\n"
-            "dn:: " + testsupport::Base64(m_joseDN) + "\nobjectClass: inetOrgPerson\ncn:: " + testsupport::Base64("Jos\xc3\xa9") +
+            "description:: " +
+            testsupport::Base64(" leading space") +
+            "\n"
+            "description:: " +
+            testsupport::Base64(":colon first") +
+            "\n"
+            "description:: " +
+            testsupport::Base64("<less first") +
+            "\n"
+            "description:: " +
+            testsupport::Base64("trailing space ") +
+            "\n"
+            "description:: " +
+            testsupport::Base64("with\rCR") +
+            "\n"
+            "description:: " +
+            testsupport::Base64("with\nLF") +
+            "\n"
+            "description:: " +
+            testsupport::Base64("Jos\xc3\xa9 non-ASCII") +
+            "\n"
+            "description:: " +
+            testsupport::Base64(" " + std::string(56, 'x')) +
+            "\n"
+            "description:: " +
+            testsupport::Base64(" " + std::string(57, 'y')) +
+            "\n"
+            "description: " +
+            std::string(1000, 'z') +
+            "\n\n"
+            "dn:: " +
+            testsupport::Base64(m_joseDN) + "\nobjectClass: inetOrgPerson\ncn:: " + testsupport::Base64("Jos\xc3\xa9") +
             "\nsn: S\n"
-            "userPassword:: " + testsupport::Base64(std::string("nul\0inside", 10)) + "\n"
-            "userPassword:: " + testsupport::Base64("\x0e" "first") + "\n"
-            "userPassword: later\x0e" "byte\n"
-            "jpegPhoto:: " + testsupport::Base64(photo) + "\n\n"
-            "dn: cn=child," + m_joseDN + "\nobjectClass: device\ncn: child\n\n"
-            "dn:: " + testsupport::Base64(m_lineDN) + "\nobjectClass: device\ncn:: " + testsupport::Base64("line1\nline2") + "\n\n";
-        const std::string path = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "source-" + std::to_string(getpid()) + ".ldif";
+            "userPassword:: " +
+            testsupport::Base64(std::string("nul\0inside", 10)) +
+            "\n"
+            "userPassword:: " +
+            testsupport::Base64("\x0e"
+                                "first") +
+            "\n"
+            "userPassword: later\x0e"
+            "byte\n"
+            "jpegPhoto:: " +
+            testsupport::Base64(photo) +
+            "\n\n"
+            "dn: cn=child," +
+            m_joseDN +
+            "\nobjectClass: device\ncn: child\n\n"
+            "dn:: " +
+            testsupport::Base64(m_lineDN) + "\nobjectClass: device\ncn:: " + testsupport::Base64("line1\nline2") +
+            "\n\n";
+        const std::string path =
+            testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "source-" + std::to_string(getpid()) + ".ldif";
         testsupport::WriteBytes(path, ldif);
         Shell("ldapadd -x -D '" + std::string(testsupport::kAdminDN) + "' -w " + testsupport::kAdminPassword +
-            " -H ldap://127.0.0.1:" + std::to_string(live::MainServer().Port()) + " -f '" + path + "' 2>&1");
+              " -H ldap://127.0.0.1:" + std::to_string(live::MainServer().Port()) + " -f '" + path + "' 2>&1");
         unlink(path.c_str());
     }
 
@@ -90,7 +124,7 @@ protected:
     {
         LiveModelTest::TearDown();
         Shell("ldapdelete -r -x -D '" + std::string(testsupport::kAdminDN) + "' -w " + testsupport::kAdminPassword +
-            " -H ldap://127.0.0.1:" + std::to_string(live::MainServer().Port()) + " '" + m_base + "' 2>&1 || true");
+              " -H ldap://127.0.0.1:" + std::to_string(live::MainServer().Port()) + " '" + m_base + "' 2>&1 || true");
     }
 
     CServerObject* Server(const std::string& base)
@@ -125,8 +159,8 @@ protected:
 
 struct Layout {
     const char* name;
-    int scope;   // LDAP scope
-    int output;  // 0 CR LF, 1 LF
+    int scope;  // LDAP scope
+    int output; // 0 CR LF, 1 LF
     bool header;
 };
 
@@ -148,7 +182,8 @@ void CheckLayout(const std::string& text, const Layout& layout)
     std::getline(in, line);
     while (inHeader && line.rfind("# ", 0) == 0) {
         ++headerLines;
-        if (!std::getline(in, line)) break;
+        if (!std::getline(in, line))
+            break;
     }
     EXPECT_EQ(headerLines > 0, layout.header);
     EXPECT_EQ(line, "version: 1");
@@ -164,12 +199,8 @@ TEST_F(LdifExport, EveryScopeAndLayoutLoadsIntoAFreshServerUnchanged)
     CServerObject* server = Server(m_base);
     const int port = live::MainServer().Port();
     const Layout layouts[] = {
-        {"subtree-lf-header", 2, 1, true},
-        {"subtree-crlf-header", 2, 0, true},
-        {"subtree-lf", 2, 1, false},
-        {"subtree-crlf", 2, 0, false},
-        {"onelevel-lf-header", 1, 1, true},
-        {"onelevel-crlf", 1, 0, false},
+        {"subtree-lf-header", 2, 1, true}, {"subtree-crlf-header", 2, 0, true}, {"subtree-lf", 2, 1, false},
+        {"subtree-crlf", 2, 0, false},     {"onelevel-lf-header", 1, 1, true},  {"onelevel-crlf", 1, 0, false},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -185,10 +216,11 @@ TEST_F(LdifExport, EveryScopeAndLayoutLoadsIntoAFreshServerUnchanged)
 
         // The one-level records need their parent in the fresh server.
         std::string preload = kLabBase;
-        if (layout.scope == 1) preload += Search(port, m_base, "base") + "\n";
+        if (layout.scope == 1)
+            preload += Search(port, m_base, "base") + "\n";
         std::unique_ptr<testsupport::SlapdServer> fresh = testsupport::SlapdServer::Fresh("o=lab", preload);
-        Shell("ldapadd -x -D cn=admin,o=lab -w secret -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) +
-            " -f '" + path + "' 2>&1");
+        Shell("ldapadd -x -D cn=admin,o=lab -w secret -H ldap://127.0.0.1:" + std::to_string(fresh->Port()) + " -f '" +
+              path + "' 2>&1");
         const std::string loaded = Search(fresh->Port(), m_base, scope);
         EXPECT_EQ(testsupport::LdifRecords(loaded), testsupport::LdifRecords(source));
         EXPECT_EQ(testsupport::LdifRecords(source).size(), layout.scope == 2 ? 4u : 2u);
@@ -247,13 +279,18 @@ TEST_F(LdifExport, ValuesAreWrittenPlainOnlyWhenSafe)
              testsupport::Base64(" " + std::string(57, 'y')).substr(76) + "\n"},
         {"1000 characters on one line", "description: " + std::string(1000, 'z') + "\n"},
         {"NUL", "userPassword:: " + testsupport::Base64(std::string("nul\0inside", 10)) + "\n"},
-        {"first byte 0x0E", "userPassword:: " + testsupport::Base64("\x0e" "first") + "\n"},
-        {"0x0E later stays plain", "userPassword: later\x0e" "byte\n"},
+        {"first byte 0x0E", "userPassword:: " +
+                                testsupport::Base64("\x0e"
+                                                    "first") +
+                                "\n"},
+        {"0x0E later stays plain", "userPassword: later\x0e"
+                                   "byte\n"},
         {"non-ASCII DN", "dn:: " + testsupport::Base64(m_joseDN) + "\n"},
         {"DN holding LF", "dn:: " + testsupport::Base64(m_lineDN) + "\n"},
         {"plain DN", "dn: " + m_base + "\n"},
     };
-    for (const Case& c : cases) EXPECT_NE(text.find("\n" + c.line), std::string::npos) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NE(text.find("\n" + c.line), std::string::npos) << c.what;
     EXPECT_EQ(testsupport::Base64(" " + std::string(56, 'x')).size(), 76u);
     EXPECT_EQ(testsupport::Base64(" " + std::string(57, 'y')).size(), 80u);
 }
@@ -298,10 +335,12 @@ TEST_F(LdifExport, OperationalAttributesLoadWithSlapadd)
             std::istringstream in(record);
             std::vector<std::string> lines;
             for (std::string line; std::getline(in, line);)
-                if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+                if (std::find(lines.begin(), lines.end(), line) == lines.end())
+                    lines.push_back(line);
             std::sort(lines.begin(), lines.end());
             record.clear();
-            for (const std::string& line : lines) record += line + "\n";
+            for (const std::string& line : lines)
+                record += line + "\n";
         }
         return records;
     };
@@ -312,8 +351,8 @@ TEST_F(LdifExport, AFileThatCannotBeWrittenShowsItsMessageAndWritesNothing)
 {
     CServerObject* server = Server(m_base);
     const std::string folder = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR);
-    for (const std::string& path : {std::string("/nonexistent-folder-") + std::to_string(getpid()) + "/x.ldif",
-                                    folder}) {
+    for (const std::string& path :
+         {std::string("/nonexistent-folder-") + std::to_string(getpid()) + "/x.ldif", folder}) {
         SCOPED_TRACE(path);
         const size_t boxes = ui.Shell().MessageBox().asked.size();
         Export(*server, 2, 1, true, false, path);
@@ -332,7 +371,8 @@ TEST_F(LdifExport, AWrongPasswordLeavesAnErrorNodeAndTheEarlierFileUntouched)
     profile.SetSavePassword(1);
     profile.SetPassword("not the password");
     CServerObject* server = AddServer(profile);
-    const std::string folder = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wrong-password-" + std::to_string(getpid()) + "/";
+    const std::string folder =
+        testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wrong-password-" + std::to_string(getpid()) + "/";
     Shell("rm -rf '" + folder + "' && mkdir -p '" + folder + "'");
     const std::string path = folder + "earlier.ldif";
     testsupport::WriteBytes(path, "earlier text\n");
@@ -353,7 +393,8 @@ TEST_F(LdifExport, AStopMidwayLeavesTheEarlierFileUntouched)
     // stands waiting, its file begun beside the old one.
     testsupport::SilentServer silent;
     CServerObject* server = AddServer(modellive::Profile(silent.Port(), m_base));
-    const std::string folder = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "stopped-" + std::to_string(getpid()) + "/";
+    const std::string folder =
+        testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "stopped-" + std::to_string(getpid()) + "/";
     Shell("rm -rf '" + folder + "' && mkdir -p '" + folder + "'");
     const std::string path = folder + "earlier.ldif";
     testsupport::WriteBytes(path, "earlier text\n");

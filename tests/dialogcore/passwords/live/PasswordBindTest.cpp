@@ -21,8 +21,10 @@ class FixedLengthSalt {
 public:
     explicit FixedLengthSalt(unsigned char lengthByte)
         : m_previous(SetSaltSource([lengthByte, first = true](unsigned char* bytes, size_t n) mutable {
-              for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(0xA0 + i);
-              if (first) bytes[0] = lengthByte;
+              for (size_t i = 0; i < n; ++i)
+                  bytes[i] = static_cast<unsigned char>(0xA0 + i);
+              if (first)
+                  bytes[0] = lengthByte;
               first = false;
               return true;
           }))
@@ -40,7 +42,7 @@ struct BindCase {
     const char* name;
     int scheme;
     std::wstring password;
-    int saltLengthByte;  // -1: the system's source
+    int saltLengthByte; // -1: the system's source
 };
 
 TEST(PasswordBind, TheServerAcceptsTheValuesWeMake)
@@ -87,14 +89,16 @@ TEST(PasswordBind, ValuesOfTheServersToolPassOurCheck)
         int scheme;
     };
     // Every scheme the tool offers that we know; crypt with the two-character DES salt.
-    const ToolCase cases[] = {{"-h '{SSHA}'", kSchemeSSHA}, {"-h '{SHA}'", kSchemeSHA},
-                              {"-h '{SMD5}'", kSchemeSMD5}, {"-h '{MD5}'", kSchemeMD5},
+    const ToolCase cases[] = {{"-h '{SSHA}'", kSchemeSSHA},
+                              {"-h '{SHA}'", kSchemeSHA},
+                              {"-h '{SMD5}'", kSchemeSMD5},
+                              {"-h '{MD5}'", kSchemeMD5},
                               {"-h '{CRYPT}' -c '%.2s'", kSchemeCrypt}};
     for (const ToolCase& c : cases) {
         for (const char* password : {"tool secret", "Jos\xc3\xa9"}) {
-            std::string value =
-                testsupport::Run(std::string("slappasswd ") + c.option + " -s '" + password + "'");
-            while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+            std::string value = testsupport::Run(std::string("slappasswd ") + c.option + " -s '" + password + "'");
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+                value.pop_back();
             EXPECT_EQ(GetPasswordScheme(Utf8ToWideString(value)), c.scheme) << value;
             EXPECT_TRUE(CheckPasswordHash(std::string(password), c.scheme, value)) << value;
             // DES crypt reads eight characters: the change comes first.

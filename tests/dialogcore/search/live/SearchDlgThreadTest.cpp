@@ -74,8 +74,8 @@ protected:
 
     std::shared_ptr<CSearchDlgThread> Start(RecordingDialog& dialog, platform::ReceiverId id, SearchRequest request)
     {
-        auto worker = std::make_shared<CSearchDlgThread>(live::Open(live::MainServer().Port()), std::move(request),
-                                                         id, dialog.sink);
+        auto worker = std::make_shared<CSearchDlgThread>(live::Open(live::MainServer().Port()), std::move(request), id,
+                                                         dialog.sink);
         EXPECT_TRUE(worker->CreateThread());
         return worker;
     }

@@ -33,14 +33,15 @@ constexpr uint32_t kHangLimitMs = 60000;
 struct Received {
     platform::MessageId id;
     uintptr_t wParam;
-    std::wstring text;                     // naming context or error text
+    std::wstring text; // naming context or error text
     std::unique_ptr<LDAPControlList> controls;
 };
 
 // A window as the host page is one, reduced to keeping what arrives.
 class Recorder : public platform::MessageReceiver {
 public:
-    void OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t, std::unique_ptr<platform::MessagePayload> payload) override
+    void OnMessage(platform::MessageId id, uintptr_t wParam, intptr_t,
+                   std::unique_ptr<platform::MessagePayload> payload) override
     {
         Received r{id, wParam, std::wstring(), nullptr};
         if (auto* text = platform::PayloadValue<std::wstring>(payload))
@@ -182,7 +183,7 @@ TEST_F(RootDSEFetch, BindsWithTheRebindCredentialsOfTheOptions)
 
 TEST_F(RootDSEFetch, AnUnreachableServerIsReportedThenTheEnd)
 {
-    int port = testsupport::FreePort();  // nobody listens there
+    int port = testsupport::FreePort(); // nobody listens there
     Recorder recorder;
     Fetch(recorder, port, 3);
     ASSERT_EQ(recorder.messages.size(), 2u);
@@ -218,7 +219,8 @@ TEST_F(RootDSEFetch, MessagesForAClosedWindowAreFreed)
     // Gone while messages wait in the queue: unregistering frees them.
     Recorder late;
     auto registration = std::make_unique<platform::ReceiverRegistration>(late);
-    auto fetcher = std::make_shared<CRootDSEFetchThread>(L"127.0.0.1", MainServer().Port(), nullptr, registration->Id());
+    auto fetcher =
+        std::make_shared<CRootDSEFetchThread>(L"127.0.0.1", MainServer().Port(), nullptr, registration->Id());
     fetcher->SetOption(CRootDSEFetchThread::kNamingContexts, true);
     fetcher->SetOption(CRootDSEFetchThread::kSupportedControls, true);
     ASSERT_TRUE(fetcher->CreateThread());

@@ -139,7 +139,7 @@ TEST_F(ServerMonitorThreadTest, FailuresAreShownOnceAndEndTheRead)
         int port;
         bool ssl;
         const char* dn;
-        std::wstring text;  // the box's text starts so
+        std::wstring text; // the box's text starts so
     };
     const Case cases[] = {
         {"nobody listens", nobody, false, "cn=monitor", L"[ERROR 81]"},

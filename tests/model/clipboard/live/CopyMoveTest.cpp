@@ -42,8 +42,8 @@ protected:
     {
         m_admin = live::OpenAdmin();
         m_top = "ou=cm" + std::to_string(getpid()) + "," + live::kScratch;
-        for (const std::string& dn : {m_top, Src(), "ou=one," + Src(), "ou=two,ou=one," + Src(),
-                                      "ou=sib," + Src(), Dst()})
+        for (const std::string& dn :
+             {m_top, Src(), "ou=one," + Src(), "ou=two,ou=one," + Src(), "ou=sib," + Src(), Dst()})
             m_admin->Add(Unit(dn));
         m_admin->Add(Person("cn=leaf,ou=two,ou=one," + Src()));
         LiveModelTest::SetUp();
@@ -390,4 +390,4 @@ TEST_F(CopyMove, APasteOntoTheCopiedEntryOrItsParentSaysWhyAndWritesNothing)
     EXPECT_EQ(Take(), Relocated(before, Src(), "ou=src," + Dst(), true));
 }
 
-}  // namespace
+} // namespace

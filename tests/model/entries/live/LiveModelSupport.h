@@ -182,8 +182,8 @@ protected:
         std::set<std::string> dns;
         StringList none;
         none.Add("1.1");
-        std::unique_ptr<arbldap::LDAPResultQueue> queue = live::Open(live::MainServer().Port())->Search(
-            base, 1, "(objectClass=*)", none, false);
+        std::unique_ptr<arbldap::LDAPResultQueue> queue =
+            live::Open(live::MainServer().Port())->Search(base, 1, "(objectClass=*)", none, false);
         for (const arbldap::LDAPEntry& entry : live::Entries(*queue))
             dns.insert(entry.GetDN());
         return dns;

@@ -218,4 +218,4 @@ TEST_F(Navigate, ABusyNodeOnThePathStopsItAtOnce)
     EXPECT_TRUE(Children(*scratch).size() == 1u && !ChildrenOf<CInformationObject>(*scratch).empty());
 }
 
-}  // namespace
+} // namespace

@@ -25,8 +25,7 @@ const char* const kBase = "ou=scripted,o=lab";
 // The base entry itself, for the reads of its attributes.
 std::string BaseEntry(const ScriptedBackend::Request& request)
 {
-    return ScriptedEntry(request.at("base"), {"objectClass: organizationalUnit", "ou: scripted"}) +
-           ScriptedResult(0);
+    return ScriptedEntry(request.at("base"), {"objectClass: organizationalUnit", "ou: scripted"}) + ScriptedResult(0);
 }
 
 class ScriptedFetch : public LiveModelTest {
@@ -129,7 +128,7 @@ TEST_F(ScriptedFetch, OneEntryOutOfOrderAmongManyInOrderIsSorted)
             return BaseEntry(request);
         std::string text;
         for (int i = 0; i < 2000; ++i) {
-            const int n = i == 1500 ? 1700 : i == 1700 ? 1500 : i;  // two swapped
+            const int n = i == 1500 ? 1700 : i == 1700 ? 1500 : i; // two swapped
             const std::string cn = "child" + std::to_string(100000 + n);
             text += ScriptedEntry("cn=" + cn + ",ou=scripted,o=lab", {"objectClass: device", "cn: " + cn});
         }

@@ -71,7 +71,7 @@ TEST_F(UnansweredServer, TheBindEndsAfterTheTimeLimitWith85AndClosesTheConnectio
     Open(*server);
     Clock::duration took = Clock::now() - start;
     if (server->IsBusy())
-        server->Abort();  // what the test found wrong must not outlive it
+        server->Abort(); // what the test found wrong must not outlive it
     EXPECT_GE(took, 2s - 100ms);
     EXPECT_LT(took, 5s);
 
@@ -102,7 +102,7 @@ TEST_F(UnansweredServer, StoppingAWaitingConnectFreesTheNodeAtOnce)
     live::SilentServer blackHole(live::SilentServer::Mode::NeverConnect);
     CServerObject* server = AddServer(TimedProfile(blackHole.Port(), 30));
     StartOpening(*server);
-    std::this_thread::sleep_for(300ms);  // into the connect
+    std::this_thread::sleep_for(300ms); // into the connect
     EXPECT_LT(AbortAndTimeTheRelease(*server), 1500ms);
     ExpectAbortedAndUnbound(*server);
 }

@@ -87,7 +87,8 @@ protected:
     {
         const std::string der = m_folder + "/" + name + ".der";
         testsupport::Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout /dev/null "
-                         "-subj '/CN=" + name + "' -days 2 -outform der -out '" + der + "' 2>/dev/null");
+                         "-subj '/CN=" +
+                         name + "' -days 2 -outform der -out '" + der + "' 2>/dev/null");
         return ReadFile(der);
     }
 
@@ -197,7 +198,7 @@ TEST_F(ValueFiles, WhatCannotBeLoadedLeavesTheServerAlone)
 {
     struct Case {
         const char* what;
-        std::string content;  // written to the file unless missing
+        std::string content; // written to the file unless missing
         bool missing;
         bool base64;
         std::wstring message;
@@ -297,7 +298,8 @@ TEST_F(ValueFiles, SavedFilesAreReadBackByOtherReaders)
         bool limitOn;
         int limit;
     } const cases[] = {
-        {"off", false, 76}, {"76", true, 76}, {"64", true, 64}, {"1", true, 1}, {"80-exact", true, 80}, {"100-exact", true, 100},
+        {"off", false, 76}, {"76", true, 76},       {"64", true, 64},
+        {"1", true, 1},     {"80-exact", true, 80}, {"100-exact", true, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,8 @@ namespace {
 
 HRESULT Convert(const PluginValue* value, unsigned char** result, uint32_t* length)
 {
-    if (std::wcscmp(value->attributeName, L"roomNumber") == 0) return sample::ReturnText("", result, length);
+    if (std::wcscmp(value->attributeName, L"roomNumber") == 0)
+        return sample::ReturnText("", result, length);
     if (std::wcscmp(value->attributeName, L"cn") == 0) {
         *result = nullptr;
         *length = 5;
@@ -21,8 +22,8 @@ HRESULT Convert(const PluginValue* value, unsigned char** result, uint32_t* leng
 
 SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char*, GUID* clsid, IUnknown** object)
 {
-    static const sample::Setup setup{L"Always fails", nullptr, nullptr, {L"title", L"roomNumber", L"cn"}, {},
-                                     true, true, false};
+    static const sample::Setup setup{
+        L"Always fails", nullptr, nullptr, {L"title", L"roomNumber", L"cn"}, {}, true, true, false};
     return sample::Create({0x77777777u, 0x1111u, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, 0x07}}, setup, Convert, clsid,
                           object);
 }

@@ -66,7 +66,8 @@ private:
 
 SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char* progId, GUID* clsid, IUnknown** object)
 {
-    if (!clsid || !object) return E_POINTER;
+    if (!clsid || !object)
+        return E_POINTER;
     bool self = std::strcmp(progId, "Arb.SelfLoop") == 0;
     *clsid = {0x99999999u, 0x1111u, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(self ? 0x0a : 0x09)}};
     *object = static_cast<IPluginInfo*>(new Hostile(self ? Shape::SelfLoop : Shape::Looping));

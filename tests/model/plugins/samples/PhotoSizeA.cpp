@@ -14,8 +14,14 @@ HRESULT Convert(const PluginValue* value, unsigned char** result, uint32_t* leng
 
 SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char*, GUID* clsid, IUnknown** object)
 {
-    static const sample::Setup setup{L"Photo sizes, first kind", L"Counts the bytes of a photo",
-                                     L"photo-a@example.org", {L"jpegPhoto"}, {}, true, true, false};
+    static const sample::Setup setup{L"Photo sizes, first kind",
+                                     L"Counts the bytes of a photo",
+                                     L"photo-a@example.org",
+                                     {L"jpegPhoto"},
+                                     {},
+                                     true,
+                                     true,
+                                     false};
     return sample::Create({0x11111111u, 0xaaaau, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, 0x01}}, setup, Convert, clsid,
                           object);
 }

@@ -6,7 +6,7 @@
 #include "base/PluginContract.h"
 
 extern "C" __attribute__((visibility("default"))) HRESULT ArbolitePluginCreate(const char* progId, GUID*,
-                                                                                IUnknown** object)
+                                                                               IUnknown** object)
 {
     *object = nullptr;
     if (std::strcmp(progId, "Arb.Throwing") == 0)

@@ -18,7 +18,8 @@ namespace sample {
 
 inline wchar_t* Dup(const wchar_t* text)
 {
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     size_t size = (std::wcslen(text) + 1) * sizeof(wchar_t);
     auto* copy = static_cast<wchar_t*>(std::malloc(size));
     std::memcpy(copy, text, size);
@@ -65,7 +66,10 @@ typedef HRESULT (*ConvertFunction)(const PluginValue* value, unsigned char** res
 // converter and the extension where the object offers them; the last
 // reference deletes it.
 enum class Offers { Info = 1, Converter = 2, Extension = 4 };
-constexpr unsigned operator|(Offers a, Offers b) { return static_cast<unsigned>(a) | static_cast<unsigned>(b); }
+constexpr unsigned operator|(Offers a, Offers b)
+{
+    return static_cast<unsigned>(a) | static_cast<unsigned>(b);
+}
 
 class Object : public IPluginInfo, public IPluginValueConverter, public IPluginExtension {
 public:
@@ -73,7 +77,8 @@ public:
 
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
-        if (!object) return E_POINTER;
+        if (!object)
+            return E_POINTER;
         *object = nullptr;
         if (IsSamePluginIid(iid, IID_IUnknown) || (Has(Offers::Info) && IsSamePluginIid(iid, IID_IPluginInfo)))
             *object = static_cast<IPluginInfo*>(this);
@@ -90,7 +95,8 @@ public:
     uint32_t Release() override
     {
         uint32_t left = --m_refs;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
@@ -110,7 +116,8 @@ public:
         : Object((setup.info ? static_cast<unsigned>(Offers::Info) : 0u) |
                  (setup.converter ? static_cast<unsigned>(Offers::Converter) : 0u) |
                  (setup.extension ? static_cast<unsigned>(Offers::Extension) : 0u)),
-          m_setup(setup), m_convert(convert)
+          m_setup(setup),
+          m_convert(convert)
     {
     }
 
@@ -145,7 +152,8 @@ private:
 // The body of ArbolitePluginCreate.
 inline HRESULT Create(const GUID& id, const Setup& setup, ConvertFunction convert, GUID* clsid, IUnknown** object)
 {
-    if (!clsid || !object) return E_POINTER;
+    if (!clsid || !object)
+        return E_POINTER;
     *clsid = id;
     *object = static_cast<IPluginInfo*>(new Plugin(setup, convert));
     return S_OK;
