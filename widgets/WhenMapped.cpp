@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 namespace {
@@ -88,16 +89,43 @@ wxRect RectOnScreen(wxWindow* window)
     return wxRect(frame.x, frame.y, std::max(frame.width, rect.width), std::max(frame.height, rect.height));
 }
 
+namespace {
+// How many of a late owner's first sizes a dialog follows.
+constexpr int kOwnerSizesToFollow = 4;
+
+void CentreOn(wxWindow* dialog, wxWindow* owner)
+{
+    const wxRect around = RectOnScreen(owner);
+    // Just mapped, the display may not have framed the dialog yet.
+    wxSize own = RectOnScreen(dialog).GetSize();
+    own.IncTo(dialog->GetSize());
+    PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.x) / 2, around.y + (around.height - own.y) / 2));
+}
+} // namespace
+
 void CentreOnOwnerWhenMapped(wxWindow* dialog)
 {
     CallWhenMapped(dialog, [dialog] {
         wxWindow* owner = dialog->GetParent();
-        if (!owner || !IsMappedOnScreen(owner))
+        if (!owner)
             return;
-        const wxRect around = RectOnScreen(owner);
-        // Just mapped, the display may not have framed the dialog yet.
-        wxSize own = RectOnScreen(dialog).GetSize();
-        own.IncTo(dialog->GetSize());
-        PlaceOnScreen(dialog, wxPoint(around.x + (around.width - own.x) / 2, around.y + (around.height - own.y) / 2));
+        if (IsMappedOnScreen(owner)) {
+            CentreOn(dialog, owner);
+            return;
+        }
+        // Under load the display may map the dialog before its owner, whose
+        // size then comes in a few steps as it is framed: centred at each.
+        wxWeakRef<wxWindow> early(dialog);
+        auto sizesLeft = std::make_shared<int>(kOwnerSizesToFollow);
+        owner->Bind(wxEVT_SIZE, [early, owner, sizesLeft](wxSizeEvent& event) {
+            event.Skip();
+            if (!early || *sizesLeft <= 0 || !IsMappedOnScreen(owner))
+                return;
+            --*sizesLeft;
+            owner->CallAfter([early, owner] {
+                if (early)
+                    CentreOn(early.get(), owner);
+            });
+        });
     });
 }
