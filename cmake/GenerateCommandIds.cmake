@@ -7,6 +7,7 @@
 # Fails on a line that is no "id<TAB>Name", an id or a name given twice, and
 # an id of a menu item or toolbar button that the list lacks.
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/IdHeader.cmake)
 
 foreach(_arg LIST RESOURCES OUTPUT)
   if(NOT DEFINED ${_arg})
@@ -69,7 +70,4 @@ set(_text "#pragma once
 namespace ids {
 ${_body}} // namespace ids
 ")
-# Written only when it changed, so the sources that include it are not rebuilt.
-file(WRITE "${OUTPUT}.tmp" "${_text}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")
-file(REMOVE "${OUTPUT}.tmp")
+arb_write_id_header("${OUTPUT}" "${_text}")

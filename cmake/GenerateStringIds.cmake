@@ -5,8 +5,9 @@
 # Each line of the table is "id<TAB>name<TAB>text" ('#' starts a comment
 # line). Fails, naming the line, on a line without a name, an id that is no
 # number from 1 to 65535, a name that is not kStr and a capitalised
-# identifier, and on an id or a name given twice. The header is rewritten
-# only when its text changes, so an edited text recompiles nothing.
+# identifier, and on an id or a name given twice.
+
+include(${CMAKE_CURRENT_LIST_DIR}/IdHeader.cmake)
 
 if(NOT STRINGS OR NOT OUTPUT)
   message(FATAL_ERROR "GenerateStringIds: give -DSTRINGS=<table> and -DOUTPUT=<header>")
@@ -75,12 +76,4 @@ ${_body}
 } // namespace ids
 ")
 
-set(_current "")
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" _current)
-endif()
-if(NOT _current STREQUAL _header)
-  # Written beside and renamed, so a failed write leaves no half header.
-  file(WRITE "${OUTPUT}.part" "${_header}")
-  file(RENAME "${OUTPUT}.part" "${OUTPUT}")
-endif()
+arb_write_id_header("${OUTPUT}" "${_header}")
