@@ -205,7 +205,7 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
     for (int i = 0; i < 2; ++i) {
         WindowRound refresh(*frame, server, children, [&view, server] {
             if (CDataObject* node = NodeOf(view, server))
-                node->Refresh(1);
+                node->Refresh(RefreshArg::KeepExpanded);
         });
         const Round r = refresh.Run();
         result.refreshStall = std::max(result.refreshStall, r.longestStall);

@@ -114,14 +114,14 @@ public:
     double Open()
     {
         const Clock::time_point start = Clock::now();
-        m_server->ShowContents(0);
+        m_server->ShowContents(ShowContentsArg::Open);
         WaitForRows("open");
         return Millis(Clock::now() - start);
     }
 
     void Refresh()
     {
-        m_server->Refresh(1);
+        m_server->Refresh(RefreshArg::KeepExpanded);
         WaitForRows("refresh");
     }
 

@@ -208,7 +208,7 @@ int main(int argc, char** argv)
             // The server is opened (bound, its schema read) before the search.
             view.GetPort().SelectItem(serverItem);
             auto* node = static_cast<CDataObject*>(view.GetPort().GetItemData(serverItem));
-            node->ShowContents(0);
+            node->ShowContents(ShowContentsArg::Open);
             uitest::RunUntil(
                 [&] { return GetRunningThreadCount() == 0 && node->IsChildrenLoaded() && !node->IsBusy(); }, 600000);
 

@@ -175,7 +175,7 @@ void CNavigationHistory::Navigate()
         if (CDataObject* root = GetTreeItemObject(rootItem)) {
             if (tree->GetSelectedItem() != rootItem)
                 tree->SelectItem(rootItem);
-            root->ShowContents(0);
+            root->ShowContents(ShowContentsArg::Open);
         }
         return;
     }
@@ -193,7 +193,7 @@ void CNavigationHistory::Navigate()
         selected = server;
         // Arrived: the list shows the server as a click on it does.
         if (entry.dn == server->GetDN().GetText()) {
-            server->ShowContents(0);
+            server->ShowContents(ShowContentsArg::Open);
             return;
         }
     }

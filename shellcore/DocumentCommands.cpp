@@ -240,11 +240,11 @@ bool CDocumentCommands::SortChangesOrder(bool ascending) const
     return kept && *kept != wanted;
 }
 
-intptr_t CDocumentCommands::RefreshArgument(CDataObject& node)
+RefreshArg CDocumentCommands::RefreshArgument(CDataObject& node)
 {
     if (!IsDirectoryNode(&node))
-        return 1;
-    return !node.IsChildrenLoaded() && HoldsNamingContexts(node) ? 1 : 0;
+        return RefreshArg::KeepExpanded;
+    return !node.IsChildrenLoaded() && HoldsNamingContexts(node) ? RefreshArg::KeepExpanded : RefreshArg::Collapse;
 }
 
 RenameTarget CDocumentCommands::GetRenameTarget() const
@@ -304,7 +304,7 @@ bool CDocumentCommands::DeleteSelected(const std::vector<CDataObject*>& nodes)
         if (node->GetType() == kNodeAttribute) {
             if (auto* attribute = dynamic_cast<CAttrObject*>(node))
                 attributes.push_back(attribute);
-        } else if (!node->Delete(0)) {
+        } else if (!node->Delete(DeleteArg::Confirmed)) {
             if (std::shared_ptr<platform::ListPort> list = platform::GetListControl())
                 for (int row = 0; row < list->GetItemCount(); ++row)
                     list->SetItemState(row, 0, platform::kListSelected);
@@ -410,7 +410,7 @@ bool CDocumentCommands::Execute(uint32_t command)
         return true;
     case ids::kCmdDelete:
         if (current)
-            current->Delete(1);
+            current->Delete(DeleteArg::AskFirst);
         return true;
     case ids::kCmdNewServerProfile:
         if (CRootObject* root = m_context.GetRoot())
@@ -430,7 +430,7 @@ bool CDocumentCommands::Execute(uint32_t command)
             if (parent) {
                 tree->SelectItem(parent);
                 if (CDataObject* node = GetCaretObject())
-                    node->ShowContents(0);
+                    node->ShowContents(ShowContentsArg::Open);
             }
         }
         return true;
@@ -459,13 +459,13 @@ bool CDocumentCommands::Execute(uint32_t command)
                     m_returnServer = server->GetNodeId();
                     m_returnDN = dn;
                 }
-                server->LoadChildren(0);
+                server->LoadChildren(LoadChildrenArg::Anew);
             }
         return true;
     case ids::kCmdServerCommand: return true;
     case ids::kCmdRemoveMessage:
         if (current && (current->GetType() == kNodeError || current->GetType() == kNodeInformation))
-            current->Delete(1);
+            current->Delete(DeleteArg::AskFirst);
         return true;
     case ids::kCmdOpenValue:
         if (auto* attribute = dynamic_cast<CAttrObject*>(GetFirstSelectedListObject()))

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/nodes/NodeArguments.h"
+
 class CArbClipboard;
 class CDataObject;
 class CLDAPObject;
@@ -126,7 +128,7 @@ public:
     // Where rename would edit; None when nothing takes a new name there.
     RenameTarget GetRenameTarget() const;
     // Refresh's argument for the node.
-    static intptr_t RefreshArgument(CDataObject& node);
+    static RefreshArg RefreshArgument(CDataObject& node);
     // Delete selected is offered only for a selection it acts on: rows that
     // are not entries, and with attribute values an idle caret.
     bool CanDeleteSelected(const std::vector<CDataObject*>& nodes) const;

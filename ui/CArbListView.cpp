@@ -228,8 +228,8 @@ void CArbListView::OnInitialUpdate()
     node->LoadServers(kInsertTreeItem);
     if (tree)
         tree->SelectItem(node->GetTreeItem());
-    node->ShowContents(0);
-    node->Expand(0);
+    node->ShowContents(ShowContentsArg::Open);
+    node->Expand(ExpandArg::ChildrenAndAttributes);
     node->UpdateChildIndicator();
 }
 
@@ -440,14 +440,14 @@ void CArbListView::OpenObject(CDataObject& node)
     if (platform::TreeItem item = node.GetTreeItem()) {
         if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl())
             tree->SelectItem(item);
-        node.ShowContents(0);
+        node.ShowContents(ShowContentsArg::Open);
         return;
     }
     // A password opens the password manager, as its menu's first item does.
     if (node.GetType() == kNodeAttribute)
         if (auto* attribute = dynamic_cast<CAttrObject*>(&node))
             attribute->OpenValue();
-    node.ShowContents(0);
+    node.ShowContents(ShowContentsArg::Open);
 }
 
 void CArbListView::OnItemActivated(wxListEvent& event)
@@ -481,12 +481,12 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
     case WXK_NUMPAD_DELETE: {
         const int kind = node->GetType();
         if (kind == kNodeInformation || kind == kNodeError || kind == kNodeServer)
-            node->Delete(1);
+            node->Delete(DeleteArg::AskFirst);
         if (kind != kNodeAttribute)
             return false;
         // One value asks for itself; several go as Delete Selected does.
         if (selected.size() == 1)
-            node->Delete(1);
+            node->Delete(DeleteArg::AskFirst);
         else if (m_document)
             m_document->ExecuteCommand(ids::kCmdDeleteSelected);
         return true;

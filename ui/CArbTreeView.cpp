@@ -176,7 +176,7 @@ void CArbTreeView::ClickItem(platform::TreeItem item, bool onButton)
     if (!node || !m_openOnClick)
         return;
     const bool open = GetAppConfig().m_bExpandOnClick.load() != 0 && !onButton;
-    node->ShowContents(open ? 1 : 0);
+    node->ShowContents(open ? ShowContentsArg::AttributesOnly : ShowContentsArg::Open);
     // The node may have gone while it was shown.
     node = SelectedNode();
     m_openOnClick = open;
@@ -243,12 +243,13 @@ void CArbTreeView::KeyUp(int keyCode)
     if (!node)
         return;
     if (IsNavigationKey(keyCode)) {
-        node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? 1 : 0);
+        node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
+                                                                       : ShowContentsArg::Open);
     } else if (keyCode == WXK_DELETE || keyCode == WXK_NUMPAD_DELETE) {
-        node->Delete(1);
+        node->Delete(DeleteArg::AskFirst);
     } else if (keyCode == WXK_NUMPAD_ADD) {
         if (!node->IsChildrenLoaded())
-            node->ShowContents(0);
+            node->ShowContents(ShowContentsArg::Open);
     } else if (keyCode == WXK_F2) {
         BeginRename(node->GetTreeItem());
     }
@@ -285,7 +286,8 @@ void CArbTreeView::OnChar(wxKeyEvent& event)
         if (now == before)
             return;
         if (CDataObject* node = GetTreeItemObject(now))
-            node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? 1 : 0);
+            node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
+                                                                           : ShowContentsArg::Open);
     });
 }
 
@@ -364,7 +366,8 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
     auto showChosen = [this, item, nodeId, newlyChosen] {
         CDataObject* still = NodeRegistry::Find(nodeId);
         if (newlyChosen && still && !still->IsBusy() && m_port->GetSelectedItem() == item)
-            still->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? 1 : 0);
+            still->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
+                                                                            : ShowContentsArg::Open);
     };
     int chosen = wxID_NONE;
     {

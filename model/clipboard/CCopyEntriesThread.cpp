@@ -321,13 +321,13 @@ void CCopyEntriesThread::RefreshNodes()
         if (!server)
             return;
         if (CDataObject* node = FindItemByDN(dn, server->GetTreeItem()))
-            node->Refresh(0);
+            node->Refresh(RefreshArg::Collapse);
     };
     const LDAPDN targetDN(m_targetDN);
     const LDAPDN& source = m_content->GetDN();
     if (!m_move || (!otherServer && IsAtOrBelow(source, targetDN))) {
         if (target)
-            target->Refresh(0);
+            target->Refresh(RefreshArg::Collapse);
         return;
     }
     if (!otherServer && IsAtOrBelow(targetDN, source)) {
@@ -335,7 +335,7 @@ void CCopyEntriesThread::RefreshNodes()
         return;
     }
     if (target)
-        target->Refresh(0);
+        target->Refresh(RefreshArg::Collapse);
     if (m_content->GetState() == kClipboardEntry) {
         LDAPDN parent;
         for (size_t i = 1; i < source.GetPartCount(); ++i)

@@ -136,10 +136,10 @@ bool CAttrObject::IsPasswordValue() const
 
 // --- answers to the node operations ---
 
-void CAttrObject::Refresh(intptr_t)
+void CAttrObject::Refresh(RefreshArg)
 {
     if (m_owner && !m_ownerNode->IsBusy())
-        m_ownerNode->Refresh(0);
+        m_ownerNode->Refresh(RefreshArg::Collapse);
 }
 
 bool CAttrObject::RouteCommandNew()
@@ -448,11 +448,11 @@ bool CAttrObject::PromptDelete()
                                     platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
-bool CAttrObject::Delete(intptr_t ask)
+bool CAttrObject::Delete(DeleteArg how)
 {
     if (!m_owner || m_ownerNode->IsBusy())
         return false;
-    if (ask && !PromptDelete())
+    if (how == DeleteArg::AskFirst && !PromptDelete())
         return false;
     if (IsNamingValue()) {
         ShowNamingValueRefusal();

@@ -36,11 +36,11 @@ public:
     int GetType() const override { return kNodeAttribute; }
     bool QueryCapability1() const override { return true; }
     bool QueryCapability2() const override { return false; }
-    void Expand(intptr_t) override {}
-    void ShowContents(intptr_t) override {}
-    void LoadChildren(intptr_t) override {}
+    void Expand(ExpandArg) override {}
+    void ShowContents(ShowContentsArg) override {}
+    void LoadChildren(LoadChildrenArg) override {}
     // The owner's refresh, unless it is busy.
-    void Refresh(intptr_t arg) override;
+    void Refresh(RefreshArg how) override;
     void OnCommandNew() override {}
     bool RouteCommandNew() override;
     bool CanRenameInList() const override { return false; }
@@ -54,7 +54,7 @@ public:
     std::unique_ptr<platform::PopupMenu> BuildContextMenu() override;
     bool PromptDelete() override;
     // Deletes this value on the server (asking first when ask is set).
-    bool Delete(intptr_t ask) override;
+    bool Delete(DeleteArg how) override;
 
     // "%s [%s]" with the password text and the scheme name for {SHA},
     // {MD5} and {CRYPT} values; "password" for any other.

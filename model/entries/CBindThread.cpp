@@ -14,11 +14,13 @@
 
 using namespace arbldap;
 
-CBindThread::CBindThread(CServerObject* server, std::unique_ptr<CProgressDlg> progress, bool openBase)
+CBindThread::CBindThread(CServerObject* server, std::unique_ptr<CProgressDlg> progress, ExpandArg how)
     : CLDAPOperationThread(server, std::move(progress)),
       m_userDN(server ? server->GetUserDN().GetText() : std::string()),
       m_hostName(server ? server->GetHostName() : std::wstring()),
-      m_openBase(openBase && server && !server->GetBaseDN().GetText().empty())
+      m_expand(how == ExpandArg::AttributesOnly && !(server && !server->GetBaseDN().GetText().empty())
+                   ? ExpandArg::ChildrenAndAttributes
+                   : how)
 {
     SetNodeStatusText(LoadResourceText(ids::kStrBinding));
 }
@@ -83,7 +85,7 @@ bool CBindThread::CheckResult(int resultCode)
     if (!server->GetSchema())
         server->SetSchema(GetSchemaCache()->GetSchemaForHost(GetConnection().get()));
     server->SetBound(true);
-    SetFinishMessage(platform::WM_NODE_EXPAND, m_openBase ? 1 : 0);
+    FinishWithExpand(*this, m_expand);
     return true;
 }
 
@@ -97,10 +99,10 @@ void CBindThread::OnError(LDAPException error)
     SetStatusText(FormatLDAPError(error));
 }
 
-std::shared_ptr<CLDAPThread> MakeBindJob(CServerObject* server, std::unique_ptr<CProgressDlg> progress, bool openBase,
+std::shared_ptr<CLDAPThread> MakeBindJob(CServerObject* server, std::unique_ptr<CProgressDlg> progress, ExpandArg how,
                                          const std::string& password)
 {
-    auto job = std::make_shared<CBindThread>(server, std::move(progress), openBase);
+    auto job = std::make_shared<CBindThread>(server, std::move(progress), how);
     job->SetPassword(password);
     return job;
 }

@@ -12,20 +12,21 @@
 #include <string>
 
 #include "jobs/CLDAPOperationThread.h"
+#include "model/nodes/NodeArguments.h"
 
 class CServerObject;
 
 class CBindThread : public CLDAPOperationThread {
 public:
-    // On the user-interface thread. openBase is kept only when the profile
-    // has a base DN.
-    CBindThread(CServerObject* server, std::unique_ptr<CProgressDlg> progress, bool openBase);
+    // On the user-interface thread. how: what the server's Expand reads once
+    // it is bound; its attributes alone only when the profile has a base DN.
+    CBindThread(CServerObject* server, std::unique_ptr<CProgressDlg> progress, ExpandArg how);
     // The password's bytes are overwritten before they are freed.
     ~CBindThread() override;
 
     void SetPassword(const std::string& password);
     const std::string& GetPassword() const { return m_password; }
-    bool GetOpenBase() const { return m_openBase; }
+    ExpandArg GetExpand() const { return m_expand; }
 
     void DoWork() override;
     void OnError(arbldap::LDAPException error) override;
@@ -38,5 +39,5 @@ private:
     std::string m_password;
     const std::string m_userDN;
     const std::wstring m_hostName;
-    const bool m_openBase;
+    const ExpandArg m_expand;
 };

@@ -35,8 +35,8 @@ int ResultCodeOf(const LDAPResponse* response)
 
 } // namespace
 
-CChildrenFetchThread::CChildrenFetchThread(CEntryObject* node, CServerObject* server, int mode)
-    : CLDAPOperationThread(node, nullptr), m_server(server), m_mode(mode)
+CChildrenFetchThread::CChildrenFetchThread(CEntryObject* node, CServerObject* server, ExpandArg how)
+    : CLDAPOperationThread(node, nullptr), m_server(server), m_mode(how)
 {
     if (!node)
         return;
@@ -86,7 +86,7 @@ void CChildrenFetchThread::DoWork()
         CChildrenFetchThread& job;
         ~DropReads() { job.DropAttributeReads(); }
     } dropReads{*this};
-    if (m_mode != 0) {
+    if (m_mode == ExpandArg::AttributesOnly) {
         OnSearchDone();
         m_attributeEntry.reset();
         return;
@@ -256,7 +256,7 @@ void CChildrenFetchThread::OnSearchDone()
     const std::wstring reading = LoadResourceText(ids::kStrReadingAttributes);
     // One trip to the user-interface thread for both.
     auto show = [&] {
-        if (m_mode == 0) {
+        if (m_mode == ExpandArg::ChildrenAndAttributes) {
             std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
             platform::TreeItem item = node.GetTreeItem();
             if (tree && item)
@@ -414,7 +414,7 @@ void CChildrenFetchThread::OnError(LDAPException error)
     SetStatusText(FormatLDAPError(error));
 }
 
-std::shared_ptr<CLDAPThread> MakeChildrenFetchJob(CEntryObject* node, CServerObject* server, int mode)
+std::shared_ptr<CLDAPThread> MakeChildrenFetchJob(CEntryObject* node, CServerObject* server, ExpandArg how)
 {
-    return std::make_shared<CChildrenFetchThread>(node, server, mode);
+    return std::make_shared<CChildrenFetchThread>(node, server, how);
 }

@@ -26,6 +26,7 @@
 #include "jobs/CLDAPOperationThread.h"
 #include "model/entries/CChildInserter.h"
 #include "model/nodes/ListSorting.h"
+#include "model/nodes/NodeArguments.h"
 #include "ldap/LDAPAttributeList.h"
 #include "ldap/LDAPDN.h"
 #include "schema/LDAPSchema.h"
@@ -48,9 +49,10 @@ constexpr size_t kChildBatchSize = 128;
 class CChildrenFetchThread : public CLDAPOperationThread {
 public:
     // On the user-interface thread. server: the node's server (its profile
-    // gives the attributes to read), null for a node without one. mode 0
-    // fetches children and attributes; any other reads the attributes only.
-    CChildrenFetchThread(CEntryObject* node, CServerObject* server, int mode);
+    // gives the attributes to read), null for a node without one. how: the
+    // children and attributes (the node's item expanded or not), or the
+    // attributes only.
+    CChildrenFetchThread(CEntryObject* node, CServerObject* server, ExpandArg how);
     ~CChildrenFetchThread() override;
 
     void DoWork() override;
@@ -113,7 +115,7 @@ private:
     StringList m_extraOperational;
     CServerObject* m_server = nullptr;
     RefPtr<CLDAPSchema> m_schema;
-    int m_mode = 0;
+    ExpandArg m_mode = ExpandArg::ChildrenAndAttributes;
     bool m_firstChild = false;
     // The children's names as the tree took them in (user-interface thread).
     ArrivalOrder m_arrival;

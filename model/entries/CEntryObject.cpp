@@ -234,22 +234,22 @@ std::unique_ptr<platform::PopupMenu> CEntryObject::BuildContextMenu()
 
 // --- opening and loading ---
 
-void CEntryObject::ShowContents(intptr_t reload)
+void CEntryObject::ShowContents(ShowContentsArg how)
 {
     if (IsBusy())
         return;
-    if (IsChildrenLoaded() || (IsContentsFetched() && reload))
+    if (IsChildrenLoaded() || (IsContentsFetched() && how == ShowContentsArg::AttributesOnly))
         UpdateViews();
     else
-        Expand(reload);
+        Expand(ExpandFor(how));
 }
 
-void CEntryObject::Expand(intptr_t flag)
+void CEntryObject::Expand(ExpandArg how)
 {
     if (IsBusy() || IsChildrenLoaded())
         return;
-    StartChildrenFetch(flag);
-    SetChildrenLoaded(flag == 0);
+    StartChildrenFetch(how);
+    SetChildrenLoaded(how != ExpandArg::AttributesOnly);
     m_entryFlags.fetch_and(~uint32_t(kNamingContextPending));
 }
 
@@ -259,7 +259,7 @@ void CEntryObject::StartListWaitTimer()
                        kListWaitPeriodMs);
 }
 
-bool CEntryObject::StartChildrenFetch(intptr_t flag)
+bool CEntryObject::StartChildrenFetch(ExpandArg how)
 {
     if (IsBusy())
         return false;
@@ -267,20 +267,22 @@ bool CEntryObject::StartChildrenFetch(intptr_t flag)
     if (IsCurrent())
         StartListWaitTimer();
     CServerObject* server = GetServerObject();
-    StartJob(MakeChildrenFetchJob(this, server, static_cast<int>(flag)));
+    StartJob(MakeChildrenFetchJob(this, server, how));
     return true;
 }
 
-void CEntryObject::LoadChildren(intptr_t reload)
+void CEntryObject::LoadChildren(LoadChildrenArg how)
 {
     if (IsBusy())
         return;
     SetBusy();
     SetOverlayImage(1);
     CServerObject* server = GetServerObject();
-    if (!reload || IsChildrenLoaded()) {
+    // The child fetch of a load that keeps the children reads the values only.
+    const ExpandArg fetch = how == LoadChildrenArg::Anew ? ExpandArg::ChildrenAndAttributes : ExpandArg::AttributesOnly;
+    if (how == LoadChildrenArg::Anew || IsChildrenLoaded()) {
         platform::TreeItem item = GetTreeItem();
-        if (!reload)
+        if (how == LoadChildrenArg::Anew)
             DeleteChildItems(item);
         if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl(); tree && item)
             tree->SetItemText(item, GetRDNType() + L"=" + GetRDNValue());
@@ -293,22 +295,22 @@ void CEntryObject::LoadChildren(intptr_t reload)
             StartListWaitTimer();
         }
         SetChildrenLoaded(false);
-        StartJob(MakeChildrenFetchJob(this, server, static_cast<int>(reload)));
+        StartJob(MakeChildrenFetchJob(this, server, fetch));
         SetChildrenLoaded(true);
     } else {
-        StartJob(MakeChildrenFetchJob(this, server, static_cast<int>(reload)));
+        StartJob(MakeChildrenFetchJob(this, server, fetch));
     }
 }
 
-void CEntryObject::Refresh(intptr_t keepExpanded)
+void CEntryObject::Refresh(RefreshArg how)
 {
     if (IsBusy() || GetUseCount() >= 1 || IsJobBlocked())
         return;
     SetBusy();
-    if (!keepExpanded)
+    if (how == RefreshArg::Collapse)
         if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl(); tree && GetTreeItem())
             tree->Expand(GetTreeItem(), platform::TreeExpand::Collapse);
-    StartJob(std::make_shared<CTreeRefreshThread>(this, keepExpanded));
+    StartJob(std::make_shared<CTreeRefreshThread>(this, how));
 }
 
 uint32_t CEntryObject::GetSize() const

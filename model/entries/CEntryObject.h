@@ -45,16 +45,15 @@ public:
     int GetImage(bool selected) const override;
     bool QueryCapability1() const override { return true; }
     bool QueryCapability2() const override { return true; }
-    // Unless busy or loaded: starts the child fetch (attributes only when
-    // flag is set).
-    void Expand(intptr_t flag) override;
-    void LoadChildren(intptr_t reload) override;
+    // Unless busy or loaded: starts the child fetch that how asks for.
+    void Expand(ExpandArg how) override;
+    void LoadChildren(LoadChildrenArg how) override;
     // Not while busy, in use or blocked: reloads the subtree once every job
     // below has stopped.
-    void Refresh(intptr_t keepExpanded) override;
-    void ShowContents(intptr_t reload) override;
+    void Refresh(RefreshArg how) override;
+    void ShowContents(ShowContentsArg how) override;
     void OnCommandNew() override {}
-    bool Delete(intptr_t) override { return false; }
+    bool Delete(DeleteArg) override { return false; }
     bool PromptDelete() override;
     bool CanRenameInList() const override { return true; }
     bool CanRenameInTree() const override { return true; }
@@ -76,7 +75,7 @@ public:
     // Normal attribute nodes, and operational ones when the profile shows them.
     virtual size_t GetAttributeCount() const;
     // True when a job was started.
-    virtual bool StartChildrenFetch(intptr_t flag);
+    virtual bool StartChildrenFetch(ExpandArg how);
     virtual void AddAttributeNode(std::unique_ptr<CAttrObject> node, bool operational);
     // Sends the modifications to the server on the node's job; on success
     // the attributes are read again, a failure becomes an error node.

@@ -234,7 +234,7 @@ void CLDAPObject::SetCustomFilter(const std::wstring& filter)
         m_customFilter = std::make_shared<const std::string>(std::move(text));
         m_ownsFilter = true;
     }
-    Refresh(ExpandAfterFilterChange() ? 1 : 0);
+    Refresh(ExpandAfterFilterChange() ? RefreshArg::KeepExpanded : RefreshArg::Collapse);
 }
 
 bool CLDAPObject::DropOwnedCustomFilter()
@@ -254,7 +254,7 @@ void CLDAPObject::RemoveCustomFilter()
         return;
     DropOwnedCustomFilter();
     InheritCustomFilter(*parent);
-    Refresh(ExpandAfterFilterChange() ? 1 : 0);
+    Refresh(ExpandAfterFilterChange() ? RefreshArg::KeepExpanded : RefreshArg::Collapse);
 }
 
 void CLDAPObject::ShareCustomFilter(const std::shared_ptr<const std::string>& filter)

@@ -39,7 +39,7 @@ bool CModifyThread::CheckResult(int resultCode)
     }
     // Read the entry's values again (its children stay).
     if (m_refresh)
-        SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 1);
+        FinishWithLoadChildren(*this, LoadChildrenArg::KeepChildren);
     return true;
 }
 

@@ -56,7 +56,9 @@ bool IsAtOrBelow(const LDAPDN& dn, const LDAPDN& ancestor)
 } // namespace
 
 CNavigateThread::CNavigateThread(CEntryObject& start, LDAPDN target)
-    : CChildrenFetchThread(&start, start.GetServerObject(), 0), m_target(std::move(target)), m_start(&start)
+    : CChildrenFetchThread(&start, start.GetServerObject(), ExpandArg::ChildrenAndAttributes),
+      m_target(std::move(target)),
+      m_start(&start)
 {
     if (CDataObject* selected = GetSelectedTreeObject())
         m_selectedAtStart = selected->GetNodeId();
@@ -388,7 +390,7 @@ void CNavigateThread::Finish()
         if (!selected || selected->GetNodeId() != m_selectedAtStart)
             return;
         SelectNavigatedItem(current.GetTreeItem());
-        current.ShowContents(0);
+        current.ShowContents(ShowContentsArg::Open);
     });
     if (!SameDNValue(m_currentDN, current.GetDN())) {
         const LDAPDN& missing = m_currentDN.GetPartCount() != 0 ? m_currentDN : m_target;

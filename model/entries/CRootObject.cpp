@@ -67,7 +67,7 @@ PropertyPageList CRootObject::AddPropertyPages()
     return pages;
 }
 
-void CRootObject::Refresh(intptr_t arg)
+void CRootObject::Refresh(RefreshArg how)
 {
     if (IsBusy())
         return;
@@ -75,10 +75,10 @@ void CRootObject::Refresh(intptr_t arg)
     SetChildrenLoaded(false);
     if (std::shared_ptr<platform::TreePort> tree = Tree(); tree && GetTreeItem())
         tree->Expand(GetTreeItem(), platform::TreeExpand::Collapse);
-    StartJob(std::make_shared<CTreeRefreshThread>(this, arg));
+    StartJob(std::make_shared<CTreeRefreshThread>(this, how));
 }
 
-void CRootObject::LoadChildren(intptr_t)
+void CRootObject::LoadChildren(LoadChildrenArg)
 {
     if (IsBusy())
         return;
@@ -88,8 +88,8 @@ void CRootObject::LoadChildren(intptr_t)
         InsertIntoViews(platform::kTreeRoot, kInsertTreeItem);
     SetBusy();
     LoadServers(kInsertTreeItem);
-    ShowContents(0);
-    Expand(0);
+    ShowContents(ShowContentsArg::Open);
+    Expand(ExpandArg::ChildrenAndAttributes);
     if (std::shared_ptr<platform::TreePort> tree = Tree(); tree && GetTreeItem())
         tree->Expand(GetTreeItem(), platform::TreeExpand::Expand);
     ResetBusy();
@@ -126,7 +126,7 @@ void CRootObject::LoadServers(uint32_t flags)
         list->UnlockUpdates();
 }
 
-void CRootObject::ShowContents(intptr_t)
+void CRootObject::ShowContents(ShowContentsArg)
 {
     RemoveAllRows();
     std::shared_ptr<platform::TreePort> tree = Tree();
@@ -169,5 +169,5 @@ void CRootObject::OnCommandNew()
         tree->SelectItem(server->GetTreeItem());
     RemoveAllRows();
     if (connectAtOnce)
-        server->ShowContents(0);
+        server->ShowContents(ShowContentsArg::Open);
 }

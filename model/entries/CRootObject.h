@@ -21,14 +21,14 @@ public:
     bool QueryCapability1() const override { return true; }
     bool QueryCapability2() const override { return true; }
     // Unless busy: reloads the servers once every job below has stopped.
-    void Refresh(intptr_t arg) override;
+    void Refresh(RefreshArg how) override;
     // Unless busy: the servers anew from the stored profiles.
-    void LoadChildren(intptr_t arg) override;
-    void ShowContents(intptr_t arg) override;
+    void LoadChildren(LoadChildrenArg how) override;
+    void ShowContents(ShowContentsArg how) override;
     // The profile wizard; a new profile is saved and its server shown.
     void OnCommandNew() override;
     bool RouteCommandNew() override;
-    bool Delete(intptr_t) override { return false; }
+    bool Delete(DeleteArg) override { return false; }
     bool PromptDelete() override { return false; }
     std::wstring GetFullName() const override;
     std::wstring GetTypeName() const override;

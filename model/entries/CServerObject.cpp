@@ -164,26 +164,26 @@ int CServerObject::ShowProperties(const std::vector<CDataObject*>* selection)
 {
     int result = CEntryObject::ShowProperties(selection);
     if (result == 1)
-        Refresh(0);
+        Refresh(RefreshArg::Collapse);
     return result;
 }
 
-bool CServerObject::Delete(intptr_t ask)
+bool CServerObject::Delete(DeleteArg how)
 {
-    if (IsBusy() || (ask && !PromptDelete()))
+    if (IsBusy() || (how == DeleteArg::AskFirst && !PromptDelete()))
         return false;
     StartJob(MakeServerTreeWalkJob(this));
     return true;
 }
 
-void CServerObject::Refresh(intptr_t keepExpanded)
+void CServerObject::Refresh(RefreshArg how)
 {
     if (IsBusy())
         return;
-    if (!keepExpanded)
+    if (how == RefreshArg::Collapse)
         if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl(); tree && GetTreeItem())
             tree->Expand(GetTreeItem(), platform::TreeExpand::Collapse);
-    StartJob(std::make_shared<CTreeRefreshThread>(this, keepExpanded));
+    StartJob(std::make_shared<CTreeRefreshThread>(this, how));
 }
 
 bool CServerObject::PromptDelete()
@@ -198,7 +198,7 @@ void CServerObject::RemoveCustomFilter()
 {
     if (!DropOwnedCustomFilter())
         return;
-    Refresh(ExpandAfterFilterChange() ? 1 : 0);
+    Refresh(ExpandAfterFilterChange() ? RefreshArg::KeepExpanded : RefreshArg::Collapse);
 }
 
 void CServerObject::AddToFavorites(const LDAPDN& dn)
@@ -221,23 +221,24 @@ void CServerObject::AddToFavorites(const LDAPDN& dn)
 
 // --- opening ---
 
-void CServerObject::ShowContents(intptr_t reload)
+void CServerObject::ShowContents(ShowContentsArg how)
 {
     if (IsBusy())
         return;
-    if (IsBound() && !reload) {
-        CEntryObject::ShowContents(0);
+    const bool attributesOnly = how == ShowContentsArg::AttributesOnly;
+    if (IsBound() && !attributesOnly) {
+        CEntryObject::ShowContents(how);
         return;
     }
-    if (IsChildrenLoaded() || (IsContentsFetched() && reload)) {
+    if (IsChildrenLoaded() || (IsContentsFetched() && attributesOnly)) {
         UpdateViews();
         return;
     }
     ReleaseAttributeNodes();
-    LoadServerRoot(reload);
+    LoadServerRoot(ExpandFor(how));
 }
 
-bool CServerObject::LoadServerRoot(intptr_t reload)
+bool CServerObject::LoadServerRoot(ExpandArg how)
 {
     if (IsBusy() || IsJobBlocked())
         return false;
@@ -274,19 +275,19 @@ bool CServerObject::LoadServerRoot(intptr_t reload)
         CreateProgressDialog(LoadResourceText(ids::kStrBindCaption),
                              LoadResourceText(ids::kStrBindConnecting) + GetHostName() + L" ...", kBindProgressValue);
     RemoveAllRows();
-    StartJob(MakeBindJob(this, std::move(progress), reload != 0, password));
+    StartJob(MakeBindJob(this, std::move(progress), how, password));
     return true;
 }
 
-bool CServerObject::StartChildrenFetch(intptr_t flag)
+bool CServerObject::StartChildrenFetch(ExpandArg how)
 {
     if (!GetSchema())
         if (LDAPConnectionPtr connection = GetConnection())
             SetSchema(GetSchemaCache()->GetSchemaForHost(connection.get()));
-    return CEntryObject::StartChildrenFetch(flag);
+    return CEntryObject::StartChildrenFetch(how);
 }
 
-void CServerObject::LoadChildren(intptr_t reload)
+void CServerObject::LoadChildren(LoadChildrenArg how)
 {
     if (IsBusy())
         return;
@@ -294,22 +295,23 @@ void CServerObject::LoadChildren(intptr_t reload)
     SetOverlayImage(1);
     LoadProfile();
     SetCaption(GetProfileName());
-    if (!reload || GetBaseDN().GetText().empty())
+    const bool anew = how == LoadChildrenArg::Anew;
+    if (anew || GetBaseDN().GetText().empty())
         DeleteChildItems(GetTreeItem());
     if (IsCurrent())
         RemoveAllRows();
     StartListWaitTimer();
     SetChildrenLoaded(false);
-    if (!reload) {
+    if (anew) {
         SetBound(false);
         SetConnection(LDAPConnectionPtr());
         SetSchema(RefPtr<CLDAPSchema>());
         CreateConnection();
         ResetBusy();
-        LoadServerRoot(0);
+        LoadServerRoot(ExpandArg::ChildrenAndAttributes);
         return;
     }
-    StartJob(MakeChildrenFetchJob(this, this, static_cast<int>(reload)));
+    StartJob(MakeChildrenFetchJob(this, this, ExpandArg::AttributesOnly));
 }
 
 CEntryTemplateGroup& GetServerTemplates(CServerObject& server)

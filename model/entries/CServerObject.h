@@ -29,16 +29,16 @@ public:
     CommandList& GetCommandList(CommandList& list) override;
     int GetType() const override { return kNodeServer; }
     int GetImage(bool selected) const override { return selected ? 21 : 8; }
-    // Reconnects (reload 0: a new connection and bind) or reads the
-    // server's root again (reload 1) on the same connection.
-    void LoadChildren(intptr_t reload) override;
+    // Reconnects (Anew: a new connection and bind) or reads the server's
+    // root again (KeepChildren) on the same connection.
+    void LoadChildren(LoadChildrenArg how) override;
     // Binds first when the connection is not bound.
-    void ShowContents(intptr_t reload) override;
+    void ShowContents(ShowContentsArg how) override;
     // Not while busy: removes the server, its profile and everything below
     // it once their jobs have stopped (asking first when ask is set).
-    bool Delete(intptr_t ask) override;
+    bool Delete(DeleteArg how) override;
     // Not while busy: reloads the subtree once every job below has stopped.
-    void Refresh(intptr_t keepExpanded) override;
+    void Refresh(RefreshArg how) override;
     bool PromptDelete() override;
     bool CanRenameInTree() const override { return true; }
     // The server's LDAP URL.
@@ -53,14 +53,14 @@ public:
     // Assigns the DN only; the node keeps its name.
     void SetDN(const arbldap::LDAPDN& dn) override;
     // Takes the host's schema first when the node has none.
-    bool StartChildrenFetch(intptr_t flag) override;
+    bool StartChildrenFetch(ExpandArg how) override;
 
     // A new, unbound connection for the profile's host, port, options and
     // version; the node's DN becomes the profile's base DN.
     void CreateConnection();
     // Asks for the password when needed and starts the bind job; true when
     // it was started.
-    bool LoadServerRoot(intptr_t reload);
+    bool LoadServerRoot(ExpandArg how);
     // Adds a DN to the profile's favourites, through the favourite dialog.
     void AddToFavorites(const arbldap::LDAPDN& dn);
     void Rename(const std::wstring& name);

@@ -8,7 +8,7 @@ CTeamMemberObject::CTeamMemberObject(const ServerLink& server, const arbldap::LD
     SetSchema(GetBuiltInSchema());
 }
 
-void CTeamMemberObject::Refresh(intptr_t)
+void CTeamMemberObject::Refresh(RefreshArg)
 {
     UpdateViews();
 }

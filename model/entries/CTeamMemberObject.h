@@ -14,7 +14,7 @@ public:
     const char* GetRuntimeClassName() const override { return "CTeamMemberObject"; }
     int GetType() const override { return kNodeTeamMember; }
     int GetImage(bool) const override { return 27; }
-    void Refresh(intptr_t) override;
-    bool Delete(intptr_t) override { return false; }
+    void Refresh(RefreshArg) override;
+    bool Delete(DeleteArg) override { return false; }
     std::wstring GetTypeName() const override { return L"team member"; }
 };

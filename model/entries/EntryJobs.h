@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "model/nodes/NodeArguments.h"
+
 class CEntryObject;
 class CLDAPObject;
 class CLDAPThread;
@@ -18,7 +20,7 @@ class LDAPModificationList;
 }
 
 // The child fetch of node (CChildrenFetchThread.cpp).
-std::shared_ptr<CLDAPThread> MakeChildrenFetchJob(CEntryObject* node, CServerObject* server, int mode);
+std::shared_ptr<CLDAPThread> MakeChildrenFetchJob(CEntryObject* node, CServerObject* server, ExpandArg how);
 // The modify job of entry (CModifyThread.cpp).
 std::shared_ptr<CLDAPThread> MakeModifyJob(CEntryObject* entry, const arbldap::LDAPModificationList& modifications,
                                            bool refresh);
@@ -27,7 +29,7 @@ std::shared_ptr<CLDAPThread> MakeModifyJob(CEntryObject* entry, const arbldap::L
 std::shared_ptr<CLDAPThread> MakeNavigateJob(CLDAPObject& from, const arbldap::LDAPDN& dn);
 // The bind of server with password; the job owns the progress window
 // (CBindThread.cpp).
-std::shared_ptr<CLDAPThread> MakeBindJob(CServerObject* server, std::unique_ptr<CProgressDlg> progress, bool openBase,
+std::shared_ptr<CLDAPThread> MakeBindJob(CServerObject* server, std::unique_ptr<CProgressDlg> progress, ExpandArg how,
                                          const std::string& password);
 // The removal walk of server's subtree (CServerTreeWalkThread.cpp).
 std::shared_ptr<CLDAPThread> MakeServerTreeWalkJob(CServerObject* server);

@@ -211,7 +211,7 @@ void AddTeamMember(const TeamEntryRecord& record, CServerObject& server)
         delete node; // no tree took it
         return;
     }
-    node->Expand(0);
+    node->Expand(ExpandArg::ChildrenAndAttributes);
 }
 
 void BuildTeamDirectory(CServerObject& server)

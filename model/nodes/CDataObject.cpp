@@ -242,7 +242,7 @@ platform::ListItem CDataObject::FillListItem() const
     return item;
 }
 
-void CDataObject::Expand(intptr_t)
+void CDataObject::Expand(ExpandArg)
 {
     if (IsBusy())
         return;
@@ -252,14 +252,14 @@ void CDataObject::Expand(intptr_t)
     SetChildrenLoaded(true);
 }
 
-void CDataObject::Refresh(intptr_t)
+void CDataObject::Refresh(RefreshArg)
 {
     if (IsBusy())
         return;
     SetChildrenLoaded(false);
 }
 
-void CDataObject::LoadChildren(intptr_t) {}
+void CDataObject::LoadChildren(LoadChildrenArg) {}
 
 bool CDataObject::RouteCommandNew()
 {

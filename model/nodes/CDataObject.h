@@ -26,6 +26,7 @@
 #include "jobs/IJobNode.h"
 #include "ldap/LDAPException.h"
 #include "model/ports/PropertyPages.h"
+#include "model/nodes/NodeArguments.h"
 #include "model/nodes/ServerLink.h"
 #include "platform/ControlPorts.h"
 #include "platform/PopupMenu.h"
@@ -87,12 +88,12 @@ public:
     virtual bool QueryCapability2() const = 0;
 
     // Unless busy: expands the tree item and marks the children loaded.
-    virtual void Expand(intptr_t arg);
+    virtual void Expand(ExpandArg how);
     // Unless busy: marks the children not loaded.
-    virtual void Refresh(intptr_t arg);
-    virtual void LoadChildren(intptr_t arg);
+    virtual void Refresh(RefreshArg how);
+    virtual void LoadChildren(LoadChildrenArg how);
     // Fills the list view with the node's contents and selects the node.
-    virtual void ShowContents(intptr_t arg) = 0;
+    virtual void ShowContents(ShowContentsArg how) = 0;
     virtual void OnCommandNew() = 0;
     // The parent's OnCommandNew when the parent is not busy.
     virtual bool RouteCommandNew();
@@ -105,7 +106,7 @@ public:
 
     // Removes the node's row and tree item (with the nodes below it), shows
     // the parent again when it is selected, and deletes the node.
-    virtual bool Delete(intptr_t arg);
+    virtual bool Delete(DeleteArg how);
     // kInsertTreeItem: as the parent item's last child; kInsertListRow: a row
     // at the end when the parent item is the selected one.
     virtual void InsertIntoViews(platform::TreeItem parentItem, uint32_t flags);

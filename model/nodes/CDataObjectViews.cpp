@@ -29,7 +29,7 @@ int CDataObject::CountChildItems(const char* className) const
     return count;
 }
 
-bool CDataObject::Delete(intptr_t)
+bool CDataObject::Delete(DeleteArg)
 {
     CDataObject* parent = GetParentNode();
     bool parentSelected = parent && parent->IsCurrent();
@@ -44,7 +44,7 @@ bool CDataObject::Delete(intptr_t)
     }
     if (parentSelected) {
         parent->UpdateChildIndicator();
-        parent->ShowContents(0);
+        parent->ShowContents(ShowContentsArg::Open);
     }
     delete this;
     return true;

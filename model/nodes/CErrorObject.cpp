@@ -30,10 +30,10 @@ CErrorObject::CErrorObject(int resultCode, const std::wstring& message, const Se
     SetDisplayName(GetFullName());
 }
 
-void CErrorObject::Refresh(intptr_t)
+void CErrorObject::Refresh(RefreshArg)
 {
     if (CDataObject* holder = GetParentNode())
-        holder->Refresh(0);
+        holder->Refresh(RefreshArg::Collapse);
 }
 
 std::wstring CErrorObject::GetFullName() const
@@ -77,13 +77,13 @@ void CDataObject::ShowErrorNode(const arbldap::LDAPException& error)
     auto* errorNode = static_cast<CErrorObject*>(HangReportNode(std::make_unique<CErrorObject>(
         error.GetResultCode(), Utf8ToWideString(error.GetResultText()), GetServerLink())));
     NodeId errorId = errorNode ? errorNode->GetNodeId() : kNoNode;
-    Expand(0);
+    Expand(ExpandArg::ChildrenAndAttributes);
 
     if (errorNode && IsCurrent()) {
         std::shared_ptr<platform::ListPort> list = platform::GetListControl();
         int row = -1;
         if (list && list->GetItemCount() == 0 && (GetType() == kNodeServer || GetType() == kNodeEntry)) {
-            ShowContents(0);
+            ShowContents(ShowContentsArg::Open);
             // Showing the node may have reloaded its children.
             errorNode = static_cast<CErrorObject*>(NodeRegistry::Find(errorId));
             if (errorNode)

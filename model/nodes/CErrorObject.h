@@ -15,7 +15,7 @@ public:
     int GetType() const override { return kNodeError; }
     int GetImage(bool selected) const override { return selected ? 24 : 11; }
     // Refreshes the node that holds it.
-    void Refresh(intptr_t arg) override;
+    void Refresh(RefreshArg how) override;
     // "[ERROR <code>] <message>".
     std::wstring GetFullName() const override;
     std::wstring GetTypeName() const override;

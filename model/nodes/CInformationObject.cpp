@@ -36,7 +36,7 @@ CInformationObject::~CInformationObject()
 void CInformationObject::Refresh()
 {
     if (CDataObject* holder = GetParentNode())
-        holder->Refresh(0);
+        holder->Refresh(RefreshArg::Collapse);
 }
 
 std::wstring CInformationObject::GetFullName() const
@@ -89,13 +89,13 @@ void CDataObject::ShowInformationNode(const std::wstring& text, const std::wstri
     platform::TreeItem item = GetTreeItem();
     auto* information = static_cast<CInformationObject*>(
         HangReportNode(std::make_unique<CInformationObject>(text, detail, GetServerLink())));
-    Expand(0);
+    Expand(ExpandArg::ChildrenAndAttributes);
 
     if (information && IsCurrent()) {
         HideProgress();
         if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl())
             tree->SelectItem(information->GetTreeItem());
-        information->ShowContents(0);
+        information->ShowContents(ShowContentsArg::Open);
     }
     if (information)
         information->UpdateChildIndicator();

@@ -11,7 +11,7 @@ CMessageObject::CMessageObject(const ServerLink& server)
     SetChildrenLoaded(true);
 }
 
-void CMessageObject::ShowContents(intptr_t)
+void CMessageObject::ShowContents(ShowContentsArg)
 {
     RemoveAllRows();
     UpdateRowText(*this, -1);

@@ -10,7 +10,7 @@ public:
     bool QueryCapability1() const override { return true; }
     bool QueryCapability2() const override { return true; }
     // The list shows the node's own row only.
-    void ShowContents(intptr_t arg) override;
+    void ShowContents(ShowContentsArg how) override;
     void OnCommandNew() override {}
     bool RouteCommandNew() override { return false; }
     // A leaf: never an expand button.

@@ -6,10 +6,10 @@
 #include "model/services/ResourceText.h"
 #include "model/services/UiThread.h"
 
-CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, intptr_t reload)
-    : CTreeWalkThread(node, nullptr), m_reload(reload)
+CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, RefreshArg how)
+    : CTreeWalkThread(node, nullptr), m_reload(how)
 {
-    SetBlockValue(reload == 0);
+    SetBlockValue(how == RefreshArg::Collapse);
 }
 
 void CTreeRefreshThread::DoWork()
@@ -21,5 +21,7 @@ void CTreeRefreshThread::DoWork()
     });
     Walk();
     SetNodeStatusText(LoadResourceText(ids::kStrReloading));
-    SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, m_reload);
+    // A collapsed subtree is read anew; one kept expanded keeps its children.
+    FinishWithLoadChildren(*this,
+                           m_reload == RefreshArg::Collapse ? LoadChildrenArg::Anew : LoadChildrenArg::KeepChildren);
 }

@@ -6,18 +6,20 @@
 
 #include <cstdint>
 
+#include "model/nodes/NodeArguments.h"
+
 #include "model/nodes/CTreeWalkThread.h"
 
 class CTreeRefreshThread : public CTreeWalkThread {
 public:
-    CTreeRefreshThread(CDataObject* node, intptr_t reload);
+    CTreeRefreshThread(CDataObject* node, RefreshArg how);
 
     void DoWork() override;
     void OnError(arbldap::LDAPException) override {}
     bool CheckResult(int resultCode) override { return resultCode == 0; }
 
-    intptr_t GetReload() const { return m_reload; }
+    RefreshArg GetReload() const { return m_reload; }
 
 private:
-    intptr_t m_reload;
+    RefreshArg m_reload;
 };

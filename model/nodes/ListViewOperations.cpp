@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "jobs/CLDAPOperationThread.h"
 #include "jobs/CProgressDlg.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListSorting.h"
@@ -268,13 +269,23 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
         return true;
     if (id == platform::WM_NODE_EXPAND) {
         if (!node->IsAborting())
-            node->Expand(lParam);
+            node->Expand(static_cast<ExpandArg>(lParam));
     } else if (id == platform::WM_NODE_LOAD_CHILDREN) {
-        node->LoadChildren(lParam);
+        node->LoadChildren(static_cast<LoadChildrenArg>(lParam));
     } else {
-        node->Refresh(lParam);
+        node->Refresh(static_cast<RefreshArg>(lParam));
     }
     return true;
+}
+
+void FinishWithExpand(CLDAPOperationThread& job, ExpandArg how)
+{
+    job.SetFinishMessage(platform::WM_NODE_EXPAND, static_cast<intptr_t>(how));
+}
+
+void FinishWithLoadChildren(CLDAPOperationThread& job, LoadChildrenArg how)
+{
+    job.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, static_cast<intptr_t>(how));
 }
 
 namespace {

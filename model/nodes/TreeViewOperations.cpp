@@ -92,6 +92,6 @@ bool HandleTreeViewTimer(uint32_t timerId)
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     platform::TreeItem item = node->GetTreeItem();
     if (tree && item && tree->ItemExists(item))
-        node->Delete(1);
+        node->Delete(DeleteArg::AskFirst);
     return true;
 }

@@ -431,9 +431,9 @@ TEST_F(DocumentCommandsTest, FilterTextsAreTrimmedAndBlankOnesChangeNothing)
 TEST_F(DocumentCommandsTest, RefreshArgumentsAndPropertiesSelections)
 {
     ShowAttributes(*entry);
-    EXPECT_EQ(CDocumentCommands::RefreshArgument(*Row(0)), 1);
+    EXPECT_EQ(CDocumentCommands::RefreshArgument(*Row(0)), RefreshArg::KeepExpanded);
     entry->SetChildrenLoaded(true);
-    EXPECT_EQ(CDocumentCommands::RefreshArgument(*entry), 0);
+    EXPECT_EQ(CDocumentCommands::RefreshArgument(*entry), RefreshArg::Collapse);
 
     SelectRows({0});
     context.focus = ViewFocus::List;

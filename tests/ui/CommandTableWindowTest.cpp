@@ -304,7 +304,7 @@ protected:
             }
             // Shown again once loaded: the list as it shows a node it has.
             if (CDataObject* shown = GetTreeItemObject(item))
-                shown->ShowContents(0);
+                shown->ShowContents(ShowContentsArg::Open);
         }
         Settle();
         if (state.rows.empty()) {

@@ -163,7 +163,7 @@ protected:
     void Open(CDataObject& node)
     {
         m_window->treePort->SelectItem(node.GetTreeItem());
-        node.ShowContents(0);
+        node.ShowContents(ShowContentsArg::Open);
         EXPECT_TRUE(WaitIdle(&node));
     }
 

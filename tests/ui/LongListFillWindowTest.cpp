@@ -121,7 +121,7 @@ TEST_F(LongListFillWindowTest, AShowStartedDuringAFillLeavesEachChildOnce)
     // Once the fill is under way, the node shows its contents again.
     ASSERT_TRUE(uitest::RunUntil(
         [&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0 && !m_serverNode->IsBusy(); }, 120000));
-    m_serverNode->ShowContents(0);
+    m_serverNode->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
     uitest::RunFor(300);
     EXPECT_TRUE(EachChildOnce());

@@ -105,7 +105,7 @@ protected:
     void Open(platform::TreeItem item)
     {
         Tree().SelectItem(item);
-        NodeOf(item)->ShowContents(0);
+        NodeOf(item)->ShowContents(ShowContentsArg::Open);
         EXPECT_TRUE(frametest::PumpUntil(
             [&] {
                 CDataObject* node = NodeOf(item);
@@ -261,7 +261,7 @@ TEST_F(ViewsWindowTest, ChildrenFetchedAgainWhileAnotherNodeIsSelectedAreSortedT
     // The people read again while their server is the one shown, as a
     // worker asks it.
     CDataObject* peopleNode = NodeOf(people);
-    peopleNode->LoadChildren(0);
+    peopleNode->LoadChildren(LoadChildrenArg::Anew);
     EXPECT_TRUE(frametest::PumpUntil(
         [&] {
             return GetRunningThreadCount() == 0 && !peopleNode->IsBusy() &&

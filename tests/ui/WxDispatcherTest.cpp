@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/gui/UiTestSupport.h"
+#include "platform/Messages.h"
 #include "ui/WxDispatcher.h"
 
 using namespace platform;
@@ -40,7 +41,7 @@ TEST(WxDispatcher, PostsFromWorkersArriveInOrderOnTheEventLoop)
     std::thread worker([&] {
         EXPECT_FALSE(d->IsUiThread());
         for (int i = 0; i < 100; ++i)
-            d->Post(id, 0x8D3, i, 0, MakeValuePayload(std::wstring(L"line")));
+            d->Post(id, platform::WM_OUTPUT_LINE, i, 0, MakeValuePayload(std::wstring(L"line")));
     });
     worker.join();
     EXPECT_TRUE(r.ids.empty()); // nothing runs until the loop does

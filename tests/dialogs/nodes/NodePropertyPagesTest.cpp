@@ -231,7 +231,7 @@ TEST_F(NodePropertyPages, MessagePagesOutliveTheirNode)
     EXPECT_FALSE(Control(kIdcMessageSecondDetail)->IsShown());
     EXPECT_FALSE(Control(kIdcMessageSecondLabel)->IsShown());
     // The node goes as its removal timer would take it; the page stays whole.
-    notes[0]->Delete(0);
+    notes[0]->Delete(DeleteArg::Confirmed);
     EXPECT_TRUE(ChildrenOf<CInformationObject>(*entry).empty());
     m_sheet->Refresh();
     uitest::RunFor(100);

@@ -665,7 +665,7 @@ TEST_F(ProfileWizardTest, TheNewProfileIsStoredAndBecomesAServerNode)
     m_ui.List().SetTextProvider(&ListColumnText);
     auto previousWizard = SetProfileWizardPort(std::make_shared<WxProfileWizard>());
     auto* root = new CRootObject;
-    root->LoadChildren(0);
+    root->LoadChildren(LoadChildrenArg::Anew);
     ASSERT_TRUE(root->GetTreeItem());
 
     // The program runs the wizard modally; the user answers it.

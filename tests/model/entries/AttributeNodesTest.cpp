@@ -366,7 +366,7 @@ TEST_F(AttributeNodes, SavingAValueProposesANameAndWritesItsBytes)
 TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
 {
     CAttrObject* naming = Make("cn", "Erin");
-    EXPECT_FALSE(naming->Delete(0));
+    EXPECT_FALSE(naming->Delete(DeleteArg::Confirmed));
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_EQ(ui.Shell().MessageBox().asked[0].text, Text(ids::kStrNamingValue));
     std::wstring caption = Text(ids::kStrNamingValueCaption);
@@ -386,14 +386,14 @@ TEST_F(AttributeNodes, DeletingIsRefusedForTheNamingValueAndWhileTheOwnerIsBusy)
     ui.Shell().MessageBox().asked.pop_back();
 
     entry->SetBusy();
-    EXPECT_FALSE(other->Delete(1));
+    EXPECT_FALSE(other->Delete(DeleteArg::AskFirst));
     EXPECT_FALSE(other->PromptDelete());
     EXPECT_EQ(ui.Shell().MessageBox().asked.size(), 1u) << "no question while busy";
     entry->ResetBusy();
 
     // Asked first, No keeps it.
     ui.Shell().MessageBox().Answer(platform::kIdNo);
-    EXPECT_FALSE(other->Delete(1));
+    EXPECT_FALSE(other->Delete(DeleteArg::AskFirst));
     EXPECT_EQ(ui.Shell().MessageBox().asked.back().text, Text(ids::kStrDeleteValue));
 }
 

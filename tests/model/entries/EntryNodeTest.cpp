@@ -207,7 +207,7 @@ TEST_F(EntryNode, ListRowsAreTheChildrenAndTheValuesSortedByName)
     entry->CreateAttributeNodes(Attributes({{"sn", "Smith"}, {"cn", "Smith, John"}}), false);
     entry->SetChildrenLoaded(true);
     ui.Select(*entry);
-    entry->ShowContents(0);
+    entry->ShowContents(ShowContentsArg::Open);
     std::vector<std::wstring> rows;
     for (int i = 0; i < ui.List().GetItemCount(); ++i)
         rows.push_back(ui.List().GetItemText(i, 0) + L"=" + ui.List().GetItemText(i, 1));
@@ -224,7 +224,7 @@ TEST_F(EntryNode, ARebuildKeepsTheRowsThatShowTheChildrenAlready)
     entry->CreateAttributeNodes(Attributes({{"sn", "Smith"}}), false);
     entry->SetChildrenLoaded(true);
     ui.Select(*entry);
-    entry->ShowContents(0);
+    entry->ShowContents(ShowContentsArg::Open);
     auto rows = [this] {
         std::vector<std::wstring> texts;
         for (int i = 0; i < ui.List().GetItemCount(); ++i)

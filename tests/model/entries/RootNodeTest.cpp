@@ -51,7 +51,7 @@ protected:
     CRootObject* MakeRoot()
     {
         auto* root = new CRootObject;
-        root->LoadChildren(0);
+        root->LoadChildren(LoadChildrenArg::Anew);
         EXPECT_TRUE(root->GetTreeItem());
         return root;
     }
@@ -149,13 +149,13 @@ TEST_F(RootNode, RefreshReloadsTheServersUnlessBusyAndTheRootIsNeverDeleted)
     Stored(L"second");
 
     root->SetBusy();
-    root->Refresh(0);
+    root->Refresh(RefreshArg::Collapse);
     EXPECT_EQ(root->GetJob(), nullptr);
     root->ResetBusy();
-    EXPECT_FALSE(root->Delete(0));
+    EXPECT_FALSE(root->Delete(DeleteArg::Confirmed));
     EXPECT_FALSE(root->PromptDelete());
 
-    root->Refresh(0);
+    root->Refresh(RefreshArg::Collapse);
     ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return ServerNames(*root).size() == 2; }, 20000));
     EXPECT_FALSE(root->IsBusy());
     EXPECT_TRUE(root->IsChildrenLoaded());
@@ -183,7 +183,7 @@ TEST_F(RootNode, NewProfileFromTheWizard)
     EXPECT_TRUE(key.KeyExists(server->GetKeyPath(true)));
 
     // Stored: a reload finds it again.
-    root->LoadChildren(0);
+    root->LoadChildren(LoadChildrenArg::Anew);
     EXPECT_EQ(ServerNames(*root), (std::vector<std::wstring>{L"made"}));
 
     root->SetBusy();

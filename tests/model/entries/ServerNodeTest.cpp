@@ -118,7 +118,7 @@ TEST_F(ServerNode, TheTeamDirectoryNeverBinds)
     profile.SetAnonymousBind(0);
     CServerObject* server = AddServer(profile);
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     EXPECT_EQ(Dialogs().passwordPrompts, 0);
     EXPECT_FALSE(server->IsBusy());
     EXPECT_FALSE(server->GetJob());
@@ -161,12 +161,15 @@ TEST_F(ServerNode, TheBindJobOpensTheBaseOnlyWhenThereIsOne)
     CServerObject* rootDse = AddServer(Profile(""));
     const struct {
         CServerObject* server;
-        bool requested;
-        bool openBase;
-    } cases[] = {{withBase, true, true}, {withBase, false, false}, {rootDse, true, false}};
+        ExpandArg requested;
+        ExpandArg expand;
+    } cases[] = {{withBase, ExpandArg::AttributesOnly, ExpandArg::AttributesOnly},
+                 {withBase, ExpandArg::ChildrenAndAttributes, ExpandArg::ChildrenAndAttributes},
+                 {withBase, ExpandArg::ChildrenUnexpanded, ExpandArg::ChildrenUnexpanded},
+                 {rootDse, ExpandArg::AttributesOnly, ExpandArg::ChildrenAndAttributes}};
     for (const auto& c : cases) {
         auto job = std::make_shared<CBindThread>(c.server, nullptr, c.requested);
-        EXPECT_EQ(job->GetOpenBase(), c.openBase);
+        EXPECT_EQ(job->GetExpand(), c.expand);
         EXPECT_TRUE(job->GetPassword().empty());
         EXPECT_EQ(c.server->GetStatusText(), Text(ids::kStrBinding));
         EXPECT_TRUE(c.server->IsBusy());

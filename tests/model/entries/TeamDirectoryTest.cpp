@@ -27,7 +27,7 @@ protected:
         profile.SetPort(m_witness.Port());
         CServerObject* server = AddServer(profile);
         ui.Select(*server);
-        server->ShowContents(0);
+        server->ShowContents(ShowContentsArg::Open);
         ui.Dispatcher().Pump();
         return server;
     }
@@ -51,8 +51,8 @@ TEST_F(TeamDirectory, OpensWithoutNetworkTrafficAndShowsItsMembersSorted)
 {
     CServerObject* server = OpenTeam();
     // Opened again, shown again and expanded: still nothing goes out.
-    server->ShowContents(0);
-    server->Expand(0);
+    server->ShowContents(ShowContentsArg::Open);
+    server->Expand(ExpandArg::ChildrenAndAttributes);
     ui.Dispatcher().Pump();
     EXPECT_EQ(GetRunningThreadCount(), 0);
     EXPECT_EQ(m_witness.AcceptPending(), 0);
@@ -128,14 +128,14 @@ TEST_F(TeamDirectory, MembersCannotBeDeletedAndRefreshOnlyShowsThemAgain)
     std::vector<CTeamMemberObject*> members = Members(*server);
     ASSERT_FALSE(members.empty());
     CTeamMemberObject* member = members[0];
-    EXPECT_FALSE(member->Delete(0));
+    EXPECT_FALSE(member->Delete(DeleteArg::Confirmed));
     EXPECT_EQ(Members(*server).size(), members.size());
 
     ui.Select(*member);
-    member->ShowContents(0);
+    member->ShowContents(ShowContentsArg::Open);
     const int rows = ui.List().GetItemCount();
     EXPECT_EQ(static_cast<size_t>(rows), member->GetAttributeNodeCount() + 2);
-    member->Refresh(0);
+    member->Refresh(RefreshArg::Collapse);
     ui.Dispatcher().Pump();
     EXPECT_EQ(ui.List().GetItemCount(), rows);
     EXPECT_EQ(GetRunningThreadCount(), 0);

@@ -30,7 +30,7 @@ using modeltest::TestNode;
 // A node that notes, when its reload comes, whether the job below still ran.
 class ReloadWitness : public TestNode {
 public:
-    void LoadChildren(intptr_t arg) override
+    void LoadChildren(LoadChildrenArg arg) override
     {
         TestNode::LoadChildren(arg);
         jobBelowFinished = watched && watched->IsFinished();
@@ -102,21 +102,21 @@ protected:
 TEST_F(TreeJobs, RefreshOfANodeWithoutChildrenReloadsAtOnce)
 {
     TestNode* node = AddNode(platform::kTreeRoot, kNodeEntry, L"leaf");
-    node->StartJob(std::make_shared<CTreeRefreshThread>(node, 7));
+    node->StartJob(std::make_shared<CTreeRefreshThread>(node, RefreshArg::KeepExpanded));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(node->loads, 1);
-    EXPECT_EQ(node->lastArgument, 7);
+    EXPECT_EQ(node->lastArgument, static_cast<intptr_t>(LoadChildrenArg::KeepChildren));
     EXPECT_FALSE(node->IsBusy());
 }
 
 TEST_F(TreeJobs, RefreshAbortsTheJobsBelowAndReloadsOnlyAfterThem)
 {
     struct Case {
-        intptr_t reload;
+        RefreshArg reload;
         bool blocked;
     };
-    for (const Case& c : {Case{0, true}, Case{1, false}}) {
-        SCOPED_TRACE(c.reload);
+    for (const Case& c : {Case{RefreshArg::Collapse, true}, Case{RefreshArg::KeepExpanded, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.reload));
         ReloadWitness* top = AddNode<ReloadWitness>(platform::kTreeRoot);
         TestNode* middle = AddNode(top->GetTreeItem(), kNodeEntry, L"middle");
         TestNode* deep = AddNode(middle->GetTreeItem(), kNodeEntry, L"deep");
@@ -131,7 +131,7 @@ TEST_F(TreeJobs, RefreshAbortsTheJobsBelowAndReloadsOnlyAfterThem)
         EXPECT_EQ(slow->runs, 1);
         EXPECT_TRUE(slow->IsCancelled()) << "the job below was aborted";
         EXPECT_EQ(top->loads, 1);
-        EXPECT_EQ(top->lastArgument, c.reload);
+        EXPECT_EQ(top->lastArgument, static_cast<intptr_t>(c.reload));
         EXPECT_TRUE(top->jobBelowFinished) << "the reload came before the job below had stopped";
         EXPECT_FALSE(top->IsJobBlocked()) << "the refreshed node itself is never marked";
         for (TestNode* node : {middle, deep, side})
@@ -160,7 +160,7 @@ TEST_F(TreeJobs, RefreshOfAWideNodeMarksEveryChild)
     std::shared_ptr<NodeJob> slow = StartSlowJob(*deep);
     top->watched = slow;
 
-    top->StartJob(std::make_shared<CTreeRefreshThread>(top, 0));
+    top->StartJob(std::make_shared<CTreeRefreshThread>(top, RefreshArg::Collapse));
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_TRUE(slow->IsCancelled());
@@ -180,33 +180,33 @@ TEST_F(TreeJobs, RefreshOfEntriesAndServersGoesThroughTheWalk)
 
     // An entry in use or blocked does not refresh.
     entry->IncrementUseCount();
-    entry->Refresh(0);
+    entry->Refresh(RefreshArg::Collapse);
     EXPECT_FALSE(entry->IsBusy());
     entry->DecrementUseCount();
     entry->SetJobBlock(true);
-    entry->Refresh(0);
+    entry->Refresh(RefreshArg::Collapse);
     EXPECT_FALSE(entry->IsBusy());
     entry->SetJobBlock(false);
 
     ui.Tree().Expand(entry->GetTreeItem(), platform::TreeExpand::Expand);
-    entry->Refresh(0);
+    entry->Refresh(RefreshArg::Collapse);
     EXPECT_TRUE(entry->IsBusy());
     EXPECT_FALSE(ui.Tree().IsExpanded(entry->GetTreeItem())) << "collapsed first";
     EXPECT_TRUE(dynamic_cast<CTreeRefreshThread*>(entry->GetJob().get()));
-    entry->Refresh(0); // busy: nothing more
+    entry->Refresh(RefreshArg::Collapse); // busy: nothing more
     // The reload that follows has no server to talk to; it reports that.
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(slow->IsCancelled());
 
-    server->Refresh(1);
+    server->Refresh(RefreshArg::KeepExpanded);
     EXPECT_TRUE(dynamic_cast<CTreeRefreshThread*>(server->GetJob().get()));
-    EXPECT_EQ(static_cast<CTreeRefreshThread*>(server->GetJob().get())->GetReload(), 1);
+    EXPECT_EQ(static_cast<CTreeRefreshThread*>(server->GetJob().get())->GetReload(), RefreshArg::KeepExpanded);
 }
 
 TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfaceThread)
 {
     CRootObject* root = new CRootObject;
-    root->LoadChildren(0);
+    root->LoadChildren(LoadChildrenArg::Anew);
     CServerProfile profile = nodetest::Profile();
     ASSERT_TRUE(profile.SaveProfile());
     WitnessServer* server = AddNode<WitnessServer>(root->GetTreeItem(), profile);
@@ -214,7 +214,7 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
                                                 arbldap::LDAPDN("ou=a,o=lab"), server, false, false);
     WitnessEntry* deeper = AddNode<WitnessEntry>(entry->GetTreeItem(), arbldap::LDAPConnectionPtr(),
                                                  arbldap::LDAPDN("cn=x,ou=a,o=lab"), server, false, false);
-    root->ShowContents(0);
+    root->ShowContents(ShowContentsArg::Open);
     ASSERT_EQ(ui.List().GetItemCount(), 1);
     std::shared_ptr<NodeJob> slow = StartSlowJob(*deeper);
     const NodeId serverId = server->GetNodeId();
@@ -229,9 +229,9 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
 
     // While busy nothing is removed; asked first and answered No, neither.
     ui.Shell().MessageBox().Answer(platform::kIdNo);
-    EXPECT_FALSE(server->Delete(1));
-    EXPECT_TRUE(server->Delete(0));
-    EXPECT_FALSE(server->Delete(0)) << "busy with its removal";
+    EXPECT_FALSE(server->Delete(DeleteArg::AskFirst));
+    EXPECT_TRUE(server->Delete(DeleteArg::Confirmed));
+    EXPECT_FALSE(server->Delete(DeleteArg::Confirmed)) << "busy with its removal";
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_TRUE(slow->IsCancelled());

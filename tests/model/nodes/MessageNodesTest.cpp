@@ -161,7 +161,7 @@ TEST(MessageNodes, ReportErrorHangsAnErrorNodeUnderTheNodeAndLogsIt)
     TestNode* server = AddNode(platform::kTreeRoot, kNodeServer, L"server");
     TestNode* entry = AddNode(server->GetTreeItem(), kNodeEntry, L"entry");
     ui.Select(*server); // the list shows another node's contents
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     ASSERT_EQ(ui.List().GetItemCount(), 1);
     entry->SetBusy(); // as while its job runs
 
@@ -206,7 +206,7 @@ TEST(MessageNodes, ReportErrorOnTheCurrentNodeSelectsTheErrorRow)
         AddNode(node->GetTreeItem(), kNodeEntry, L"child");
         ui.Select(*node);
         if (c.listHasRows)
-            node->ShowContents(0);
+            node->ShowContents(ShowContentsArg::Open);
         int shown = node->showContents;
 
         node->ReportError(LDAPException(50));
@@ -287,7 +287,7 @@ TEST(MessageNodes, ReportInformationOnTheCurrentNodeSelectsTheInformation)
     TestNode* node = AddNode(platform::kTreeRoot, kNodeEntry, L"node");
     AddNode(node->GetTreeItem(), kNodeEntry, L"child");
     ui.Select(*node);
-    node->ShowContents(0);
+    node->ShowContents(ShowContentsArg::Open);
     node->ShowProgress();
     ASSERT_TRUE(ui.Shell().ListView().animationShown);
 
@@ -314,7 +314,7 @@ TEST(MessageNodes, RefreshingAMessageNodeRefreshesItsHolder)
     std::vector<platform::TreeItem> children = ui.Tree().GetChildren(holder->GetTreeItem());
     ASSERT_EQ(children.size(), 2u);
     holder->lastArgument = -1;
-    GetTreeItemObject(children[0])->Refresh(7);
+    GetTreeItemObject(children[0])->Refresh(RefreshArg::KeepExpanded);
     EXPECT_EQ(holder->refreshes, 1);
     EXPECT_EQ(holder->lastArgument, 0);
     static_cast<CInformationObject*>(GetTreeItemObject(children[1]))->Refresh();
@@ -329,13 +329,13 @@ TEST(MessageNodes, RemovingAMessageNodeFreesItAndShowsItsHolderAgain)
     TestNode* holder = AddNode(platform::kTreeRoot, kNodeEntry, L"holder");
     holder->ReportError(LDAPException(32));
     ui.Select(*holder);
-    holder->ShowContents(0);
+    holder->ShowContents(ShowContentsArg::Open);
     ASSERT_EQ(ui.List().GetItemCount(), 1);
     CDataObject* error = GetTreeItemObject(ui.Tree().GetChildItem(holder->GetTreeItem()));
     NodeId id = error->GetNodeId();
     int shown = holder->showContents;
 
-    EXPECT_TRUE(error->Delete(1));
+    EXPECT_TRUE(error->Delete(DeleteArg::AskFirst));
 
     EXPECT_EQ(NodeRegistry::Find(id), nullptr);
     EXPECT_TRUE(ui.Tree().GetChildren(holder->GetTreeItem()).empty());

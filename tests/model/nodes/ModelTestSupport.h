@@ -40,7 +40,7 @@ public:
     int GetImage(bool selected) const override { return selected ? 22 : 9; }
     bool QueryCapability1() const override { return false; }
     bool QueryCapability2() const override { return false; }
-    void ShowContents(intptr_t) override
+    void ShowContents(ShowContentsArg) override
     {
         ++showContents;
         RemoveAllRows();
@@ -53,22 +53,22 @@ public:
     bool PromptDelete() override { return false; }
     std::wstring GetFullName() const override { return GetCaption(); }
 
-    void Expand(intptr_t arg) override
+    void Expand(ExpandArg arg) override
     {
         ++expands;
-        lastArgument = arg;
+        lastArgument = static_cast<intptr_t>(arg);
         CDataObject::Expand(arg);
     }
-    void Refresh(intptr_t arg) override
+    void Refresh(RefreshArg arg) override
     {
         ++refreshes;
-        lastArgument = arg;
+        lastArgument = static_cast<intptr_t>(arg);
         CDataObject::Refresh(arg);
     }
-    void LoadChildren(intptr_t arg) override
+    void LoadChildren(LoadChildrenArg arg) override
     {
         ++loads;
-        lastArgument = arg;
+        lastArgument = static_cast<intptr_t>(arg);
     }
 
     using CDataObject::SetServerObject;

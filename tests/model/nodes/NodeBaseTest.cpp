@@ -137,7 +137,7 @@ TEST(NodeBase, ACopyTakesItsSourcesPlaceButNotItsJobState)
         int GetImage(bool) const override { return 0; }
         bool QueryCapability1() const override { return false; }
         bool QueryCapability2() const override { return false; }
-        void ShowContents(intptr_t) override {}
+        void ShowContents(ShowContentsArg) override {}
         void OnCommandNew() override {}
         bool PromptDelete() override { return false; }
         std::wstring GetFullName() const override { return L""; }
@@ -164,13 +164,13 @@ TEST(NodeBase, ExpandRefreshAndLoadChangeNothingOnABusyNode)
         AddNode(node->GetTreeItem());
         if (busy)
             node->SetBusy();
-        node->CDataObject::Expand(0);
+        node->CDataObject::Expand(ExpandArg::ChildrenAndAttributes);
         EXPECT_EQ(ui.Tree().IsExpanded(node->GetTreeItem()), !busy);
         EXPECT_EQ(node->IsChildrenLoaded(), !busy);
         node->SetChildrenLoaded(true);
-        node->CDataObject::Refresh(0);
+        node->CDataObject::Refresh(RefreshArg::Collapse);
         EXPECT_EQ(node->IsChildrenLoaded(), busy);
-        node->CDataObject::LoadChildren(0);
+        node->CDataObject::LoadChildren(LoadChildrenArg::Anew);
         EXPECT_EQ(node->IsChildrenLoaded(), busy);
     }
 }
@@ -272,11 +272,11 @@ TEST(NodeBase, DeleteRemovesTheNodeWithEverythingBelowIt)
     std::vector<NodeId> gone = {node->GetNodeId(), grandchild->GetNodeId(),
                                 GetTreeItemObject(ui.Tree().GetChildren(node->GetTreeItem())[1])->GetNodeId()};
     ui.Select(*parent);
-    parent->ShowContents(0);
+    parent->ShowContents(ShowContentsArg::Open);
     ASSERT_EQ(ui.List().GetItemCount(), 2);
     int shown = parent->showContents;
 
-    EXPECT_TRUE(node->Delete(0));
+    EXPECT_TRUE(node->Delete(DeleteArg::Confirmed));
 
     for (NodeId id : gone)
         EXPECT_EQ(NodeRegistry::Find(id), nullptr) << id;

@@ -167,7 +167,7 @@ TEST_F(NodeJobsTest, ANodeDeletedWhileItsJobRunsIsNotReachedByTheJob)
     job->SetFinishMessage(platform::WM_NODE_EXPAND, 1);
     node->StartJob(job);
 
-    node->Delete(0);
+    node->Delete(DeleteArg::Confirmed);
 
     EXPECT_EQ(job->GetNode(), nullptr);
     gate.Set();

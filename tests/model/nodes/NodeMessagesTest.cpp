@@ -58,7 +58,7 @@ TEST(NodeMessages, AMessageForANodeThatWasDeletedMeanwhileIsSkipped)
          {platform::WM_NODE_EXPAND, platform::WM_NODE_LOAD_CHILDREN, platform::WM_NODE_REFRESH})
         platform::Post(ui.ListViewId(), message, goneId, 1);
     platform::Post(ui.ListViewId(), platform::WM_NODE_REFRESH, stays->GetNodeId(), 1);
-    gone->Delete(0);
+    gone->Delete(DeleteArg::Confirmed);
     // A node made afterwards is not the one the messages named.
     TestNode* fresh = AddNode(platform::kTreeRoot, kNodeEntry, L"fresh");
 
@@ -85,7 +85,7 @@ TEST(NodeMessages, AJobsFinishMessageReachesItsNodeUnlessTheNodeWentFirst)
         job->FinishUnstarted();
         aimed->FinishUnstarted();
         if (deleted)
-            node->Delete(0);
+            node->Delete(DeleteArg::Confirmed);
         else
             node->lastArgument = -1;
 

@@ -86,7 +86,7 @@ TEST_F(RemovalTimerTest, ANodeDeletedBeforeItsTimerFreesTheIdForTheNextNode)
     EXPECT_EQ(second->GetRemovalTimerId(), int(platform::kFirstRemovalTimer + 1));
 
     // The holder's children are reloaded: the first node goes with its item.
-    first->Delete(1);
+    first->Delete(DeleteArg::AskFirst);
     EXPECT_FALSE(ui.Dispatcher().HasTimer(ui.TreeViewId(), platform::kFirstRemovalTimer));
     CInformationObject* third = Inform(L"third");
     EXPECT_EQ(third->GetRemovalTimerId(), int(platform::kFirstRemovalTimer)); // the lowest free id
@@ -167,7 +167,7 @@ TEST_F(RemovalTimerTest, MoreThan256NodesNeverShareATimerAndEachRemovesItself)
     // The user removes one: the first waiting node gets its id at once.
     CInformationObject* removed = static_cast<CInformationObject*>(NodeRegistry::Find(nodes[10]));
     int freed = removed->GetRemovalTimerId();
-    removed->Delete(1);
+    removed->Delete(DeleteArg::AskFirst);
     EXPECT_EQ(late->GetRemovalTimerId(), freed);
     EXPECT_EQ(later->GetRemovalTimerId(), -1);
 
@@ -194,7 +194,7 @@ TEST_F(RemovalTimerTest, AWaitingNodeDeletedByTheUserLeavesTheQueue)
         Inform();
     CInformationObject* waiting = Inform(L"waiting");
     ASSERT_EQ(Timers().GetWaitingCount(), 1u);
-    waiting->Delete(1);
+    waiting->Delete(DeleteArg::AskFirst);
     EXPECT_EQ(Timers().GetWaitingCount(), 0u);
     ui.Dispatcher().Advance(kDelayMs);
     EXPECT_TRUE(ui.Tree().GetChildren(holder->GetTreeItem()).empty());

@@ -115,7 +115,7 @@ protected:
     void Open(CDataObject& node)
     {
         ui.Select(node);
-        node.ShowContents(0);
+        node.ShowContents(ShowContentsArg::Open);
         EXPECT_TRUE(WaitIdle());
         FinishListFill();
     }

@@ -56,7 +56,7 @@ TEST_F(Modify, DeletingAValueDeletesItOnTheServer)
     ASSERT_NE(entry, nullptr);
     CAttrObject* first = Description(*entry, "first");
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->Delete(0));
+    EXPECT_TRUE(first->Delete(DeleteArg::Confirmed));
     EXPECT_TRUE(WaitIdle());
 
     StringList remaining;
@@ -86,7 +86,7 @@ TEST_F(Modify, ARefusedChangeIsReportedAndChangesNothing)
     ASSERT_NE(entry, nullptr);
     CAttrObject* first = Description(*entry, "first");
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->Delete(0));
+    EXPECT_TRUE(first->Delete(DeleteArg::Confirmed));
     EXPECT_TRUE(WaitIdle());
 
     std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*entry);
@@ -106,7 +106,7 @@ TEST_F(Modify, AValueGoneMeanwhileIsReported)
     gone.Add(arbldap::LDAPModification(arbldap::LDAPAttribute("description", "first"), 1));
     m_admin->Modify(m_dn, gone);
 
-    EXPECT_TRUE(first->Delete(0));
+    EXPECT_TRUE(first->Delete(DeleteArg::Confirmed));
     EXPECT_TRUE(WaitIdle());
     std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*entry);
     ASSERT_EQ(errors.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(Modify, TheNamingValueIsNeverSent)
     ASSERT_NE(entry, nullptr);
     std::vector<CAttrObject*> cn = LiveModelTest::Values(*entry, "cn");
     ASSERT_EQ(cn.size(), 1u);
-    EXPECT_FALSE(cn[0]->Delete(0));
+    EXPECT_FALSE(cn[0]->Delete(DeleteArg::Confirmed));
     EXPECT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_FALSE(entry->IsBusy()) << "no job was started";
     EXPECT_EQ(live::ReadValues(*m_admin, m_dn, "(objectClass=*)", "cn").GetCount(), 1u);

@@ -187,7 +187,7 @@ TEST_F(ScriptedFetch, CancelWhileFetchingRestoresTheNode)
     ScriptedBackend backend([&held](const ScriptedBackend::Request& request) { return held.Answer(request); });
     CServerObject* server = AddServer(MainProfile(kBase));
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     // The bind, then the child search arrives at the server and waits there.
     ASSERT_TRUE(ui.Dispatcher().PumpUntil(
         [&] {
@@ -216,7 +216,7 @@ TEST_F(ScriptedFetch, CancelWhileFetchingRestoresTheNode)
     EXPECT_FALSE(server->IsContentsFetched());
 
     // A reconnect opens it again.
-    server->LoadChildren(0);
+    server->LoadChildren(LoadChildrenArg::Anew);
     EXPECT_TRUE(WaitIdle());
     EXPECT_EQ(ChildDNs(*server), (std::set<std::string>{"cn=late,ou=scripted,o=lab"}));
 }

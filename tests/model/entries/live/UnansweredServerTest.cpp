@@ -36,7 +36,7 @@ protected:
     void StartOpening(CServerObject& server)
     {
         ui.Select(server);
-        server.ShowContents(0);
+        server.ShowContents(ShowContentsArg::Open);
         ASSERT_TRUE(server.IsBusy());
     }
 

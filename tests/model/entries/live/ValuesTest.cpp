@@ -105,7 +105,7 @@ TEST_F(Values, AttributesOfTheEntryNodeStayItsOwn)
     ASSERT_NE(erin, nullptr);
     // Opening again (children loaded) rebuilds the list from the same nodes.
     std::vector<CAttrObject*> before = erin->GetAttributeNodes(false);
-    erin->ShowContents(0);
+    erin->ShowContents(ShowContentsArg::Open);
     EXPECT_EQ(erin->GetAttributeNodes(false), before);
     EXPECT_EQ(ui.List().GetItemCount(), static_cast<int>(erin->GetAttributeCount()));
     EXPECT_NE(erin->GetCreateTimestampText(), L"N/A");
