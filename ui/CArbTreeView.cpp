@@ -51,6 +51,13 @@ bool IsNavigationKey(int key)
     }
 }
 
+// A node chosen by the keys or the right button is read whole as a click on
+// its label reads it; its item expands only when the option asks a click to.
+ShowContentsArg ShowOnChoosing()
+{
+    return GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::Open : ShowContentsArg::OpenCollapsed;
+}
+
 } // namespace
 
 // The splitter gives the tree its width: a size given here would also be the
@@ -176,7 +183,8 @@ void CArbTreeView::ClickItem(platform::TreeItem item, bool onButton)
     if (!node || !m_openOnClick)
         return;
     const bool open = GetAppConfig().m_bExpandOnClick.load() != 0 && !onButton;
-    node->ShowContents(open ? ShowContentsArg::AttributesOnly : ShowContentsArg::Open);
+    // Read whole either way; the item expands only when the click asks it to.
+    node->ShowContents(open ? ShowContentsArg::Open : ShowContentsArg::OpenCollapsed);
     // The node may have gone while it was shown.
     node = SelectedNode();
     m_openOnClick = open;
@@ -243,8 +251,7 @@ void CArbTreeView::KeyUp(int keyCode)
     if (!node)
         return;
     if (IsNavigationKey(keyCode)) {
-        node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
-                                                                       : ShowContentsArg::Open);
+        node->ShowContents(ShowOnChoosing());
     } else if (keyCode == WXK_DELETE || keyCode == WXK_NUMPAD_DELETE) {
         node->Delete(DeleteArg::AskFirst);
     } else if (keyCode == WXK_NUMPAD_ADD) {
@@ -286,8 +293,7 @@ void CArbTreeView::OnChar(wxKeyEvent& event)
         if (now == before)
             return;
         if (CDataObject* node = GetTreeItemObject(now))
-            node->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
-                                                                           : ShowContentsArg::Open);
+            node->ShowContents(ShowOnChoosing());
     });
 }
 
@@ -366,8 +372,7 @@ void CArbTreeView::ShowItemContextMenu(platform::TreeItem item, bool adjust)
     auto showChosen = [this, item, nodeId, newlyChosen] {
         CDataObject* still = NodeRegistry::Find(nodeId);
         if (newlyChosen && still && !still->IsBusy() && m_port->GetSelectedItem() == item)
-            still->ShowContents(GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::AttributesOnly
-                                                                            : ShowContentsArg::Open);
+            still->ShowContents(ShowOnChoosing());
     };
     int chosen = wxID_NONE;
     {

@@ -91,6 +91,7 @@ void CChildrenFetchThread::DoWork()
         m_attributeEntry.reset();
         return;
     }
+    RunOnUiThread([this] { NoteHeldChildren(); });
     for (;;) {
         SetNodeStatusText(searching);
         StringList attributes;
@@ -169,10 +170,29 @@ void CChildrenFetchThread::OnEntry(const LDAPEntry& entry, const LDAPConnectionP
     InsertChild(ChildSource{entry.GetDN(), connection, false});
 }
 
+void CChildrenFetchThread::NoteHeldChildren()
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    auto* node = dynamic_cast<CEntryObject*>(GetNode());
+    if (!tree || !node || !node->GetTreeItem())
+        return;
+    for (platform::TreeItem item = tree->GetChildItem(node->GetTreeItem()); item; item = tree->GetNextSiblingItem(item))
+        if (auto* child = dynamic_cast<CLDAPObject*>(GetTreeItemObject(item)))
+            m_heldChildren.push_back(child->GetDN());
+}
+
+bool CChildrenFetchThread::IsHeldChild(const LDAPDN& dn) const
+{
+    for (const LDAPDN& held : m_heldChildren)
+        if (SameDNValue(held, dn))
+            return true;
+    return false;
+}
+
 std::unique_ptr<CEntryObject> CChildrenFetchThread::MakeChild(const ChildSource& source)
 {
     LDAPDN dn = LDAPDN::ChildOf(source.dn, m_baseDN);
-    if (source.dn.empty() || dn == m_baseDN)
+    if (source.dn.empty() || dn == m_baseDN || IsHeldChild(dn))
         return nullptr;
     if (!GetNode())
         return nullptr;
@@ -227,7 +247,9 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
     // One layout and one ensure-visible for the batch, not one per child.
     platform::ScopedUpdateLock lock(*tree);
     node->SetChildrenInOrder(false);
-    const bool ensureVisible = EnsuresVisible(*tree, parent);
+    // Children of an item left as it is are not brought into view: that
+    // would open it.
+    const bool ensureVisible = m_mode != ExpandArg::ChildrenUnexpanded && EnsuresVisible(*tree, parent);
     bool all = true;
     for (std::unique_ptr<CEntryObject>& child : nodes) {
         if (!InsertObjectItem(*child, parent, *tree, ensureVisible)) {
@@ -298,6 +320,9 @@ void CChildrenFetchThread::OnSearchDone()
     RunOnUiThread([&] {
         if (resultCode != kLDAPSuccess)
             return;
+        // Children held before came unwatched.
+        if (!m_heldChildren.empty())
+            m_arrival.Lose();
         // The list shows the children in the tree's order: the tree's first.
         SortTreeChildren(node.GetTreeItem(), &m_arrival);
         // Fetched in ascending order, as the view flag says.

@@ -100,8 +100,13 @@ private:
     void FlushChildren();
     // Flushes and waits until the tree has them all.
     void WaitForChildren();
+    // On the user-interface thread: the DNs of the children the node holds
+    // already (the path a walk to a DN below it made), which the search
+    // does not make again.
+    void NoteHeldChildren();
+    bool IsHeldChild(const arbldap::LDAPDN& dn) const;
     // On the inserter's thread: the node for an entry, or null (the base
-    // itself, an empty DN, a job without its node).
+    // itself, an empty DN, a child held already, a job without its node).
     std::unique_ptr<CEntryObject> MakeChild(const ChildSource& source);
     // On the user-interface thread; the tree owns what it takes.
     void InsertNodes(std::vector<std::unique_ptr<CEntryObject>>& nodes, const ArrivalOrder& order);
@@ -129,6 +134,8 @@ private:
     // Why a read could not be sent ahead: the read itself fails with it.
     std::exception_ptr m_attributeReadFailure;
     std::vector<ChildSource> m_pendingChildren;
+    // Set before the search, read by the inserter only.
+    std::vector<arbldap::LDAPDN> m_heldChildren;
     std::chrono::steady_clock::time_point m_lastFlush;
     // Last: it inserts into the node through this job until it is destroyed.
     std::unique_ptr<CChildInserter> m_inserter;

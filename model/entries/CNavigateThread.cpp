@@ -207,7 +207,9 @@ void CNavigateThread::WalkExistingItems(platform::TreeItem item)
             return;
         }
         SetCurrentNode(node);
-        if (SameDNValue(m_target, m_currentDN) || !node->IsChildrenLoaded())
+        // A node an earlier walk passed through holds its path's items
+        // without being loaded: they are followed all the same.
+        if (SameDNValue(m_target, m_currentDN))
             return;
         NextLevel();
         WalkExistingItems(node->GetTreeItem());
@@ -253,7 +255,8 @@ void CNavigateThread::DoWork()
     }
     if (SameDNValue(m_currentDN, m_current->GetDN()))
         NextLevel();
-    m_current->SetChildrenLoaded(true);
+    // The nodes on the way get the path's items only: they count as loaded
+    // once they were read whole, when they are shown.
     ExpandItem(*m_current);
 
     const LDAPConnectionPtr& connection = GetConnection();
@@ -320,7 +323,6 @@ void CNavigateThread::OnEntry(const LDAPEntry& entry, const LDAPConnectionPtr&)
         ThrowIfBreak();
     ExpandItem(*m_current);
     SetCurrentNode(node);
-    node->SetChildrenLoaded(true);
 }
 
 CEntryObject* CNavigateThread::ReadTargetDirectly()
@@ -349,7 +351,6 @@ void CNavigateThread::LoadNodeAttributes(CEntryObject& node)
         if (IsCancelled())
             ThrowIfBreak();
     }
-    node.SetChildrenLoaded(true);
 }
 
 void CNavigateThread::OnSearchDone()

@@ -2,9 +2,10 @@
 // Opens the tree down to a DN: first through the tree items that exist along
 // the way, then level by level from the server, one entry node per level
 // below the deepest node reached; at the end the deepest node is selected
-// with its contents and attributes. Only nodes on the path are made. When
-// the DN cannot be reached, an information node tells where the walk
-// stopped.
+// with its contents and attributes. Only nodes on the path are made, and
+// none of them counts as loaded: each is read whole (its other children too)
+// once it is shown. When the DN cannot be reached, an information node tells
+// where the walk stopped.
 //
 // One node at a time carries the job's busy state, overlay and status text:
 // the current node. Existing items are walked on the user-interface thread.

@@ -41,6 +41,8 @@ protected:
 TEST_F(ManyChildrenWindowTest, EveryChildArrivesOnceInOrderAndTheLastIsShown)
 {
     ASSERT_EQ(GetAppConfig().m_bEnsureVisible.load(), 1);
+    // A click that opens the server's item, so its new children come into view.
+    GetAppConfig().m_bExpandOnClick.store(1);
     auto& tree = m_tree->GetPort();
     platform::TreeItem server;
     platform::TreeItem root = tree.GetChildItem(platform::kTreeRoot);

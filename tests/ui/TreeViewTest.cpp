@@ -34,8 +34,10 @@
 #include "tests/support/ScriptedNodeDialogs.h"
 #include "tests/support/TempHome.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/ServerRows.h"
 #include "ui/CArbDocument.h"
 #include "ui/CArbMainFrame.h"
+#include "ui/CArbListView.h"
 #include "ui/CArbTreeView.h"
 #include <wx/dialog.h>
 #include <wx/uiaction.h>
@@ -168,6 +170,8 @@ protected:
 
 TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
 {
+    // Clicks that expand, as the option gives them.
+    GetAppConfig().m_bExpandOnClick.store(1);
     MakeWindow({LabProfile(L"Laboratory", true)});
     CServerObject* server = Server();
     ASSERT_NE(server, nullptr);
@@ -540,6 +544,9 @@ TEST_F(TreeWindowTest, AMouseClickOnALabelOpensItsNodeOnce)
     EXPECT_EQ(GetSelectedTreeObject(), server);
     // A server that was not yet open when clicked is tried again on the next click.
     EXPECT_TRUE(View().IsOpenOnClick());
+    // The click left it closed: the arrow key opens it.
+    wxUIActionSimulator().Char(WXK_RIGHT);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return View().IsExpanded(View().GetPort().IdOf(server->GetTreeItem())); }));
 
     CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
     ASSERT_NE(people, nullptr);
@@ -552,6 +559,127 @@ TEST_F(TreeWindowTest, AMouseClickOnALabelOpensItsNodeOnce)
     Tree().SelectItem(server->GetTreeItem());
     EXPECT_TRUE(View().IsOpenOnClick());
 }
+
+// The click option, both ways, with the mouse: the first click on a label
+// reads the node whole (the list holds the server's children and values) and
+// expands its item only with the option on; a second click expands nothing
+// more with it off; a click on the expand button opens the item either way;
+// another item selected and back shows the node again.
+class TreeClickOptionTest : public TreeWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool ExpandOnClick() const { return GetParam(); }
+
+    bool ClickAt(const wxPoint& at)
+    {
+        // Apart from the click before: two quick ones are a double click.
+        uitest::RunFor(kApartMs);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(View().ClientToScreen(at));
+        frametest::Pump();
+        mouse.MouseClick();
+        frametest::Pump();
+        return true;
+    }
+
+    // The middle of the node's label.
+    bool ClickLabel(CDataObject& node)
+    {
+        wxRect label;
+        if (!View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), label, true))
+            return false;
+        return ClickAt(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    }
+
+    // The node's expand button, found left of its label.
+    bool ClickButton(CDataObject& node)
+    {
+        wxRect label;
+        if (!View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), label, true))
+            return false;
+        const int y = label.y + label.height / 2;
+        for (int x = label.x; x >= 0; --x) {
+            int flags = 0;
+            wxTreeItemId hit = View().HitTest(wxPoint(x, y), flags);
+            if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+                return ClickAt(wxPoint(x, y));
+        }
+        return false;
+    }
+
+    bool Expanded(CDataObject& node) { return View().IsExpanded(View().GetPort().IdOf(node.GetTreeItem())); }
+
+    // The list's rows as the server holds the node.
+    void ExpectListShows(const std::string& dn)
+    {
+        EXPECT_EQ(frametest::ListedRows(*frame->GetListView()), frametest::ServerRows(live::MainServer().Port(), dn))
+            << dn;
+    }
+
+    static constexpr int kApartMs = 800;
+};
+
+TEST_P(TreeClickOptionTest, FirstAndSecondClicksFollowTheOption)
+{
+    GetAppConfig().m_bExpandOnClick.store(ExpandOnClick() ? 1 : 0);
+    MakeWindow({LabProfile(L"Laboratory", true)});
+    CServerObject* server = Server();
+    ASSERT_NE(server, nullptr);
+    frame->Raise();
+    frametest::Pump();
+    SCOPED_TRACE(ExpandOnClick() ? "a click expands" : "a click selects without expanding");
+
+    // The server: read whole; expanded only with the option on.
+    ASSERT_TRUE(ClickLabel(*server));
+    if (!frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(10)))
+        GTEST_SKIP() << "the display took no simulated click";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(GetSelectedTreeObject(), server);
+    EXPECT_TRUE(server->IsChildrenLoaded());
+    ExpectListShows("o=lab");
+    EXPECT_EQ(Expanded(*server), ExpandOnClick());
+    // The second click: expanded as before.
+    ASSERT_TRUE(ClickLabel(*server));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Expanded(*server), ExpandOnClick());
+    ExpectListShows("o=lab");
+    // Its button opens the item either way.
+    if (!Expanded(*server)) {
+        ASSERT_TRUE(ClickButton(*server)) << "no expand button beside the server";
+        ASSERT_TRUE(WaitIdle());
+    }
+    ASSERT_TRUE(frametest::PumpUntil([&] { return Expanded(*server); }));
+
+    // An entry not read yet: the same, and a second click changes nothing.
+    CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
+    ASSERT_NE(people, nullptr);
+    ASSERT_FALSE(people->IsChildrenLoaded());
+    ASSERT_TRUE(ClickLabel(*people));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return people->IsChildrenLoaded(); }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(GetSelectedTreeObject(), people);
+    ExpectListShows("ou=people,o=lab");
+    EXPECT_EQ(Expanded(*people), ExpandOnClick());
+    EXPECT_EQ(View().IsOpenOnClick(), ExpandOnClick());
+    ASSERT_TRUE(ClickLabel(*people));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Expanded(*people), ExpandOnClick());
+    ExpectListShows("ou=people,o=lab");
+
+    // Another item and back: shown again, the item as it was.
+    ASSERT_TRUE(ClickLabel(*server));
+    ASSERT_TRUE(WaitIdle());
+    ExpectListShows("o=lab");
+    ASSERT_TRUE(ClickLabel(*people));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(GetSelectedTreeObject(), people);
+    ExpectListShows("ou=people,o=lab");
+    EXPECT_EQ(Expanded(*people), ExpandOnClick());
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeClickOptions, TreeClickOptionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ExpandOnClick") : std::string("SelectOnly");
+                         });
 
 TEST_F(TreeWindowTest, ANodesMenuCommandKeepsItsMenusMeaning)
 {

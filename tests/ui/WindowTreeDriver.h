@@ -58,9 +58,11 @@ public:
         return platform::TreeItem();
     }
 
-    // A click on the item as the mouse gives it, then the work it starts.
+    // A click on the item as the mouse gives it, then the work it starts;
+    // its parents opened first where they are closed.
     void Click(platform::TreeItem item)
     {
+        ASSERT_NO_FATAL_FAILURE(Reveal(item));
         wxRect rect;
         ASSERT_TRUE(m_tree.GetBoundingRect(m_tree.GetPort().IdOf(item), rect, true));
         const wxPoint at = m_tree.ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
@@ -69,6 +71,37 @@ public:
         uitest::RunFor(30);
         mouse.MouseClick();
         Settle([&] { return m_tree.GetPort().GetSelectedItem() == item; });
+    }
+
+    // The item's closed parents opened as a person opens them (a click on
+    // the label may leave a node closed): by their expand buttons.
+    void Reveal(platform::TreeItem item)
+    {
+        ui::WxTreePort& port = m_tree.GetPort();
+        const platform::TreeItem parent = port.GetParentItem(item);
+        if (!parent)
+            return;
+        const wxTreeItemId id = port.IdOf(parent);
+        if (!id.IsOk() || m_tree.IsExpanded(id))
+            return;
+        ASSERT_NO_FATAL_FAILURE(Reveal(parent));
+        wxRect label;
+        ASSERT_TRUE(m_tree.GetBoundingRect(id, label, true));
+        const int y = label.y + label.height / 2;
+        int x = label.x;
+        for (int flags = 0; x >= 0; --x) {
+            const wxTreeItemId hit = m_tree.HitTest(wxPoint(x, y), flags);
+            if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+                break;
+        }
+        ASSERT_GE(x, 0) << "no expand button beside " << wxString(port.GetItemText(parent)).utf8_string();
+        // Apart from a click before: two quick ones are a double click.
+        uitest::RunFor(kApartMs);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(m_tree.ClientToScreen(wxPoint(x, y)));
+        uitest::RunFor(30);
+        mouse.MouseClick();
+        Settle([&] { return m_tree.IsExpanded(id); });
     }
 
     // Until the condition holds and no worker is left.
@@ -98,6 +131,7 @@ public:
     }
 
 private:
+    static constexpr int kApartMs = 600;
     CArbMainFrame& m_frame;
     CArbTreeView& m_tree;
 };
