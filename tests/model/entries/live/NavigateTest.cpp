@@ -116,6 +116,36 @@ TEST_F(Navigate, DeepDnIsOpenedLevelByLevelReusingTheNodesThatExist)
     EXPECT_EQ(ChildDNs(*b), std::set<std::string>{"ou=c,ou=b," + m_top});
 }
 
+// The nodes a walk passed through hold the path's items only: none counts as
+// loaded, and each, once shown, is read whole beside the items it holds.
+TEST_F(Navigate, TheNodesOnTheWayAreReadWholeWhenShown)
+{
+    CServerObject* server = AddServer(MainProfile("o=lab"));
+    Open(*server);
+    const std::string target = "ou=d,ou=c,ou=b," + m_top;
+    GoTo(*server, target);
+    CEntryObject* top = Path(*server, {live::kScratch, m_top});
+    ASSERT_NE(top, nullptr);
+    CEntryObject* b = Child(*top, "ou=b," + m_top);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(top->IsChildrenLoaded());
+    EXPECT_FALSE(b->IsChildrenLoaded());
+
+    for (ShowContentsArg how : {ShowContentsArg::OpenCollapsed, ShowContentsArg::Open}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        CEntryObject* node = how == ShowContentsArg::Open ? b : top;
+        ui.Select(*node);
+        node->ShowContents(how);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(node->IsChildrenLoaded());
+        EXPECT_EQ(Values(*node, "description").size(), 1u) << "its attributes are read";
+    }
+    EXPECT_EQ(ChildDNs(*top), (std::set<std::string>{"ou=b," + m_top, "ou=side," + m_top}));
+    EXPECT_EQ(Child(*top, "ou=b," + m_top), b) << "the path's node is kept, not made twice";
+    EXPECT_EQ(ChildDNs(*b), std::set<std::string>{"ou=c,ou=b," + m_top});
+    EXPECT_NE(Path(*server, {live::kScratch, m_top, "ou=b," + m_top, "ou=c,ou=b," + m_top, target}), nullptr);
+}
+
 TEST_F(Navigate, TheBaseDnSelectsTheServerWithoutASearch)
 {
     CServerObject* server = AddServer(MainProfile(m_top));
