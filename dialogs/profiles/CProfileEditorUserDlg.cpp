@@ -4,14 +4,20 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "dialogcore/favorites/FavoriteRules.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
+#include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
+#include "dialogs/sheets/EditKeys.h"
 #include "model/profiles/CServerProfile.h"
+#include "model/services/ResourceText.h"
+#include "platform/ShellPorts.h"
 
 namespace {
 
 constexpr uint32_t kCompletionOptions = 0x23;
+constexpr uint32_t kMbIconExclamation = 0x30;
 
 } // namespace
 
@@ -28,7 +34,7 @@ CProfileEditorUserDlg::CProfileEditorUserDlg(CProfileEditorWizard& wizard)
     m_password->ChangeValue(wxString(Utf8ToWideString(profile.GetPassword())));
     m_savePassword->SetValue(profile.GetSavePassword() != 0);
     m_recentDNs.Bind(static_cast<wxWindow*>(m_userDN), kCompletionOptions);
-    m_userDN->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+    ReturnPressesDefault(m_userDN);
 }
 
 CProfileEditorUserDlg::~CProfileEditorUserDlg()
@@ -53,14 +59,33 @@ void CProfileEditorUserDlg::Store()
     profile.SetUserDN(arbldap::LDAPDN(WideToUtf8Text(m_userDN->GetValue().ToStdWstring())));
 }
 
+bool CProfileEditorUserDlg::CheckUserDN()
+{
+    if (!m_userDN)
+        return true;
+    const wxString typed = m_userDN->GetValue();
+    if (dialogcore::IsFavoriteDN(typed.utf8_string()))
+        return true;
+    // Stored as it stands, the bind would go out with an empty DN.
+    platform::ShowMessageBox(FormatResourceText(ids::kStrUserDNNotADN, {typed.ToStdWstring()}),
+                             platform::kMbOk | kMbIconExclamation);
+    m_userDN->SetFocus();
+    m_userDN->SelectAll();
+    return false;
+}
+
 int CProfileEditorUserDlg::OnWizardNext()
 {
+    if (!CheckUserDN())
+        return kStay;
     Store();
     return kNeighbour;
 }
 
 bool CProfileEditorUserDlg::OnWizardFinish()
 {
+    if (!CheckUserDN())
+        return false;
     Store();
     return true;
 }

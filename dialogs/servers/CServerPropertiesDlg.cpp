@@ -5,19 +5,20 @@
 
 #include "base/Utf8.h"
 #include "dialogs/sheets/EditKeys.h"
+#include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
 #include "model/entries/CServerObject.h"
 #include "platform/ControlPorts.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
 #include "schema/LDAPSchema.h"
+#include "widgets/DataExchange.h"
 
 namespace {
 
 constexpr uint32_t kAutoCompleteOptions = 0x23;
 constexpr uint32_t kMbIconExclamation = 0x30;
 const wchar_t* const kNoHost = L"Please specify a host!";
-const wchar_t* const kPortRange = L"Please enter an integer between 0 and 65535.";
 
 } // namespace
 
@@ -57,8 +58,8 @@ bool CServerPropertiesDlg::OnInitDialog()
         edit->Bind(wxEVT_TEXT, &CServerPropertiesDlg::OnChanged, this);
     m_version->Bind(wxEVT_CHOICE, &CServerPropertiesDlg::OnChanged, this);
 
-    KeepReturnInEdit(m_host);
-    KeepReturnInEdit(m_baseDN);
+    ReturnPressesDefault(m_host);
+    ReturnPressesDefault(m_baseDN);
     m_recentHosts.Open(platform::RegRoot::CurrentUser, RecentHostsKey());
     m_recentHosts.Bind(m_host, kAutoCompleteOptions);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
@@ -73,13 +74,11 @@ void CServerPropertiesDlg::OnChanged(wxCommandEvent&)
 
 bool CServerPropertiesDlg::CheckPort()
 {
+    CDataExchange dx(this, true);
     int port = 0;
-    if (ParsePortText(m_port->GetValue().ToStdWstring(), port))
-        return true;
-    platform::ShowMessageBox(kPortRange, platform::kMbOk | kMbIconExclamation);
-    m_port->SetFocus();
-    m_port->SelectAll();
-    return false;
+    DDX_Text(&dx, kIdcPort, port);
+    DDV_MinMaxInt(&dx, port, kMinPort, kMaxPort);
+    return !dx.Failed();
 }
 
 bool CServerPropertiesDlg::OnSetActive()

@@ -50,7 +50,7 @@ bool ServerCredentailsPropertiesDlg::OnInitDialog()
     m_savePassword->Bind(wxEVT_CHECKBOX, &ServerCredentailsPropertiesDlg::OnChanged, this);
     m_anonymous->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAnonymousSwitched(); });
 
-    KeepReturnInEdit(m_userDN);
+    ReturnPressesDefault(m_userDN);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_userDN, kAutoCompleteOptions);
     return true;

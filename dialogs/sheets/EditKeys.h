@@ -1,8 +1,9 @@
 #pragma once
-// Edits with autocompletion keep the Return key (it takes the suggestion)
-// instead of pressing the dialog's default button.
+// Return in a field with autocompletion: while the proposals show a chosen
+// one, the completion takes the key; otherwise it presses the dialog's
+// default button, as Return does in any other field.
 
-class wxTextCtrl;
+class wxWindow;
 
-// The edit needs the wxTE_PROCESS_ENTER style.
-void KeepReturnInEdit(wxTextCtrl* edit);
+// The field (a text control or a combo box) needs the wxTE_PROCESS_ENTER style.
+void ReturnPressesDefault(wxWindow* field);
