@@ -23,6 +23,7 @@
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -31,6 +32,7 @@
 #include "dialogs/nodes/ServerPropertyPages.h"
 #include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "dialogs/profiles/CProfileEditorHostDlg.h"
+#include "dialogs/schema/CSchemaPropDlg.h"
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
@@ -38,6 +40,7 @@
 #include "dialogs/servers/CServerPropertiesDlg.h"
 #include "dialogs/sheets/CCommonPropertySheet.h"
 #include "ids/StringIds.h"
+#include "jobs/CLDAPThread.h"
 #include "ldap/LDAPAttributeList.h"
 #include "ldap/LDAPEntry.h"
 #include "model/entries/CServerObject.h"
@@ -45,6 +48,7 @@
 #include "model/profiles/CFavoriteList.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/services/ResourceText.h"
+#include "schema/SchemaCache.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
@@ -459,6 +463,64 @@ TEST_F(TypedFieldsWindowTest, F1AndEscapeReachTheWizardAfterNextDisabledItself)
     Key(WXK_ESCAPE);
     EXPECT_TRUE(uitest::RunUntil([&] { return !m_wizard->IsShown(); }, 3000)) << "Escape did not cancel the wizard";
     EXPECT_EQ(m_wizard->GetReturnCode(), wxID_CANCEL);
+}
+
+// Closes the help window once it shows (help asked from a modal dialog
+// runs modally over it) and remembers that it did.
+class HelpCloser : public wxTimer {
+public:
+    HelpCloser() { Start(50); }
+    ~HelpCloser() override { Stop(); }
+    void Notify() override
+    {
+        wxWindow* window = help::ProgramHelp().GetHelpWindow();
+        if (window && window->IsShown()) {
+            shown = true;
+            help::ProgramHelp().Close();
+        }
+    }
+    bool shown = false;
+};
+
+// Refresh Schema disables itself under the focus; F1 then still opens the
+// help and Escape still closes the sheet.
+TEST_F(TypedFieldsWindowTest, F1AndEscapeReachTheSheetAfterRefreshSchemaDisabledItself)
+{
+    arbldap::LDAPConnectionPtr connection = live::Open(live::MainServer().Port());
+    RefPtr<CLDAPSchema> schema = GetSchemaCache()->GetSchemaForHost(connection.get());
+    ASSERT_TRUE(WaitForAllThreads(std::chrono::seconds(30)));
+    CCommonPropertySheet sheet(nullptr, "Server Properties");
+    auto* page = new CSchemaPropDlg(connection.get());
+    ASSERT_TRUE(page->Create(sheet.GetBook()));
+    sheet.AddPage(page, CSchemaPropDlg::GetPageTitle());
+    sheet.LayoutDialog();
+
+    bool ran = false, helped = false, closed = false;
+    uitest::WhenShown<CCommonPropertySheet>([&](CCommonPropertySheet& shown) {
+        ran = true;
+        Settle(shown);
+        wxWindow& refresh = *shown.FindWindow(kIdcSchemaPageRefresh);
+        ASSERT_TRUE(refresh.IsShown());
+        ClickOn(refresh);
+        ASSERT_TRUE(uitest::RunUntil([&] { return !refresh.IsEnabled(); }, 3000));
+        {
+            HelpCloser closer;
+            Key(WXK_F1);
+            uitest::RunUntil([&] { return closer.shown; }, 5000);
+            helped = closer.shown;
+        }
+        uitest::RunFor(200);
+        Settle(shown);
+        Key(WXK_ESCAPE);
+        closed = uitest::RunUntil([&] { return !shown.IsShown(); }, 3000);
+        if (!closed)
+            shown.EndModal(wxID_OK);
+    });
+    const int result = sheet.ShowModal();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(helped) << "F1 opened no help";
+    EXPECT_TRUE(closed) << "Escape did not close the sheet";
+    EXPECT_EQ(result, wxID_CANCEL);
 }
 
 // CRYPT keeps 8 characters: a longer password brings a message naming the
