@@ -8,12 +8,12 @@
 #include <wx/valtext.h>
 
 #include "base/Utf8.h"
-#include "dialogcore/favorites/FavoriteRules.h"
 #include "dialogcore/servers/CRootDSEFetchThread.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
 #include "ldap/LDAPControl.h"
@@ -155,15 +155,7 @@ void CProfileEditorHostDlg::Update()
 
 bool CProfileEditorHostDlg::CheckBaseDN()
 {
-    const wxString typed = m_baseDN->GetValue();
-    if (dialogcore::IsFavoriteDN(typed.utf8_string()))
-        return true;
-    // Stored as it stands, the text would become the empty DN without a word.
-    platform::ShowMessageBox(FormatResourceText(ids::kStrBaseDNNotADN, {typed.ToStdWstring()}),
-                             platform::kMbOk | kMbIconExclamation);
-    m_baseDN->SetFocus();
-    m_baseDN->SelectAll();
-    return false;
+    return CheckDNField(m_baseDN, ids::kStrBaseDNNotADN);
 }
 
 bool CProfileEditorHostDlg::ConfirmEmptyBaseDN()

@@ -4,20 +4,17 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
-#include "dialogcore/favorites/FavoriteRules.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
-#include "platform/ShellPorts.h"
 
 namespace {
 
 constexpr uint32_t kCompletionOptions = 0x23;
-constexpr uint32_t kMbIconExclamation = 0x30;
 
 } // namespace
 
@@ -61,17 +58,7 @@ void CProfileEditorUserDlg::Store()
 
 bool CProfileEditorUserDlg::CheckUserDN()
 {
-    if (!m_userDN)
-        return true;
-    const wxString typed = m_userDN->GetValue();
-    if (dialogcore::IsFavoriteDN(typed.utf8_string()))
-        return true;
-    // Stored as it stands, the bind would go out with an empty DN.
-    platform::ShowMessageBox(FormatResourceText(ids::kStrUserDNNotADN, {typed.ToStdWstring()}),
-                             platform::kMbOk | kMbIconExclamation);
-    m_userDN->SetFocus();
-    m_userDN->SelectAll();
-    return false;
+    return !m_userDN || CheckDNField(m_userDN, ids::kStrUserDNNotADN);
 }
 
 int CProfileEditorUserDlg::OnWizardNext()

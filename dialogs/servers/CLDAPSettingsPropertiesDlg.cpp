@@ -75,7 +75,7 @@ bool CLDAPSettingsPropertiesDlg::OnInitDialog()
         advanced->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdvanced(); });
     }
 
-    ReturnPressesDefault(m_filter);
+    KeepReturnInEdit(m_filter);
     m_recentFilters.Open(platform::RegRoot::CurrentUser, RecentFiltersKey());
     m_recentFilters.Bind(m_filter, kAutoCompleteOptions);
     return true;

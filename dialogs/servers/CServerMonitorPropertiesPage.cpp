@@ -81,7 +81,7 @@ bool CServerMonitorPropertiesPage::OnInitDialog()
         fillValueColumn();
     });
 
-    ReturnPressesDefault(m_dnEdit);
+    KeepReturnInEdit(m_dnEdit);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_dnEdit, kAutoCompleteOptions);
     m_wait = new CWaitDlg(this, std::wstring());

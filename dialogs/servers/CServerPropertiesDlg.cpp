@@ -4,9 +4,11 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/ControlPorts.h"
 #include "platform/RegistryKey.h"
@@ -58,8 +60,8 @@ bool CServerPropertiesDlg::OnInitDialog()
         edit->Bind(wxEVT_TEXT, &CServerPropertiesDlg::OnChanged, this);
     m_version->Bind(wxEVT_CHOICE, &CServerPropertiesDlg::OnChanged, this);
 
-    ReturnPressesDefault(m_host);
-    ReturnPressesDefault(m_baseDN);
+    KeepReturnInEdit(m_host);
+    KeepReturnInEdit(m_baseDN);
     m_recentHosts.Open(platform::RegRoot::CurrentUser, RecentHostsKey());
     m_recentHosts.Bind(m_host, kAutoCompleteOptions);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
@@ -95,7 +97,7 @@ bool CServerPropertiesDlg::OnSetActive()
 
 bool CServerPropertiesDlg::OnKillActive()
 {
-    return !m_port || CheckPort();
+    return !m_port || (CheckPort() && CheckDNField(m_baseDN, ids::kStrBaseDNNotADN));
 }
 
 bool CServerPropertiesDlg::CanApply() const

@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
@@ -50,7 +51,7 @@ bool ServerCredentailsPropertiesDlg::OnInitDialog()
     m_savePassword->Bind(wxEVT_CHECKBOX, &ServerCredentailsPropertiesDlg::OnChanged, this);
     m_anonymous->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAnonymousSwitched(); });
 
-    ReturnPressesDefault(m_userDN);
+    KeepReturnInEdit(m_userDN);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     m_recentDNs.Bind(m_userDN, kAutoCompleteOptions);
     return true;
@@ -99,6 +100,11 @@ void ServerCredentailsPropertiesDlg::ReportRefusal()
     platform::ShowMessageBox(ui::ResourceString(ids::kStrPasswordsDiffer).ToStdWstring(),
                              platform::kMbOk | kMbIconExclamation);
     m_password->SetFocus();
+}
+
+bool ServerCredentailsPropertiesDlg::OnKillActive()
+{
+    return !m_userDN || !m_userDN->IsEnabled() || CheckDNField(m_userDN, ids::kStrUserDNNotADN);
 }
 
 bool ServerCredentailsPropertiesDlg::OnApply()

@@ -4,6 +4,12 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+void KeepReturnInEdit(wxTextCtrl* edit)
+{
+    if (edit)
+        edit->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+}
+
 void ReturnPressesDefault(wxWindow* field)
 {
     if (!field)

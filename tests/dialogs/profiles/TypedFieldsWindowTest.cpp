@@ -38,6 +38,7 @@
 #include "dialogs/profiles/CProfileEditorWizard.h"
 #include "dialogs/servers/CLDAPSettingsPropertiesDlg.h"
 #include "dialogs/servers/CServerPropertiesDlg.h"
+#include "dialogs/servers/ServerCredentailsPropertiesDlg.h"
 #include "dialogs/sheets/CCommonPropertySheet.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
@@ -285,9 +286,10 @@ void ClickTab(wxBookCtrlBase& book, int page)
 }
 
 // The server properties refuse what their data exchange should: a port of
-// 0 or letters, a time limit that is no number, a negative size limit and a
-// filter the library cannot read, each with a message, the sheet open on
-// the page of the field. Then OK stores what was typed.
+// 0 or letters, a base or user DN that is no DN, a time limit that is no
+// number, a negative size limit and a filter the library cannot read, each
+// with a message, the sheet open on the page of the field. Then OK stores
+// what was typed.
 TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDataExchangeCannotTake)
 {
     CServerProfile stored;
@@ -295,6 +297,7 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
     stored.SetHostName(L"ldap.example");
     stored.SetPort(389);
     stored.SetBaseDN(arbldap::LDAPDN("o=lab"));
+    stored.SetUserDN(arbldap::LDAPDN("cn=admin,o=lab"));
     stored.SetFilter("(objectClass=*)");
     stored.GetOptions().SetTimeLimit(30);
     stored.GetOptions().SetSizeLimit(1000);
@@ -327,13 +330,16 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
             {"port 0", 0, kIdcPort, "0", L"between 1 and 65535"},
             {"port with letters", 0, kIdcPort, "38x9", L"integer"},
             {"port too high", 0, kIdcPort, "65536", L"between 1 and 65535"},
+            {"base DN that is no DN", 0, kIdcBaseDN, "this is not a dn", L"Base DN"},
+            {"user DN that is no DN", 1, kIdcUserDN, "admin", L"User DN"},
             {"time limit with letters", 2, kIdcTimeLimit, "abc", L"integer"},
             {"negative size limit", 2, kIdcSizeLimit, "-5", L"between 0 and"},
             {"unreadable filter", 2, kIdcFilter, "(cn=smith", L"(cn=smith"},
             {"filter without parentheses closed", 2, kIdcFilter, "(&(cn=a)", L"(&(cn=a)"},
         };
         const std::map<int, const char*> good = {
-            {kIdcPort, "1389"}, {kIdcTimeLimit, "60"}, {kIdcSizeLimit, "500"}, {kIdcFilter, "(cn=*)"}};
+            {kIdcPort, "1389"},    {kIdcBaseDN, "ou=people,o=lab"}, {kIdcUserDN, "cn=reader,o=lab"},
+            {kIdcTimeLimit, "60"}, {kIdcSizeLimit, "500"},          {kIdcFilter, "(cn=*)"}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             if (book.GetSelection() != c.page)
@@ -349,7 +355,10 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
             EXPECT_EQ(book.GetSelection(), c.page) << "the sheet left the page";
             EXPECT_TRUE(FocusIn(field)) << "the focus is not on the field";
             TypeInto(field, good.at(c.field));
+            EXPECT_EQ(dynamic_cast<wxTextCtrl&>(field).GetValue(), good.at(c.field)) << "after typing";
         }
+        for (const auto& [id, text] : good)
+            EXPECT_EQ(dynamic_cast<wxTextCtrl*>(shown.FindWindow(id))->GetValue(), text) << id;
         uitest::Screenshot(shown, "typed-fields-server-settings");
         const size_t before = Messages();
         ClickOn(ok);
@@ -362,6 +371,8 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
 
     const auto read = ReadInFreshProcess(server.GetKeyPath(false));
     EXPECT_EQ(read.count("port") ? read.at("port") : "", "1389");
+    EXPECT_EQ(read.count("base") ? read.at("base") : "", "ou=people,o=lab");
+    EXPECT_EQ(read.count("user") ? read.at("user") : "", "cn=reader,o=lab");
     EXPECT_EQ(read.count("time") ? read.at("time") : "", "60");
     EXPECT_EQ(read.count("size") ? read.at("size") : "", "500");
     EXPECT_EQ(read.count("filter") ? read.at("filter") : "", "(cn=*)");
