@@ -32,6 +32,7 @@
 #include "dialogs/nodes/ServerPropertyPages.h"
 #include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "dialogs/profiles/CProfileEditorHostDlg.h"
+#include "dialogs/profiles/CProfileEditorLDAPSettings.h"
 #include "dialogs/schema/CSchemaPropDlg.h"
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
@@ -206,7 +207,9 @@ protected:
 
 // Base DN "this is not a dn" and User DN "admin" are refused on their own
 // pages with a message naming the field; the port takes no letters and is
-// judged before the base DN below it; what is stored is what was typed.
+// judged before the base DN below it; the last page refuses a filter the
+// library cannot read and a limit out of range; what is stored is what was
+// typed.
 TEST_F(TypedFieldsWindowTest, TheWizardRefusesTextsThatAreNoDNOnTheirPagesAndThePortTakesDigitsOnly)
 {
     OpenWizard();
@@ -258,14 +261,36 @@ TEST_F(TypedFieldsWindowTest, TheWizardRefusesTextsThatAreNoDNOnTheirPagesAndThe
     TypeInto(userDN, "cn=admin,o=lab");
     ClickOn(*m_wizard->FindWindow(CProfileEditorWizard::kIdNext));
     ASSERT_TRUE(OnPage(CProfileEditorWizard::kSettingsPage));
+
+    // The last page: a filter the library cannot read, then a size limit
+    // beyond what the protocol's integers hold, in the order of the page.
+    CProfileEditorLDAPSettings& settings = *m_wizard->GetSettingsPage();
+    auto& filter = Control<wxTextCtrl>(settings, CProfileEditorLDAPSettings::kIdcFilter);
+    auto& sizeLimit = Control<wxTextCtrl>(settings, CProfileEditorLDAPSettings::kIdcSizeLimit);
+    TypeInto(filter, "(cn=smith");
+    TypeInto(sizeLimit, "3000000000");
+    ClickOn(*m_wizard->FindWindow(CProfileEditorWizard::kIdFinish));
+    ASSERT_EQ(Messages(), 5u) << "no word about the filter";
+    EXPECT_TRUE(Contains(LastMessage(), L"(cn=smith")) << WideToUtf8Text(LastMessage());
+    EXPECT_TRUE(m_wizard->IsShown());
+    EXPECT_TRUE(FocusIn(filter));
+    TypeInto(filter, "(cn=*)");
+    ClickOn(*m_wizard->FindWindow(CProfileEditorWizard::kIdFinish));
+    ASSERT_EQ(Messages(), 6u) << "no word about the size limit";
+    EXPECT_TRUE(Contains(LastMessage(), L"integer")) << WideToUtf8Text(LastMessage());
+    EXPECT_TRUE(m_wizard->IsShown());
+    EXPECT_TRUE(FocusIn(sizeLimit));
+    TypeInto(sizeLimit, "500");
     const std::wstring key = FinishAndSave();
-    EXPECT_EQ(Messages(), 4u);
+    EXPECT_EQ(Messages(), 6u);
 
     const auto stored = ReadInFreshProcess(key);
     EXPECT_EQ(stored.count("host") ? stored.at("host") : "", "127.0.0.1");
     EXPECT_EQ(stored.count("port") ? stored.at("port") : "", "1389");
     EXPECT_EQ(stored.count("base") ? stored.at("base") : "", "o=lab");
     EXPECT_EQ(stored.count("user") ? stored.at("user") : "", "cn=admin,o=lab");
+    EXPECT_EQ(stored.count("filter") ? stored.at("filter") : "", "(cn=*)");
+    EXPECT_EQ(stored.count("size") ? stored.at("size") : "", "500");
 }
 
 // The tab of the sheet's page: clicked where the tab shows.
