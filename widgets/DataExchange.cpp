@@ -8,6 +8,7 @@
 #include "ids/StringIds.h"
 #include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
+#include "shellcore/OptionsRules.h"
 #include "widgetcore/DataExchangeModel.h"
 
 namespace {
@@ -39,6 +40,29 @@ void DDX_TextUtf8(CDataExchange* pDX, int id, std::string& value)
         WideToUtf8String(text->GetValue().wc_str(), value);
     else
         text->ChangeValue(wxString(Utf8ToWideString(value)));
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value)
+{
+    auto* text = dynamic_cast<wxTextCtrl*>(pDX->PrepareCtrl(id));
+    if (!text || pDX->Failed())
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        text->ChangeValue(wxString::Format("%d", value));
+        return;
+    }
+    if (widgetcore::ParseIntegerText(text->GetValue().ToStdWstring(), value))
+        return;
+    platform::ShowMessageBox(LoadResourceText(ids::kStrNotAnInteger), platform::kMbOk | kMbIconExclamation);
+    pDX->Fail();
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int low, int high)
+{
+    if (!pDX->m_bSaveAndValidate || pDX->Failed() || (value >= low && value <= high))
+        return;
+    platform::ShowMessageBox(IntegerRangeMessage(low, high), platform::kMbOk | kMbIconExclamation);
+    pDX->Fail();
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)

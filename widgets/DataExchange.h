@@ -29,6 +29,13 @@ private:
 
 // A text control and a UTF-8 string.
 void DDX_TextUtf8(CDataExchange* pDX, int id, std::string& value);
+// A text control and an int. When saving, a text that is not an integer
+// brings string 757 in an exclamation box and fails the exchange.
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+// When saving: a value outside [low, high] brings the range message in an
+// exclamation box and fails the exchange (the control is the last one
+// exchanged).
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int low, int high);
 // A check box and 0 or 1.
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 // When saving: every character of the value must be one of the allowed

@@ -47,7 +47,7 @@ CAddNewFavoriteDlg::CAddNewFavoriteDlg(const CFavoriteList& favorites, const std
             edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateOk(); });
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     auto* dnEdit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcDN));
-    KeepReturnInEdit(dnEdit);
+    ReturnPressesDefault(dnEdit);
     m_recentDNs.Open(platform::RegRoot::CurrentUser, RecentDNsKey());
     if (dnEdit)
         m_recentDNs.Bind(dnEdit, kAutoCompleteOptions);

@@ -34,6 +34,8 @@ constexpr int kConfirmId = 1154;
 constexpr int kSchemeIds[] = {1156, 1159, 1157, 1160, 1158};
 
 constexpr uint32_t kMbYesNo = 0x04;
+// The DES-based crypt reads no more of a password than this.
+constexpr size_t kCryptKeptBytes = 8;
 constexpr uint32_t kMbIconExclamation = 0x30;
 
 } // namespace
@@ -220,8 +222,25 @@ void CPasswordManagerDlg::OnOk()
         }
         return;
     }
+    if (hash && !existing && !ConfirmCryptLength())
+        return;
     m_result = hash ? GetHashedValue() : (m_password ? m_password->GetValue().ToStdWstring() : std::wstring());
     EndModal(wxID_OK);
+}
+
+bool CPasswordManagerDlg::ConfirmCryptLength()
+{
+    if (GetCurrentScheme() != kSchemeCrypt || !m_password ||
+        WideToUtf8Text(m_password->GetValue().ToStdWstring()).size() <= kCryptKeptBytes)
+        return true;
+    // Nothing is weakened without the person knowing: they may go back and
+    // choose another scheme.
+    if (platform::ShowMessageBox(LoadResourceText(ids::kStrCryptLimit), kMbYesNo | kMbIconExclamation) !=
+        platform::kIdYes)
+        return true;
+    if (wxRadioButton* salted = m_schemes[kSchemeSSHA])
+        salted->SetFocus();
+    return false;
 }
 
 void CPasswordManagerDlg::OnContextMenu(wxContextMenuEvent&) {}

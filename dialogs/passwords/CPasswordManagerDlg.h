@@ -47,6 +47,9 @@ private:
     void Recompute();
     void OnCheck();
     void OnOk();
+    // A password CRYPT would cut: the person is told and may choose another
+    // scheme (false: the dialog stays open).
+    bool ConfirmCryptLength();
     void OnContextMenu(wxContextMenuEvent& event);
 
     std::wstring m_result;

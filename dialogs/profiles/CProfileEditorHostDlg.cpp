@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 
 #include "base/Utf8.h"
 #include "dialogcore/servers/CRootDSEFetchThread.h"
@@ -12,6 +13,8 @@
 #include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
+#include "dialogs/sheets/DNFieldCheck.h"
+#include "dialogs/sheets/EditKeys.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
 #include "ldap/LDAPControl.h"
 #include "model/profiles/CServerProfile.h"
@@ -52,6 +55,9 @@ CProfileEditorHostDlg::CProfileEditorHostDlg(CProfileEditorWizard& wizard)
     m_baseDN->ChangeValue(wxString(Utf8ToWideString(profile.GetBaseDN().GetText())));
     m_host->ChangeValue(wxString(profile.GetHostName()));
 
+    // A port is digits: other keys are refused as they are typed.
+    m_port->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+
     m_recentHosts.Bind(static_cast<wxWindow*>(m_host), kCompletionOptions);
     m_recentDNs.Bind(static_cast<wxWindow*>(m_baseDN), kCompletionOptions);
 
@@ -70,9 +76,8 @@ CProfileEditorHostDlg::CProfileEditorHostDlg(CProfileEditorWizard& wizard)
     m_baseDN->Bind(wxEVT_TEXT, update);
     m_baseDN->Bind(wxEVT_COMBOBOX, update);
     m_fetch->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartFetch(); });
-    // Return in the completed fields belongs to their completion, not to the wizard.
-    m_host->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
-    m_baseDN->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+    ReturnPressesDefault(m_host);
+    ReturnPressesDefault(m_baseDN);
 }
 
 CProfileEditorHostDlg::~CProfileEditorHostDlg()
@@ -148,6 +153,11 @@ void CProfileEditorHostDlg::Update()
     Wizard().SetWizardButtons(buttons);
 }
 
+bool CProfileEditorHostDlg::CheckBaseDN()
+{
+    return CheckDNField(m_baseDN, ids::kStrBaseDNNotADN);
+}
+
 bool CProfileEditorHostDlg::ConfirmEmptyBaseDN()
 {
     if (!m_baseDN->GetValue().empty() || Wizard().GetEmptyBaseDNAsked())
@@ -167,11 +177,10 @@ int CProfileEditorHostDlg::OnWizardNext()
     if (!m_host)
         return kNeighbour;
     Update();
-    if (!ConfirmEmptyBaseDN())
-        return kStay;
-    // Only a valid port is stored and lets the user on.
+    // The fields are judged in the order they stand on the page; only a
+    // valid port is stored and lets the user on.
     int port = 0;
-    if (!ReadPort(PortReport::AnyInvalid, port))
+    if (!ReadPort(PortReport::AnyInvalid, port) || !CheckBaseDN() || !ConfirmEmptyBaseDN())
         return kStay;
     Profile().SetPort(port);
     if (Profile().GetAnonymousBind())
@@ -184,10 +193,8 @@ bool CProfileEditorHostDlg::OnWizardFinish()
     if (!m_host)
         return true;
     Update();
-    if (!ConfirmEmptyBaseDN())
-        return false;
     int port = 0;
-    if (!ReadPort(PortReport::AnyInvalid, port))
+    if (!ReadPort(PortReport::AnyInvalid, port) || !CheckBaseDN() || !ConfirmEmptyBaseDN())
         return false;
     Profile().SetPort(port);
     return true;

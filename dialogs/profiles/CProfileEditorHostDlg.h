@@ -60,6 +60,8 @@ private:
     enum class PortReport { Never, OutOfRange, AnyInvalid };
     // The port text as a port; false when it is not valid.
     bool ReadPort(PortReport report, int& port);
+    // A base DN that is not a DN: said, the focus on the field, false.
+    bool CheckBaseDN();
     // Asks once per wizard whether to go on without a base DN.
     bool ConfirmEmptyBaseDN();
     void EndFetch();

@@ -10,12 +10,20 @@
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
+#include "dialogs/sheets/EditKeys.h"
+#include "ids/StringIds.h"
+#include "ldap/FilterSyntax.h"
+#include "model/services/ResourceText.h"
+#include "platform/ShellPorts.h"
+#include "widgets/DataExchange.h"
 #include "dialogs/profiles/ProfileAdvancedSheet.h"
 #include "model/profiles/CServerProfile.h"
 
 namespace {
 
 constexpr uint32_t kCompletionOptions = 0x23;
+constexpr uint32_t kMbIconExclamation = 0x30;
+constexpr int kMaxLimit = 0x7FFFFFFF;
 
 // An empty field counts as no limit.
 int ReadLimit(const wxTextCtrl* field)
@@ -61,7 +69,7 @@ CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(CProfileEditorWizard& wiz
     m_passwordHistory->SetValue(false);
 
     m_recentFilters.Bind(static_cast<wxWindow*>(m_filter), kCompletionOptions);
-    m_filter->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+    ReturnPressesDefault(m_filter);
     m_useSSL->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnUseSSL(); });
     m_advanced->Enable(HasAdvancedSheet());
     m_advanced->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAdvancedSheet(this, Profile()); });
@@ -104,10 +112,34 @@ int CProfileEditorLDAPSettings::ReadDeref() const
     return 0;
 }
 
+bool CProfileEditorLDAPSettings::CheckFields()
+{
+    // A filter the library cannot read fails every search of the server.
+    const wxString filter = m_filter->GetValue();
+    if (!arbldap::IsReadableFilter(filter.utf8_string())) {
+        platform::ShowMessageBox(FormatResourceText(ids::kStrBadFilter, {filter.ToStdWstring()}),
+                                 platform::kMbOk | kMbIconExclamation);
+        m_filter->SetFocus();
+        m_filter->SelectAll();
+        return false;
+    }
+    CDataExchange dx(this, true);
+    for (int id : {kIdcSizeLimit, kIdcTimeLimit}) {
+        int limit = 0;
+        if (Control<wxTextCtrl>(id)->IsEmpty())
+            continue; // no limit
+        DDX_Text(&dx, id, limit);
+        DDV_MinMaxInt(&dx, limit, 0, kMaxLimit);
+    }
+    return !dx.Failed();
+}
+
 bool CProfileEditorLDAPSettings::OnWizardFinish()
 {
     if (!m_filter)
         return true;
+    if (!CheckFields())
+        return false;
     CServerProfile& profile = Profile();
     arbldap::LDAPOperationOptions& options = profile.GetOptions();
     profile.SetFilter(WideToUtf8Text(m_filter->GetValue().ToStdWstring()));

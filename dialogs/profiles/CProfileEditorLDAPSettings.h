@@ -40,6 +40,9 @@ public:
     void OnUseSSL();
 
 private:
+    // The filter, then the limits, as they stand on the page: a refusal is
+    // said and keeps the wizard open.
+    bool CheckFields();
     int ReadDeref() const;
 
     wxTextCtrl* m_filter = nullptr;

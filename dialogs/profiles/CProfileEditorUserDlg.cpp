@@ -5,8 +5,11 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
+#include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
+#include "dialogs/sheets/DNFieldCheck.h"
+#include "dialogs/sheets/EditKeys.h"
 #include "model/profiles/CServerProfile.h"
 
 namespace {
@@ -28,7 +31,7 @@ CProfileEditorUserDlg::CProfileEditorUserDlg(CProfileEditorWizard& wizard)
     m_password->ChangeValue(wxString(Utf8ToWideString(profile.GetPassword())));
     m_savePassword->SetValue(profile.GetSavePassword() != 0);
     m_recentDNs.Bind(static_cast<wxWindow*>(m_userDN), kCompletionOptions);
-    m_userDN->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+    ReturnPressesDefault(m_userDN);
 }
 
 CProfileEditorUserDlg::~CProfileEditorUserDlg()
@@ -53,14 +56,23 @@ void CProfileEditorUserDlg::Store()
     profile.SetUserDN(arbldap::LDAPDN(WideToUtf8Text(m_userDN->GetValue().ToStdWstring())));
 }
 
+bool CProfileEditorUserDlg::CheckUserDN()
+{
+    return !m_userDN || CheckDNField(m_userDN, ids::kStrUserDNNotADN);
+}
+
 int CProfileEditorUserDlg::OnWizardNext()
 {
+    if (!CheckUserDN())
+        return kStay;
     Store();
     return kNeighbour;
 }
 
 bool CProfileEditorUserDlg::OnWizardFinish()
 {
+    if (!CheckUserDN())
+        return false;
     Store();
     return true;
 }

@@ -23,6 +23,8 @@ public:
 
 private:
     void Store();
+    // A user DN that is not a DN: said, the focus on the field, false.
+    bool CheckUserDN();
 
     wxTextCtrl* m_userDN = nullptr;
     wxTextCtrl* m_password = nullptr;

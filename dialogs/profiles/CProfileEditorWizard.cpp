@@ -10,6 +10,7 @@
 #include "dialogs/profiles/CProfileEditorLDAPSettings.h"
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
+#include "widgets/DialogHelp.h"
 
 CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow* parent, int firstPage)
     : wxDialog(parent, wxID_ANY, wxString(caption), wxDefaultPosition, wxDefaultSize,
@@ -56,6 +57,8 @@ CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
+    // F1 on the wizard's own buttons: the help of the page shown.
+    GiveSheetHelp(this, m_book);
 
     SetActivePage(firstPage >= 0 && firstPage < kPageCount ? firstPage : kNamePage);
 }
@@ -107,13 +110,19 @@ bool CProfileEditorWizard::GetConnectNow() const
 void CProfileEditorWizard::SetWizardButtons(uint32_t flags)
 {
     m_buttons = flags;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool buttonFocused = focus == m_back || focus == m_next || focus == m_finish;
     m_back->Enable((flags & kWizBack) != 0);
     m_next->Enable((flags & kWizNext) != 0);
     m_finish->Enable((flags & kWizFinish) != 0 && (flags & kWizDisabledFinish) == 0);
-    if (m_next->IsEnabled())
-        m_next->SetDefault();
-    else if (m_finish->IsEnabled())
-        m_finish->SetDefault();
+    wxButton* chosen = m_next->IsEnabled() ? m_next : m_finish->IsEnabled() ? m_finish : nullptr;
+    if (chosen)
+        chosen->SetDefault();
+    // A button that disables itself under the focus would leave no control
+    // holding the keys: F1 and Escape would reach nothing. The focus goes
+    // on to the default button.
+    if (buttonFocused && !focus->IsEnabled())
+        (chosen ? static_cast<wxWindow*>(chosen) : FindWindow(wxID_CANCEL))->SetFocus();
 }
 
 void CProfileEditorWizard::SetActivePage(int index)

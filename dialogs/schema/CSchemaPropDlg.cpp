@@ -82,5 +82,9 @@ void CSchemaPropDlg::OnRefreshSchema(wxCommandEvent&)
 {
     if (m_schema)
         m_schema->MarkDirty();
+    // The button would leave no control holding the keys (F1, Escape): the
+    // focus goes on to the next one first.
+    if (m_refresh->HasFocus())
+        m_refresh->Navigate();
     m_refresh->Disable();
 }

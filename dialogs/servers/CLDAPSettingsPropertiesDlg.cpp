@@ -5,20 +5,29 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <limits>
+
 #include "base/Utf8.h"
 #include "dialogs/servers/CAdvancedPropertySheet.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
+#include "ldap/FilterSyntax.h"
+#include "model/services/ResourceText.h"
+#include "platform/ShellPorts.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "schema/LDAPSchema.h"
+#include "widgets/DataExchange.h"
 #include "widgets/UiResources.h"
 
 namespace {
 
 constexpr uint32_t kAutoCompleteOptions = 0x23;
+constexpr uint32_t kMbIconExclamation = 0x30;
+// The limits go to the server as its protocol's non-negative integers.
+constexpr int kMaxLimit = std::numeric_limits<int32_t>::max();
 
 
 } // namespace
@@ -86,6 +95,29 @@ bool CLDAPSettingsPropertiesDlg::OnSetActive()
         m_useSSL->Enable(version3);
     }
     return CPropertyPage::OnSetActive();
+}
+
+bool CLDAPSettingsPropertiesDlg::OnKillActive()
+{
+    if (!m_referrals)
+        return true;
+    CDataExchange dx(this, true);
+    int limit = 0;
+    DDX_Text(&dx, kIdcTimeLimit, limit);
+    DDV_MinMaxInt(&dx, limit, 0, kMaxLimit);
+    DDX_Text(&dx, kIdcSizeLimit, limit);
+    DDV_MinMaxInt(&dx, limit, 0, kMaxLimit);
+    if (dx.Failed())
+        return false;
+    // A filter the library cannot read fails every search of the server.
+    const wxString filter = m_filter->GetValue();
+    if (arbldap::IsReadableFilter(filter.utf8_string()))
+        return true;
+    platform::ShowMessageBox(FormatResourceText(ids::kStrBadFilter, {filter.ToStdWstring()}),
+                             platform::kMbOk | kMbIconExclamation);
+    m_filter->SetFocus();
+    m_filter->SelectAll();
+    return false;
 }
 
 void CLDAPSettingsPropertiesDlg::OnAdvanced()

@@ -32,6 +32,9 @@ public:
 
     bool OnInitDialog() override;
     bool OnSetActive() override;
+    // The limits and the filter are checked as the page is left (and
+    // before OK or Apply store anything): a refusal keeps it shown.
+    bool OnKillActive() override;
     bool OnApply() override;
     // The advanced button: the advanced option sheet on the node.
     void OnAdvanced();

@@ -4,20 +4,23 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
+#include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
+#include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/ControlPorts.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
 #include "schema/LDAPSchema.h"
+#include "widgets/DataExchange.h"
 
 namespace {
 
 constexpr uint32_t kAutoCompleteOptions = 0x23;
 constexpr uint32_t kMbIconExclamation = 0x30;
 const wchar_t* const kNoHost = L"Please specify a host!";
-const wchar_t* const kPortRange = L"Please enter an integer between 0 and 65535.";
 
 } // namespace
 
@@ -73,13 +76,11 @@ void CServerPropertiesDlg::OnChanged(wxCommandEvent&)
 
 bool CServerPropertiesDlg::CheckPort()
 {
+    CDataExchange dx(this, true);
     int port = 0;
-    if (ParsePortText(m_port->GetValue().ToStdWstring(), port))
-        return true;
-    platform::ShowMessageBox(kPortRange, platform::kMbOk | kMbIconExclamation);
-    m_port->SetFocus();
-    m_port->SelectAll();
-    return false;
+    DDX_Text(&dx, kIdcPort, port);
+    DDV_MinMaxInt(&dx, port, kMinPort, kMaxPort);
+    return !dx.Failed();
 }
 
 bool CServerPropertiesDlg::OnSetActive()
@@ -96,7 +97,7 @@ bool CServerPropertiesDlg::OnSetActive()
 
 bool CServerPropertiesDlg::OnKillActive()
 {
-    return !m_port || CheckPort();
+    return !m_port || (CheckPort() && CheckDNField(m_baseDN, ids::kStrBaseDNNotADN));
 }
 
 bool CServerPropertiesDlg::CanApply() const

@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "base/Utf8.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
@@ -99,6 +100,11 @@ void ServerCredentailsPropertiesDlg::ReportRefusal()
     platform::ShowMessageBox(ui::ResourceString(ids::kStrPasswordsDiffer).ToStdWstring(),
                              platform::kMbOk | kMbIconExclamation);
     m_password->SetFocus();
+}
+
+bool ServerCredentailsPropertiesDlg::OnKillActive()
+{
+    return !m_userDN || !m_userDN->IsEnabled() || CheckDNField(m_userDN, ids::kStrUserDNNotADN);
 }
 
 bool ServerCredentailsPropertiesDlg::OnApply()

@@ -28,6 +28,9 @@ public:
     ~ServerCredentailsPropertiesDlg() override;
 
     bool OnInitDialog() override;
+    // A user DN that is no DN is refused as the page is left (and before
+    // OK or Apply store anything).
+    bool OnKillActive() override;
     bool OnApply() override;
     // A password that differs from its repetition is refused.
     bool CanApply() const override;

@@ -220,7 +220,7 @@ TEST_F(ServerPropertyPagesTest, OkStoresEveryPageCancelStoresNothing)
             Field<wxTextCtrl>(kIdcPasswordAgain).SetValue("new");
             Field<wxChoice>(kIdcReferrals).SetSelection(1);
             Field<wxChoice>(kIdcDeref).SetSelection(3);
-            Field<wxTextCtrl>(kIdcTimeLimit).SetValue("seven");
+            Field<wxTextCtrl>(kIdcTimeLimit).SetValue("7");
             Field<wxTextCtrl>(kIdcSizeLimit).SetValue("50");
             Field<wxTextCtrl>(kIdcFilter).SetValue("(cn=*)");
             Click(ok ? wxID_OK : wxID_CANCEL);
@@ -244,7 +244,7 @@ TEST_F(ServerPropertyPagesTest, OkStoresEveryPageCancelStoresNothing)
         EXPECT_EQ(stored.GetPassword(), "new");
         EXPECT_FALSE(stored.GetOptions().GetChaseReferrals());
         EXPECT_EQ(stored.GetOptions().GetDeref(), 3);
-        EXPECT_EQ(stored.GetOptions().GetTimeLimit(), 0); // not a number
+        EXPECT_EQ(stored.GetOptions().GetTimeLimit(), 7);
         EXPECT_EQ(stored.GetOptions().GetSizeLimit(), 50);
         EXPECT_EQ(stored.GetFilter(), "(cn=*)");
         EXPECT_EQ(m_server->GetValueText(), L"other.example:10389");

@@ -348,7 +348,9 @@ TEST_F(ProfileWizardTest, AnonymousBindSkipsTheUserPageBothWays)
     EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
 }
 
-TEST_F(ProfileWizardTest, ReturnInACompletedFieldStaysWithTheField)
+// Without proposals shown, Return in a completed field is the wizard's
+// default button, as in any other field.
+TEST_F(ProfileWizardTest, ReturnInACompletedFieldWithoutProposalsPressesNext)
 {
     std::unique_ptr<CProfileEditorWizard> wizard = Open();
     ToHostPage(*wizard, L"ldap.example.org", 389, L"o=lab");
@@ -358,14 +360,16 @@ TEST_F(ProfileWizardTest, ReturnInACompletedFieldStaysWithTheField)
         int page; // after Return
     };
     const Case cases[] = {
-        {CProfileEditorHostDlg::kIdcHost, CProfileEditorWizard::kHostPage},
-        {CProfileEditorHostDlg::kIdcBaseDN, CProfileEditorWizard::kHostPage},
-        // Elsewhere Return is the wizard's default button.
+        {CProfileEditorHostDlg::kIdcHost, CProfileEditorWizard::kUserPage},
+        {CProfileEditorHostDlg::kIdcBaseDN, CProfileEditorWizard::kUserPage},
         {CProfileEditorHostDlg::kIdcPort, CProfileEditorWizard::kUserPage},
     };
     wizard->Raise();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
+        if (wizard->GetActiveIndex() != CProfileEditorWizard::kHostPage)
+            Click(*wizard, CProfileEditorWizard::kIdBack);
+        ASSERT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
         host.FindWindow(c.field)->SetFocus();
         uitest::RunFor(100);
         wxUIActionSimulator().Char(WXK_RETURN);
@@ -526,12 +530,12 @@ TEST_F(ProfileWizardTest, ThePortIsCheckedWhenTheFieldIsLeftNotWhileTyping)
     ASSERT_TRUE(uitest::RunUntil([&] { return wxWindow::FindFocus() == port; }, 2000));
 
     wxUIActionSimulator keys;
-    keys.Text("12a4");
-    uitest::RunUntil([&] { return port->GetValue() == "12a4"; }, 3000);
-    EXPECT_EQ(port->GetValue(), "12a4") << "the keys went elsewhere";
+    keys.Text("70000");
+    uitest::RunUntil([&] { return port->GetValue() == "70000"; }, 3000);
+    EXPECT_EQ(port->GetValue(), "70000") << "the keys went elsewhere";
     EXPECT_TRUE(m_box->asked.empty());
     // Meanwhile the last valid port typed is the profile's.
-    EXPECT_EQ(wizard->GetProfile().GetPort(), 12);
+    EXPECT_EQ(wizard->GetProfile().GetPort(), 7000);
     uitest::Screenshot(*wizard, "profile-wizard-port-typed");
 
     // Tab leaves the field: told once, the field keeps the focus, all selected.
@@ -543,7 +547,7 @@ TEST_F(ProfileWizardTest, ThePortIsCheckedWhenTheFieldIsLeftNotWhileTyping)
     EXPECT_EQ(wxWindow::FindFocus(), port);
     long from = 0, to = 0;
     port->GetSelection(&from, &to);
-    EXPECT_EQ(to - from, 4);
+    EXPECT_EQ(to - from, 5);
 
     // Typed again over the selection: a good port, left without a word.
     m_box->asked.clear();
