@@ -17,7 +17,8 @@ PACKAGES=(
   libwxgtk3.2-dev
   libgtest-dev googletest
   xvfb xauth xclip openbox
-  xdg-utils desktop-file-utils python3-openpyxl python3-html5lib unrtf
+  xdg-utils desktop-file-utils appstream man-db groff-base
+  python3-openpyxl python3-html5lib unrtf
   valgrind
 )
 

@@ -24,7 +24,8 @@ for arg in "$@"; do
 done
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the run needs; scripts/test.sh builds the rest.
+"$root/scripts/build.sh" arbolite-run
 
 if [ "$own" -eq 1 ]; then
   exec "$build/bin/arbolite" "${args[@]}"

@@ -3,7 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Developers and CI build with warnings as errors.
+ARBOLITE_CMAKE_ARGS="-DARBOLITE_WARNINGS_AS_ERRORS=ON ${ARBOLITE_CMAKE_ARGS:-}" "$root/scripts/build.sh"
 build="${ARBOLITE_BUILD_DIR:-$root/build}"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

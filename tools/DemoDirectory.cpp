@@ -19,17 +19,20 @@ struct Person {
     const char* surname;
     const char* title;
     const char* phone;
+    // The stored userPassword, or none: a few people may bind, each with
+    // their uid as password, hashed in a scheme of its own.
+    const char* password;
 };
 
 const Person kPeople[] = {
-    {"ada", "Ada", "Lovelace", "Analyst", "+44 20 7946 0101"},
-    {"alan", "Alan", "Turing", "Mathematician", "+44 20 7946 0102"},
-    {"grace", "Grace", "Hopper", "Rear Admiral", "+1 202 555 0103"},
-    {"edsger", "Edsger", "Dijkstra", "Professor", "+31 20 555 0104"},
-    {"barbara", "Barbara", "Liskov", "Professor", "+1 617 555 0105"},
-    {"donald", "Donald", "Knuth", "Professor Emeritus", "+1 650 555 0106"},
-    {"margaret", "Margaret", "Hamilton", "Director", "+1 617 555 0107"},
-    {"ken", "Ken", "Thompson", "Engineer", "+1 908 555 0108"},
+    {"ada", "Ada", "Lovelace", "Analyst", "+44 20 7946 0101", "{SSHA}Ex7WzJkk0d0SdLM+vnR1eNz6jV9S2FzN"},
+    {"alan", "Alan", "Turing", "Mathematician", "+44 20 7946 0102", "{SHA}keOOY7iQ+7IUyJFICf3gPHPn8k0="},
+    {"grace", "Grace", "Hopper", "Rear Admiral", "+1 202 555 0103", "{SMD5}BC5pKFgaWmAu5m2DTfmf/Y/lXCw="},
+    {"edsger", "Edsger", "Dijkstra", "Professor", "+31 20 555 0104", nullptr},
+    {"barbara", "Barbara", "Liskov", "Professor", "+1 617 555 0105", nullptr},
+    {"donald", "Donald", "Knuth", "Professor Emeritus", "+1 650 555 0106", nullptr},
+    {"margaret", "Margaret", "Hamilton", "Director", "+1 617 555 0107", "{MD5}dksShKPgE+Ok0NXIqe6HGQ=="},
+    {"ken", "Ken", "Thompson", "Engineer", "+1 908 555 0108", "{CRYPT}DyBbCY3Vt34lI"},
 };
 
 struct Group {
@@ -62,6 +65,8 @@ std::string DemoLdif()
         ldif += "uid: " + std::string(p.uid) + "\ncn: " + p.given + " " + p.surname + "\ngivenName: " + p.given +
                 "\nsn: " + p.surname + "\ntitle: " + p.title + "\ntelephoneNumber: " + p.phone + "\nmail: " + p.uid +
                 "@example.org\n";
+        if (p.password)
+            ldif += "userPassword: " + std::string(p.password) + "\n";
         // One person has a photo: a binary value to save and load.
         if (std::string(p.uid) == "donald")
             ldif += "jpegPhoto:: /9j/4AAQSkZJRgABAQAAAQABAAD/2Q==\n";
@@ -83,7 +88,7 @@ DemoDirectory::DemoDirectory(int preferredPort) : m_preferredPort(preferredPort)
     slapd::Database db{kDemoSuffix, "example", DemoLdif()};
     // Anybody reads the monitor entries (the server properties show them).
     std::string conf = slapd::ConfigHead(m_folder) + slapd::DatabaseSection(m_folder, db) +
-                       "access to attrs=userPassword by anonymous auth by * none\n"
+                       "access to attrs=userPassword by self write by anonymous auth by * none\n"
                        "access to * by * read\n"
                        "database monitor\n"
                        "access to * by * read\n";

@@ -31,6 +31,7 @@
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
 #include "widgets/WhatsThisMode.h"
+#include "widgets/FirstShow.h"
 #include "widgets/ThemedToolBar.h"
 #include "widgets/UiResources.h"
 #include "widgets/WhenMapped.h"
@@ -229,6 +230,13 @@ bool CArbMainFrame::CreateToolBars()
         bar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &CArbMainFrame::OnToolBarRightClick, this);
     }
     return true;
+}
+
+bool CArbMainFrame::Show(bool show)
+{
+    if (show)
+        AllotSizeBeforeFirstShow(this);
+    return wxFrame::Show(show);
 }
 
 void CArbMainFrame::AttachMenuButtons()

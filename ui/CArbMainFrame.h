@@ -44,6 +44,8 @@ public:
     // Makes the window and its bars. False when a bar, the splitter or a
     // view cannot be made; the caller then destroys the window.
     bool Create();
+    // Shown the first time with its own size allotted (widgets/FirstShow.h).
+    bool Show(bool show = true) override;
 
     // Menu 138 without the hidden commands, About named by string 102, the
     // toolbar list in place of its placeholder. The caller owns it.

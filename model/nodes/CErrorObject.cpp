@@ -74,8 +74,14 @@ void CDataObject::ReportError(arbldap::LDAPException error)
 void CDataObject::ShowErrorNode(const arbldap::LDAPException& error)
 {
     platform::TreeItem item = GetTreeItem();
-    auto* errorNode = static_cast<CErrorObject*>(HangReportNode(std::make_unique<CErrorObject>(
-        error.GetResultCode(), Utf8ToWideString(error.GetResultText()), GetServerLink())));
+    // The library's diagnostic (a refused certificate's reason, the server's
+    // message) follows the result text: "Can't contact LDAP server" alone
+    // sends a person looking for a network fault.
+    std::wstring message = Utf8ToWideString(error.GetResultText());
+    if (!error.GetMessage().empty())
+        message += L": " + Utf8ToWideString(error.GetMessage());
+    auto* errorNode = static_cast<CErrorObject*>(
+        HangReportNode(std::make_unique<CErrorObject>(error.GetResultCode(), message, GetServerLink())));
     NodeId errorId = errorNode ? errorNode->GetNodeId() : kNoNode;
     Expand(ExpandArg::ChildrenAndAttributes);
 

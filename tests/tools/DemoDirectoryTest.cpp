@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ldap.h>
 
 #include <cstdio>
 #include <memory>
@@ -49,6 +50,83 @@ TEST(DemoDirectory, ServesPeopleAndGroupsToAnyone)
         EXPECT_TRUE(slapd::CanConnect(directory.Port()));
     }
     EXPECT_FALSE(slapd::CanConnect(std::stoi(port)));
+}
+
+// A simple bind through libldap on the demonstration's port; the library's
+// result code, and on success the values of attribute in the entry at dn as
+// the bound person reads them.
+struct BindResult {
+    int code = -1;
+    std::vector<std::string> values;
+};
+
+BindResult BindAndRead(int port, const std::string& who, const std::string& password, const std::string& dn,
+                       const char* attribute)
+{
+    BindResult result;
+    LDAP* ld = nullptr;
+    if (ldap_initialize(&ld, ("ldap://127.0.0.1:" + std::to_string(port)).c_str()) != LDAP_SUCCESS)
+        return result;
+    std::unique_ptr<LDAP, void (*)(LDAP*)> session(ld, [](LDAP* l) { ldap_unbind_ext_s(l, nullptr, nullptr); });
+    int version = LDAP_VERSION3;
+    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    berval credentials{static_cast<ber_len_t>(password.size()), const_cast<char*>(password.data())};
+    result.code = ldap_sasl_bind_s(ld, who.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
+    if (result.code != LDAP_SUCCESS)
+        return result;
+    char* attributes[] = {const_cast<char*>(attribute), nullptr};
+    LDAPMessage* found = nullptr;
+    int rc = ldap_search_ext_s(ld, dn.c_str(), LDAP_SCOPE_BASE, "(objectClass=*)", attributes, 0, nullptr, nullptr,
+                               nullptr, 0, &found);
+    std::unique_ptr<LDAPMessage, int (*)(LDAPMessage*)> message(found, ldap_msgfree);
+    if (rc != LDAP_SUCCESS) {
+        result.code = rc;
+        return result;
+    }
+    LDAPMessage* entry = ldap_first_entry(ld, found);
+    berval** values = entry ? ldap_get_values_len(ld, entry, attribute) : nullptr;
+    for (int i = 0; values && values[i]; ++i)
+        result.values.emplace_back(values[i]->bv_val, values[i]->bv_len);
+    ldap_value_free_len(values);
+    return result;
+}
+
+// Some people have a password, each hashed in another scheme, so that the
+// password manager has values to show and a person can bind as one of them.
+TEST(DemoDirectory, SomePeopleBindWithPasswordsInSeveralSchemes)
+{
+    struct PersonCase {
+        const char* uid;
+        const char* scheme;
+    };
+    const PersonCase cases[] = {
+        {"ada", "{SSHA}"}, {"alan", "{SHA}"}, {"grace", "{SMD5}"}, {"margaret", "{MD5}"}, {"ken", "{CRYPT}"},
+    };
+    DemoDirectory directory;
+    const std::string admin = "cn=admin,dc=example,dc=org";
+    for (const PersonCase& c : cases) {
+        const std::string dn = std::string("uid=") + c.uid + ",ou=people,dc=example,dc=org";
+        // The administrator reads the stored value.
+        BindResult stored = BindAndRead(directory.Port(), admin, "secret", dn, "userPassword");
+        ASSERT_EQ(stored.code, LDAP_SUCCESS) << c.uid;
+        ASSERT_EQ(stored.values.size(), 1u) << c.uid;
+        EXPECT_EQ(stored.values[0].rfind(c.scheme, 0), 0u) << c.uid << ": " << stored.values[0];
+        // The person binds with the uid as password and reads the own value.
+        BindResult self = BindAndRead(directory.Port(), dn, c.uid, dn, "userPassword");
+        EXPECT_EQ(self.code, LDAP_SUCCESS) << c.uid;
+        EXPECT_EQ(self.values, stored.values) << c.uid;
+        EXPECT_EQ(BindAndRead(directory.Port(), dn, "wrong", dn, "userPassword").code, LDAP_INVALID_CREDENTIALS)
+            << c.uid;
+    }
+    // Nobody else reads a person's password, nor does an anonymous reader.
+    const std::string ada = "uid=ada,ou=people,dc=example,dc=org";
+    BindResult other =
+        BindAndRead(directory.Port(), "uid=alan,ou=people,dc=example,dc=org", "alan", ada, "userPassword");
+    EXPECT_EQ(other.code, LDAP_SUCCESS);
+    EXPECT_TRUE(other.values.empty());
+    BindResult anonymous = BindAndRead(directory.Port(), "", "", ada, "userPassword");
+    EXPECT_EQ(anonymous.code, LDAP_SUCCESS);
+    EXPECT_TRUE(anonymous.values.empty());
 }
 
 // A port held by somebody else moves the directory to the next free one, and

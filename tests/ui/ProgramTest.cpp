@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -55,8 +56,10 @@ class RunningProgram {
 public:
     // The log of an earlier run must not pass for this one's: it is removed
     // unless the caller left one without the start-up line.
+    // With an errorPath, its standard error goes to that file.
     explicit RunningProgram(const std::string& logPath, bool keepOldLog = false,
-                            const std::string& program = ARB_PROGRAM, const std::vector<std::string>& arguments = {})
+                            const std::string& program = ARB_PROGRAM, const std::vector<std::string>& arguments = {},
+                            const std::string& errorPath = std::string())
         : m_logPath(logPath)
     {
         if (!keepOldLog)
@@ -67,6 +70,12 @@ public:
         argv.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
+            if (!errorPath.empty()) {
+                const int fd = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || dup2(fd, 2) < 0)
+                    _exit(126);
+                ::close(fd);
+            }
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -419,6 +428,32 @@ TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
             << wxString(text).utf8_string() << " for the frame at " << Describe(shown.frame);
         EXPECT_EQ(kept.showCmd, kShowNormal);
     }
+}
+
+// Under a window manager on a laptop's screen, the main window comes up
+// without the toolkit complaining on standard error (a control given less
+// room than it needs makes it do so at every start), and ends so too.
+TEST_F(ProgramTest, StartsWithoutToolkitComplaints)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    const std::string errors = platform::GetUserDataFolder() + "stderr.txt";
+    {
+        RunningProgram program(LogPath(), false, ARB_PROGRAM, {}, errors);
+        ASSERT_TRUE(program.WaitUntilUp());
+        const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+        ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
+            ended = program.EndsWithin(std::chrono::seconds(10));
+        }
+        ASSERT_TRUE(ended) << "Alt+F4 did not end the program";
+    }
+    const std::string text = ReadAll(errors);
+    for (const char* complaint : {"-CRITICAL", "-WARNING"})
+        EXPECT_EQ(text.find(complaint), std::string::npos) << text;
 }
 
 // Recent texts an earlier build kept at the root of the settings store are

@@ -178,10 +178,9 @@ TEST(PasswordHashTest, SaltsComeFromTheSourceWithTheirLengthsAndAlphabet)
         std::vector<unsigned char> bytes;
         size_t length;
     };
-    std::vector<unsigned char> many(64, 0x5a);
-    auto with = [&](unsigned char first) {
-        std::vector<unsigned char> bytes{first};
-        bytes.insert(bytes.end(), many.begin(), many.end());
+    auto with = [](unsigned char first) {
+        std::vector<unsigned char> bytes(65, 0x5a);
+        bytes[0] = first;
         return bytes;
     };
     const SaltCase cases[] = {

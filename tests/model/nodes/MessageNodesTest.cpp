@@ -154,6 +154,35 @@ TEST(MessageNodes, PropertiesShowTheMessagePageOrASummaryOfTheSelection)
     EXPECT_EQ(summary->nodes, selection);
 }
 
+// A failure that carries the library's diagnostic (a refused certificate's
+// reason, a server's message) shows it after the result text; one without
+// shows the result text alone.
+TEST(MessageNodes, AReportedErrorNodeCarriesTheDiagnostic)
+{
+    struct DiagnosticCase {
+        int code;
+        const char* diagnostic;
+        std::wstring shown;
+    };
+    const DiagnosticCase cases[] = {
+        {81, "TLS: peer cert untrusted or revoked (0x42)",
+         ResultText(81) + L": TLS: peer cert untrusted or revoked (0x42)"},
+        {65, "attribute 'x' not allowed", ResultText(65) + L": attribute 'x' not allowed"},
+        {81, "", ResultText(81)},
+    };
+    for (const DiagnosticCase& c : cases) {
+        ModelUi ui;
+        TestNode* server = AddNode(platform::kTreeRoot, kNodeServer, L"server");
+        server->ReportError(LDAPException(c.code, c.diagnostic));
+        std::vector<platform::TreeItem> children = ui.Tree().GetChildren(server->GetTreeItem());
+        ASSERT_EQ(children.size(), 1u) << c.diagnostic;
+        auto* error = dynamic_cast<CErrorObject*>(GetTreeItemObject(children[0]));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->GetValueText(), c.shown) << c.diagnostic;
+        EXPECT_EQ(ui.Tree().GetItemText(children[0]), ErrorCaption(c.code) + L" " + c.shown) << c.diagnostic;
+    }
+}
+
 TEST(MessageNodes, ReportErrorHangsAnErrorNodeUnderTheNodeAndLogsIt)
 {
     ModelUi ui;
