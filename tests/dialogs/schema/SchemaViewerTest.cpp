@@ -323,6 +323,31 @@ TEST_F(SchemaViewerTest, TheBuiltInDefaultSchema)
     EXPECT_TRUE(Has(viewer.Expand("person"), "Kind: Structural"));
 }
 
+// A description of 16 MB from a server: its element opens at once, the line
+// shows the description cut, and the window keeps answering.
+TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
+{
+    RefPtr<CLDAPSchema> schema = GetBuiltInSchema();
+    std::unique_ptr<CSchemaContent> content = schema->CopyContent();
+    const std::string huge(16u << 20, 'd');
+    ASSERT_TRUE(content->AddDefinition(SchemaElementKind::AttributeType,
+                                       "( 1.2.3.9 NAME 'hugeDescription' DESC '" + huge + "' )"));
+    schema->Publish(std::move(content), kSchemaLoaded);
+    OpenViewer viewer(*schema);
+    viewer.Choose("Attribute Types");
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> lines = viewer.Expand("hugeDescription");
+    // Drawn: the lines are on the screen.
+    viewer.tree->Update();
+    uitest::RunFor(300);
+    viewer.tree->Update();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& text) { return text.rfind("Description: ", 0) == 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(*line, "Description: " + std::string(1024, 'd') + "\xE2\x80\xA6");
+}
+
 TEST_F(SchemaViewerTest, TheViewerOpensWhereItWasClosed)
 {
     RefPtr<CLDAPSchema> schema = GetBuiltInSchema();
