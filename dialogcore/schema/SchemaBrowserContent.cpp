@@ -32,6 +32,8 @@ SchemaTreeItem Line(const std::wstring& label, const std::string& value)
     if (at < value.size()) {
         item.text += L"\u2026";
         item.cut = true;
+        item.name = label.substr(0, label.find(L':'));
+        item.whole = value;
     }
     return item;
 }

@@ -41,7 +41,9 @@ constexpr size_t kSchemaLineCharacters = 1024;
 
 struct SchemaTreeItem {
     std::wstring text;
-    bool cut = false; // the value was longer than the line shows
+    bool cut = false;  // the value was longer than the line shows
+    std::wstring name; // then: what the value is ("Description")
+    std::string whole; // and the whole value (UTF-8)
     int image = kSchemaImageDetail;
     int selectedImage = kSchemaImageDetail;
     std::vector<SchemaTreeItem> children;
