@@ -64,13 +64,19 @@ std::string WrittenPort(const char* url)
     if (start == std::string::npos)
         return std::string();
     start += 3;
-    // Host and port end where the DN, the fields or an enclosing '>' begin.
-    std::string hostPort = text.substr(start, text.find_first_of("/?>", start) - start);
+    // As the library reads it: host and port end at the first '/' when
+    // there is one, else at the first '?'; an enclosing '>' is no part.
+    size_t end = text.find('/', start);
+    if (end == std::string::npos)
+        end = text.find('?', start);
+    if (end == std::string::npos && !text.empty() && text.back() == '>')
+        end = text.size() - 1;
+    std::string hostPort = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     bool bracketed = !hostPort.empty() && hostPort.front() == '[';
-    size_t colon = bracketed ? hostPort.find("]:") : hostPort.find(':');
+    size_t colon = hostPort.find(':', bracketed ? hostPort.find(']') : 0);
     if (colon == std::string::npos)
         return std::string();
-    std::string raw = hostPort.substr(colon + (bracketed ? 2 : 1));
+    std::string raw = hostPort.substr(colon + 1);
     std::string port;
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '%' && i + 2 < raw.size() && IsHexDigit(raw[i + 1]) && IsHexDigit(raw[i + 2])) {

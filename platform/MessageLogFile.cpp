@@ -7,11 +7,13 @@
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
+#include "platform/EnvironmentNotices.h"
 #include "platform/Folders.h"
 
 namespace {
 std::ofstream g_logFile;
-}
+std::string g_logPath;
+} // namespace
 
 void WriteLogFileLine(const wchar_t* line)
 {
@@ -19,6 +21,9 @@ void WriteLogFileLine(const wchar_t* line)
         return;
     g_logFile << WideToUtf8Text(line) << '\n';
     g_logFile.flush();
+    // A full disk: the person learns the file holds no more lines.
+    if (!g_logFile)
+        platform::NoteEnvironmentFault(platform::EnvironmentFault::LogFileWriteFailed, g_logPath);
 }
 
 bool OpenLogFileAt(const std::string& path)
@@ -32,7 +37,10 @@ bool OpenLogFileAt(const std::string& path)
     if (fd >= 0)
         ::close(fd);
     g_logFile.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    g_logPath = path;
     g_logStreamBuf.AddSink(WriteLogFileLine);
+    if (!g_logFile.is_open())
+        platform::NoteEnvironmentFault(platform::EnvironmentFault::LogFileUnwritable, path);
     return g_logFile.is_open();
 }
 

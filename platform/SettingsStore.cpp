@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/EnvironmentNotices.h"
 #include "platform/Folders.h"
 
 namespace platform {
@@ -164,7 +165,16 @@ void MoveAside(const std::string& path, const FileIdentity& inspected)
     // Moved first: once the file is gone, a new store and its journal may appear.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         rename((path + suffix).c_str(), (path + ".bad" + suffix).c_str());
-    rename(path.c_str(), (path + ".bad").c_str());
+    if (rename(path.c_str(), (path + ".bad").c_str()) == 0)
+        NoteEnvironmentFault(EnvironmentFault::SettingsMovedAside, path + ".bad");
+}
+
+// The write bit a person takes away to keep the file as it is: honoured
+// whoever runs the program (the file system lets root write regardless).
+bool OwnerMayWrite(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0;
 }
 
 bool FileExists(const std::string& path)
@@ -204,10 +214,15 @@ void SettingsStore::Connect(bool writable)
         return;
     }
 
+    m_forWriting = true;
     // Another process may move the file aside meanwhile, or make it anew.
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (!EnsurePrivateFile(m_path))
             return;
+        if (!OwnerMayWrite(m_path)) {
+            ConnectReadOnly();
+            return;
+        }
         FileIdentity inspected;
         SqliteDb db;
         FileState state = FileState::Unusable;
@@ -230,6 +245,13 @@ void SettingsStore::Connect(bool writable)
         if (state == FileState::Empty)
             state = InitSchema(db.get()) ? FileState::Valid : FileState::Unusable;
         if (state == FileState::Valid) {
+            // The library falls back to reading a file the system keeps it from writing.
+            if (sqlite3_db_readonly(db.get(), "main") == 1) {
+                m_db = std::move(db);
+                m_readOnly = true;
+                NoteEnvironmentFault(EnvironmentFault::SettingsReadOnly, m_path);
+                return;
+            }
             SqliteExec(db.get(), "PRAGMA synchronous=FULL");
             m_db = std::move(db);
             m_writable = true;
@@ -239,6 +261,26 @@ void SettingsStore::Connect(bool writable)
             return;
         MoveAside(m_path, inspected);
     }
+}
+
+void SettingsStore::ConnectReadOnly()
+{
+    SqliteDb db;
+    if (SqliteOpen(m_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        if (Inspect(db.get()) == FileState::Valid)
+            m_db = std::move(db);
+    }
+    m_readOnly = true;
+    NoteEnvironmentFault(EnvironmentFault::SettingsReadOnly, m_path);
+}
+
+long SettingsStore::Told(long result)
+{
+    // A file only read was told when it was opened.
+    if (result != ERROR_SUCCESS && m_forWriting && !m_readOnly && (!m_writable || result == ERROR_REGISTRY_IO_FAILED))
+        NoteEnvironmentFault(EnvironmentFault::SettingsWriteFailed, m_path);
+    return result;
 }
 
 long SettingsStore::Resolve(const std::string& path, bool create, KeyId& id)
@@ -294,6 +336,11 @@ long SettingsStore::OpenKey(const std::string& path, KeyId& id)
 
 long SettingsStore::CreateKey(const std::string& path, KeyId& id)
 {
+    return Told(CreateKeyUntold(path, id));
+}
+
+long SettingsStore::CreateKeyUntold(const std::string& path, KeyId& id)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writable)
         return ERROR_ACCESS_DENIED;
@@ -343,6 +390,11 @@ long SettingsStore::PutValue(KeyId key, const std::string& name, uint32_t type, 
 
 long SettingsStore::DeleteKey(const std::string& path)
 {
+    return Told(DeleteKeyUntold(path));
+}
+
+long SettingsStore::DeleteKeyUntold(const std::string& path)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writable)
         return ERROR_ACCESS_DENIED;
@@ -369,6 +421,11 @@ long SettingsStore::CheckKey(KeyId id)
 
 long SettingsStore::SetValue(KeyId key, const std::string& name, uint32_t type, const std::string& data)
 {
+    return Told(SetValueUntold(key, name, type, data));
+}
+
+long SettingsStore::SetValueUntold(KeyId key, const std::string& name, uint32_t type, const std::string& data)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writable)
         return ERROR_ACCESS_DENIED;
@@ -386,6 +443,12 @@ long SettingsStore::SetValue(KeyId key, const std::string& name, uint32_t type, 
 
 long SettingsStore::ReplaceKeyTexts(const std::string& path,
                                     const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    return Told(ReplaceKeyTextsUntold(path, texts));
+}
+
+long SettingsStore::ReplaceKeyTextsUntold(const std::string& path,
+                                          const std::vector<std::pair<std::string, std::string>>& texts)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writable || SplitPath(path).empty())
@@ -422,6 +485,11 @@ long SettingsStore::GetValue(KeyId key, const std::string& name, uint32_t& type,
 }
 
 long SettingsStore::DeleteValue(KeyId key, const std::string& name)
+{
+    return Told(DeleteValueUntold(key, name));
+}
+
+long SettingsStore::DeleteValueUntold(KeyId key, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writable)
@@ -504,9 +572,10 @@ std::shared_ptr<SettingsStore> GetSettingsRoot(RegRoot root)
         std::string file = GetUserConfigFolder() + "settings.db";
         r.user = SettingsStore::Open(file, true);
         // The file holds passwords: never readable by others, even when copied in.
+        // What the person set for the owner (read-only) stays.
         struct stat st;
         if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
-            chmod(file.c_str(), 0600);
+            chmod(file.c_str(), st.st_mode & 0700);
     }
     return r.user;
 }

@@ -48,9 +48,12 @@ public:
 
     // Opens the store file; never null. Writable: the file is created with mode
     // 0600 when missing, and a file that is not a store is renamed to
-    // path + ".bad" and a new store started. Read-only: a missing or bad file
-    // is an empty root. When the file cannot be used at all the store is an
-    // empty root whose writes fail.
+    // path + ".bad" and a new store started. A file without its owner's
+    // write bit (or one the system keeps from writing) is only read. Read-only:
+    // a missing or bad file is an empty root. When the file cannot be used at
+    // all the store is an empty root whose writes fail. Opened writable, a file
+    // moved aside, a file only read and each write that fails are noted as
+    // environment faults (platform/EnvironmentNotices.h).
     static std::shared_ptr<SettingsStore> Open(const std::string& path, bool writable);
 
     ~SettingsStore();
@@ -84,6 +87,14 @@ public:
 private:
     explicit SettingsStore(std::string path);
     void Connect(bool writable);
+    void ConnectReadOnly();
+    // Notes a failed write of a store opened for writing; the result.
+    long Told(long result);
+    long CreateKeyUntold(const std::string& path, KeyId& id);
+    long DeleteKeyUntold(const std::string& path);
+    long SetValueUntold(KeyId key, const std::string& name, uint32_t type, const std::string& data);
+    long ReplaceKeyTextsUntold(const std::string& path, const std::vector<std::pair<std::string, std::string>>& texts);
+    long DeleteValueUntold(KeyId key, const std::string& name);
     long Resolve(const std::string& path, bool create, KeyId& id);
     long KeyExists(KeyId id);
     enum class KeyItself { Delete, Keep };
@@ -94,6 +105,8 @@ private:
 
     std::string m_path;
     bool m_writable = false;
+    bool m_forWriting = false; // opened to be written
+    bool m_readOnly = false;   // but the file may only be read
     std::mutex m_mutex;
     SqliteDb m_db;
 };

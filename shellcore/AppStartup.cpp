@@ -15,6 +15,7 @@
 #include "platform/TempFiles.h"
 #include "schema/SchemaCache.h"
 #include "shellcore/CStartupUpdateInfo.h"
+#include "shellcore/EnvironmentMessages.h"
 #include "shellcore/GlobalServices.h"
 #include "shellcore/SettingsVersion.h"
 #include "shellcore/StrayRecentItems.h"
@@ -67,6 +68,8 @@ bool CAppStartup::Start()
 
     if (!m_hooks.createMainWindow || !m_hooks.createMainWindow(LoadResourceText(ids::kStrCaption)))
         return false;
+    // What went wrong with the settings or the log so far, over the window.
+    TellEnvironmentNotices();
     m_plugins = std::make_unique<CPluginManager>();
     SetPluginManager(m_plugins.get());
     if (m_hooks.showTipsAtStartup)

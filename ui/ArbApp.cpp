@@ -7,9 +7,13 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 
+#include "platform/EnvironmentNotices.h"
 #include "platform/Folders.h"
 #include "shellcore/AppVersion.h"
+#include "shellcore/EnvironmentMessages.h"
+#include "ui/OpenModalDialogs.h"
 #include "widgets/CContextMenuManager.h"
 #include "widgets/HtmlHelpProxy.h"
 
@@ -50,6 +54,7 @@ bool CArbApp::OnInit()
         m_services = m_installServices();
     if (m_parts.bindAppCommands)
         m_parts.bindAppCommands(*this);
+    m_modals = std::make_unique<COpenModalDialogs>();
     for (int s : {SIGTERM, SIGINT, SIGHUP})
         SetSignalHandler(s, &CArbApp::OnEndSignal);
 
@@ -70,8 +75,14 @@ bool CArbApp::OnInit()
             m_services->CloseDispatcher();
     };
     m_startup = std::make_unique<CAppStartup>(settings, hooks);
-    if (m_startup->Start())
+    if (m_startup->Start()) {
+        // Faults with the settings or the log found later are told from the main loop.
+        platform::SetEnvironmentNoticeListener([] {
+            if (wxTheApp)
+                wxTheApp->CallAfter([] { TellEnvironmentNotices(); });
+        });
         return true;
+    }
     // The toolkit does not call OnExit when OnInit fails.
     OnExit();
     return false;
@@ -79,6 +90,7 @@ bool CArbApp::OnInit()
 
 int CArbApp::OnExit()
 {
+    platform::SetEnvironmentNoticeListener(nullptr);
     if (m_startup)
         m_startup->Stop();
     m_startup.reset();
@@ -86,6 +98,8 @@ int CArbApp::OnExit()
     help::EndProgramHelp();
     m_instance.reset();
     RemoveServices();
+    m_endRetry.reset();
+    m_modals.reset();
     return wxApp::OnExit();
 }
 
@@ -127,40 +141,42 @@ bool CArbApp::CreateMainWindow(const std::wstring& caption)
 
 namespace {
 
-// Once no modal loop runs any more: the windows go without asking, then the
-// loop ends and OnExit ends the run in order. A window must not go while a
-// dialog it owns still runs its loop on the stack.
-void EndFromTheMainLoop()
+constexpr int kEndRetryMs = 100;
+
+} // namespace
+
+// Once the main loop runs and no dialog runs on the stack above it: the
+// windows go without asking, then the loop ends and OnExit ends the run in
+// order. A window must not go while a dialog it owns still runs its loop.
+// Until then the check comes back on a timer, never at once: a wait that
+// posts itself again would keep a core busy for as long as it waits.
+void CArbApp::EndFromTheMainLoop()
 {
-    if (!wxTheApp)
-        return;
-    wxEventLoopBase* main = wxTheApp->GetMainLoop();
-    if (!main || wxEventLoopBase::GetActive() != main) {
-        wxTheApp->CallAfter([] { EndFromTheMainLoop(); });
+    wxEventLoopBase* main = GetMainLoop();
+    if (!main || wxEventLoopBase::GetActive() != main || (m_modals && m_modals->AnyOpen())) {
+        if (!m_endRetry) {
+            m_endRetry = std::make_unique<wxTimer>();
+            m_endRetry->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndFromTheMainLoop(); });
+        }
+        m_endRetry->StartOnce(kEndRetryMs);
         return;
     }
     wxWindowList windows = wxTopLevelWindows;
     for (wxWindow* window : windows)
         window->Destroy();
-    wxTheApp->ExitMainLoop();
+    ExitMainLoop();
 }
-
-} // namespace
 
 void CArbApp::OnEndSignal(int)
 {
-    if (!wxTheApp)
+    auto* app = dynamic_cast<CArbApp*>(wxTheApp);
+    if (!app)
         return;
-    // Open dialogs end first, as if cancelled; their callers go on and
-    // destroy them.
-    for (wxWindow* window : wxTopLevelWindows) {
-        // Not wxDynamicCast: it static_casts first, undefined for the
-        // frames (the splash, the main window) among them.
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-    }
-    EndFromTheMainLoop();
+    // Open dialogs end first, as if cancelled, the desktop's message boxes
+    // too, and no new one shows; their callers go on and destroy them.
+    if (app->m_modals)
+        app->m_modals->EndAllAndRefuseNew();
+    app->EndFromTheMainLoop();
 }
 
 int RunArbolite(int argc, char** argv, InstallServicesFunction installServices, ShellParts parts)

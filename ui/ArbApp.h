@@ -13,6 +13,8 @@
 #include "ui/ShellParts.h"
 
 class wxSingleInstanceChecker;
+class wxTimer;
+class COpenModalDialogs;
 
 class CArbApp : public wxApp {
 public:
@@ -32,6 +34,7 @@ private:
     bool IsAnotherInstanceRunning();
     bool CreateMainWindow(const std::wstring& caption);
     static void OnEndSignal(int signal);
+    void EndFromTheMainLoop();
 
     InstallServicesFunction m_installServices;
     ShellParts m_parts;
@@ -39,6 +42,8 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_instance;
     std::unique_ptr<CAppStartup> m_startup;
     wxFrame* m_frame = nullptr;
+    std::unique_ptr<COpenModalDialogs> m_modals;
+    std::unique_ptr<wxTimer> m_endRetry;
 };
 
 // The program's instance lock: named for the program and user, kept in the

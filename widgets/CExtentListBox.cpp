@@ -8,6 +8,9 @@
 CExtentListBox::CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tabs, long style)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, style | wxHSCROLL | wxVSCROLL), m_tabs(tabs)
 {
+    // Kept: a window without a font of its own has the toolkit make its
+    // default anew at every ask, and every item is measured with it.
+    SetFont(GetFont());
     SetItemCount(0);
     Bind(wxEVT_SCROLLWIN_TOP, &CExtentListBox::OnHorizontalScroll, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CExtentListBox::OnHorizontalScroll, this);
@@ -28,17 +31,17 @@ void CExtentListBox::EnsureTabStops()
 
 int CExtentListBox::MeasureTextWidth(const wxString& text) const
 {
-    wxClientDC dc(const_cast<CExtentListBox*>(this));
-    dc.SetFont(GetFont());
+    // The window measures in its own font without a drawing context, which
+    // would cost more than the measure each time an item comes.
     if (m_tabs == ListTabStops::Off)
-        return dc.GetTextExtent(text).GetWidth();
+        return GetTextExtent(text).GetWidth();
     const std::vector<int>& stops = m_widths.GetTabStops();
     int x = 0;
     size_t start = 0;
     while (true) {
         size_t tab = text.find(L'\t', start);
         wxString part = text.substr(start, tab == wxString::npos ? wxString::npos : tab - start);
-        x += dc.GetTextExtent(part).GetWidth();
+        x += GetTextExtent(part).GetWidth();
         if (tab == wxString::npos)
             break;
         // The next stop after x; past the last, stops repeat at the last interval.
@@ -86,7 +89,7 @@ int CExtentListBox::InsertAt(size_t index, const wxString& text)
     StringInserted(index);
     SetItemCount(m_strings.size());
     EnsureTabStops();
-    if (m_widths.Inserted(index, CExtentListBoxModel::ItemWidth(MeasureTextWidth(text))))
+    if (m_widths.Inserted(index, ItemTextWidth(text)))
         SetExtent(m_widths.GetExtent());
     Refresh();
     return static_cast<int>(index);
@@ -148,16 +151,20 @@ bool CExtentListBox::SetTabStops(const std::vector<int>& dialogUnits)
     return true;
 }
 
+int CExtentListBox::ItemTextWidth(const wxString& text) const
+{
+    int widest = 0;
+    for (const std::wstring& line : CExtentListBoxModel::SplitLines(text.ToStdWstring()))
+        widest = std::max(widest, CExtentListBoxModel::ItemWidth(MeasureTextWidth(line)));
+    return widest;
+}
+
 void CExtentListBox::RemeasureAll()
 {
     std::vector<int> widths;
     widths.reserve(m_strings.size());
-    for (const wxString& text : m_strings) {
-        int widest = 0;
-        for (const std::wstring& line : CExtentListBoxModel::SplitLines(text.ToStdWstring()))
-            widest = std::max(widest, CExtentListBoxModel::ItemWidth(MeasureTextWidth(line)));
-        widths.push_back(widest);
-    }
+    for (const wxString& text : m_strings)
+        widths.push_back(ItemTextWidth(text));
     m_widths.Remeasured(widths);
     SetExtent(m_widths.GetExtent());
     RefreshAll();

@@ -41,6 +41,8 @@ public:
     void RemeasureAll();
     // The width the text measures to in the list's font, tabs expanded.
     int MeasureTextWidth(const wxString& text) const;
+    // An item's width: its widest line's.
+    int ItemTextWidth(const wxString& text) const;
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;

@@ -24,7 +24,6 @@ int CIconListBox::InsertItem(int index, const wxString& text, int check)
     IconListItem fields;
     fields.check = m_items.IsRadioMode() ? 0 : check;
     m_items.Update(at, kIconFieldCheck, fields);
-    RemeasureAll();
     return at;
 }
 

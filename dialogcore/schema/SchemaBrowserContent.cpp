@@ -16,21 +16,41 @@ std::wstring W(const std::string& utf8)
     return Utf8ToWideString(utf8);
 }
 
-SchemaTreeItem Line(const std::wstring& text)
+// A line of the tree: a text from a server may be megabytes long, which a
+// tree item can neither lay out nor show in time. Cut before it is widened.
+SchemaTreeItem Line(const std::wstring& label, const std::string& value)
 {
     SchemaTreeItem item;
-    item.text = text;
+    size_t at = 0;
+    size_t characters = 0;
+    while (at < value.size() && characters < kSchemaLineCharacters) {
+        char32_t cp;
+        at += DecodeUtf8(reinterpret_cast<const unsigned char*>(value.data()) + at, value.size() - at, cp);
+        ++characters;
+    }
+    item.text = label + W(value.substr(0, at));
+    if (at < value.size()) {
+        item.text += L"\u2026";
+        item.cut = true;
+        item.name = label.substr(0, label.find(L':'));
+        item.whole = value;
+    }
     return item;
+}
+
+SchemaTreeItem Line(const std::wstring& text)
+{
+    return Line(std::wstring(), WideToUtf8Text(text));
 }
 
 SchemaTreeItem Line(const wchar_t* label, const std::string& value)
 {
-    return Line(label + W(value));
+    return Line(std::wstring(label), value);
 }
 
 SchemaTreeItem Line(const wchar_t* label, const std::wstring& value)
 {
-    return Line(label + value);
+    return Line(std::wstring(label), WideToUtf8Text(value));
 }
 
 size_t KindCount(const CSchemaContent& content, int kind)
@@ -176,7 +196,7 @@ SchemaTreeItem SchemaGroupItem(const std::wstring& title, const StringList& line
     group.image = kSchemaImageGroup;
     group.selectedImage = kSchemaImageGroupSelected;
     for (const std::string& line : lines)
-        group.children.push_back(Line(W(line)));
+        group.children.push_back(Line(std::wstring(), line));
     return group;
 }
 

@@ -4,6 +4,7 @@
 #include <wx/menuitem.h>
 #include <wx/utils.h>
 
+#include "dialogs/schema/CSchemaValueDlg.h"
 #include "ids/StringIds.h"
 #include "schema/LDAPSchema.h"
 #include "widgets/UiResources.h"
@@ -20,6 +21,18 @@ public:
 
 private:
     std::string m_oid;
+};
+
+// A line cut in the tree keeps its whole value here.
+class CWholeValueData : public wxTreeItemData {
+public:
+    CWholeValueData(std::wstring name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    const std::wstring& GetName() const { return m_name; }
+    const std::string& GetValue() const { return m_value; }
+
+private:
+    std::wstring m_name;
+    std::string m_value;
 };
 
 std::wstring Word(unsigned id)
@@ -51,6 +64,8 @@ wxTreeItemId CSchemaBrowser::AddItem(const wxTreeItemId& parent, const SchemaTre
     wxTreeItemId id = m_tree->AppendItem(parent, wxString(item.text), item.image, item.selectedImage);
     // Selected shows the selected image, expanded or not.
     m_tree->SetItemImage(id, item.selectedImage, wxTreeItemIcon_SelectedExpanded);
+    if (item.cut)
+        m_tree->SetItemData(id, new CWholeValueData(item.name, item.whole));
     for (const SchemaTreeItem& child : item.children)
         AddItem(id, child);
     return id;
@@ -116,4 +131,15 @@ void CSchemaBrowser::ExpandElement(const wxTreeItemId& item)
     // Built once: the item no longer names its record.
     m_tree->SetItemData(item, nullptr);
     delete data;
+}
+
+void CSchemaBrowser::ShowWholeValue(const wxTreeItemId& item)
+{
+    if (!m_tree || !item.IsOk())
+        return;
+    auto* data = dynamic_cast<CWholeValueData*>(m_tree->GetItemData(item));
+    if (!data)
+        return;
+    CSchemaValueDlg dialog(wxGetTopLevelParent(m_tree), data->GetName(), data->GetValue());
+    dialog.ShowModal();
 }

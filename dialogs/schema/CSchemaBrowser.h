@@ -25,6 +25,8 @@ public:
     void Refresh();
     // The detail lines below an element, once.
     void ExpandElement(const wxTreeItemId& item);
+    // A line cut in the tree, opened: its whole value in a window of its own.
+    void ShowWholeValue(const wxTreeItemId& item);
     // Below parent: an item titled title holding one line per string.
     wxTreeItemId AddGroup(const wxTreeItemId& parent, const std::wstring& title, const StringList& lines);
 

@@ -56,6 +56,10 @@ bool CSchemaPropDlg::OnInitDialog()
     m_byOid->Bind(wxEVT_CHECKBOX, &CSchemaPropDlg::OnByOid, this);
     m_refresh->Bind(wxEVT_BUTTON, &CSchemaPropDlg::OnRefreshSchema, this);
     m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) { ExpandElement(event.GetItem()); });
+    m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        ShowWholeValue(event.GetItem());
+        event.Skip();
+    });
     // The hidden controls give their room to the tree.
     Layout();
     return true;

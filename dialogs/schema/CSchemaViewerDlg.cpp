@@ -60,6 +60,10 @@ bool CSchemaViewerDlg::OnInitDialog()
     m_kinds->Bind(wxEVT_LIST_ITEM_SELECTED, &CSchemaViewerDlg::OnKindSelected, this);
     m_byOid->Bind(wxEVT_CHECKBOX, &CSchemaViewerDlg::OnByOid, this);
     m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) { ExpandElement(event.GetItem()); });
+    m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        ShowWholeValue(event.GetItem());
+        event.Skip();
+    });
 
     AddAnchoredChildren({{kIdcSchemaByOid, AnchorBottomLeft},
                          {kIdcSchemaKinds, AnchorTopLeft, AnchorBottomLeft},

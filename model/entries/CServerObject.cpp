@@ -16,6 +16,7 @@
 #include "model/nodes/CTreeRefreshThread.h"
 #include "model/templates/TemplateKeys.h"
 #include "model/nodes/TreeViewOperations.h"
+#include "platform/SettingsStore.h"
 #include "platform/ShellPorts.h"
 #include "schema/SchemaCache.h"
 
@@ -172,6 +173,15 @@ bool CServerObject::Delete(DeleteArg how)
 {
     if (IsBusy() || (how == DeleteArg::AskFirst && !PromptDelete()))
         return false;
+    // The profile goes first: one the settings keep stays in the tree, as it
+    // will be there at the next start.
+    if (!DeleteProfile()) {
+        const std::string file = platform::GetSettingsRoot(platform::RegRoot::CurrentUser)->GetPath();
+        platform::ShowMessageBox(
+            FormatResourceText(ids::kStrProfileNotDeleted, {GetProfileName(), Utf8ToWideString(file)}),
+            platform::kMbOk | platform::kMbIconError);
+        return false;
+    }
     StartJob(MakeServerTreeWalkJob(this));
     return true;
 }

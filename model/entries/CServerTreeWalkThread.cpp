@@ -24,7 +24,6 @@ void CServerTreeWalkThread::DoWork()
 
 void CServerTreeWalkThread::RemoveServer(CServerObject& server)
 {
-    server.DeleteProfile();
     platform::TreeItem item = server.GetTreeItem();
     DeleteChildItems(item);
     int row = FindObjectRow(server);

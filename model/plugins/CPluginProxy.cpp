@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "base/LogStream.h"
@@ -60,11 +61,15 @@ std::optional<std::wstring> ReadText(const wchar_t* text)
 }
 
 // Reads a list a plug-in handed out into list and frees it: each node and
-// text once, a node met again ends the walk, nodes past the cap are freed
-// unread. Says what was wrong, empty when nothing.
+// text once, each text once (ignoring case, the first spelling kept), nodes
+// past the cap freed unread. A node met again ends the walk and the list
+// counts as not given: none of it is kept. Says what was wrong, empty when
+// nothing.
 std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
 {
     std::unordered_set<const void*> freed;
+    std::set<std::string, NoCaseLess> seen;
+    StringList read;
     auto release = [&freed](void* block) {
         if (block && freed.insert(block).second)
             std::free(block);
@@ -77,7 +82,7 @@ std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
     for (size_t count = 0; node; ++count) {
         if (freed.count(node)) {
             note(std::string("its ") + what + " list loops");
-            break;
+            return fault;
         }
         if (BlockSize(node) < sizeof(PluginStringNode)) {
             note(std::string("a node of its ") + what + " list is too small");
@@ -89,16 +94,20 @@ std::string TakeList(PluginStringNode* node, StringList& list, const char* what)
         if (count == kMaxPluginListNodes)
             note(std::string("its ") + what + " list is longer than " + std::to_string(kMaxPluginListNodes));
         if (count < kMaxPluginListNodes && text && !freed.count(text)) {
-            std::optional<std::wstring> read = ReadText(text);
-            if (read)
-                list.Add(WideToUtf8Text(*read));
-            else
+            std::optional<std::wstring> textRead = ReadText(text);
+            if (textRead) {
+                std::string name = WideToUtf8Text(*textRead);
+                if (seen.insert(name).second)
+                    read.Add(name);
+            } else
                 note(std::string("a text of its ") + what + " list has no end");
         }
         release(text);
         release(node);
         node = next;
     }
+    for (const std::string& name : read)
+        list.Add(name);
     return fault;
 }
 

@@ -84,7 +84,8 @@ public:
     bool SaveProfile() const;
     // Rewrites only the favourites sub-key.
     bool SaveFavorites() const;
-    // Removes the key with everything below it.
+    // Removes the key with everything below it; false when the settings
+    // refused (a profile never stored is no failure).
     bool DeleteProfile() const;
     int32_t IsLoadFailed() const { return m_loadFailed; }
 

@@ -81,7 +81,7 @@ bool CServerProfile::SaveFavorites() const
 bool CServerProfile::DeleteProfile() const
 {
     RegistryKey key(RegRoot::CurrentUser, false);
-    return key.DeleteKey(GetKeyPath(true));
+    return key.DeleteKey(GetKeyPath(true)) || key.GetLastResult() == platform::ERROR_FILE_NOT_FOUND;
 }
 
 bool CServerProfile::LoadProfile()

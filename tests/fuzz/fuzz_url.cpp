@@ -6,12 +6,11 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> seeds = {"ldap://host:389/o=lab??sub?(cn=*)",
-                                            "ldaps://[::1]:636/cn=x,o=lab?cn,sn?one?(objectClass=*)?!e-bindname=x",
-                                            "ldap:///o=lab",
-                                            "ldap://host/o=lab%2Cou=x?attr?base",
-                                            "ldap://h:65535",
-                                            "ldap://h:0/"};
+    const std::vector<std::string> seeds = {
+        "ldap://host:389/o=lab??sub?(cn=*)", "ldaps://[::1]:636/cn=x,o=lab?cn,sn?one?(objectClass=*)?!e-bindname=x",
+        "ldap:///o=lab", "ldap://host/o=lab%2Cou=x?attr?base", "ldap://h:65535", "ldap://h:0/",
+        // A '?' before the first '/' does not end the host and port.
+        "ldap://host??:389655/old", "ldap://host?:389655"};
     return fuzz::Run(argc, argv, "fuzz_url", seeds, [](const std::string& text, fuzz::Mutator&) -> std::string {
         try {
             arbldap::LDAPUrl url(text);

@@ -77,6 +77,8 @@ TEST(LDAPUrl, Parse)
         // Extensions are the library's business; a non-critical one is ignored.
         {"ldap://srv/o=lab?cn?sub?(x)?e-x", "srv", 389, "o=lab", {"cn"}, 2, "(x)"},
         {"<ldap://srv/o=lab>", "srv", 389, "o=lab", {}, 0, kAllObjects},
+        // Without a '/' the library ends the host at the first '?': no port is written.
+        {"ldap://srv?:70000", "srv", 389, "", {}, 0, kAllObjects},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -157,6 +159,10 @@ TEST(LDAPUrl, RejectsText)
         {"ldap://srv:99999999999999999999/", 5},
         {"ldap://srv:%30/", 5},
         {"<ldap://srv:0>", 5},
+        // The library ends host and port at the first '/', not at a '?'
+        // before it: this port is the library's, and out of range.
+        {"ldap://host??:389655/old", 5},
+        {"ldap://srv?:0/", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -6,7 +6,10 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/LogStream.h"
 #include "base/Utf8.h"
@@ -355,6 +358,97 @@ TEST_F(AppStartupTest, TheCommonEntryTemplatesAreLoadedAtStart)
     EXPECT_EQ(GetGlobalTemplates().GetTemplates()[0]->GetRDNType(), L"cn");
     startup.Stop();
     GetGlobalTemplates().Load(std::wstring());
+}
+
+// A broken environment is told at start, once each, in a message box that
+// names the file: a message log that cannot be opened or written (a full
+// disk: /dev/full), a settings file the person made read-only (honoured by
+// its mode bits, as root too, and left read-only), a damaged settings file
+// moved aside. Every case starts all the same.
+TEST_F(AppStartupTest, ABrokenEnvironmentIsToldOnceNamingTheFile)
+{
+    enum class Broken { LogIsAFolder, DiskIsFull, SettingsReadOnly, SettingsDamaged };
+    for (Broken broken :
+         {Broken::LogIsAFolder, Broken::DiskIsFull, Broken::SettingsReadOnly, Broken::SettingsDamaged}) {
+        SCOPED_TRACE(static_cast<int>(broken));
+        // Each case in a home of its own.
+        TearDown();
+        SetUp();
+        m_box->asked.clear();
+        const std::string dataFolder = platform::GetUserDataFolder();
+        const std::string log = dataFolder + "messages.log";
+        const std::wstring wideLog = Utf8ToWideString(log);
+        const std::wstring wideSettings = Utf8ToWideString(UserFile());
+        std::wstring told;
+        switch (broken) {
+        case Broken::LogIsAFolder:
+            platform::MakeFolders(log + "/");
+            told =
+                L"The message log " + wideLog + L" cannot be written: its lines are shown in the output window only.";
+            break;
+        case Broken::DiskIsFull:
+            platform::MakeFolders(dataFolder);
+            ASSERT_EQ(::symlink("/dev/full", log.c_str()), 0);
+            told = L"Writing to the message log " + wideLog +
+                   L" failed (the disk may be full): its lines are shown in the output window only.";
+            break;
+        case Broken::SettingsReadOnly: {
+            RegistryKey key(RegRoot::CurrentUser, false);
+            ASSERT_TRUE(key.CreateKey(L"Software\\Vellumar\\Arbolite\\Profiles\\kept"));
+            platform::ResetUserRoot();
+            ASSERT_EQ(::chmod(UserFile().c_str(), 0444), 0);
+            told = L"The settings file " + wideSettings +
+                   L" is read-only: Arbolite reads it, but no change you make is kept.";
+            break;
+        }
+        case Broken::SettingsDamaged:
+            platform::MakeFolders(platform::GetUserConfigFolder());
+            std::ofstream(UserFile()) << std::string(4096, 'x');
+            told = L"The settings file could not be read and was moved to " + wideSettings +
+                   L".bad; Arbolite starts with new settings.";
+            break;
+        }
+        platform::ResetUserRoot();
+        CAppStartup startup(Settings(), Hooks());
+        ASSERT_TRUE(startup.Start());
+        // Lines written after the start add nothing to tell.
+        LogLine(L"one more line");
+        LogLine(L"and another");
+        startup.Stop();
+        std::vector<std::wstring> texts;
+        for (const auto& asked : m_box->asked)
+            texts.push_back(asked.text);
+        EXPECT_EQ(texts, std::vector<std::wstring>{told});
+        // The damaged file is kept beside the new one as it was.
+        if (broken == Broken::SettingsDamaged) {
+            EXPECT_EQ(ReadAll(UserFile() + ".bad"), std::string(4096, 'x'));
+        }
+    }
+}
+
+// The read-only settings file is read, and kept read-only for the person.
+TEST_F(AppStartupTest, ASettingsFileMadeReadOnlyStaysReadOnlyAndIsRead)
+{
+    {
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(L"Software\\Vellumar\\Arbolite\\Profiles\\kept"));
+    }
+    platform::ResetUserRoot();
+    ASSERT_EQ(::chmod(UserFile().c_str(), 0444), 0);
+    platform::ResetUserRoot();
+    CAppStartup startup(Settings(), Hooks());
+    ASSERT_TRUE(startup.Start());
+    {
+        RegistryKey key(RegRoot::CurrentUser, true);
+        EXPECT_TRUE(key.KeyExists(L"Software\\Vellumar\\Arbolite\\Profiles\\kept"));
+        RegistryKey writer(RegRoot::CurrentUser, false);
+        EXPECT_FALSE(writer.CreateKey(L"Software\\Vellumar\\Arbolite\\Profiles\\new"));
+    }
+    startup.Stop();
+    struct stat st {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u) << std::oct << (st.st_mode & 0777);
+    EXPECT_EQ(m_box->asked.size(), 1u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/EnvironmentNotices.h"
 #include "platform/Folders.h"
 #include "platform/SettingsStore.h"
 
@@ -47,6 +48,8 @@ protected:
         m_home = tmpl;
         setenv("ARBOLITE_HOME", m_home.c_str(), 1);
         platform::ResetUserRoot();
+        // A new home is a new run: what an earlier test's files gave is not this one's to tell.
+        platform::ForgetEnvironmentNotices();
         m_machineFile = m_home + "/machine.db";
         platform::SetMachineRootFile(m_machineFile);
     }
@@ -55,6 +58,7 @@ protected:
     {
         platform::ResetUserRoot();
         platform::SetMachineRootFile("");
+        platform::ForgetEnvironmentNotices();
         unsetenv("ARBOLITE_HOME");
         std::error_code ec;
         std::filesystem::remove_all(m_home, ec);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "shellcore/MainFrameLayout.h"
 #include "widgetcore/CResizableStateModel.h"
 #include "model/plugins/PluginRegistry.h"
+#include "model/profiles/CServerProfile.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/Folders.h"
 #include "platform/RegistryKey.h"
@@ -31,6 +34,7 @@
 #include "shellcore/RegistryPaths.h"
 #include "shellcore/TipOfTheDay.h"
 #include "tests/support/HeadlessShell.h"
+#include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/OutsidePlugin.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/SlapdServer.h"
@@ -122,6 +126,38 @@ public:
         return -1;
     }
 
+    struct SignalledEnd {
+        bool ended = false;
+        int exitCode = -1;
+        std::chrono::milliseconds cpu{0}; // spent from the signal to the end
+    };
+    // Sends SIGTERM and waits for the end within the limit, noting the CPU
+    // time the program spent meanwhile.
+    SignalledEnd TerminateWithin(std::chrono::seconds limit)
+    {
+        SignalledEnd end;
+        const std::chrono::milliseconds before = CpuSoFar();
+        kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            rusage usage{};
+            if (wait4(m_pid, &status, WNOHANG, &usage) == m_pid) {
+                m_pid = -1;
+                end.ended = true;
+                end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                const auto ms = [](const timeval& t) {
+                    return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000);
+                };
+                end.cpu = ms(usage.ru_utime) + ms(usage.ru_stime) - before;
+                return end;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        end.cpu = CpuSoFar() - before;
+        return end;
+    }
+
     // Whether it ended by itself within the time.
     bool EndsWithin(std::chrono::seconds limit)
     {
@@ -137,9 +173,43 @@ public:
     }
 
 private:
+    // User and system time of the running program, from /proc.
+    std::chrono::milliseconds CpuSoFar() const
+    {
+        std::string stat = ReadAll("/proc/" + std::to_string(m_pid) + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            return std::chrono::milliseconds(0);
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        long long user = 0, system = 0;
+        // After the name: state is field 3; utime and stime are 14 and 15.
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                user = std::stoll(field);
+            if (i == 15)
+                system = std::stoll(field);
+        }
+        return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+    }
+
     std::string m_logPath;
     pid_t m_pid = -1;
 };
+
+// Until the window manager's active window is a message box of the program
+// (its caption, and short), or the time is up.
+bool WaitForMessageBox(std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        uitest::RunFor(50);
+        const uitest::ActiveWindowPlace now = uitest::ActiveWindowOnScreen();
+        if (now.title == "Arbolite" && now.inside.height > 0 && now.inside.height < 300)
+            return true;
+    }
+    return false;
+}
 
 // Until the window manager calls a window whose title holds part active, or
 // the time is up; the last active title.
@@ -578,6 +648,79 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
         }
         EXPECT_NE(::access(file.c_str(), F_OK), 0) << file << " is left behind";
         ::unlink(file.c_str());
+    }
+}
+
+// Under a window manager (its own test entry): asked to end by a signal
+// while a message box is open, at start-up (the plug-ins' conflict, before
+// the main loop runs) and later (the question before a profile is deleted),
+// the program ends within seconds, without keeping a core busy meanwhile,
+// and what it had stored is there after.
+TEST_F(ProgramTest, EndsAfterASignalWhileAMessageBoxIsOpen)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    enum class When { StartUp, Later };
+    for (When when : {When::StartUp, When::Later}) {
+        SCOPED_TRACE(when == When::StartUp ? "at start-up" : "later");
+        {
+            RegistryKey key(RegRoot::CurrentUser, false);
+            key.DeleteKey(L"Software\\Vellumar\\Arbolite\\Plugins");
+            key.DeleteKey(L"Software\\Vellumar\\Arbolite\\PluginLookupTables");
+        }
+        CServerProfile profile;
+        profile.SetProfileName(L"Lab to keep");
+        profile.SetHostName(L"127.0.0.1");
+        profile.SetPort(testsupport::FreePort());
+        profile.SetAnonymousBind(1);
+        if (when == When::StartUp) {
+            // Two plug-ins for one name: the conflict's message at start-up.
+            ASSERT_TRUE(plugintest::RegisterSample(L"Arb.PhotoA"));
+            ASSERT_TRUE(plugintest::RegisterSample(L"Arb.PhotoB"));
+        } else {
+            ASSERT_TRUE(profile.SaveProfile());
+        }
+        platform::ResetUserRoot();
+        RunningProgram program(LogPath());
+        ASSERT_TRUE(program.WaitUntilUp());
+        if (when == When::Later) {
+            std::string title = WaitForActiveWindow("Arbolite");
+            ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+            wxUIActionSimulator keys;
+            // Down until the server is chosen (the first only chooses Root), then Delete asks.
+            for (int press = 0; press < 3 && title.find("ldap://") == std::string::npos; ++press) {
+                keys.Char(WXK_DOWN);
+                title = WaitForActiveWindow("ldap://127.0.0.1", std::chrono::seconds(10));
+            }
+            ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
+            bool asked = false;
+            for (int press = 0; press < 3 && !asked; ++press) {
+                uitest::RunFor(500);
+                keys.Char(WXK_DELETE);
+                asked = WaitForMessageBox(std::chrono::seconds(5));
+            }
+            ASSERT_TRUE(asked) << "no question after Delete";
+        } else {
+            ASSERT_TRUE(WaitForMessageBox(std::chrono::seconds(30))) << "no message at start-up";
+        }
+        uitest::RunFor(500);
+        const RunningProgram::SignalledEnd end = program.TerminateWithin(std::chrono::seconds(10));
+        EXPECT_TRUE(end.ended) << "still running 10 s after SIGTERM";
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_LT(end.cpu, std::chrono::milliseconds(1000)) << end.cpu.count() << " ms of CPU";
+        std::printf("ended %s after SIGTERM with %lld ms of CPU\n", end.ended ? "" : "not",
+                    static_cast<long long>(end.cpu.count()));
+        if (!end.ended)
+            continue;
+        platform::ResetUserRoot();
+        CAppConfig stored;
+        EXPECT_TRUE(stored.Load());
+        RegistryKey key(RegRoot::CurrentUser, true);
+        if (when == When::Later) {
+            EXPECT_TRUE(key.KeyExists(profile.GetKeyPath(true)));
+        }
+        EXPECT_EQ(ReadPluginRegistrations().size(), when == When::StartUp ? 2u : 0u);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include "widgetcore/CExtentListBoxModel.h"
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CIconListBox.h"
 
@@ -115,6 +117,21 @@ TEST_F(ListBoxesTest, TabStopsAreKeptInPixelsAndUsedToMeasure)
     // Re-measured at once: "a", a jump to the stop, then "b".
     EXPECT_EQ(tabbed->GetHorizontalExtent(), CExtentListBoxModel::ItemWidth(stop + dc.GetTextExtent("b").GetWidth()));
     tabbed->Destroy();
+}
+
+// Ten thousand two-line items go in in linear time, each measured by its
+// widest line as it comes, the extent following.
+TEST_F(ListBoxesTest, ManyItemsGoInInLinearTimeMeasuredByTheirWidestLine)
+{
+    const int count = 10000;
+    const auto started = testsupport::ProcessCpuTime();
+    for (int i = 0; i < count; ++i)
+        icons->AddItem(wxString::Format("Item %d\nits description", i));
+    const wxString wide = "a second line wider than every title and description";
+    icons->AddItem("short\n" + wide);
+    EXPECT_LT(testsupport::ProcessCpuTime() - started, std::chrono::seconds(5));
+    EXPECT_EQ(icons->GetCount(), count + 1);
+    EXPECT_EQ(icons->GetHorizontalExtent(), CExtentListBoxModel::ItemWidth(icons->MeasureTextWidth(wide)));
 }
 
 TEST_F(ListBoxesTest, RadioModeChecksTheClickedItemAndADisabledItemsDoubleClickStaysInside)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,31 @@ TEST(SchemaBrowserContent, DetailLinesOfEachKind)
 
     EXPECT_TRUE(details(kBrowseAttributeTypes, "9.9.9").empty());
     EXPECT_TRUE(details(kBrowseGeneral, "2.5.4.3").empty());
+}
+
+// A description of 16 MB (as a hostile server may send) is shown cut to
+// 1,024 characters and an ellipsis, found fast; a short one whole.
+TEST(SchemaBrowserContent, AHugeDescriptionIsCutInItsLine)
+{
+    CSchemaContent c;
+    const std::string huge(16u << 20, 'd');
+    // A multi-byte character across the cut is kept whole.
+    const std::string desc = std::string(1023, 'a') + "\xC3\xA9" + huge;
+    ASSERT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3.9 NAME 'huge' DESC '" + desc + "' )"));
+    ASSERT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3.10 NAME 'small' DESC 'as it is' )"));
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<SchemaTreeItem> lines =
+        SchemaElementDetails(c, kBrowseAttributeTypes, "1.2.3.9", true, L"Yes", L"No");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    const SchemaTreeItem* line = nullptr;
+    for (const SchemaTreeItem& item : lines)
+        if (item.text.rfind(L"Description: ", 0) == 0)
+            line = &item;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text, L"Description: " + std::wstring(1023, L'a') + L"\u00E9\u2026");
+    EXPECT_NE(
+        Find(SchemaElementDetails(c, kBrowseAttributeTypes, "1.2.3.10", true, L"Yes", L"No"), "Description: as it is"),
+        nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -158,6 +159,26 @@ TEST_F(PluginSheetTest, TheConflictAtStartUpIsSettledInTheSheetAndKept)
     EXPECT_FALSE(none.Seen());
     EXPECT_EQ(m_shell.MessageBox().asked.size(), 1u);
     EXPECT_EQ(again.Lookup("jpegPhoto", "")->GetDisplayName(), L"Photo A");
+}
+
+// A plug-in that lists "jpegPhoto" 10,000 times is one choice among the
+// others, and the sheet is up at once.
+TEST_F(PluginSheetTest, APluginNamingAKeyThousandsOfTimesIsOneChoice)
+{
+    ASSERT_TRUE(RegisterSample(L"Arb.Repeating"));
+    std::vector<std::wstring> rows;
+    uitest::OnNextDialog<CPluginOptionsSheet> drive([&](CPluginOptionsSheet& sheet) {
+        rows = Rows(*sheet.GetLookupPage(0)->GetChoiceList());
+        sheet.EndModal(wxID_CANCEL);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    CPluginManager manager;
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(drive.Seen());
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"NONE\nChoose this option to use standard manipulation.",
+                                               L"Photo A\nPhoto sizes, first kind",
+                                               L"Photo B\nPhoto sizes, second kind", L"Repeating\nSays it twice"}));
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(PluginSheetTest, CancelLeavesTheStoredChoice)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,9 +17,13 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/schema/CSchemaPropDlg.h"
+#include "dialogs/schema/CSchemaValueDlg.h"
 #include "dialogs/schema/CSchemaViewerDlg.h"
 #include "jobs/CLDAPThread.h"
 #include "platform/RegistryKey.h"
@@ -27,6 +32,7 @@
 #include "schema/SchemaLoadThread.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -321,6 +327,80 @@ TEST_F(SchemaViewerTest, TheBuiltInDefaultSchema)
     viewer.Choose("Object Classes");
     EXPECT_EQ(viewer.RootTexts().size(), content->GetObjectClasses().size());
     EXPECT_TRUE(Has(viewer.Expand("person"), "Kind: Structural"));
+}
+
+// A description of 16 MB from a server: its element opens at once, the line
+// shows the description cut, and the window keeps answering.
+TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
+{
+    RefPtr<CLDAPSchema> schema = GetBuiltInSchema();
+    std::unique_ptr<CSchemaContent> content = schema->CopyContent();
+    const std::string huge(16u << 20, 'd');
+    ASSERT_TRUE(content->AddDefinition(SchemaElementKind::AttributeType,
+                                       "( 1.2.3.9 NAME 'hugeDescription' DESC '" + huge + "' )"));
+    schema->Publish(std::move(content), kSchemaLoaded);
+    OpenViewer viewer(*schema);
+    viewer.Choose("Attribute Types");
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> lines = viewer.Expand("hugeDescription");
+    // Drawn: the lines are on the screen.
+    viewer.tree->Update();
+    uitest::RunFor(300);
+    viewer.tree->Update();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& text) { return text.rfind("Description: ", 0) == 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(*line, "Description: " + std::string(1024, 'd') + "\xE2\x80\xA6");
+
+    // Opened with a double click, the line shows the whole description in a
+    // window of its own, which comes at once and answers.
+    const wxTreeItemId element = Child(*viewer.tree, viewer.tree->GetRootItem(), "hugeDescription");
+    const wxTreeItemId item = Child(*viewer.tree, element, *line);
+    ASSERT_TRUE(item.IsOk());
+    viewer.tree->EnsureVisible(item);
+    uitest::RunFor(200);
+    wxRect rect;
+    ASSERT_TRUE(viewer.tree->GetBoundingRect(item, rect, true));
+    std::string shown;
+    std::string title;
+    auto opened = std::chrono::steady_clock::time_point();
+    uitest::OnNextDialog<CSchemaValueDlg> whole([&](CSchemaValueDlg& dialog) {
+        opened = std::chrono::steady_clock::now();
+        uitest::RunFor(300);
+        uitest::Screenshot(dialog, "schema-whole-description", "dialogs");
+        title = dialog.GetTitle().utf8_string();
+        shown = dialog.GetText()->GetValue().utf8_string();
+        dialog.EndModal(wxID_OK);
+    });
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(viewer.tree->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    uitest::RunFor(50);
+    // The longest the event loop went without a turn meanwhile.
+    wxTimer beat;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    beat.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    last = std::chrono::steady_clock::now();
+    beat.Start(20);
+    const auto clicked = std::chrono::steady_clock::now();
+    mouse.MouseDblClick();
+    uitest::RunUntil([&] { return !shown.empty(); }, 60000);
+    beat.Stop();
+    ASSERT_TRUE(whole.Seen()) << "no window for the whole description";
+    const auto ms = [](std::chrono::steady_clock::duration d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    std::printf("the whole description's window: up %lld ms after the double click, the loop's longest wait %lld ms\n",
+                ms(opened - clicked), ms(longest));
+    EXPECT_LT(longest, std::chrono::seconds(3));
+    EXPECT_EQ(title, "Description");
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_TRUE(shown == huge) << shown.size() << " characters shown";
 }
 
 TEST_F(SchemaViewerTest, TheViewerOpensWhereItWasClosed)

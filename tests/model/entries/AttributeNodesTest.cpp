@@ -109,7 +109,7 @@ TEST_F(AttributeNodes, WhatEachKindShows)
 // standard text and the log says why, once.
 TEST_F(AttributeNodes, ARefusedPluginAnswerShowsTheStandardText)
 {
-    ASSERT_TRUE(plugintest::RegisterSample(L"Arb.Looping"));
+    ASSERT_TRUE(plugintest::RegisterSample(L"Arb.Overclaiming"));
     platform::HeadlessShell shell;
     testsupport::LogCapture log;
     CPluginManager plugins;

@@ -3,12 +3,16 @@
 // the subtree reloaded or removed, on the user-interface thread.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "base/Utf8.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerTreeWalkThread.h"
@@ -17,6 +21,7 @@
 #include "model/services/RemovalTimerMap.h"
 #include "platform/CStdRegistry.h"
 #include "platform/Event.h"
+#include "platform/SettingsStore.h"
 #include "tests/jobs/JobTestSupport.h"
 #include "tests/model/entries/NodeTestSupport.h"
 
@@ -250,6 +255,37 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
     ui.Dispatcher().Advance(60 * 1000);
     ui.Dispatcher().Pump();
     EXPECT_EQ(ui.Tree().GetChildren(root->GetTreeItem()).size(), 0u);
+}
+
+// A settings file the person made read-only (mode 400; the program honours
+// the mode whoever runs it) keeps the profile: its deletion is told, naming
+// the profile and the file, and the server stays in the tree.
+TEST_F(TreeJobs, AProfileTheSettingsKeepIsToldAndStaysInTheTree)
+{
+    CRootObject* root = new CRootObject;
+    root->LoadChildren(0);
+    CServerProfile profile = nodetest::Profile();
+    profile.SetProfileName(L"Kept lab");
+    ASSERT_TRUE(profile.SaveProfile());
+    ASSERT_EQ(::chmod(UserFile().c_str(), 0400), 0);
+    platform::ResetUserRoot();
+    WitnessServer* server = AddNode<WitnessServer>(root->GetTreeItem(), profile);
+    const NodeId serverId = server->GetNodeId();
+
+    EXPECT_FALSE(server->Delete(0));
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
+    EXPECT_EQ(ui.Shell().MessageBox().asked[0].text,
+              L"The server profile Kept lab could not be deleted: the settings file " + Utf8ToWideString(UserFile()) +
+                  L" refused the change.");
+    EXPECT_EQ(NodeRegistry::Find(serverId), server);
+    EXPECT_EQ(ui.Tree().GetChildren(root->GetTreeItem()).size(), 1u);
+    platform::ResetUserRoot();
+    CStdRegistry key(platform::RegRoot::CurrentUser, true);
+    EXPECT_TRUE(key.KeyExists(profile.GetKeyPath(true)));
+    struct stat st {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
 } // namespace

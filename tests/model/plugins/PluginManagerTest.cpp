@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/ScriptedPluginSheet.h"
 #include "tests/support/TempHome.h"
 
@@ -228,13 +230,13 @@ TEST_F(PluginManagerTest, MalformedAnswersAreRefusedWithOneLineEach)
 {
     Register({L"Arb.Looping", L"Arb.SelfLoop"});
     CPluginManager manager;
-    // A list that comes back to a node ends there; each node is read once.
+    // A list that comes back to a node ends there, each node read once, and
+    // counts as not given: none of the names read before the loop is kept.
     EXPECT_EQ(LoadedNames(manager), (std::vector<std::wstring>{L"Looping", L"Self loop"}));
-    const StringList& looping = manager.GetPlugins()[0]->GetNames();
-    EXPECT_EQ(std::vector<std::string>(looping.begin(), looping.end()),
-              (std::vector<std::string>{"hostileA", "hostileB"}));
-    const StringList& self = manager.GetPlugins()[1]->GetNames();
-    EXPECT_EQ(std::vector<std::string>(self.begin(), self.end()), (std::vector<std::string>{"hostileSelf"}));
+    EXPECT_TRUE(manager.GetPlugins()[0]->GetNames().IsEmpty());
+    EXPECT_TRUE(manager.GetPlugins()[1]->GetNames().IsEmpty());
+    EXPECT_EQ(manager.Lookup("hostileA", ""), nullptr);
+    EXPECT_EQ(manager.Lookup("hostileSelf", ""), nullptr);
     EXPECT_EQ(m_log.Lines(),
               (std::vector<std::wstring>{
                   L"Loading plugins...",
@@ -255,8 +257,7 @@ TEST_F(PluginManagerTest, MalformedAnswersAreRefusedWithOneLineEach)
         {"million", false, "untouched",
          L"        ERROR: The 'Looping' plugin gave a malformed answer: a result of 1000000 bytes in a smaller block."},
     };
-    std::shared_ptr<CPluginProxy> proxy = manager.Lookup("hostileB", "");
-    ASSERT_NE(proxy, nullptr);
+    std::shared_ptr<CPluginProxy> proxy = manager.GetPlugins()[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         m_log.Clear();
@@ -265,6 +266,36 @@ TEST_F(PluginManagerTest, MalformedAnswersAreRefusedWithOneLineEach)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(m_log.Lines(), c.line ? std::vector<std::wstring>{c.line} : std::vector<std::wstring>{});
     }
+}
+
+// A plug-in that names a key many times (in any case) handles it once: no
+// conflict with itself, and the lists are read in linear time.
+TEST_F(PluginManagerTest, APluginsOwnRepeatedNamesAreNoConflict)
+{
+    Register({L"Arb.Repeating"});
+    const auto started = testsupport::ProcessCpuTime();
+    {
+        CPluginManager manager;
+        EXPECT_FALSE(manager.HasNewConflict(PluginKind::Names));
+        EXPECT_FALSE(manager.HasNewConflict(PluginKind::Oids));
+        EXPECT_TRUE(m_shell.MessageBox().asked.empty());
+        EXPECT_TRUE(m_sheet->opened.empty());
+        const StringList& names = manager.GetPlugins().at(0)->GetNames();
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"jpegPhoto"}));
+        EXPECT_EQ(manager.Supported(PluginKind::Names).count("jpegPhoto"), 1u);
+        EXPECT_EQ(manager.Supported(PluginKind::Oids).count("1.3.6.1.4.1.1466.115.121.1.24"), 1u);
+        ASSERT_NE(manager.Lookup("JPEGphoto", ""), nullptr);
+        EXPECT_EQ(manager.Lookup("JPEGphoto", "")->GetDisplayName(), L"Repeating");
+    }
+    EXPECT_LT(testsupport::ProcessCpuTime() - started, std::chrono::seconds(2));
+    EXPECT_EQ(StoredNames(), (std::map<std::string, std::string>{}));
+
+    // Beside another plug-in for the same name: one conflict of two plug-ins.
+    Register({L"Arb.PhotoA"});
+    CPluginManager both;
+    EXPECT_TRUE(both.HasNewConflict(PluginKind::Names));
+    EXPECT_EQ(both.Supported(PluginKind::Names).count("jpegPhoto"), 2u);
+    EXPECT_EQ(m_shell.MessageBox().asked.size(), 1u);
 }
 
 TEST_F(PluginManagerTest, TwoPluginsForOneNameOpenTheNamesPageAfterTheMessage)

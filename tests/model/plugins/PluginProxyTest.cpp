@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "base/PluginContract.h"
 #include "model/plugins/CPluginProxy.h"
@@ -62,8 +63,8 @@ public:
         }
         // One node more than is read, which the proxy frees unread.
         PluginStringNode* node = Node(Dup(L"last"), nullptr);
-        for (size_t i = 0; i < kMaxPluginListNodes; ++i)
-            node = Node(Dup(L"x"), node);
+        for (size_t i = kMaxPluginListNodes; i-- > 0;)
+            node = Node(Dup((L"x" + std::to_wstring(i)).c_str()), node);
         *first = node;
         return S_OK;
     }
@@ -103,7 +104,7 @@ TEST(PluginProxyTest, AListEndsAfterTheLimit)
     {
         CPluginProxy proxy(L"long", static_cast<IPluginInfo*>(&plugin));
         EXPECT_EQ(proxy.GetNames().GetCount(), kMaxPluginListNodes);
-        EXPECT_EQ(proxy.GetNames().Back(), "x");
+        EXPECT_EQ(proxy.GetNames().Back(), "x" + std::to_string(kMaxPluginListNodes - 1));
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::wstring>{L"        ERROR: The 'long' plugin gave a malformed answer: its "
                                                       L"names list is longer than 10000."}));

@@ -38,6 +38,8 @@ inline const std::vector<Sample>& Samples()
         {L"Arb.Throwing", L"Throwing", "Refusing"},
         {L"Arb.Looping", L"Looping", "Hostile"},
         {L"Arb.SelfLoop", L"Self loop", "Hostile"},
+        {L"Arb.Overclaiming", L"Overclaiming", "Hostile"},
+        {L"Arb.Repeating", L"Repeating", "Repeating"},
     };
     return samples;
 }

@@ -1,6 +1,7 @@
 // Answers that break the contract, by the ProgID asked for: "Arb.Looping"
 // names "hostileA" and "hostileB" in a list whose last node points back to
-// the first, "Arb.SelfLoop" "hostileSelf" in a node that points to itself; both convert "hostile" values claiming
+// the first, "Arb.SelfLoop" "hostileSelf" in a node that points to itself,
+// "Arb.Overclaiming" "hostileA" in a sound list; all convert "hostile" values claiming
 // more bytes than they allocated ("huge": 0xFFFFFFFF, "million": 1,000,000,
 // each for a block of 4), or exactly what they allocated ("exact").
 #include <cstring>
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum class Shape { Looping, SelfLoop };
+enum class Shape { Looping, SelfLoop, Sound };
 
 PluginStringNode* Node(const wchar_t* text)
 {
@@ -34,7 +35,9 @@ public:
     HRESULT GetAttributeNames(PluginStringNode** first) override
     {
         PluginStringNode* a = Node(m_shape == Shape::SelfLoop ? L"hostileSelf" : L"hostileA");
-        if (m_shape == Shape::SelfLoop) {
+        if (m_shape == Shape::Sound) {
+            // ends here
+        } else if (m_shape == Shape::SelfLoop) {
             a->next = a;
         } else {
             a->next = Node(L"hostileB");
@@ -68,8 +71,11 @@ SAMPLE_EXPORT HRESULT ArbolitePluginCreate(const char* progId, GUID* clsid, IUnk
 {
     if (!clsid || !object)
         return E_POINTER;
-    bool self = std::strcmp(progId, "Arb.SelfLoop") == 0;
-    *clsid = {0x99999999u, 0x1111u, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(self ? 0x0a : 0x09)}};
-    *object = static_cast<IPluginInfo*>(new Hostile(self ? Shape::SelfLoop : Shape::Looping));
+    const Shape shape = std::strcmp(progId, "Arb.SelfLoop") == 0       ? Shape::SelfLoop
+                        : std::strcmp(progId, "Arb.Overclaiming") == 0 ? Shape::Sound
+                                                                       : Shape::Looping;
+    const unsigned char last = shape == Shape::SelfLoop ? 0x0a : shape == Shape::Sound ? 0x0b : 0x09;
+    *clsid = {0x99999999u, 0x1111u, 0x4000u, {0x80, 0, 0, 0, 0, 0, 0, last}};
+    *object = static_cast<IPluginInfo*>(new Hostile(shape));
     return S_OK;
 }
