@@ -263,7 +263,7 @@ TEST_F(TreeJobs, RemovingAServerWaitsForItsJobsThenRemovesItAllOnTheUserInterfac
 TEST_F(TreeJobs, AProfileTheSettingsKeepIsToldAndStaysInTheTree)
 {
     CRootObject* root = new CRootObject;
-    root->LoadChildren(0);
+    root->LoadChildren(LoadChildrenArg::Anew);
     CServerProfile profile = nodetest::Profile();
     profile.SetProfileName(L"Kept lab");
     ASSERT_TRUE(profile.SaveProfile());
@@ -272,7 +272,7 @@ TEST_F(TreeJobs, AProfileTheSettingsKeepIsToldAndStaysInTheTree)
     WitnessServer* server = AddNode<WitnessServer>(root->GetTreeItem(), profile);
     const NodeId serverId = server->GetNodeId();
 
-    EXPECT_FALSE(server->Delete(0));
+    EXPECT_FALSE(server->Delete(DeleteArg::Confirmed));
     ASSERT_TRUE(PumpUntilIdle());
     ASSERT_EQ(ui.Shell().MessageBox().asked.size(), 1u);
     EXPECT_EQ(ui.Shell().MessageBox().asked[0].text,
