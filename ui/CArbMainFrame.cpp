@@ -494,6 +494,15 @@ wxWindow* CArbMainFrame::GetActiveView() const
     return list ? list->GetListWindow() : nullptr;
 }
 
+void CArbMainFrame::SetFocus()
+{
+    wxWindow* view = GetActiveView();
+    if (view && view->IsShownOnScreen())
+        view->SetFocus();
+    else
+        wxFrame::SetFocus();
+}
+
 bool CArbMainFrame::TryBefore(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();

@@ -65,6 +65,8 @@ public:
     CArbDocument* GetDocument() const { return m_document.get(); }
     // The view that takes commands first: the one that had the focus last.
     wxWindow* GetActiveView() const;
+    // The keyboard given to the frame goes on to its active view.
+    void SetFocus() override;
     wxListCtrl* GetListCtrl() const;
     // The view in the splitter's right pane.
     CArbListView* GetListView() const { return m_list; }
