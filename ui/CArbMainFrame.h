@@ -104,6 +104,7 @@ private:
     wxWindow* GetLayoutWindow() override { return this; }
     void SaveLayout();
     void KeepSashWhenSized(int position);
+    void FitSecondToolBar();
     bool CreateToolBars();
     wxAuiToolBar* LoadToolBar(unsigned id);
     void AttachMenuButtons();
@@ -156,6 +157,8 @@ private:
     // close, or as it goes when it was never closed.
     enum class LayoutToKeep { None, Pending, Kept };
     LayoutToKeep m_layoutToKeep = LayoutToKeep::None;
+    // A fit of the filter toolbar is asked for after a size change.
+    bool m_fitPending = false;
     // Set while "What's This?" waits for its click.
     bool m_helpMode = false;
 };
