@@ -295,8 +295,9 @@ TEST_F(HelpModeWindowTest, TheWhatsThisPopupClosesAtAKeyAndTheKeyStillCounts)
     ASSERT_TRUE(profile.SaveProfile());
     CArbMainFrame* frame = frametest::ShowNewMainFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frametest::PumpUntil([frame] { return frame->IsActive(); }))
-        << "the window manager did not activate it";
+    // Placed and framed by the manager, active and still, before the clicks.
+    frametest::PumpUntilStill(*frame, [frame] { return frame->IsActive(); });
+    ASSERT_TRUE(frame->IsActive()) << "the window manager did not activate it";
     auto* tree = dynamic_cast<CArbTreeView*>(frame->GetTreeCtrl());
     ASSERT_NE(tree, nullptr);
     auto& port = tree->GetPort();
@@ -304,14 +305,20 @@ TEST_F(HelpModeWindowTest, TheWhatsThisPopupClosesAtAKeyAndTheKeyStillCounts)
     ASSERT_TRUE(root);
     const platform::TreeItem lab = port.GetChildItem(root);
     ASSERT_TRUE(lab);
-    wxRect rootRect;
-    ASSERT_TRUE(tree->GetBoundingRect(port.IdOf(root), rootRect, true));
     wxUIActionSimulator input;
-    input.MouseMove(tree->ClientToScreen(rootRect.GetPosition() + wxPoint(rootRect.width / 2, rootRect.height / 2)));
-    uitest::RunFor(50);
-    input.MouseClick();
-    ASSERT_TRUE(frametest::PumpUntil([&] { return port.GetSelectedItem() == root && wxWindow::FindFocus() == tree; }))
-        << "the click did not select Root";
+    // A click on Root gives the tree the keyboard (again if the first went
+    // to a window the manager was still moving).
+    auto treeHasRoot = [&] { return port.GetSelectedItem() == root && wxWindow::FindFocus() == tree; };
+    for (int click = 0; click < 3 && !treeHasRoot(); ++click) {
+        wxRect rootRect;
+        ASSERT_TRUE(tree->GetBoundingRect(port.IdOf(root), rootRect, true));
+        input.MouseMove(
+            tree->ClientToScreen(rootRect.GetPosition() + wxPoint(rootRect.width / 2, rootRect.height / 2)));
+        uitest::RunFor(50);
+        input.MouseClick();
+        frametest::PumpUntil(treeHasRoot, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(treeHasRoot()) << "the click did not select Root";
 
     struct Case {
         const char* name;
