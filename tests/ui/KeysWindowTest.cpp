@@ -858,6 +858,48 @@ TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts
     uitest::Screenshot(*m_frame, "keys-deleted-server-next-selected");
 }
 
+// A label edit left with Escape leaves the tree as it was: not scrolled
+// sideways, the expand buttons of the items where they were. Two more
+// servers: the longer name makes the tree scroll sideways, the other one's
+// editor fits the pane but reaches past its edge.
+TEST_F(KeysWindowTest, ACancelledLabelEditLeavesTheExpandButtonsInView)
+{
+    CloseWindow();
+    SaveAnonymousProfile(L"Demo directory", 1, "o=nowhere");
+    SaveAnonymousProfile(L"Demo directory (administrator)", 1, "o=nowhere");
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    PlacedByTheManager();
+    const platform::TreeItem server = m_driver->ServerItem(L"Demo directory");
+    ASSERT_TRUE(server);
+    const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+    ASSERT_TRUE(root);
+    m_driver->Click(server);
+    m_driver->Settle([] { return true; });
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    auto placeOf = [&](platform::TreeItem item) {
+        wxRect rect;
+        EXPECT_TRUE(m_tree->GetBoundingRect(m_tree->GetPort().IdOf(item), rect, false));
+        return rect.x;
+    };
+    const int rootBefore = placeOf(root);
+    const int serverBefore = placeOf(server);
+    ASSERT_GE(rootBefore, 0);
+    Press(WXK_F2);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->GetEditControl() != nullptr; }, 5s)) << "F2 edited nothing";
+    uitest::RunFor(200);
+    const int rootWhileEditing = placeOf(root);
+    Press(WXK_ESCAPE);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->GetEditControl() == nullptr; }, 5s))
+        << "Escape left the edit";
+    frametest::Pump();
+    uitest::RunFor(200);
+    uitest::Screenshot(*m_frame, "keys-label-edit-cancelled");
+    EXPECT_EQ(rootWhileEditing, rootBefore) << "the tree scrolled sideways while editing";
+    EXPECT_EQ(placeOf(root), rootBefore) << "the tree stays scrolled sideways";
+    EXPECT_EQ(placeOf(server), serverBefore);
+    EXPECT_EQ(Tree().GetItemText(server), L"Demo directory");
+}
+
 // What a person can tell after a key, a click or a menu item: the dialogs
 // it opened, where the tree and the list stand, an edit, work sent to the
 // server, and the clipboard.
