@@ -481,6 +481,48 @@ TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
     EXPECT_TRUE(end(program));
 }
 
+// The output window kept shown from the last run draws the line start-up
+// logged (the certificate note) as soon as the window stands, with no click.
+TEST_F(ProgramTest, KeepsTheMainWindowsOutputDrawnFromTheStart)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    wxUIActionSimulator keys;
+    auto end = [&keys](RunningProgram& program) {
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            keys.Char(WXK_F4, wxMOD_ALT);
+            ended = program.EndsWithin(std::chrono::seconds(10));
+        }
+        return ended;
+    };
+    {
+        // A first run where the person shows the output window (View > Output).
+        RunningProgram first(LogPath());
+        ASSERT_TRUE(first.WaitUntilUp());
+        SettledActiveWindow("Arbolite");
+        keys.Char('v', wxMOD_ALT);
+        uitest::RunFor(400);
+        keys.Char('o');
+        uitest::RunFor(800);
+        ASSERT_TRUE(end(first));
+    }
+    RunningProgram program(LogPath());
+    ASSERT_TRUE(program.WaitUntilUp());
+    const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+    uitest::RunFor(3000); // the splash gone, the window idle
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
+    uitest::ScreenPixels(screen).SaveFile(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-output-at-start.png",
+                                          wxBITMAP_TYPE_PNG);
+    // The output window's lines: above its tab and the status bar, below its caption.
+    const wxRect lines(shown.inside.x + 10, shown.inside.GetBottom() - 175, 400, 110);
+    const int ink = uitest::DarkPixels(uitest::ScreenPixels(lines.Intersect(screen)));
+    EXPECT_GT(ink, 50) << "nothing drawn in the output window at " << Describe(lines);
+    EXPECT_TRUE(end(program));
+}
+
 // Recent texts an earlier build kept at the root of the settings store are
 // found after a start under the program's own keys, and the stray keys are gone.
 TEST_F(ProgramTest, RecentTextsKeptOutsideTheProgramsKeyMoveIntoIt)
