@@ -483,7 +483,7 @@ TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
 
 // The output window kept shown from the last run draws the line start-up
 // logged (the certificate note) as soon as the window stands, with no click.
-TEST_F(ProgramTest, KeepsTheMainWindowsOutputDrawnFromTheStart)
+TEST_F(ProgramTest, TheOutputWindowKeptShownDrawsItsLinesFromTheStart)
 {
     ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     platform::MakeFolders(platform::GetUserDataFolder());
@@ -498,16 +498,18 @@ TEST_F(ProgramTest, KeepsTheMainWindowsOutputDrawnFromTheStart)
         return ended;
     };
     {
-        // A first run where the person shows the output window (View > Output).
+        // A first run stamps the settings with the build (a start without
+        // the stamp resets them); the output window is then kept shown, as a
+        // run that ended with it open leaves it.
         RunningProgram first(LogPath());
         ASSERT_TRUE(first.WaitUntilUp());
         SettledActiveWindow("Arbolite");
-        keys.Char('v', wxMOD_ALT);
-        uitest::RunFor(400);
-        keys.Char('o');
-        uitest::RunFor(800);
         ASSERT_TRUE(end(first));
     }
+    platform::ResetUserRoot();
+    MainFrameLayout layout = LoadMainFrameLayout();
+    layout.outputBarShown = true;
+    ASSERT_TRUE(SaveMainFrameLayout(layout));
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
     const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
