@@ -498,18 +498,16 @@ TEST_F(ProgramTest, TheOutputWindowKeptShownDrawsItsLinesFromTheStart)
         return ended;
     };
     {
-        // A first run stamps the settings with the build (a start without
-        // the stamp resets them); the output window is then kept shown, as a
-        // run that ended with it open leaves it.
+        // A first run where the person shows the output window (View > Output).
         RunningProgram first(LogPath());
         ASSERT_TRUE(first.WaitUntilUp());
         SettledActiveWindow("Arbolite");
+        keys.Char('v', wxMOD_ALT);
+        uitest::RunFor(400);
+        keys.Char('o');
+        uitest::RunFor(800);
         ASSERT_TRUE(end(first));
     }
-    platform::ResetUserRoot();
-    MainFrameLayout layout = LoadMainFrameLayout();
-    layout.outputBarShown = true;
-    ASSERT_TRUE(SaveMainFrameLayout(layout));
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
     const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
