@@ -51,6 +51,13 @@ bool IsOpenableUrl(const std::string& url)
     return false;
 }
 
+void DesktopLauncher::OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown)
+{
+    const bool opened = OpenUrl(url);
+    if (whenKnown)
+        whenKnown(opened);
+}
+
 bool XdgDesktopLauncher::OpenFile(const std::string& path)
 {
     return RunXdgOpen(path);
@@ -61,6 +68,20 @@ bool XdgDesktopLauncher::OpenUrl(const std::string& url)
     if (!IsOpenableUrl(url))
         return false;
     return RunXdgOpen(url);
+}
+
+void XdgDesktopLauncher::OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown)
+{
+    // xdg-open ends with 0 once a handler took the link; 3 or 4 when none
+    // was found or the one found failed.
+    auto ended = [whenKnown](int exitStatus) {
+        if (whenKnown)
+            whenKnown(exitStatus == 0);
+    };
+    if (!IsOpenableUrl(url) || url[0] == '-' || !StartProgram({"xdg-open", url}, ended)) {
+        if (whenKnown)
+            whenKnown(false);
+    }
 }
 
 std::shared_ptr<DesktopLauncher> SetDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher)

@@ -7,6 +7,7 @@
 // handed on: a directory value is foreign data, and a "file:" or
 // application-specific link in it must not start anything.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
     // Opens a link that IsOpenableUrl accepts; false for any other, or when
     // no handler could be started.
     virtual bool OpenUrl(const std::string& url) = 0;
+    // As OpenUrl; whenKnown learns, on any thread and once the desktop has
+    // answered, whether the link was opened. A handler that starts and then
+    // finds nothing to open it with is a failure too.
+    virtual void OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown);
 };
 
 // xdg-open, started without a shell and not waited for.
@@ -31,6 +36,8 @@ class XdgDesktopLauncher : public DesktopLauncher {
 public:
     bool OpenFile(const std::string& path) override;
     bool OpenUrl(const std::string& url) override;
+    // Waits, on the reaping thread, for xdg-open's exit status.
+    void OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown) override;
 };
 
 // The process-wide launcher; the setter returns the previous one. Without

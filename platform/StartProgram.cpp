@@ -1,5 +1,7 @@
 #include "platform/StartProgram.h"
 
+#include <atomic>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -8,7 +10,23 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+std::atomic<int> g_unreaped{0};
+
+} // namespace
+
 bool StartProgram(const std::vector<std::string>& arguments)
+{
+    return StartProgram(arguments, {});
+}
+
+int CountUnreapedPrograms()
+{
+    return g_unreaped.load();
+}
+
+bool StartProgram(const std::vector<std::string>& arguments, std::function<void(int exitStatus)> ended)
 {
     if (arguments.empty())
         return false;
@@ -24,9 +42,14 @@ bool StartProgram(const std::vector<std::string>& arguments)
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return false;
-    std::thread([pid] {
+    ++g_unreaped;
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        const bool reaped = waitpid(pid, &status, 0) == pid;
+        const int exitStatus = reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        --g_unreaped;
+        if (ended)
+            ended(exitStatus);
     }).detach();
     return true;
 }

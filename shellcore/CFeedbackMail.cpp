@@ -58,7 +58,16 @@ std::string CFeedbackMail::BuildMailtoLink(const std::wstring& recipient, const 
 bool CFeedbackMail::SendMail(const std::wstring& recipient, const std::wstring& subject, const std::wstring& body)
 {
     std::shared_ptr<platform::DesktopLauncher> desktop = platform::GetDesktopLauncher();
-    return desktop && desktop->OpenUrl(BuildMailtoLink(recipient, subject, body));
+    if (!m_whenKnown)
+        return desktop && desktop->OpenUrl(BuildMailtoLink(recipient, subject, body));
+    const std::wstring address = L"mailto:" + recipient;
+    if (!desktop) {
+        m_whenKnown(false, address);
+        return false;
+    }
+    desktop->OpenUrlThen(BuildMailtoLink(recipient, subject, body),
+                         [whenKnown = m_whenKnown, address](bool opened) { whenKnown(opened, address); });
+    return true;
 }
 
 std::wstring CFeedbackMail::GetVersionLine() const

@@ -4,6 +4,7 @@
 // program's version and a description of the system. Nothing is sent here.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "shellcore/AppVersion.h"
@@ -11,6 +12,14 @@
 class CFeedbackMail {
 public:
     explicit CFeedbackMail(const AppVersion& version) : m_version(version) {}
+    // Told later, on any thread, whether the mail program took the link, and
+    // the recipient's "mailto:" address.
+    typedef std::function<void(bool opened, const std::wstring& address)> WhenKnown;
+    // The Send functions then only say whether the link was handed on.
+    CFeedbackMail(const AppVersion& version, WhenKnown whenKnown)
+        : m_version(version), m_whenKnown(std::move(whenKnown))
+    {
+    }
 
     // True when the desktop took the link.
     bool SendBugReport();
@@ -40,4 +49,5 @@ private:
     bool Send(unsigned subjectId, unsigned bodyId, const wchar_t* recipient);
 
     AppVersion m_version;
+    WhenKnown m_whenKnown;
 };

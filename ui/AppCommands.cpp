@@ -3,7 +3,12 @@
 #include <wx/app.h>
 
 #include "ids/CommandIds.h"
+#include "base/Utf8.h"
+#include "ids/StringIds.h"
+#include "model/services/ResourceText.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/ShellPorts.h"
+#include "shellcore/TextFormat.h"
 #include "shellcore/FrameCommands.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CTipDlg.h"
@@ -12,6 +17,22 @@
 namespace ui {
 
 const char* const kWebSiteUrl = "https://www.vellumar.example/arbolite/";
+
+namespace {
+
+// Told on the reaping thread; said on the user-interface thread, over the
+// main window, once the desktop found nothing to open the address with.
+void ReportIfNotOpened(bool opened, const std::wstring& address)
+{
+    if (opened || !wxTheApp)
+        return;
+    wxTheApp->CallAfter([address] {
+        platform::ShowMessageBox(FormatText(LoadResourceText(ids::kStrLinkNotOpened), {address}),
+                                 platform::kMbOk | platform::kMbIconError);
+    });
+}
+
+} // namespace
 
 void BindAppCommands(wxEvtHandler& target)
 {
@@ -34,13 +55,14 @@ void BindAppCommands(wxEvtHandler& target)
         wxEVT_MENU,
         [](wxCommandEvent&) {
             if (auto desktop = platform::GetDesktopLauncher())
-                desktop->OpenUrl(kWebSiteUrl);
+                desktop->OpenUrlThen(kWebSiteUrl,
+                                     [](bool opened) { ReportIfNotOpened(opened, Utf8ToWideString(kWebSiteUrl)); });
         },
         WxId(ids::kCmdWebSite));
     target.Bind(
         wxEVT_MENU,
         [](wxCommandEvent& event) {
-            CFeedbackMail mail(GetAppVersion());
+            CFeedbackMail mail(GetAppVersion(), &ReportIfNotOpened);
             mail.SendForCommand(CommandOf(event.GetId()));
         },
         WxId(ids::kCmdSupportRequest), WxId(ids::kCmdSuggestion));

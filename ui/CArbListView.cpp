@@ -132,6 +132,20 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
             ++m_rightPresses;
             event.Skip();
         });
+    // A right press on a row that is not selected makes it the selection
+    // and gives the list the keyboard, whichever pane had it: the menu that
+    // follows is that row's.
+    rows->Bind(wxEVT_RIGHT_DOWN, [this, rows](wxMouseEvent& event) {
+        int flags = 0;
+        const long row = HitTest(event.GetPosition(), flags);
+        if (row >= 0 && GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+            EndValueEdit(false);
+            SelectSingleItem(static_cast<int>(row), true);
+        }
+        if (row >= 0 && wxWindow::FindFocus() != rows)
+            rows->SetFocus();
+        event.Skip();
+    });
     rows->Bind(wxEVT_LEFT_DOWN, &CArbListView::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CArbListView::OnLeftDoubleClick, this);
     rows->Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);

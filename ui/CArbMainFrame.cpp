@@ -1,5 +1,6 @@
 #include "ui/CArbMainFrame.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -344,6 +345,10 @@ bool CArbMainFrame::Create()
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         NoteNormalRect();
         e.Skip();
+        if (!m_fitPending) {
+            m_fitPending = true;
+            CallAfter([this] { FitSecondToolBar(); });
+        }
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
         NoteNormalRect();
@@ -417,6 +422,26 @@ void CArbMainFrame::KeepSashWhenSized(int position)
         *state = Sash::WaitingForWidth;
         applyIfWide(m_splitter->GetSize().x);
     });
+}
+
+// The docking layout cuts a toolbar at the window's edge: as docked toolbars
+// do, the filter toolbar goes down to a row of its own when it no longer
+// fits beside the standard one, and comes back when it does.
+void CArbMainFrame::FitSecondToolBar()
+{
+    m_fitPending = false;
+    wxAuiPaneInfo& second = m_aui.GetPane(kPaneSecondToolbar);
+    wxAuiPaneInfo& main = m_aui.GetPane(kPaneMainToolbar);
+    if (!second.IsOk() || !main.IsOk() || !second.IsShown() || !second.IsDocked() || !main.IsDocked() ||
+        second.dock_direction != wxAUI_DOCK_TOP || main.dock_direction != wxAUI_DOCK_TOP)
+        return;
+    const bool mainInRow = main.IsShown() && main.dock_row == 0;
+    const int needed = (mainInRow ? main.best_size.x : 0) + second.best_size.x;
+    const int row = mainInRow && needed > GetClientSize().x ? 1 : 0;
+    if (second.dock_row == row)
+        return;
+    second.Row(row).Position(row == 0 ? 1 : 0);
+    m_aui.Update();
 }
 
 void CArbMainFrame::SaveLayout()
@@ -500,6 +525,15 @@ wxWindow* CArbMainFrame::GetActiveView() const
         return m_treeView;
     IDocumentListView* list = m_document->GetListView();
     return list ? list->GetListWindow() : nullptr;
+}
+
+void CArbMainFrame::SetFocus()
+{
+    wxWindow* view = GetActiveView();
+    if (view && view->IsShownOnScreen())
+        view->SetFocus();
+    else
+        wxFrame::SetFocus();
 }
 
 bool CArbMainFrame::TryBefore(wxEvent& event)

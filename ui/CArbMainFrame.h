@@ -67,6 +67,8 @@ public:
     CArbDocument* GetDocument() const { return m_document.get(); }
     // The view that takes commands first: the one that had the focus last.
     wxWindow* GetActiveView() const;
+    // The keyboard given to the frame goes on to its active view.
+    void SetFocus() override;
     wxListCtrl* GetListCtrl() const;
     // The view in the splitter's right pane.
     CArbListView* GetListView() const { return m_list; }
@@ -104,6 +106,7 @@ private:
     wxWindow* GetLayoutWindow() override { return this; }
     void SaveLayout();
     void KeepSashWhenSized(int position);
+    void FitSecondToolBar();
     bool CreateToolBars();
     wxAuiToolBar* LoadToolBar(unsigned id);
     void AttachMenuButtons();
@@ -156,6 +159,8 @@ private:
     // close, or as it goes when it was never closed.
     enum class LayoutToKeep { None, Pending, Kept };
     LayoutToKeep m_layoutToKeep = LayoutToKeep::None;
+    // A fit of the filter toolbar is asked for after a size change.
+    bool m_fitPending = false;
     // Set while "What's This?" waits for its click.
     bool m_helpMode = false;
 };

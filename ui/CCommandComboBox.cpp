@@ -123,8 +123,11 @@ void CCommandComboBox::SetFilterText(const wxString& text)
     wxArrayString items;
     items.Add(text);
     if (m_recent) {
+        // The node's own filter is the first item already, though it is
+        // among the recent ones once it was applied.
         for (const std::wstring& recent : m_recent->GetRecentStrings(15))
-            items.Add(wxString(recent));
+            if (wxString(recent) != text)
+                items.Add(wxString(recent));
     }
     // Filling the list again makes the toolkit lay the toolbar out again:
     // only when the items differ (each selected node sets its filter).

@@ -24,6 +24,12 @@ COutputList::COutputList(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_CONTEXT_MENU, &COutputList::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &COutputList::OnRightDown, this);
     Bind(wxEVT_LEFT_DCLICK, &COutputList::OnDoubleClick, this);
+    // The rows are laid out again for each new size: a list that held its
+    // lines before it was shown at its size drew them out of place.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { RefreshAll(); });
+    });
     for (uint32_t command : {ids::kCmdEditCopy, ids::kCmdEditClear, ids::kCmdToggleBookmark, ids::kCmdClearBookmarks,
                              ids::kCmdNextBookmark, ids::kCmdPrevBookmark, ids::kCmdHideOutput}) {
         Bind(wxEVT_MENU, &COutputList::OnCommand, this, ui::WxId(command));
@@ -54,6 +60,8 @@ void COutputList::AddLine(const wxString& line)
     m_lines.push_back(line);
     SetItemCount(m_lines.size());
     ShowLine(-1);
+    // A line that came while the window had no size yet is drawn once it has one.
+    RefreshAll();
 }
 
 void COutputList::ShowLine(int index)

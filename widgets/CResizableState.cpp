@@ -88,10 +88,20 @@ bool CResizableState::LoadWindowState(const std::wstring& section, bool rectOnly
     NoteNormalRect();
     if (!rectOnly && top) {
         // Reopening minimized would hide a dialog the user is waiting for.
-        if (p.showCmd == kShowMaximized)
+        if (p.showCmd == kShowMaximized && top->IsShown()) {
             top->Maximize(true);
-        else if (top->IsMaximized())
+        } else if (p.showCmd == kShowMaximized) {
+            // Mapped maximised, a window leaves the manager no rectangle to
+            // restore it to: it is mapped with its normal one, then maximised.
+            const wxPoint kept = onScreen ? rect.GetTopLeft() : wxDefaultPosition;
+            CallWhenMapped(window, [top, kept] {
+                if (kept != wxDefaultPosition)
+                    PlaceOnScreen(top, kept);
+                top->Maximize(true);
+            });
+        } else if (top->IsMaximized()) {
             top->Maximize(false);
+        }
     }
     return true;
 }

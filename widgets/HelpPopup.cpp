@@ -1,5 +1,6 @@
 #include "widgets/HelpPopup.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/font.h>
 #include <wx/stattext.h>
@@ -7,7 +8,7 @@
 namespace help {
 
 HelpPopup::HelpPopup(wxWindow* parent, const wxString& text, int maxWidth, HelpPopup** self)
-    : wxPopupTransientWindow(parent, wxBORDER_NONE), m_self(self)
+    : wxPopupWindow(parent, wxBORDER_NONE), m_self(self)
 {
     // Whatever the desktop's tooltip colours.
     const wxColour background(0xFF, 0xFF, 0xEF);
@@ -28,35 +29,67 @@ HelpPopup::HelpPopup(wxWindow* parent, const wxString& text, int maxWidth, HelpP
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
     });
-    auto close = [this](wxMouseEvent&) { Close(); };
-    Bind(wxEVT_LEFT_DOWN, close);
-    m_text->Bind(wxEVT_LEFT_DOWN, close);
 }
 
 HelpPopup::~HelpPopup()
 {
+    StopFiltering();
     ForgetSelf();
 }
 
 void HelpPopup::ShowAt(const wxPoint& point)
 {
     Position(point, wxSize(0, 0));
-    Popup();
+    Show();
+    if (!m_filtering) {
+        wxEvtHandler::AddFilter(this);
+        m_filtering = true;
+    }
 }
 
 void HelpPopup::Close()
 {
     ForgetSelf();
-    if (IsShown())
-        Dismiss();
-    Destroy();
+    StopFiltering();
+    if (m_closed)
+        return;
+    m_closed = true;
+    Hide();
+    // Not now: this may run inside an event of the popup itself.
+    wxTheApp->ScheduleForDestruction(this);
 }
 
-void HelpPopup::OnDismiss()
+bool HelpPopup::IsOnPopup(const wxEvent& event) const
 {
-    // Closed by a click elsewhere: gone, as after a click on it.
-    ForgetSelf();
-    Destroy();
+    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    return window && (window == this || window->GetParent() == this);
+}
+
+int HelpPopup::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) {
+        const bool escape = static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
+        Close();
+        // Escape was meant for the popup; any other key for where it was typed.
+        return escape ? Event_Processed : Event_Skip;
+    }
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
+        const bool onPopup = IsOnPopup(event);
+        Close();
+        return onPopup ? Event_Processed : Event_Skip;
+    }
+    if (type == wxEVT_ACTIVATE_APP && !static_cast<wxActivateEvent&>(event).GetActive())
+        Close();
+    return Event_Skip;
+}
+
+void HelpPopup::StopFiltering()
+{
+    if (!m_filtering)
+        return;
+    m_filtering = false;
+    wxEvtHandler::RemoveFilter(this);
 }
 
 void HelpPopup::ForgetSelf()

@@ -1212,8 +1212,12 @@ wxTextCtrl* LazyTreeCtrl::EditLabel(const wxTreeItemId& item, wxClassInfo*)
     if (!GetBoundingRect(item, rect, true))
         return nullptr;
     rect.width = std::max(rect.width + 4 * m_lineHeight, 100);
+    // Room to type, but not past the pane's edge: an editor reaching past it
+    // would scroll the tree sideways as it takes the focus.
+    rect.width = std::max(rect.width - std::max(0, rect.GetRight() + 4 - GetClientSize().x), rect.width / 2);
     rect.Inflate(2, 2);
     m_editing = it;
+    GetViewStart(&m_viewBeforeEdit.x, &m_viewBeforeEdit.y);
     m_editor = new LabelEditor(this, TextOf(it), rect);
     m_editor->SetFocus();
     m_editor->SelectAll();
@@ -1245,6 +1249,11 @@ void LazyTreeCtrl::FinishEdit(bool cancelled)
     wxTheApp->ScheduleForDestruction(editor);
     if (hadFocus)
         SetFocus();
+    // The tree as it was before the edit, whatever the editor scrolled.
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    if (x != m_viewBeforeEdit.x)
+        Scroll(m_viewBeforeEdit.x, y);
     if (!item)
         return;
     wxTreeEvent event(wxEVT_TREE_END_LABEL_EDIT, this, IdOf(item));

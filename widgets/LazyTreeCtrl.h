@@ -204,6 +204,7 @@ private:
     unsigned m_count = 0;
     Item* m_current = nullptr; // selected (and focused) item
     Item* m_editing = nullptr; // item whose label is edited
+    wxPoint m_viewBeforeEdit;  // the scroll position the edit started at
     LabelEditor* m_editor = nullptr;
     Item* m_editCandidate = nullptr; // a click on the selected item starts an edit on the timer
     wxTimer m_editTimer;

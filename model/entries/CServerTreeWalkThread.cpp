@@ -25,12 +25,14 @@ void CServerTreeWalkThread::DoWork()
 void CServerTreeWalkThread::RemoveServer(CServerObject& server)
 {
     platform::TreeItem item = server.GetTreeItem();
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    // Before the children go: the selection may be among them.
+    const platform::TreeItem next = tree && item ? ItemSelectedAfterRemoving(*tree, item) : platform::TreeItem();
     DeleteChildItems(item);
     int row = FindObjectRow(server);
     std::shared_ptr<platform::ListPort> list = platform::GetListControl();
     if (row >= 0 && list)
         list->DeleteItem(row);
-    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (tree && item)
         tree->DeleteItem(item);
     if (CDataObject* shown = GetSelectedTreeObject())
@@ -38,6 +40,8 @@ void CServerTreeWalkThread::RemoveServer(CServerObject& server)
     // Its destructor lets go of this job: the finish work then no longer
     // reaches the node.
     delete &server;
+    if (next)
+        tree->SelectItem(next);
 }
 
 std::shared_ptr<CLDAPThread> MakeServerTreeWalkJob(CServerObject* server)

@@ -38,7 +38,10 @@ bool CDataObject::Delete(DeleteArg)
         if (std::shared_ptr<platform::ListPort> list = platform::GetListControl())
             list->DeleteItem(row);
     platform::TreeItem item = GetTreeItem();
-    if (std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl(); tree && item) {
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    platform::TreeItem next;
+    if (tree && item) {
+        next = ItemSelectedAfterRemoving(*tree, item);
         DeleteChildItems(item);
         tree->DeleteItem(item);
     }
@@ -47,6 +50,8 @@ bool CDataObject::Delete(DeleteArg)
         parent->ShowContents(ShowContentsArg::Open);
     }
     delete this;
+    if (next)
+        tree->SelectItem(next);
     return true;
 }
 

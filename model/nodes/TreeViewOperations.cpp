@@ -49,6 +49,28 @@ CDataObject* GetSelectedTreeObject()
     return tree ? GetTreeItemObject(tree->GetSelectedItem()) : nullptr;
 }
 
+platform::TreeItem ItemSelectedAfterRemoving(platform::TreePort& tree, platform::TreeItem item)
+{
+    platform::TreeItem selected = tree.GetSelectedItem();
+    if (!item || !selected)
+        return platform::TreeItem();
+    bool within = false;
+    for (platform::TreeItem at = selected; at && !within; at = tree.GetParentItem(at))
+        within = at == item;
+    if (!within)
+        return platform::TreeItem();
+    if (platform::TreeItem next = tree.GetNextSiblingItem(item))
+        return next;
+    platform::TreeItem parent = tree.GetParentItem(item);
+    if (parent)
+        return parent;
+    platform::TreeItem previous;
+    for (platform::TreeItem at = tree.GetChildItem(platform::kTreeRoot); at && at != item;
+         at = tree.GetNextSiblingItem(at))
+        previous = at;
+    return previous;
+}
+
 namespace {
 NavigationObserver& Observer()
 {

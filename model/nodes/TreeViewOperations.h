@@ -25,6 +25,11 @@ bool EnsuresVisible(platform::TreePort& tree, platform::TreeItem parent);
 CDataObject* GetTreeItemObject(platform::TreeItem item);
 // The node of the selected item, or null.
 CDataObject* GetSelectedTreeObject();
+// The item that takes the selection when item goes while it holds or
+// contains the selection, as the desktop's tree moves it: the next sibling,
+// else the parent, else the previous sibling. Null when the selection is
+// elsewhere or no item is left.
+platform::TreeItem ItemSelectedAfterRemoving(platform::TreePort& tree, platform::TreeItem item);
 // The text of an item inserted with the text callback: its node's display
 // name (an entry's "type=value", an error's whole text).
 std::wstring GetTreeItemText(void* itemData);

@@ -539,4 +539,177 @@ TEST_F(GoToDNWindowTest, ARightClickOnAFreshListOpensOneMenu)
     EXPECT_EQ(menusShown, 1);
 }
 
+// A right click on a value row that is not selected, while the tree has the
+// keyboard, selects that row first and opens its own menu where the pointer
+// is, as it does with the list focused.
+TEST_F(GoToDNWindowTest, ARightClickOnAnUnselectedValueRowOpensItsMenuAtThePointer)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    const platform::TreeItem ada = m_driver->Child(people, L"uid=ada");
+    ASSERT_TRUE(ada);
+    Open(ada);
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == m_tree || focus->GetParent() == m_tree);
+        },
+        5s))
+        << "the tree never had the keyboard";
+    ASSERT_EQ(m_list->GetSelectedItemCount(), 0);
+    // A value row halfway down, not the first one.
+    long row = -1;
+    for (long r = m_list->GetItemCount() - 1; r > 0 && row < 0; --r)
+        if (CDataObject* node = m_list->GetRowObject(r))
+            if (node->GetType() == kNodeAttribute)
+                row = r;
+    ASSERT_GT(row, 0);
+    CDataObject* value = m_list->GetRowObject(row);
+    std::vector<int> expected;
+    {
+        std::unique_ptr<platform::PopupMenu> items = value->BuildContextMenu();
+        ASSERT_TRUE(items);
+        for (const platform::MenuItem& item : items->Items())
+            if (!item.IsSeparator())
+                expected.push_back(ui::WxId(item.command));
+    }
+    wxRect label;
+    ASSERT_TRUE(m_list->GetItemRect(row, label, wxLIST_RECT_LABEL));
+    // The control's rectangle of the row, header included.
+    const wxPoint at = m_list->ClientToScreen(label.GetLeftTop() + wxPoint(12, label.height / 2));
+
+    std::vector<int> shown;
+    wxPoint menuAt = wxDefaultPosition;
+    bool rowSelectedWhenShown = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CBCGPopupMenuEx* popup = CBCGPopupMenuEx::GetActiveMenu();
+        if (!popup || !popup->IsShownOnScreen() || popup->IsClosed() || menuAt != wxDefaultPosition)
+            return;
+        uitest::SyncWithDisplay();
+        menuAt = uitest::ManagerFrameOnScreen(*popup).GetTopLeft();
+        if (menuAt == wxPoint())
+            menuAt = popup->GetScreenPosition();
+        for (const PopupMenuEntry& entry : popup->GetModel().Entries())
+            if (!entry.IsSeparator())
+                shown.push_back(entry.id);
+        rowSelectedWhenShown = m_list->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+        uitest::Screenshot(*m_frame, "right-click-value-row-tree-focused");
+        popup->Cancel();
+    });
+    watch.Start(50);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    uitest::RunFor(150);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    uitest::RunUntil([&] { return menuAt != wxDefaultPosition; }, 5000);
+    uitest::RunFor(300);
+    watch.Stop();
+    ASSERT_NE(menuAt, wxDefaultPosition) << "no menu opened";
+    EXPECT_TRUE(rowSelectedWhenShown) << "the row under the pointer was not selected";
+    EXPECT_EQ(shown, expected) << "the menu shown is not the value row's";
+    // The menu's corner at the pointer, give or take the display's rounding.
+    EXPECT_LE(std::abs(menuAt.x - at.x), 3)
+        << "menu at " << menuAt.x << "," << menuAt.y << " pointer " << at.x << "," << at.y;
+    EXPECT_LE(std::abs(menuAt.y - at.y), 3)
+        << "menu at " << menuAt.x << "," << menuAt.y << " pointer " << at.x << "," << at.y;
+}
+
+// Escape in the filter box gives the keyboard back to the view the person
+// came from: the tree after a click in the tree, the list after a click on
+// a row.
+TEST_F(GoToDNWindowTest, TheFilterBoxsEscapeGivesTheKeyboardBackToTheViewItCameFrom)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    CCommandComboBox* combo = m_frame->GetFilterCombo();
+    ASSERT_NE(combo, nullptr);
+    auto within = [](wxWindow* view) {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && view && (focus == view || focus->GetParent() == view);
+    };
+    wxUIActionSimulator input;
+    auto clickAt = [&](const wxPoint& at) {
+        input.MouseMove(at);
+        uitest::RunFor(60);
+        input.MouseClick();
+    };
+    auto escapeFromTheBox = [&] {
+        clickAt(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
+        EXPECT_TRUE(frametest::PumpUntil([&] { return within(combo); }, 5s))
+            << "the click left the keyboard in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+        input.Char(WXK_ESCAPE);
+        frametest::PumpUntil([&] { return !within(combo); }, 5s);
+        uitest::RunFor(200);
+    };
+
+    struct Case {
+        const char* from;
+        std::function<void()> click;
+        wxWindow* view;
+    };
+    const Case cases[] = {
+        {"the tree", [&] { m_driver->Click(people); }, m_tree},
+        // A container's row: the box takes filters for it (not for a leaf's).
+        {"the list",
+         [&] {
+             const platform::TreeItem server = m_driver->ServerItem(L"Demo");
+             m_driver->Click(server);
+             m_driver->Settle([&] { return ListedEntries().count(L"ou=people") == 1; });
+             long people = -1;
+             for (long row = 0; row < m_list->GetItemCount() && people < 0; ++row)
+                 if (CDataObject* node = m_list->GetRowObject(row); node && node->GetDisplayName() == L"ou=people")
+                     people = row;
+             wxRect row;
+             ASSERT_TRUE(m_list->GetItemRect(people, row, wxLIST_RECT_LABEL));
+             clickAt(m_list->ClientToScreen(row.GetLeftTop() + wxPoint(8, row.height / 2)));
+         },
+         m_list},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        c.click();
+        ASSERT_TRUE(frametest::PumpUntil([&] { return within(c.view); }, 5s)) << "the click did not focus the view";
+        escapeFromTheBox();
+        wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_TRUE(within(c.view)) << "the keyboard went to "
+                                    << (focus ? focus->GetClassInfo()->GetClassName() : L"nothing");
+    }
+}
+
+// The filter box's list holds the selected node's filter once, though it
+// was also kept among the recent filters when it was applied.
+TEST_F(GoToDNWindowTest, TheFilterBoxsListShowsTheAppliedFilterOnce)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    CCommandComboBox* combo = m_frame->GetFilterCombo();
+    ASSERT_NE(combo, nullptr);
+    wxUIActionSimulator input;
+    input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
+    uitest::RunFor(60);
+    input.MouseClick();
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == combo || focus->GetParent() == combo);
+        },
+        5s));
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("(uid=a*)");
+    ASSERT_TRUE(frametest::PumpUntil([&] { return combo->GetValue() == "(uid=a*)"; }, 5s)) << combo->GetValue();
+    input.Char(WXK_RETURN);
+    m_driver->Settle([&] { return m_list->GetItemCount() > 0 && ListedEntries().size() == 2; });
+    // Back in the tree: the box shows the node's filter again.
+    m_driver->Click(people);
+    frametest::PumpUntil([&] { return combo->GetCount() > 0 && combo->GetString(0) == "(uid=a*)"; }, 5s);
+    ASSERT_GT(combo->GetCount(), 0u);
+    EXPECT_EQ(combo->GetString(0), "(uid=a*)");
+    int times = 0;
+    for (const wxString& item : combo->GetStrings())
+        times += item == "(uid=a*)" ? 1 : 0;
+    EXPECT_EQ(times, 1) << "the list: " << wxJoin(combo->GetStrings(), '|');
+}
+
 } // namespace

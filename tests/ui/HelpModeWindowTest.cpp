@@ -28,6 +28,8 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/ProcessCpuTime.h"
 #include "tests/support/TempHome.h"
+#include "widgets/HelpPopup.h"
+#include "ui/CArbTreeView.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
@@ -277,6 +279,92 @@ TEST_F(HelpModeWindowTest, ShiftF1InTheMainWindowWaitsQuietlyAndEscapeCancelsIt)
     keys.MouseClick();
     uitest::RunFor(500);
     EXPECT_EQ(help::ProgramHelp().GetPopup(), nullptr) << "the click after the cancelled mode showed help";
+    frame->Destroy();
+    frametest::Pump();
+}
+
+// The popup "What's This?" leaves goes at the next key, as help popups do:
+// Escape only closes it, any other key closes it and does its work where
+// the keyboard was (Down in the tree moves to the next item).
+TEST_F(HelpModeWindowTest, TheWhatsThisPopupClosesAtAKeyAndTheKeyStillCounts)
+{
+    CServerProfile profile;
+    profile.SetProfileName(L"Lab");
+    profile.SetHostName(L"127.0.0.1");
+    profile.SetPort(1);
+    ASSERT_TRUE(profile.SaveProfile());
+    CArbMainFrame* frame = frametest::ShowNewMainFrame();
+    ASSERT_NE(frame, nullptr);
+    // Placed and framed by the manager, active and still, before the clicks.
+    frametest::PumpUntilStill(*frame, [frame] { return frame->IsActive(); });
+    ASSERT_TRUE(frame->IsActive()) << "the window manager did not activate it";
+    auto* tree = dynamic_cast<CArbTreeView*>(frame->GetTreeCtrl());
+    ASSERT_NE(tree, nullptr);
+    auto& port = tree->GetPort();
+    const platform::TreeItem root = port.GetChildItem(platform::kTreeRoot);
+    ASSERT_TRUE(root);
+    const platform::TreeItem lab = port.GetChildItem(root);
+    ASSERT_TRUE(lab);
+    wxUIActionSimulator input;
+    // A click on Root gives the tree the keyboard (again if the first went
+    // to a window the manager was still moving).
+    auto treeHasRoot = [&] { return port.GetSelectedItem() == root && wxWindow::FindFocus() == tree; };
+    for (int click = 0; click < 3 && !treeHasRoot(); ++click) {
+        wxRect rootRect;
+        ASSERT_TRUE(tree->GetBoundingRect(port.IdOf(root), rootRect, true));
+        input.MouseMove(
+            tree->ClientToScreen(rootRect.GetPosition() + wxPoint(rootRect.width / 2, rootRect.height / 2)));
+        uitest::RunFor(50);
+        input.MouseClick();
+        frametest::PumpUntil(treeHasRoot, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(treeHasRoot()) << "the click did not select Root";
+
+    struct Case {
+        const char* name;
+        int key;
+        platform::TreeItem selectedAfter;
+    };
+    const Case cases[] = {{"Escape", WXK_ESCAPE, root}, {"Down", WXK_DOWN, lab}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Shift+F1, then a click on the tree's empty part once the mode holds the mouse.
+        struct Clicker : wxTimer {
+            std::function<void()> f;
+            void Notify() override { f(); }
+        } clicker;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        bool clicked = false;
+        clicker.f = [&] {
+            if (!wxWindow::GetCapture() && Clock::now() < deadline)
+                return;
+            clicker.Stop();
+            const wxRect r = tree->GetScreenRect();
+            input.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height - 20));
+            input.MouseClick();
+            clicked = true;
+        };
+        clicker.Start(50);
+        input.Char(WXK_F1, wxMOD_SHIFT);
+        ASSERT_TRUE(RunLoopUntil([&] { return clicked && help::ProgramHelp().GetPopup(); }, 30000))
+            << "no popup after the click";
+        clicker.Stop();
+        help::HelpPopup* popup = help::ProgramHelp().GetPopup();
+        ASSERT_TRUE(frametest::PumpUntil([&] { return popup->IsShownOnScreen(); }));
+        uitest::RunFor(300);
+        input.Char(c.key);
+        const bool closed = RunLoopUntil([] { return help::ProgramHelp().GetPopup() == nullptr; }, 3000);
+        EXPECT_TRUE(closed) << "the popup stayed after the key";
+        if (!closed) {
+            // A click ends it, so that the next case starts without it.
+            input.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 10));
+            input.MouseClick();
+            RunLoopUntil([] { return help::ProgramHelp().GetPopup() == nullptr; }, 3000);
+        }
+        frametest::PumpUntil([&] { return port.GetSelectedItem() == c.selectedAfter; }, std::chrono::seconds(2));
+        EXPECT_EQ(port.GetSelectedItem(), c.selectedAfter) << "the key was lost";
+        EXPECT_EQ(wxWindow::FindFocus(), tree);
+    }
     frame->Destroy();
     frametest::Pump();
 }

@@ -802,13 +802,39 @@ TEST_F(KeysWindowTest, TheServersSheetShowsEveryTabOverTheMiddleOfTheWindow)
     EXPECT_LE(std::abs(offset.y), 12) << "sheet at " << sheet.x << "," << sheet.y;
 }
 
-// A deleted server that was selected leaves the window as it is with
-// nothing selected: its name, status and panes go, and so do its rows.
-TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
+// A selected node that goes leaves the next item selected, as the
+// desktop's tree does: the next sibling, else the parent. A message node
+// removed with Delete leaves its server selected; a deleted server leaves
+// the next server selected with its own texts and nothing of the deleted one.
+TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts)
 {
-    ASSERT_TRUE(OpenAda());
+    // A second server, on a port where nothing listens: its click leaves an error node.
+    CloseWindow();
+    SaveAnonymousProfile(L"Nowhere", 1, "o=nowhere");
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    PlacedByTheManager();
+    const platform::TreeItem nowhere = m_driver->ServerItem(L"Nowhere");
+    ASSERT_TRUE(nowhere);
+    m_driver->Click(nowhere);
+    m_driver->Settle([&] { return static_cast<bool>(Tree().GetChildItem(nowhere)); });
+    const platform::TreeItem error = Tree().GetChildItem(nowhere);
+    ASSERT_TRUE(error) << m_driver->Dump();
+    ASSERT_EQ(m_driver->NodeOf(error)->GetType(), kNodeError);
+    m_driver->Click(error);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    Press(WXK_DELETE);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !Tree().GetChildItem(nowhere); }, 10s)) << m_driver->Dump();
+    frametest::Pump();
+    EXPECT_EQ(Tree().GetSelectedItem(), nowhere) << "the removed message node's server is not selected";
+    EXPECT_EQ(m_frame->GetTitle(), wxString(m_driver->NodeOf(nowhere)->GetFullName()));
+
     const platform::TreeItem server = m_driver->ServerItem(L"Keys");
     ASSERT_TRUE(server);
+    // Profiles come in the order of their keys: the next one, or Root.
+    platform::TreeItem next = Tree().GetNextSiblingItem(server);
+    if (!next)
+        next = Tree().GetParentItem(server);
+    ASSERT_TRUE(next);
     m_driver->Click(server);
     ASSERT_TRUE(frametest::PumpUntil(
         [&] { return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; },
@@ -817,6 +843,7 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     wxStatusBar* status = m_frame->GetStatusBar();
     ASSERT_TRUE(frametest::PumpUntil([&] { return !status->GetStatusText(1).empty(); }, 5s))
         << "the server pane never showed the server";
+    const wxString deletedTitle = m_frame->GetTitle();
 
     // Enter takes the box's default button, Yes.
     ASSERT_TRUE(AnswerMessageBox([&] { Press(WXK_DELETE); }, WXK_RETURN)) << "no box took the key";
@@ -825,12 +852,52 @@ TEST_F(KeysWindowTest, ADeletedSelectedServerLeavesNoTextsBehind)
     frametest::Pump();
     uitest::RunFor(300);
 
-    EXPECT_EQ(m_frame->GetTitle(), ui::ResourceString(ids::kStrCaption));
-    EXPECT_EQ(status->GetStatusText(0), ui::ResourceString(ids::kStrReady));
-    // The server pane keeps room for its icon.
-    EXPECT_EQ(status->GetStatusText(1).Strip(wxString::both), wxString());
-    EXPECT_EQ(status->GetStatusText(2), wxString());
-    EXPECT_EQ(m_list->GetItemCount(), 0);
+    EXPECT_EQ(Tree().GetSelectedItem(), next) << "the next item is not selected";
+    EXPECT_NE(m_frame->GetTitle(), deletedTitle);
+    EXPECT_EQ(m_frame->GetTitle(), wxString(m_driver->NodeOf(next)->GetFullName()));
+    uitest::Screenshot(*m_frame, "keys-deleted-server-next-selected");
+}
+
+// A label edit left with Escape leaves the tree as it was: not scrolled
+// sideways, the expand buttons of the items where they were. Two more
+// servers: the longer name makes the tree scroll sideways, the other one's
+// editor fits the pane but reaches past its edge.
+TEST_F(KeysWindowTest, ACancelledLabelEditLeavesTheExpandButtonsInView)
+{
+    CloseWindow();
+    SaveAnonymousProfile(L"Demo directory", 1, "o=nowhere");
+    SaveAnonymousProfile(L"Demo directory (administrator)", 1, "o=nowhere");
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    PlacedByTheManager();
+    const platform::TreeItem server = m_driver->ServerItem(L"Demo directory");
+    ASSERT_TRUE(server);
+    const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+    ASSERT_TRUE(root);
+    m_driver->Click(server);
+    m_driver->Settle([] { return true; });
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    auto placeOf = [&](platform::TreeItem item) {
+        wxRect rect;
+        EXPECT_TRUE(m_tree->GetBoundingRect(m_tree->GetPort().IdOf(item), rect, false));
+        return rect.x;
+    };
+    const int rootBefore = placeOf(root);
+    const int serverBefore = placeOf(server);
+    ASSERT_GE(rootBefore, 0);
+    Press(WXK_F2);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->GetEditControl() != nullptr; }, 5s)) << "F2 edited nothing";
+    uitest::RunFor(200);
+    const int rootWhileEditing = placeOf(root);
+    Press(WXK_ESCAPE);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->GetEditControl() == nullptr; }, 5s))
+        << "Escape left the edit";
+    frametest::Pump();
+    uitest::RunFor(200);
+    uitest::Screenshot(*m_frame, "keys-label-edit-cancelled");
+    EXPECT_EQ(rootWhileEditing, rootBefore) << "the tree scrolled sideways while editing";
+    EXPECT_EQ(placeOf(root), rootBefore) << "the tree stays scrolled sideways";
+    EXPECT_EQ(placeOf(server), serverBefore);
+    EXPECT_EQ(Tree().GetItemText(server), L"Demo directory");
 }
 
 // What a person can tell after a key, a click or a menu item: the dialogs

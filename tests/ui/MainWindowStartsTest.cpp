@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -250,6 +251,64 @@ TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMiddleOfTheMainWindow)
     EXPECT_LE(std::abs(tipMiddle.y - frameMiddle.y), kNear)
         << "tip at " << tip.x << "," << tip.y << " window at " << frame.x << "," << frame.y << " " << frame.width << "x"
         << frame.height;
+}
+
+// In a window made narrow by hand (the manager's Alt+right-drag resize) the
+// filter toolbar's buttons stay on the screen: it moves below the standard
+// toolbar when it no longer fits beside it, and back up when it does.
+TEST_F(MainWindowStartsTest, TheFilterToolbarsButtonsStayReachableInANarrowWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    wxAuiToolBar* filterBar = m_frame->GetSecondToolBar();
+    wxAuiToolBar* standard = m_frame->GetMainToolBar();
+    ASSERT_TRUE(filterBar && standard);
+    auto resizeTo = [this](int width) {
+        const wxRect frame = uitest::ManagerFrameOnScreen(*m_frame);
+        const wxPoint from(frame.GetRight() - 20, frame.y + frame.height / 2);
+        wxUIActionSimulator input;
+        input.KeyDown(WXK_ALT);
+        uitest::RunFor(50);
+        input.MouseMove(from);
+        uitest::RunFor(50);
+        input.MouseDown(wxMOUSE_BTN_RIGHT);
+        uitest::RunFor(50);
+        for (int step = 1; step <= 4; ++step) {
+            input.MouseMove(from + wxPoint((width - frame.width) * step / 4, 0));
+            uitest::RunFor(40);
+        }
+        input.MouseUp(wxMOUSE_BTN_RIGHT);
+        uitest::RunFor(50);
+        input.KeyUp(WXK_ALT);
+        frametest::PumpUntil([&] { return std::abs(m_frame->GetSize().x - width) < 40; }, std::chrono::seconds(5));
+        frametest::PumpUntilStill(*m_frame, [] { return true; });
+        uitest::RunFor(300);
+    };
+    // Every button and the box of the filter toolbar inside the window as the display shows it.
+    auto toolsOutside = [&]() {
+        const wxRect inside(m_frame->GetScreenPosition(), m_frame->GetSize());
+        std::string outside;
+        for (size_t i = 0; i < filterBar->GetToolCount(); ++i) {
+            wxAuiToolBarItem* tool = filterBar->FindToolByIndex(static_cast<int>(i));
+            if (tool->GetKind() == wxITEM_SEPARATOR)
+                continue;
+            const wxRect rect = filterBar->GetToolRect(tool->GetId());
+            const wxRect onScreen(filterBar->ClientToScreen(rect.GetPosition()), rect.GetSize());
+            if (rect.IsEmpty() || !inside.Contains(onScreen))
+                outside += " " + std::to_string(tool->GetId()) + " at " + std::to_string(onScreen.x);
+        }
+        return outside;
+    };
+
+    resizeTo(620);
+    ASSERT_LT(m_frame->GetSize().x, 700) << "the manager did not make the window narrow";
+    uitest::Screenshot(*m_frame, "starts-narrow-filter-toolbar");
+    EXPECT_EQ(toolsOutside(), "") << "window " << m_frame->GetSize().x << " wide";
+    EXPECT_GT(filterBar->GetScreenPosition().y, standard->GetScreenPosition().y) << "not below the standard toolbar";
+
+    resizeTo(1000);
+    ASSERT_GT(m_frame->GetSize().x, 900) << "the manager did not make the window wide";
+    EXPECT_EQ(toolsOutside(), "");
+    EXPECT_EQ(filterBar->GetScreenPosition().y, standard->GetScreenPosition().y) << "not back beside it";
 }
 
 } // namespace

@@ -526,6 +526,108 @@ TEST_F(ProgramTest, StartsWithoutToolkitComplaints)
         EXPECT_EQ(text.find(complaint), std::string::npos) << text;
 }
 
+// A window that ended maximised opens maximised at the next start, and the
+// manager's restore (a double click on its title bar, as the restore button
+// does) gives back the rectangle it had before, not the window's smallest.
+TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    wxUIActionSimulator input;
+    // A double click on the middle of the title bar, then the place it settles at.
+    auto toggleMaximize = [&](const uitest::ActiveWindowPlace& shown) {
+        const wxPoint title(shown.frame.x + shown.frame.width / 2,
+                            shown.frame.y + (shown.inside.y - shown.frame.y) / 2);
+        input.MouseMove(title);
+        uitest::RunFor(100);
+        input.MouseDblClick();
+        uitest::RunFor(500);
+        return SettledActiveWindow("Arbolite");
+    };
+    auto end = [&](RunningProgram& program) {
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            input.Char(WXK_F4, wxMOD_ALT);
+            ended = program.EndsWithin(std::chrono::seconds(10));
+        }
+        return ended;
+    };
+    uitest::ActiveWindowPlace normal;
+    {
+        RunningProgram program(LogPath());
+        ASSERT_TRUE(program.WaitUntilUp());
+        normal = SettledActiveWindow("Arbolite");
+        ASSERT_GT(normal.inside.y, normal.frame.y) << "no title bar: " << Describe(normal.frame);
+        const uitest::ActiveWindowPlace maximised = toggleMaximize(normal);
+        ASSERT_EQ(maximised.frame.width, screen.width) << "not maximised: " << Describe(maximised.frame);
+        ASSERT_TRUE(end(program)) << "Alt+F4 did not end the program";
+    }
+    RunningProgram program(LogPath());
+    ASSERT_TRUE(program.WaitUntilUp());
+    const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+    EXPECT_EQ(shown.frame.width, screen.width) << "the next start is not maximised: " << Describe(shown.frame);
+    const uitest::ActiveWindowPlace restored = toggleMaximize(shown);
+    platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
+    uitest::ScreenPixels(screen).SaveFile(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-restored.png",
+                                          wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(restored.frame, normal.frame) << Describe(restored.frame) << " before " << Describe(normal.frame);
+    EXPECT_EQ(restored.inside, normal.inside) << Describe(restored.inside) << " before " << Describe(normal.inside);
+    // The list beside the tree's 220 pixels, drawn (right of the splash,
+    // which may still stand in the middle of the screen): light pixels (the
+    // desktop behind is black) across the window's right half.
+    const wxRect listArea(restored.inside.x + 680, restored.inside.y + 100, 250, 150);
+    const wxImage list = uitest::ScreenPixels(listArea.Intersect(screen));
+    int light = 0;
+    for (int i = 0; list.IsOk() && i < list.GetWidth() * list.GetHeight(); ++i)
+        light += list.GetData()[i * 3] > 200 ? 1 : 0;
+    EXPECT_GT(light, listArea.width * listArea.height / 2) << "the list is not drawn beside the tree";
+    EXPECT_TRUE(end(program));
+}
+
+// The output window kept shown from the last run draws the line start-up
+// logged (the certificate note) as soon as the window stands, with no click.
+TEST_F(ProgramTest, TheOutputWindowKeptShownDrawsItsLinesFromTheStart)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    wxUIActionSimulator keys;
+    auto end = [&keys](RunningProgram& program) {
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            keys.Char(WXK_F4, wxMOD_ALT);
+            ended = program.EndsWithin(std::chrono::seconds(10));
+        }
+        return ended;
+    };
+    {
+        // A first run where the person shows the output window (View > Output).
+        RunningProgram first(LogPath());
+        ASSERT_TRUE(first.WaitUntilUp());
+        SettledActiveWindow("Arbolite");
+        keys.Char('v', wxMOD_ALT);
+        uitest::RunFor(400);
+        keys.Char('o');
+        uitest::RunFor(800);
+        ASSERT_TRUE(end(first));
+    }
+    RunningProgram program(LogPath());
+    ASSERT_TRUE(program.WaitUntilUp());
+    const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+    uitest::RunFor(3000); // the splash gone, the window idle
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
+    uitest::ScreenPixels(screen).SaveFile(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-output-at-start.png",
+                                          wxBITMAP_TYPE_PNG);
+    // The output window's lines: above its tab and the status bar, below its caption.
+    const wxRect lines(shown.inside.x + 10, shown.inside.GetBottom() - 175, 400, 110);
+    const int ink = uitest::DarkPixels(uitest::ScreenPixels(lines.Intersect(screen)));
+    EXPECT_GT(ink, 50) << "nothing drawn in the output window at " << Describe(lines);
+    EXPECT_TRUE(end(program));
+}
+
 // Recent texts an earlier build kept at the root of the settings store are
 // found after a start under the program's own keys, and the stray keys are gone.
 TEST_F(ProgramTest, RecentTextsKeptOutsideTheProgramsKeyMoveIntoIt)
