@@ -17,6 +17,7 @@
 #include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/HelpTables.h"
+#include "widgets/ComboTabStops.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/WxCommandIds.h"
 
@@ -102,6 +103,7 @@ bool LoadDialogResource(wxDialog* dialog, wxWindow* parent, unsigned id)
         return false;
     if (!wxXmlResource::Get()->LoadDialog(dialog, parent, wxString::Format("dialog%u", id)))
         return false;
+    KeepComboButtonsOutOfTabOrder(dialog);
     GiveDialogHelp(dialog, help::WindowHelpContext(id));
     return true;
 }
@@ -112,6 +114,7 @@ bool LoadPanelResource(wxPanel* panel, wxWindow* parent, unsigned id)
         return false;
     if (!wxXmlResource::Get()->LoadPanel(panel, parent, wxString::Format("dialog%u", id)))
         return false;
+    KeepComboButtonsOutOfTabOrder(panel);
     GiveDialogHelp(panel, help::WindowHelpContext(id));
     return true;
 }
