@@ -19,6 +19,7 @@
 #include "shellcore/HelpTables.h"
 #include "widgets/ComboTabStops.h"
 #include "widgets/DialogHelp.h"
+#include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
 
 namespace ui {
@@ -104,6 +105,8 @@ bool LoadDialogResource(wxDialog* dialog, wxWindow* parent, unsigned id)
     if (!wxXmlResource::Get()->LoadDialog(dialog, parent, wxString::Format("dialog%u", id)))
         return false;
     KeepComboButtonsOutOfTabOrder(dialog);
+    // Over its owner as the display shows it, whatever size it takes first.
+    CentreOnOwnerWhenMapped(dialog);
     GiveDialogHelp(dialog, help::WindowHelpContext(id));
     return true;
 }
