@@ -6,7 +6,6 @@
 #include <wx/notebook.h>
 
 #include "widgets/DialogHelp.h"
-#include "widgets/WhenMapped.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ bool CResizableSheet::Create(wxWindow* parent, const wxString& caption, long but
     m_book = new wxNotebook(this, wxID_ANY);
     m_book->SetExtraStyle(m_book->GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
     GiveSheetHelp(this, m_book);
-    // Over its owner as the display shows it, unless it goes back to a kept place.
-    CentreOnOwnerWhenMapped(this);
     m_buttons = buttons;
     const std::pair<long, wxWindowID> kinds[] = {
         {wxOK, wxID_OK}, {wxCANCEL, wxID_CANCEL}, {wxAPPLY, wxID_APPLY}, {wxHELP, wxID_HELP}};

@@ -1,6 +1,5 @@
 #include "dialogs/passwords/CPasswordCheckDlg.h"
 
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -10,6 +9,7 @@
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
+#include "widgets/WindowHelpers.h"
 
 namespace {
 constexpr HelpIdPair kPopupTopics[] = {{1070, 11}, {1163, 12}, {1, 13}, {2, 14}, {0, 0}};
@@ -63,21 +63,9 @@ void CPasswordCheckDlg::OnCheck()
         return;
     const bool match = CheckPasswordHash(m_password->GetValue().ToStdWstring(), m_manager.GetCurrentScheme(),
                                          m_manager.GetHashedValue());
-    m_verdict->SetLabel(wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));
     // The dialog was laid out for no verdict: it widens to show it whole.
-    m_verdict->SetMinSize(m_verdict->GetBestSize());
-    wxSize room = GetClientSize();
-    if (wxSizer* sizer = GetSizer()) {
-        room.IncTo(sizer->GetMinSize());
-    } else {
-        wxSize verdict = m_verdict->GetSize();
-        verdict.IncTo(m_verdict->GetBestSize());
-        m_verdict->SetSize(verdict);
-        const wxRect place = m_verdict->GetRect();
-        room.IncTo(wxSize(place.GetRight() + 1 + place.x, place.GetBottom() + 1));
-    }
-    SetClientSize(room);
-    Layout();
+    SetLabelShownWhole(m_verdict,
+                       wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));
 }
 
 void CPasswordCheckDlg::OnContextMenu(wxContextMenuEvent&) {}

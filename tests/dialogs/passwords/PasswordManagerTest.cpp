@@ -27,6 +27,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/ScriptedNodeDialogs.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
 
@@ -245,20 +246,6 @@ TEST_F(PasswordManagerTest, EveryChangeOfTheSaltedSchemesDrawsANewSalt)
         nullptr);
 }
 
-// The text shows whole: its widest line fits its control, and the control
-// lies inside its dialog at the dialog's size.
-::testing::AssertionResult ShowsWhole(wxStaticText& text)
-{
-    const wxSize need = text.GetTextExtent(text.GetLabelText());
-    const wxSize has = text.GetSize();
-    const wxRect place(text.GetPosition(), has);
-    const wxSize room = text.GetParent()->GetClientSize();
-    if (need.x > has.x || place.GetRight() >= room.x || place.GetBottom() >= room.y)
-        return ::testing::AssertionFailure() << "\"" << text.GetLabelText() << "\" needs " << need.x << " at "
-                                             << place.x << " in " << has.x << ", its window " << room.x << " wide";
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
 {
     Run(
@@ -269,14 +256,14 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
                 check.GetPasswordControl()->SetValue("password");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
-                EXPECT_TRUE(ShowsWhole(*check.GetVerdictControl()));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 EXPECT_TRUE(check.IsModal()) << "OK checks, it does not close";
                 uitest::Screenshot(check, "password-check-match");
                 check.GetPasswordControl()->SetValue("passwort");
                 EXPECT_TRUE(check.GetVerdictControl()->GetLabel().empty());
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
-                EXPECT_TRUE(ShowsWhole(*check.GetVerdictControl()));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 check.EndModal(wxID_CANCEL);
             });
             Click(dialog.GetCheckButton(), wxEVT_BUTTON);
@@ -323,7 +310,7 @@ TEST_F(PasswordManagerTest, AnUnknownSchemeWarnsBeforeTheCheck)
                 check.GetPasswordControl()->SetValue("secret");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
-                EXPECT_TRUE(ShowsWhole(*check.GetVerdictControl()));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 check.EndModal(wxID_CANCEL);
             });
             Click(dialog.GetCheckButton(), wxEVT_BUTTON);
