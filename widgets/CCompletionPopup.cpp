@@ -1,15 +1,55 @@
 #include "widgets/CCompletionPopup.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include <wx/listbox.h>
 #include <wx/popupwin.h>
+#include <wx/settings.h>
 #include <wx/textentry.h>
 #include <wx/window.h>
 
 namespace {
 
 constexpr int kVisibleRows = 8;
+
+// A modal dialog holds the toolkit's grab: a click on the list, which is a
+// window of its own, is handed to the dialog instead, which drops it. The
+// dialog's window hears it first here. The toolkit's calls are looked up in
+// the running program: its headers are not part of the build.
+struct ButtonPress { // the toolkit's button event, as far as read here
+    int type;
+    void* window;
+    signed char sendEvent;
+    unsigned time;
+    double x, y;
+    double* axes;
+    unsigned state, button;
+    void* device;
+    double xRoot, yRoot;
+};
+constexpr int kButtonPress = 4; // GDK_BUTTON_PRESS
+
+using SignalConnect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+using SignalDisconnect = void (*)(void*, unsigned long);
+using WidgetWindow = void* (*)(void*);
+using WindowToplevel = void* (*)(void*);
+
+struct Toolkit {
+    SignalConnect connect = reinterpret_cast<SignalConnect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    SignalDisconnect disconnect =
+        reinterpret_cast<SignalDisconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    WidgetWindow widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    WindowToplevel toplevel = reinterpret_cast<WindowToplevel>(dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+    bool Usable() const { return connect && disconnect && widgetWindow && toplevel; }
+};
+
+const Toolkit& Gtk()
+{
+    static const Toolkit toolkit;
+    return toolkit;
+}
 
 } // namespace
 
@@ -24,6 +64,8 @@ CCompletionPopup::CCompletionPopup(IEnumString& source, uint32_t options)
 
 CCompletionPopup::~CCompletionPopup()
 {
+    if (m_grabHandler && m_grabOwner && m_grabOwner->GetHandle())
+        Gtk().disconnect(m_grabOwner->GetHandle(), m_grabHandler);
     if (wxPopupWindow* popup = m_popup.get()) {
         m_list->Unbind(wxEVT_LEFT_DOWN, &CCompletionPopup::OnListClick, this);
         popup->Destroy();
@@ -136,6 +178,7 @@ void CCompletionPopup::Show(const std::vector<std::wstring>& proposals)
             new wxListBox(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE | wxBORDER_NONE);
         m_list->Bind(wxEVT_LEFT_DOWN, &CCompletionPopup::OnListClick, this);
         m_popup = popup;
+        HearClicksGrabbedByTheDialog(wxGetTopLevelParent(field));
     }
     wxArrayString items;
     for (const std::wstring& text : proposals)
@@ -143,7 +186,15 @@ void CCompletionPopup::Show(const std::vector<std::wstring>& proposals)
     m_list->Set(items);
     const int rows = std::min<int>(static_cast<int>(proposals.size()), kVisibleRows);
     const int rowHeight = m_list->GetCharHeight() + field->FromDIP(8);
-    const wxSize size(field->GetSize().x, rows * rowHeight + 2);
+    // As wide as its longest proposal, not as the field: what lies below
+    // the field beside the proposals stays in reach of the mouse.
+    int widest = 0;
+    for (const wxString& text : items)
+        widest = std::max(widest, m_list->GetTextExtent(text).x);
+    int width = widest + field->FromDIP(24);
+    if (static_cast<int>(proposals.size()) > kVisibleRows)
+        width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, field);
+    const wxSize size(std::min(width, field->GetSize().x), rows * rowHeight + 2);
     m_list->SetSize(size);
     m_popup->SetClientSize(size);
     m_popup->Position(field->ClientToScreen(wxPoint(0, 0)), wxSize(0, field->GetSize().y));
@@ -165,6 +216,34 @@ void CCompletionPopup::Take(int index)
     m_entry->SetValue(text);
     m_taking = false;
     m_entry->SetInsertionPointEnd();
+}
+
+void CCompletionPopup::HearClicksGrabbedByTheDialog(wxWindow* top)
+{
+    if (!top || !top->GetHandle() || !Gtk().Usable())
+        return;
+    using Handler = int (*)(void*, ButtonPress*, CCompletionPopup*);
+    Handler handler = [](void*, ButtonPress* press, CCompletionPopup* self) -> int {
+        return self->OnGrabbedPress(press->type, press->window, press->button, wxPoint(press->xRoot, press->yRoot));
+    };
+    m_grabOwner = top;
+    m_grabHandler =
+        Gtk().connect(top->GetHandle(), "button-press-event", reinterpret_cast<void*>(handler), this, nullptr, 0);
+}
+
+bool CCompletionPopup::OnGrabbedPress(int type, void* window, unsigned button, const wxPoint& onScreen)
+{
+    if (type != kButtonPress || button != 1 || !IsListShown() || !window)
+        return false;
+    void* list = Gtk().widgetWindow(m_popup->GetHandle());
+    if (!list || Gtk().toplevel(window) != list)
+        return false;
+    const int index = m_list->HitTest(m_list->ScreenToClient(onScreen));
+    if (index != wxNOT_FOUND)
+        Take(index);
+    if (wxWindow* field = GetHookedWindow())
+        field->SetFocus();
+    return true;
 }
 
 void CCompletionPopup::OnListClick(wxMouseEvent& event)

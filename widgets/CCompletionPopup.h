@@ -49,6 +49,9 @@ private:
     void Close();
     void Take(int index);
     void OnListClick(wxMouseEvent& event);
+    // Clicks on the list that a modal dialog's grab hands to the dialog.
+    void HearClicksGrabbedByTheDialog(wxWindow* top);
+    bool OnGrabbedPress(int type, void* window, unsigned button, const wxPoint& onScreen);
 
     RefPtr<IEnumString> m_source;
     CInlineCompletion m_rules;
@@ -56,4 +59,6 @@ private:
     wxWeakRef<wxPopupWindow> m_popup;
     wxListBox* m_list = nullptr;
     bool m_taking = false;
+    wxWeakRef<wxWindow> m_grabOwner;
+    unsigned long m_grabHandler = 0;
 };

@@ -78,6 +78,7 @@ bool CResizableState::LoadWindowState(const std::wstring& section, bool rectOnly
         // before; the kept place is asked again once the window is mapped.
         if (top && !IsMappedOnScreen(window) && (rectOnly || p.showCmd != kShowMaximized)) {
             const wxPoint kept = rect.GetTopLeft();
+            KeepOwnPlace(window);
             CallWhenMapped(window, [window, kept] { PlaceOnScreen(window, kept); });
         }
     } else {

@@ -22,6 +22,7 @@
 #include "platform/Folders.h"
 #include "shellcore/HelpTables.h"
 #include "widgets/HelpPopup.h"
+#include "widgets/WhenMapped.h"
 
 namespace help {
 
@@ -83,6 +84,9 @@ protected:
     {
         wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
         m_shown = dialog;
+        // Made without a parent, it would open where the manager likes: over
+        // the program's window instead, as the dialog it was asked from.
+        CentreOnOwnerWhenMapped(dialog);
         return dialog;
     }
 

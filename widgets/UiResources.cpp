@@ -17,7 +17,9 @@
 #include "model/services/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/HelpTables.h"
+#include "widgets/ComboTabStops.h"
 #include "widgets/DialogHelp.h"
+#include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
 
 namespace ui {
@@ -102,6 +104,9 @@ bool LoadDialogResource(wxDialog* dialog, wxWindow* parent, unsigned id)
         return false;
     if (!wxXmlResource::Get()->LoadDialog(dialog, parent, wxString::Format("dialog%u", id)))
         return false;
+    KeepComboButtonsOutOfTabOrder(dialog);
+    // Over its owner as the display shows it, whatever size it takes first.
+    CentreOnOwnerWhenMapped(dialog);
     GiveDialogHelp(dialog, help::WindowHelpContext(id));
     return true;
 }
@@ -112,6 +117,7 @@ bool LoadPanelResource(wxPanel* panel, wxWindow* parent, unsigned id)
         return false;
     if (!wxXmlResource::Get()->LoadPanel(panel, parent, wxString::Format("dialog%u", id)))
         return false;
+    KeepComboButtonsOutOfTabOrder(panel);
     GiveDialogHelp(panel, help::WindowHelpContext(id));
     return true;
 }

@@ -3,7 +3,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <set>
+
+#include <wx/app.h>
+#include <wx/display.h>
 
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -90,8 +95,10 @@ wxRect RectOnScreen(wxWindow* window)
 }
 
 namespace {
-// How many of a late owner's first sizes a dialog follows.
+// How many of a late owner's first sizes and moves a dialog follows.
 constexpr int kOwnerSizesToFollow = 4;
+// How long a mapped owner may still be placed by the manager.
+constexpr std::chrono::milliseconds kOwnerSettling(3000);
 
 void CentreOn(wxWindow* dialog, wxWindow* owner)
 {
@@ -103,29 +110,69 @@ void CentreOn(wxWindow* dialog, wxWindow* owner)
 }
 } // namespace
 
+namespace {
+std::set<const wxWindow*>& OwnPlaces()
+{
+    static std::set<const wxWindow*> windows;
+    return windows;
+}
+} // namespace
+
+void KeepOwnPlace(wxWindow* window)
+{
+    if (!OwnPlaces().insert(window).second)
+        return;
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == window)
+            OwnPlaces().erase(window);
+    });
+}
+
 void CentreOnOwnerWhenMapped(wxWindow* dialog)
 {
     CallWhenMapped(dialog, [dialog] {
-        wxWindow* owner = dialog->GetParent();
-        if (!owner)
+        if (OwnPlaces().count(dialog))
             return;
-        if (IsMappedOnScreen(owner)) {
-            CentreOn(dialog, owner);
+        // A dialog made without a parent is kept above the program's main window.
+        wxWindow* owner = dialog->GetParent();
+        if (!owner && wxTheApp) {
+            owner = wxTheApp->GetTopWindow();
+            if (owner && !owner->IsShown())
+                owner = nullptr;
+        }
+        if (!owner || owner == dialog) {
+            // No owner: the middle of the screen the window is on.
+            const int index = wxDisplay::GetFromWindow(dialog);
+            const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+            wxSize own = RectOnScreen(dialog).GetSize();
+            own.IncTo(dialog->GetSize());
+            PlaceOnScreen(dialog,
+                          wxPoint(screen.x + (screen.width - own.x) / 2, screen.y + (screen.height - own.y) / 2));
             return;
         }
-        // Under load the display may map the dialog before its owner, whose
-        // size then comes in a few steps as it is framed: centred at each.
+        // Under load the display may map the dialog before its owner, or
+        // while the manager still frames and places the owner: the dialog
+        // follows the owner's first sizes and moves, centred at each.
+        const bool ownerMapped = IsMappedOnScreen(owner);
+        if (ownerMapped)
+            CentreOn(dialog, owner);
         wxWeakRef<wxWindow> early(dialog);
-        auto sizesLeft = std::make_shared<int>(kOwnerSizesToFollow);
-        owner->Bind(wxEVT_SIZE, [early, owner, sizesLeft](wxSizeEvent& event) {
+        auto changesLeft = std::make_shared<int>(kOwnerSizesToFollow);
+        // A mapped owner settles soon; after that only the person moves it.
+        const auto until = ownerMapped ? std::chrono::steady_clock::now() + kOwnerSettling
+                                       : std::chrono::steady_clock::time_point::max();
+        auto follow = [early, owner, changesLeft, until](wxEvent& event) {
             event.Skip();
-            if (!early || *sizesLeft <= 0 || !IsMappedOnScreen(owner))
+            if (!early || *changesLeft <= 0 || std::chrono::steady_clock::now() > until || !IsMappedOnScreen(owner))
                 return;
-            --*sizesLeft;
+            --*changesLeft;
             owner->CallAfter([early, owner] {
                 if (early)
                     CentreOn(early.get(), owner);
             });
-        });
+        };
+        owner->Bind(wxEVT_SIZE, [follow](wxSizeEvent& event) { follow(event); });
+        owner->Bind(wxEVT_MOVE, [follow](wxMoveEvent& event) { follow(event); });
     });
 }

@@ -29,5 +29,9 @@ wxRect RectOnScreen(wxWindow* window);
 
 // Centres the dialog's frame on its owner's once the dialog is mapped: the
 // toolkit may not yet know the size a window manager gave the owner when the
-// dialog is made, so its own centring lands beside it.
+// dialog is made, so its own centring lands beside it. A dialog without a
+// shown owner is centred on its screen.
 void CentreOnOwnerWhenMapped(wxWindow* dialog);
+
+// The window goes back to a place it kept: it is not centred when mapped.
+void KeepOwnPlace(wxWindow* window);

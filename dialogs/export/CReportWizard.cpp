@@ -12,6 +12,7 @@
 #include "dialogs/export/CReportFile.h"
 #include "dialogs/export/CReportFormat.h"
 #include "widgets/DefaultFont.h"
+#include "widgets/WhenMapped.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ CReportWizard::CReportWizard(const wxString& caption, wxListCtrl* list, const st
     ShowPage(firstPage == kFilePage ? kFilePage : kFormatPage);
     Fit();
     CentreOnParent();
+    CentreOnOwnerWhenMapped(this);
 }
 
 CReportWizard::~CReportWizard() = default;

@@ -105,7 +105,7 @@ CUpdateInfo& CCheckForUpdatesDlg::GetCheck()
 int CCheckForUpdatesDlg::DoModal()
 {
     StartCheck();
-    CentreOnScreen();
+    CentreOnParent();
     return ShowModal();
 }
 

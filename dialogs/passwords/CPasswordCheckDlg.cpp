@@ -9,6 +9,7 @@
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
+#include "widgets/WindowHelpers.h"
 
 namespace {
 constexpr HelpIdPair kPopupTopics[] = {{1070, 11}, {1163, 12}, {1, 13}, {2, 14}, {0, 0}};
@@ -62,8 +63,9 @@ void CPasswordCheckDlg::OnCheck()
         return;
     const bool match = CheckPasswordHash(m_password->GetValue().ToStdWstring(), m_manager.GetCurrentScheme(),
                                          m_manager.GetHashedValue());
-    m_verdict->SetLabel(wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));
-    Layout();
+    // The dialog was laid out for no verdict: it widens to show it whole.
+    SetLabelShownWhole(m_verdict,
+                       wxString(LoadResourceText(match ? ids::kStrPasswordMatch : ids::kStrPasswordMismatch)));
 }
 
 void CPasswordCheckDlg::OnContextMenu(wxContextMenuEvent&) {}

@@ -11,6 +11,7 @@
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
 #include "widgets/DialogHelp.h"
+#include "widgets/WhenMapped.h"
 
 CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow* parent, int firstPage)
     : wxDialog(parent, wxID_ANY, wxString(caption), wxDefaultPosition, wxDefaultSize,
@@ -47,6 +48,7 @@ CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(sizer);
     CentreOnParent();
+    CentreOnOwnerWhenMapped(this);
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kIdBack);

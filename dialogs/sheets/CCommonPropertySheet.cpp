@@ -6,6 +6,7 @@
 #include "dialogs/sheets/CPropertyPage.h"
 #include "widgets/BookTabs.h"
 #include "widgets/DialogHelp.h"
+#include "widgets/WhenMapped.h"
 
 CCommonPropertySheet::CCommonPropertySheet(wxWindow* parent, const wxString& caption, int startPage,
                                            SheetButtons buttons)
@@ -56,6 +57,8 @@ CPropertyPage* CCommonPropertySheet::PageAt(int index) const
 int CCommonPropertySheet::ShowModal()
 {
     LayoutDialog();
+    // Over its owner as the display shows it, the same place each time.
+    CentreOnOwnerWhenMapped(this);
     if (m_startPage > 0 && m_startPage < GetPageCount())
         GetBookCtrl()->ChangeSelection(m_startPage);
     // The first page comes up with the sheet: a page that waits on

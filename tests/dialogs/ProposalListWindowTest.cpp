@@ -178,6 +178,36 @@ protected:
         wxUIActionSimulator().Char(code, modifiers);
         uitest::RunFor(250);
     }
+    static void ClickAt(const wxPoint& point)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(point);
+        uitest::RunFor(50);
+        mouse.MouseClick();
+        uitest::RunFor(250);
+    }
+    // The middle of the shown proposal of that row, on the screen.
+    static wxPoint ProposalPlace(wxWindow& dialog, int row)
+    {
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* popup = dynamic_cast<wxPopupWindow*>(child); popup && popup->IsShown())
+                for (wxWindow* inner : popup->GetChildren())
+                    if (auto* list = dynamic_cast<wxListBox*>(inner); list && list->GetCount() > 0) {
+                        const wxRect place = list->GetScreenRect();
+                        const int rowHeight = place.height / static_cast<int>(list->GetCount());
+                        return wxPoint(place.x + place.width / 3, place.y + rowHeight * row + rowHeight / 2);
+                    }
+        return wxPoint();
+    }
+    static SearchTarget SearchAt(const std::wstring& dn)
+    {
+        SearchTarget target;
+        target.connection = live::Open(live::MainServer().Port());
+        target.host = L"127.0.0.1";
+        target.port = live::MainServer().Port();
+        target.dn = dn;
+        return target;
+    }
     template <class T>
     static T& Control(wxWindow& page, int id)
     {
@@ -314,6 +344,96 @@ TEST_F(ProposalListWindowTest, TheSearchDialogsBaseProposalsGiveTheFirstClickToT
     EXPECT_EQ(recorded.dns, std::vector<std::wstring>{L"ou=people,o=lab"});
     EXPECT_TRUE(Holds(recorded.filters, L"(cn=*)"));
     EXPECT_FALSE(Holds(recorded.dns, L"(cn=*)"));
+}
+
+// The proposal list of the running search dialog answers the mouse: a click
+// on a proposal takes it; a click on the Filter beside the list closes the
+// list, the Filter gets the caret and the keys typed after it.
+TEST_F(ProposalListWindowTest, TheRunningSearchDialogsProposalsAnswerTheMouse)
+{
+    Remember(RecentDNsKey(), {L"ou=people,o=lab", L"ou=groups,o=lab", L"ou=devices,o=lab"});
+    CSearchDlg dialog(nullptr, SearchAt(L"o=lab"));
+    ASSERT_TRUE(dialog.Create());
+    std::vector<wxString> shown;
+    wxString taken, baseAfterFilter, filterTyped;
+    bool listClosedByTake = false, listClosedByClick = false, filterFocused = false;
+    wxTheApp->CallAfter([&] {
+        Settle(dialog);
+        wxComboBox& base = *dialog.GetBaseCombo();
+        wxComboBox& filter = *dialog.GetFilterCombo();
+        TypeInto(base, "ou=");
+        uitest::RunUntil([&] { return ShownProposals(dialog).size() == 3; }, 2000);
+        shown = ShownProposals(dialog);
+        uitest::Screenshot(dialog, "proposals-search-modal");
+        if (shown.size() == 3) {
+            ClickAt(ProposalPlace(dialog, 1));
+            uitest::RunUntil([&] { return ShownProposals(dialog).empty(); }, 2000);
+            listClosedByTake = ShownProposals(dialog).empty();
+            taken = base.GetValue();
+        }
+        Key('A', wxMOD_CONTROL);
+        TypeText("ou=");
+        uitest::RunUntil([&] { return !ShownProposals(dialog).empty(); }, 2000);
+        // The Filter's right end, where no proposal lies.
+        const wxRect place = filter.GetScreenRect();
+        ClickAt(wxPoint(place.GetRight() - place.height * 2, place.y + place.height / 2));
+        listClosedByClick = ShownProposals(dialog).empty();
+        filterFocused = FocusIn(filter);
+        Key('A', wxMOD_CONTROL);
+        TypeText("(cn=a*)");
+        filterTyped = filter.GetValue();
+        baseAfterFilter = base.GetValue();
+        dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+    ASSERT_EQ(shown.size(), 3u) << "no proposals under the base DN";
+    EXPECT_EQ(taken, shown[1]) << "the click on a proposal was lost";
+    EXPECT_TRUE(listClosedByTake);
+    EXPECT_TRUE(listClosedByClick) << "the click on the filter left the proposals open";
+    EXPECT_TRUE(filterFocused) << "the click on the filter was lost";
+    EXPECT_EQ(filterTyped, "(cn=a*)");
+    EXPECT_EQ(baseAfterFilter, "ou=") << "keys meant for the filter changed the base DN";
+}
+
+// Tab goes from field to field of the running search dialog, never onto a
+// combo box's arrow: a filter typed after Tab from the base DN lands in the
+// Filter, and the next Tab reaches the attributes.
+TEST_F(ProposalListWindowTest, TabGoesFromFieldToFieldPastTheCombosArrows)
+{
+    Remember(RecentDNsKey(), {L"ou=people,o=lab", L"ou=groups,o=lab"});
+    Remember(RecentFiltersKey(), {L"(uid=*)", L"(cn=*)"});
+    struct Case {
+        const char* what;
+        const char* typed; // into the base DN before Tab
+    };
+    for (const Case& c : {Case{"with the proposals open", "ou="}, Case{"with no proposal", "o=lab"}}) {
+        SCOPED_TRACE(c.what);
+        CSearchDlg dialog(nullptr, SearchAt(L"o=lab"));
+        ASSERT_TRUE(dialog.Create());
+        bool inFilter = false, inAttributes = false, backInFilter = false;
+        wxString filterText;
+        wxTheApp->CallAfter([&] {
+            Settle(dialog);
+            // The dialog opens with the caret in the base DN, its text selected.
+            FocusIn(*dialog.GetBaseCombo());
+            TypeText(c.typed);
+            Key(WXK_TAB);
+            inFilter = FocusIn(*dialog.GetFilterCombo());
+            Key('A', wxMOD_CONTROL);
+            TypeText("(sn=b*)");
+            filterText = dialog.GetFilterCombo()->GetValue();
+            Key(WXK_TAB);
+            inAttributes = FocusIn(*dialog.GetAttributesCombo());
+            Key(WXK_TAB, wxMOD_SHIFT);
+            backInFilter = FocusIn(*dialog.GetFilterCombo());
+            dialog.EndModal(wxID_CANCEL);
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(inFilter) << "Tab from the base DN did not reach the filter";
+        EXPECT_EQ(filterText, "(sn=b*)");
+        EXPECT_TRUE(inAttributes) << "Tab from the filter did not reach the attributes";
+        EXPECT_TRUE(backInFilter) << "Shift+Tab from the attributes did not reach the filter";
+    }
 }
 
 // Escape closes the search dialog from each of its fields, as its Close

@@ -47,6 +47,10 @@ REQUIRED_TOPICS = {
     'FavoritesManager.txt': [1139, 1086, 1, 2],
     'LDIFExport.txt': range(1, 8),
 }
+# The search dialog goes to a result at one click on its DN: its page and its
+# popups tell no other way (a double-click, or Close after selecting one).
+SEARCH_TEXTS = ['search.htm', 'popups/SearchDialog.txt']
+SEARCH_WRONG_WAYS = [r'double[- ]click', r'select it and choose close']
 VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'param', 'source',
         'track', 'wbr'}
 # Elements HTML lets a writer leave open (the contents and index files do).
@@ -236,6 +240,14 @@ def main(path, layouts=None):
             for n in wanted:
                 if not topics.get(n):
                     fail('%s: topic %d has no text' % (popup, n))
+        for member in SEARCH_TEXTS:
+            if member in names:
+                text = plain(book.read(member).decode('utf-8')).lower()
+                for wrong in SEARCH_WRONG_WAYS:
+                    if re.search(wrong, text):
+                        fail('%s: tells to choose a result by "%s"' % (member, wrong))
+                if not re.search(r'\bclick', text):
+                    fail('%s: does not tell how a result is chosen' % member)
     for f in failures:
         print('FAIL', f)
     print('%s: %d pages, %d contexts, %d failures' % (path, len(pages), len(contents_ids), len(failures)))

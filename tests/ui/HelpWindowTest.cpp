@@ -3,6 +3,7 @@
 #include <wx/display.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
+#include <wx/panel.h>
 #include <wx/frame.h>
 #include <wx/filesys.h>
 #include <wx/sstream.h>
@@ -42,6 +44,7 @@
 #include "widgets/HelpFunctions.h"
 #include "widgets/HelpPopup.h"
 #include "widgets/HtmlHelpProxy.h"
+#include "widgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {
@@ -405,6 +408,81 @@ TEST_F(HelpWindowTest, TheModalHelpWindowOpensWhollyOnTheScreen)
     const wxRect area = wxDisplay(0u).GetClientArea();
     EXPECT_TRUE(area.Contains(placed)) << "the help window at " << placed.x << "," << placed.y << " " << placed.width
                                        << "x" << placed.height << " on " << area.width << "x" << area.height;
+}
+
+// F1 in a property sheet over the main window opens the help over that
+// window as the display shows them, not at the screen's corner.
+TEST_F(HelpWindowTest, TheHelpWindowOpensOverTheSheetItWasAskedFrom)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxDefaultPosition, wxSize(1000, 660));
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*frame) && frame->IsActive(); }, 10000));
+    uitest::RunFor(300);
+    auto sheetOwned = std::make_unique<CCommonPropertySheet>(frame, "Options");
+    CCommonPropertySheet& sheet = *sheetOwned;
+    auto* page = new wxPanel;
+    ASSERT_TRUE(ui::LoadPanelResource(page, sheet.GetBook(), 397));
+    sheet.AddPage(page, "Confirmations");
+    enum class Step { WaitForSheet, WaitForHelp, WaitForHelpGone, Done } step = Step::WaitForSheet;
+    wxRect placed, last, owner;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    wxUIActionSimulator keys;
+    CallbackTimer driver([&] {
+        auto* help = dynamic_cast<wxDialog*>(help::ProgramHelp().GetHelpWindow());
+        if (std::chrono::steady_clock::now() > deadline) {
+            if (help && help->IsModal())
+                help->EndModal(wxID_CANCEL);
+            else if (sheet.IsModal())
+                sheet.EndModal(wxID_CANCEL);
+            return;
+        }
+        switch (step) {
+        case Step::WaitForSheet:
+            if (sheet.IsModal() && uitest::IsMapped(sheet) && sheet.IsActive()) {
+                keys.Char(WXK_F1);
+                step = Step::WaitForHelp;
+            }
+            break;
+        case Step::WaitForHelp:
+            // Placed by the window manager once it holds still.
+            if (help && help->IsModal() && uitest::IsMapped(*help)) {
+                const wxRect now = uitest::ManagerFrameOnScreen(*help);
+                if (now != last || now.IsEmpty()) {
+                    last = now;
+                    break;
+                }
+                placed = now;
+                owner = uitest::ManagerFrameOnScreen(*frame);
+                frametest::ScreenCapture(help, "help-window-over-sheet");
+                help->EndModal(wxID_OK);
+                step = Step::WaitForHelpGone;
+            }
+            break;
+        case Step::WaitForHelpGone:
+            if (!help || !help->IsModal()) {
+                sheet.EndModal(wxID_CANCEL);
+                step = Step::Done;
+            }
+            break;
+        case Step::Done: break;
+        }
+    });
+    driver.Start(100);
+    sheet.ShowModal();
+    driver.Stop();
+    sheetOwned.reset();
+    frame->Destroy();
+    uitest::RunFor(100);
+    ASSERT_EQ(step, Step::Done);
+    constexpr int kNear = 12;
+    EXPECT_LE(std::abs(placed.x + placed.width / 2 - (owner.x + owner.width / 2)), kNear)
+        << "the help window at " << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
+        << ", the main window at " << owner.x << "," << owner.y << " " << owner.width << "x" << owner.height;
+    EXPECT_LE(std::abs(placed.y + placed.height / 2 - (owner.y + owner.height / 2)), kNear)
+        << "the help window at " << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
+        << ", the main window at " << owner.x << "," << owner.y << " " << owner.width << "x" << owner.height;
 }
 
 TEST_F(HelpWindowTest, TheUpdateDialogsHelpButtonAndF1OpenItsPage)

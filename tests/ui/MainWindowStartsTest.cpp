@@ -18,6 +18,7 @@
 #include "ids/CommandIds.h"
 #include "platform/SettingsStore.h"
 #include "shellcore/TipOfTheDay.h"
+#include "tests/support/BusyCores.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/ProgramSession.h"
@@ -90,6 +91,10 @@ protected:
         m_frame = nullptr;
         m_session.reset();
     }
+
+    // A start asking for the tip of the day: it opens over the middle of the
+    // main window as the display shows them both.
+    void CheckTheTipOverTheMainWindow();
 
     // The check mark of View > Output while the menu is open, as drawn.
     bool OutputCheckShown()
@@ -222,6 +227,27 @@ TEST_F(MainWindowStartsTest, LinesLoggedBeforeTheWindowShowInItsOutput)
 // window as the display shows them both, though the toolkit may not know the
 // size the manager gave the window yet when the tip is made.
 TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMiddleOfTheMainWindow)
+{
+    CheckTheTipOverTheMainWindow();
+}
+
+// The same at starts on a busy machine (busy loops on every core), where the
+// display maps the tip while the manager still frames and places the window.
+TEST_F(MainWindowStartsTest, TheTipOfTheDayOpensOverTheMainWindowOnABusyMachine)
+{
+    testsupport::BusyCores busy(2);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        CheckTheTipOverTheMainWindow();
+        if (m_frame)
+            m_frame->Destroy();
+        m_frame = nullptr;
+        frametest::Pump();
+        m_session.reset();
+    }
+}
+
+void MainWindowStartsTest::CheckTheTipOverTheMainWindow()
 {
     uitest::Modals();
     wxRect tip;

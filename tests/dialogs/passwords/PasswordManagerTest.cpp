@@ -27,6 +27,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/ScriptedNodeDialogs.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
 
@@ -255,12 +256,14 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
                 check.GetPasswordControl()->SetValue("password");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 EXPECT_TRUE(check.IsModal()) << "OK checks, it does not close";
                 uitest::Screenshot(check, "password-check-match");
                 check.GetPasswordControl()->SetValue("passwort");
                 EXPECT_TRUE(check.GetVerdictControl()->GetLabel().empty());
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 check.EndModal(wxID_CANCEL);
             });
             Click(dialog.GetCheckButton(), wxEVT_BUTTON);
@@ -307,6 +310,7 @@ TEST_F(PasswordManagerTest, AnUnknownSchemeWarnsBeforeTheCheck)
                 check.GetPasswordControl()->SetValue("secret");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
+                EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 check.EndModal(wxID_CANCEL);
             });
             Click(dialog.GetCheckButton(), wxEVT_BUTTON);

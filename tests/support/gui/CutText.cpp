@@ -1,5 +1,10 @@
 #include "tests/support/gui/CutText.h"
 
+#include <algorithm>
+
+#include <wx/arrstr.h>
+#include <wx/stattext.h>
+
 namespace uitest {
 
 ::testing::AssertionResult ShowsPartOf(const wxString& shown, const wxString& whole)
@@ -16,6 +21,24 @@ namespace uitest {
     const wxString start = shown.Left(shown.length() - 1);
     if (!whole.StartsWith(start) || start.EndsWith("."))
         return ::testing::AssertionFailure() << "not a start of the text: " << shown.utf8_string();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace uitest
+
+namespace uitest {
+
+::testing::AssertionResult ShowsWhole(wxStaticText& text)
+{
+    int wide = 0;
+    for (const wxString& line : wxSplit(text.GetLabelText(), '\n', '\0'))
+        wide = std::max(wide, text.GetTextExtent(line).x);
+    const wxSize has = text.GetSize();
+    const wxRect place(text.GetPosition(), has);
+    const wxSize room = text.GetParent()->GetClientSize();
+    if (wide > has.x || place.GetRight() >= room.x || place.GetBottom() >= room.y)
+        return ::testing::AssertionFailure() << "\"" << text.GetLabelText() << "\" needs " << wide << " at " << place.x
+                                             << " in " << has.x << ", its window " << room.x << " wide";
     return ::testing::AssertionSuccess();
 }
 
