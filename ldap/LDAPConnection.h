@@ -48,6 +48,11 @@ bool IsSSLClientReady();
 // changed below.
 constexpr int kLDAPNetworkTimeoutSeconds = 10;
 
+// The longest message a session reads: a longer one is refused as soon as
+// its length is read, and its connection closed. Far above the largest value
+// a person keeps in a directory (a photo, a document of some 50 MB).
+constexpr long kLDAPMaxIncomingBytes = 64L << 20;
+
 // The network time-out of the sessions opened from now on. It bounds each
 // connect, and a request's server gets it on top of the request's time
 // limit before the request ends with 85 (see LDAPRequest::GetWaitLeft).
@@ -153,6 +158,13 @@ public:
     void CloseTransport();
     // A wait on the session failed: its connection is gone.
     void MarkDropped() { m_dropped = true; }
+    // Changes each time the session's network connection opens or closes.
+    uint64_t GetConnectionNumber() const;
+    // How long nothing has arrived while part of a message is read.
+    std::chrono::steady_clock::duration StalledMidMessage() const;
+    // Whether the server closed the connection and the library has taken in
+    // everything it sent before: nothing more can come over it.
+    bool ReadToTheClose() const;
     // The session's identity follows its binds: a bind that succeeds with a
     // DN makes it that DN's, any other outcome (and a bind still pending)
     // leaves it anonymous.
