@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -258,6 +259,17 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
 {
     switch (m_mode) {
     case Mode::NoticeOfDisconnection: {
+        // A moment for the client's other requests to come, so that the
+        // notice finds several waiting.
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+             std::chrono::steady_clock::now() < end && !m_stop;) {
+            pollfd fds[2] = {{connection.fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (poll(fds, 2, 20) > 0 && fds[0].revents) {
+                char buffer[4096];
+                if (recv(connection.fd, buffer, sizeof buffer, 0) <= 0)
+                    return false;
+            }
+        }
         const std::string notice =
             Tlv(0x78, Tlv(0x0a, std::string(1, static_cast<char>(kUnavailable))) + Tlv(0x04, "") +
                           Tlv(0x04, "the server is going away") + Tlv(0x8a, kNoticeOfDisconnection));
