@@ -113,6 +113,30 @@ struct HostileServer::Connection {
     int fd = -1;
     std::atomic<bool> closed{false};
     bool silent = false; // after a fault that leaves the connection open
+    std::string pending; // requests read, not yet answered
+
+    // Reads what has come; true when an abandon of messageID was among it
+    // (taken out, the other requests kept).
+    bool AbandonArrived(int messageID)
+    {
+        char buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            pending.append(buffer, static_cast<size_t>(n));
+        Reader reader{pending};
+        unsigned char tag;
+        std::string message;
+        for (size_t start = 0; reader.Next(tag, message); start = reader.pos) {
+            Reader inner{message};
+            std::string id, operation;
+            unsigned char opTag;
+            if (inner.Next(tag, id) && inner.Next(opTag, operation) && opTag == 0x50 &&
+                IntegerValue(operation) == messageID) {
+                pending.erase(start, reader.pos - start);
+                return true;
+            }
+        }
+        return false;
+    }
     std::thread thread;
 };
 
@@ -202,7 +226,7 @@ bool HostileServer::SendAll(Connection& connection, const std::string& bytes)
 
 void HostileServer::Serve(Connection& connection)
 {
-    std::string pending;
+    std::string& pending = connection.pending;
     while (!m_stop) {
         pollfd fds[2] = {{connection.fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 || fds[1].revents)
@@ -307,6 +331,10 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         return true;
     }
     case Mode::IgnoresSizeLimit: {
+        // It stops at an abandon, as a server that merely ignores the limit does.
+        if (scope == 0) // the entry itself
+            return SendAll(connection,
+                           Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
         for (uint64_t i = 0; m_bytesSent < kMostBytesSent;) {
             std::string batch;
             for (int k = 0; k < 256; ++k, ++i)
@@ -315,6 +343,8 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
             if (!SendAll(connection, batch))
                 return false;
             m_bytesSent += batch.size();
+            if (connection.AbandonArrived(messageID))
+                return true;
         }
         connection.silent = true;
         return true;

@@ -21,7 +21,7 @@ public:
         StopMidMessage,        // half an entry, then silence on an open connection
         GarbageThenClose,      // a message that cannot be decoded, random bytes, a close
         HugeMessage,           // a message claiming 2 GiB, then filler while the client reads
-        IgnoresSizeLimit,      // children without end, whatever limit was asked
+        IgnoresSizeLimit,      // children without end, whatever limit was asked (the entry itself once)
         ManyAttributes,        // one entry with kManyAttributes attributes
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
     };

@@ -83,6 +83,23 @@ TEST_F(HostileServerNode, EachBrokenAnswerEndsTheJobWithItsErrorShown)
     }
 }
 
+// Children past the profile's size limit: that many reach the tree, then
+// the size-limit error a server that keeps to it gives.
+TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndTheSizeLimitError)
+{
+    HostileServer hostile(HostileServer::Mode::IgnoresSizeLimit);
+    CServerProfile profile = Profile(hostile.Port(), "o=hostile");
+    profile.GetOptions().SetSizeLimit(100);
+    CServerObject* server = AddServer(profile);
+    const Clock::time_point start = Clock::now();
+    Open(*server);
+    EXPECT_LT(Ms(Clock::now() - start), 10000);
+    EXPECT_EQ(ChildrenOf<CEntryObject>(*server).size(), 100u);
+    std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
+}
+
 // An entry of 100,000 attributes in both of its reads: a stop while its
 // attribute nodes are made frees the node at once.
 TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
