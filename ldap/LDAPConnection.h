@@ -48,11 +48,6 @@ bool IsSSLClientReady();
 // changed below.
 constexpr int kLDAPNetworkTimeoutSeconds = 10;
 
-// The longest message a session reads: a longer one is refused as soon as
-// its length is read. Far above the largest value a person keeps in a
-// directory (a photo, a document of some 50 MB).
-constexpr long kLDAPMaxIncomingBytes = 64L << 20;
-
 // The network time-out of the sessions opened from now on. It bounds each
 // connect, and a request's server gets it on top of the request's time
 // limit before the request ends with 85 (see LDAPRequest::GetWaitLeft).

@@ -5,8 +5,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "ldap/LDAPConnection.h"
-
 namespace arbldap {
 
 namespace {

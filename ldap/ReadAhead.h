@@ -14,6 +14,11 @@ typedef struct ldap LDAP;
 
 namespace arbldap {
 
+// The longest message a session reads: a longer one is refused as soon as
+// its length is read. Far above the largest value a person keeps in a
+// directory (a photo, a document of some 50 MB).
+constexpr long kLDAPMaxIncomingBytes = 64L << 20;
+
 // The buffered reading of one session's connections. What they take into
 // the buffer and what they hand on from it is counted beside the buffer, by
 // layers of its own, so that whether anything waits in it can be asked from

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ldap/LDAPException.h"
+#include "ldap/ReadAhead.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/ProcessCpuTime.h"
