@@ -83,6 +83,25 @@ TEST_F(HostileServerNode, EachBrokenAnswerEndsTheJobWithItsErrorShown)
     }
 }
 
+// A stop while the read waits for the rest of a message frees the node at
+// once, however long the network time-out.
+TEST_F(HostileServerNode, AStopWhileAReadWaitsMidMessageFreesTheNodeAtOnce)
+{
+    live::NetworkTimeoutScope longTimeout(30s);
+    HostileServer hostile(HostileServer::Mode::StopMidMessage);
+    CServerObject* server = AddHostile(hostile, 0);
+    ui.Select(*server);
+    server->ShowContents(0);
+    ASSERT_TRUE(server->IsBusy());
+    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 1; }, 20000));
+    ui.Dispatcher().PumpUntil([] { return false; }, 300);
+    const Clock::time_point start = Clock::now();
+    server->Abort();
+    EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 20000));
+    EXPECT_LT(Ms(Clock::now() - start), 1000);
+    EXPECT_TRUE(WaitIdle());
+}
+
 // Children past the profile's size limit: that many reach the tree, then
 // the size-limit error a server that keeps to it gives.
 TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndTheSizeLimitError)
