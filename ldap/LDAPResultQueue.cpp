@@ -61,7 +61,7 @@ std::chrono::steady_clock::duration BindWaitLimit(const LDAPOperationOptions& op
 
 LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled,
                                   std::chrono::steady_clock::duration* waitLeft, const LDAPConnection* connection,
-                                  uint64_t connectionNumber)
+                                  uint64_t connectionNumber, bool* seenGone)
 {
     using Clock = std::chrono::steady_clock;
     for (;;) {
@@ -90,12 +90,13 @@ LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bo
         if (connection) {
             // The library forgot the request with its connection: no answer
             // can come, and the library would not wait for one.
-            if (connection->GetConnectionNumber() != connectionNumber)
+            // The library may also go on finding a closed socket readable
+            // and nothing in it, at once, for ever.
+            if (connection->GetConnectionNumber() != connectionNumber || connection->ReadToTheClose()) {
+                if (seenGone)
+                    *seenGone = true;
                 throw LDAPException(LDAP_SERVER_DOWN);
-            // The library may go on finding the closed socket readable and
-            // nothing in it, at once, for ever.
-            if (connection->ReadToTheClose())
-                throw LDAPException(LDAP_SERVER_DOWN);
+            }
             // The network time-out bounds each read, time limit or not.
             if (connection->StalledMidMessage() >= GetLDAPNetworkTimeout())
                 throw LDAPException(LDAP_TIMEOUT);
@@ -229,9 +230,10 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->ReadBufferIsEmpty())
             WaitForGulp(session, kGatherTime);
         LDAPMessagePtr message;
+        bool seenGone = false;
         try {
             message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft(),
-                                         current->GetConnection(), current->GetConnectionNumber());
+                                         current->GetConnection(), current->GetConnectionNumber(), &seenGone);
         } catch (const LDAPException& e) {
             // The connection is gone, or its server stopped answering and it
             // is closed. Forgetting the request, a bind too, lets the library
@@ -241,7 +243,9 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
                 current->GetConnection()->CloseTransport();
             else
                 current->GetConnection()->MarkDropped();
-            if (current->IsConnectionOpen())
+            // Nothing is written about a connection seen gone: the library
+            // may be freeing it, with its requests, on another thread.
+            if (!seenGone && current->IsConnectionOpen())
                 ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
             FinishCurrent();
             throw;
