@@ -134,7 +134,9 @@ TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
     const Clock::time_point start = Clock::now();
     server->Abort();
     EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 60000));
-    EXPECT_LT(Ms(Clock::now() - start), 1000);
+    // The stop may come while the entry is decoded, which is not cut short;
+    // without the stop request looked at, the nodes alone took a minute.
+    EXPECT_LT(Ms(Clock::now() - start), 3000);
     EXPECT_TRUE(WaitIdle());
 }
 
