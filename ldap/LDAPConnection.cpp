@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -162,6 +163,23 @@ LDAPConnection::~LDAPConnection()
 bool LDAPConnection::ReadBufferIsEmpty() const
 {
     return m_reads->BufferIsEmpty();
+}
+
+uint64_t LDAPConnection::GetConnectionNumber() const
+{
+    return m_reads->Generation();
+}
+
+std::chrono::steady_clock::duration LDAPConnection::StalledMidMessage() const
+{
+    return m_reads->StalledMidMessage();
+}
+
+bool LDAPConnection::ReadToTheClose() const
+{
+    const ber_socket_t fd = m_session ? SessionSocket(m_session.get()) : -1;
+    int unread = 0;
+    return fd >= 0 && PeerClosed(fd) && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
 }
 
 LDAPConnectionPtr LDAPConnection::Create(const std::string& host, int port)
@@ -513,19 +531,25 @@ int LDAPConnection::BindAndWait(const std::string& dn, const std::string& passwo
         return MapLDAPResultCode(SendFailureCode(rc));
     LDAPMessagePtr result;
     std::chrono::steady_clock::duration waitLeft = BindWaitLimit(options ? *options : LDAPOperationOptions());
+    const uint64_t sentOn = GetConnectionNumber();
+    // Nothing goes out about a request whose connection the library closed.
+    auto abandon = [&] {
+        if (GetConnectionNumber() == sentOn)
+            ldap_abandon_ext(session, msgid, nullptr, nullptr);
+    };
     try {
-        result = WaitForLDAPMessage(session, msgid, cancelled, &waitLeft);
+        result = WaitForLDAPMessage(session, msgid, cancelled, &waitLeft, this, sentOn);
     } catch (const LDAPException& e) {
         if (e.GetResultCode() == kLDAPTimeout)
             CloseTransport();
         else
             MarkDropped();
-        ldap_abandon_ext(session, msgid, nullptr, nullptr);
+        abandon();
         return e.GetResultCode();
     } catch (const CBreakException&) {
         // A bind cut short leaves the session's identity unknown.
         CloseTransport();
-        ldap_abandon_ext(session, msgid, nullptr, nullptr);
+        abandon();
         throw;
     }
     int code = LDAP_OTHER;

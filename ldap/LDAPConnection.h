@@ -153,6 +153,13 @@ public:
     void CloseTransport();
     // A wait on the session failed: its connection is gone.
     void MarkDropped() { m_dropped = true; }
+    // Changes each time the session's network connection opens or closes.
+    uint64_t GetConnectionNumber() const;
+    // How long nothing has arrived while part of a message is read.
+    std::chrono::steady_clock::duration StalledMidMessage() const;
+    // Whether the server closed the connection and the library has taken in
+    // everything it sent before: nothing more can come over it.
+    bool ReadToTheClose() const;
     // The session's identity follows its binds: a bind that succeeds with a
     // DN makes it that DN's, any other outcome (and a bind still pending)
     // leaves it anonymous.

@@ -13,12 +13,14 @@ class LDAPConnection;
 // Result codes that callers outside the layer test for, and those the layer
 // throws on its own.
 constexpr int kLDAPSuccess = 0;
+constexpr int kLDAPSizeLimitExceeded = 4;
 constexpr int kLDAPCompareFalse = 5;
 constexpr int kLDAPCompareTrue = 6;
 constexpr int kLDAPReferral = 10;
 constexpr int kLDAPOther = 80;
 constexpr int kLDAPServerDown = 81;
 constexpr int kLDAPLocalError = 82;
+constexpr int kLDAPDecodingError = 84;
 constexpr int kLDAPTimeout = 85;
 constexpr int kLDAPParamError = 89;
 constexpr int kLDAPClientLoop = 96;

@@ -83,6 +83,13 @@ void LDAPRequest::Sent(int rc, int messageID)
     if (rc != LDAP_SUCCESS || messageID < 0)
         throw LDAPException(SendFailureCode(rc));
     m_messageID = messageID;
+    m_connectionNumber = m_connection->GetConnectionNumber();
+}
+
+bool LDAPRequest::IsConnectionOpen() const
+{
+    return m_connection && m_connection->GetSession() && m_messageID >= 0 &&
+           m_connection->GetConnectionNumber() == m_connectionNumber;
 }
 
 std::unique_ptr<LDAPRequest> LDAPRequest::FollowReferral(const LDAPResponse& response,

@@ -78,6 +78,11 @@ public:
     // What is left of the time the request may wait for its server
     // (WaitLimit of its options at the start); the result queue spends it.
     std::chrono::steady_clock::duration& GetWaitLeft() { return m_waitLeft; }
+    // Whether the network connection the request went out on is still open:
+    // the library forgets the requests of a connection it closed (a notice
+    // of disconnection, a drop), and nothing is sent about them any more.
+    bool IsConnectionOpen() const;
+    uint64_t GetConnectionNumber() const { return m_connectionNumber; }
 
 protected:
     // Takes a copy of options, else of the connection's options, else
@@ -103,6 +108,7 @@ private:
     LDAPRequest* m_parent;
     int m_hopCount;
     int m_messageID = -1;
+    uint64_t m_connectionNumber = 0;
     std::string m_host;
     int m_port;
     LDAPUrlList m_origin;

@@ -60,7 +60,8 @@ std::chrono::steady_clock::duration BindWaitLimit(const LDAPOperationOptions& op
 }
 
 LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled,
-                                  std::chrono::steady_clock::duration* waitLeft)
+                                  std::chrono::steady_clock::duration* waitLeft, const LDAPConnection* connection,
+                                  uint64_t connectionNumber, bool* seenGone)
 {
     using Clock = std::chrono::steady_clock;
     for (;;) {
@@ -86,6 +87,20 @@ LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bo
         // it; the failed wait itself can only mean the connection is gone.
         if (rc < 0)
             throw LDAPException(LDAP_SERVER_DOWN);
+        if (connection) {
+            // The library forgot the request with its connection: no answer
+            // can come, and the library would not wait for one.
+            // The library may also go on finding a closed socket readable
+            // and nothing in it, at once, for ever.
+            if (connection->GetConnectionNumber() != connectionNumber || connection->ReadToTheClose()) {
+                if (seenGone)
+                    *seenGone = true;
+                throw LDAPException(LDAP_SERVER_DOWN);
+            }
+            // The network time-out bounds each read, time limit or not.
+            if (connection->StalledMidMessage() >= GetLDAPNetworkTimeout())
+                throw LDAPException(LDAP_TIMEOUT);
+        }
     }
 }
 
@@ -109,13 +124,15 @@ int LDAPResultQueue::AbandonPending() noexcept
     for (LDAPRequest* request : m_stack) {
         LDAPConnection* connection = request->GetConnection();
         LDAP* session = connection ? connection->GetSession() : nullptr;
-        if (!session || request->GetMessageID() < 0)
+        // The library let go of the requests of a connection it closed.
+        if (!session || !request->IsConnectionOpen())
             continue;
         if (request->GetOperation() == LDAPRequest::kBind) {
             // Left waiting, the session's identity would stay unknown and
             // its connection open to a server that may never answer.
             connection->CloseTransport();
-            ldap_abandon_ext(session, request->GetMessageID(), nullptr, nullptr);
+            if (request->IsConnectionOpen())
+                ldap_abandon_ext(session, request->GetMessageID(), nullptr, nullptr);
             continue;
         }
         int rc = ldap_abandon_ext(session, request->GetMessageID(), nullptr, nullptr);
@@ -213,8 +230,10 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->ReadBufferIsEmpty())
             WaitForGulp(session, kGatherTime);
         LDAPMessagePtr message;
+        bool seenGone = false;
         try {
-            message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft());
+            message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft(),
+                                         current->GetConnection(), current->GetConnectionNumber(), &seenGone);
         } catch (const LDAPException& e) {
             // The connection is gone, or its server stopped answering and it
             // is closed. Forgetting the request, a bind too, lets the library
@@ -224,7 +243,10 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
                 current->GetConnection()->CloseTransport();
             else
                 current->GetConnection()->MarkDropped();
-            ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            // Nothing is written about a connection seen gone: the library
+            // may be freeing it, with its requests, on another thread.
+            if (!seenGone && current->IsConnectionOpen())
+                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
             FinishCurrent();
             throw;
         }
@@ -233,8 +255,8 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             response = LDAPResponse::Create(*current, message.get());
         } catch (...) {
             // The rest of a search whose answer cannot be read is not wanted.
-            if (LDAP* s = current->GetConnection() ? current->GetConnection()->GetSession() : nullptr)
-                ldap_abandon_ext(s, current->GetMessageID(), nullptr, nullptr);
+            if (current->IsConnectionOpen())
+                ldap_abandon_ext(current->GetConnection()->GetSession(), current->GetMessageID(), nullptr, nullptr);
             FinishCurrent();
             throw;
         }
@@ -243,6 +265,14 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         const bool chase = current->GetOptions().GetChaseReferrals();
         const int type = response->GetMessageType();
         if (type == kLDAPSearchEntry) {
+            // A server that ignores the size limit asked for is not read on:
+            // the search ends as if it had kept to it.
+            const int sizeLimit = m_owned.front()->GetOptions().GetSizeLimit();
+            if (sizeLimit > 0 && m_entriesRead >= static_cast<size_t>(sizeLimit)) {
+                AbandonPending();
+                return std::make_unique<LDAPResultResponse>(kLDAPSearchResult, kLDAPSizeLimitExceeded, std::string(),
+                                                            std::string(), LDAPUrlList());
+            }
             ++m_entriesRead;
             return response;
         }

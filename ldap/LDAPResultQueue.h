@@ -24,9 +24,15 @@ constexpr int kLDAPPollMilliseconds = 75;
 // kLDAPPollMilliseconds. Throws CBreakException as soon as *cancelled (when
 // given) is set, LDAPException 85 once the time in *waitLeft (when given) is
 // spent (the wait takes what it waited from it), and LDAPException 81 when
-// the library reports an error.
+// the library reports an error. With the session's connection given, and
+// the number it had when msgid was sent: 81 once that network connection is
+// gone, and 85 once part of a message has waited a network time-out for the
+// rest. *seenGone (when given) tells whether the 81 came from seeing the
+// connection gone, which the library may still be freeing on another thread.
 LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled,
-                                  std::chrono::steady_clock::duration* waitLeft = nullptr);
+                                  std::chrono::steady_clock::duration* waitLeft = nullptr,
+                                  const LDAPConnection* connection = nullptr, uint64_t connectionNumber = 0,
+                                  bool* seenGone = nullptr);
 
 // How long a request may keep its reader waiting for its server, in all:
 // the options' time limit and the network time-out; without a time limit,

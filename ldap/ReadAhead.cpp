@@ -18,10 +18,81 @@ constexpr int kGulpBytes = 16384;
 // keeps the buffer on top of it whichever comes first. Layers of one level
 // stack in the order they are added, each on top of the one before.
 constexpr int kReadAheadLevel = LBER_SBIOD_LEVEL_PROVIDER + 1;
+// Above TLS: the framing layer sees the messages themselves.
+constexpr int kFramingLevel = LBER_SBIOD_LEVEL_APPLICATION;
+
+// The longest a read waits for bytes: a server that stops in the middle of a
+// message must not hold the reader (and the session's lock) in the read.
+constexpr timeval kReadWait{0, 100000};
+
+int64_t Now()
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 } // namespace
 
-// Two pass-through layers, one under the buffer and one over it.
+// Where the bytes handed to the library stand in the BER framing of the
+// message stream: between messages, or inside one.
+struct SessionReads::Framing {
+    enum class Stage { Tag, TagMore, Length, LengthMore, Body };
+    Stage stage = Stage::Tag;
+    int lengthBytes = 0;
+    uint64_t left = 0;
+
+    // Whether a message is part read after these bytes.
+    bool Feed(const unsigned char* p, size_t n)
+    {
+        while (n > 0) {
+            if (stage == Stage::Body) {
+                const size_t take = left < n ? static_cast<size_t>(left) : n;
+                left -= take;
+                p += take;
+                n -= take;
+                if (left == 0)
+                    stage = Stage::Tag;
+                continue;
+            }
+            const unsigned char b = *p++;
+            --n;
+            switch (stage) {
+            case Stage::Tag: stage = (b & 0x1f) == 0x1f ? Stage::TagMore : Stage::Length; break;
+            case Stage::TagMore:
+                if (!(b & 0x80))
+                    stage = Stage::Length;
+                break;
+            case Stage::Length:
+                left = b & 0x7f;
+                lengthBytes = b & 0x80 ? static_cast<int>(b & 0x7f) : 0;
+                if (lengthBytes > 0) {
+                    left = 0;
+                    stage = Stage::LengthMore;
+                } else {
+                    stage = left > 0 ? Stage::Body : Stage::Tag;
+                }
+                break;
+            case Stage::LengthMore:
+                left = left << 8 | b;
+                if (--lengthBytes == 0)
+                    stage = left > 0 ? Stage::Body : Stage::Tag;
+                break;
+            case Stage::Body: break;
+            }
+        }
+        return stage != Stage::Tag;
+    }
+};
+
+std::chrono::steady_clock::duration SessionReads::StalledMidMessage() const
+{
+    const int64_t since = m_midMessageSince.load();
+    if (since == 0)
+        return std::chrono::steady_clock::duration::zero();
+    return std::chrono::steady_clock::duration(Now() - since);
+}
+
+// Two pass-through layers, one under the buffer and one over it, and one
+// over everything that follows the messages' framing.
 struct ReadCountLayers {
     static SessionReads& Counts(Sockbuf_IO_Desc* sbiod) { return *static_cast<SessionReads*>(sbiod->sbiod_pvt); }
     static int Setup(Sockbuf_IO_Desc* sbiod, void* counts)
@@ -48,8 +119,21 @@ struct ReadCountLayers {
             Counts(sbiod).m_out += static_cast<uint64_t>(n);
         return n;
     }
+    static ber_slen_t ReadFramed(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
+    {
+        ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
+        if (n > 0) {
+            SessionReads& counts = Counts(sbiod);
+            const bool inside = counts.m_framing->Feed(static_cast<const unsigned char*>(buf), static_cast<size_t>(n));
+            counts.m_midMessageSince = inside ? Now() : 0;
+        }
+        return n;
+    }
     static void Reset(SessionReads& counts, bool counted)
     {
+        counts.m_midMessageSince = 0;
+        *counts.m_framing = SessionReads::Framing();
+        ++counts.m_generation;
         counts.m_counted = false;
         counts.m_in = 0;
         counts.m_out = 0;
@@ -63,21 +147,38 @@ Sockbuf_IO g_countIn = {ReadCountLayers::Setup, nullptr, ReadCountLayers::Contro
                         ReadCountLayers::Write, nullptr};
 Sockbuf_IO g_countOut = {ReadCountLayers::Setup, nullptr, ReadCountLayers::Control, ReadCountLayers::ReadOut,
                          ReadCountLayers::Write, nullptr};
+Sockbuf_IO g_framing = {ReadCountLayers::Setup, nullptr, ReadCountLayers::Control, ReadCountLayers::ReadFramed,
+                        ReadCountLayers::Write, nullptr};
 
-bool RemoveIfThere(Sockbuf* sb, Sockbuf_IO* io)
+// A message above the bound is refused as soon as its length is read (the
+// library would otherwise take whatever the length claims), and reads give
+// up after a moment.
+void LimitConnection(Sockbuf* sb)
 {
-    return !ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, io) || ber_sockbuf_remove_io(sb, io, kReadAheadLevel) == 0;
+    ber_len_t most = kLDAPMaxIncomingBytes;
+    ber_sockbuf_ctrl(sb, LBER_SB_OPT_SET_MAX_INCOMING, &most);
+    ber_socket_t fd = -1;
+    if (ber_sockbuf_ctrl(sb, LBER_SB_OPT_GET_FD, &fd) && fd >= 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kReadWait, sizeof kReadWait);
+}
+
+bool RemoveIfThere(Sockbuf* sb, Sockbuf_IO* io, int level = kReadAheadLevel)
+{
+    return !ber_sockbuf_ctrl(sb, LBER_SB_OPT_HAS_IO, io) || ber_sockbuf_remove_io(sb, io, level) == 0;
 }
 
 int AddReadAhead(LDAP*, Sockbuf* sb, LDAPURLDesc*, struct sockaddr*, struct ldap_conncb* callback)
 {
     auto& counts = *static_cast<SessionReads*>(callback->lc_arg);
     ReadCountLayers::Reset(counts, false);
+    LimitConnection(sb);
     // A session that reconnects keeps its layers, but closing the old
     // connection freed the buffer: the layers are set up again. (A layer that
     // cannot go would read into no buffer: the connect fails instead.)
-    if (!RemoveIfThere(sb, &g_countOut) || !RemoveIfThere(sb, &ber_sockbuf_io_readahead) ||
-        !RemoveIfThere(sb, &g_countIn))
+    if (!RemoveIfThere(sb, &g_framing, kFramingLevel) || !RemoveIfThere(sb, &g_countOut) ||
+        !RemoveIfThere(sb, &ber_sockbuf_io_readahead) || !RemoveIfThere(sb, &g_countIn))
+        return -1;
+    if (ber_sockbuf_add_io(sb, &g_framing, kFramingLevel, &counts) != 0)
         return -1;
     if (ber_sockbuf_add_io(sb, &g_countIn, kReadAheadLevel, &counts) != 0)
         return -1;
@@ -102,7 +203,8 @@ struct SessionReads::Callback {
 };
 
 SessionReads::SessionReads()
-    : m_callback(std::make_unique<Callback>(Callback{ldap_conncb{AddReadAhead, ConnectionClosed, this}}))
+    : m_callback(std::make_unique<Callback>(Callback{ldap_conncb{AddReadAhead, ConnectionClosed, this}})),
+      m_framing(std::make_unique<Framing>())
 {
 }
 

@@ -14,6 +14,11 @@ typedef struct ldap LDAP;
 
 namespace arbldap {
 
+// The longest message a session reads: a longer one is refused as soon as
+// its length is read. Far above the largest value a person keeps in a
+// directory (a photo, a document of some 50 MB).
+constexpr long kLDAPMaxIncomingBytes = 64L << 20;
+
 // The buffered reading of one session's connections. What they take into
 // the buffer and what they hand on from it is counted beside the buffer, by
 // layers of its own, so that whether anything waits in it can be asked from
@@ -27,11 +32,20 @@ public:
     SessionReads& operator=(const SessionReads&) = delete;
 
     // Every connection the session makes from now on reads through the
-    // buffer. Set once per session, before it connects; this outlives it.
+    // buffer, refuses a message longer than kLDAPMaxIncomingBytes, and never
+    // blocks in a read for long (the library waits on the socket instead,
+    // within its caller's time-out). Set once per session, before it
+    // connects; this outlives it.
     bool Install(LDAP* session);
     // Whether nothing waits in the buffer; false while that is unknown
     // (no connection, or one read without the buffer).
     bool BufferIsEmpty() const { return m_counted.load(std::memory_order_acquire) && m_in.load() == m_out.load(); }
+    // Changes each time the session's connection opens or closes: a request
+    // sent under another number was sent on a connection that is gone.
+    uint64_t Generation() const { return m_generation.load(); }
+    // How long nothing has arrived while the library holds part of a
+    // message (zero when it holds none).
+    std::chrono::steady_clock::duration StalledMidMessage() const;
 
 private:
     friend struct ReadCountLayers;
@@ -40,7 +54,13 @@ private:
     std::atomic<bool> m_counted{false};
     std::atomic<uint64_t> m_in{0};
     std::atomic<uint64_t> m_out{0};
+    std::atomic<uint64_t> m_generation{0};
+    // Steady-clock ticks of the last bytes read; 0 while no message is part read.
+    std::atomic<int64_t> m_midMessageSince{0};
+    struct Framing;
+    std::unique_ptr<Framing> m_framing;
 };
+
 
 // Whether the session's current connection reads through the buffer.
 bool SessionReadsAreBuffered(LDAP* session);

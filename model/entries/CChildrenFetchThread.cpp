@@ -295,15 +295,18 @@ void CChildrenFetchThread::OnSearchDone()
             ThrowIfBreak();
         return;
     }
-    node.CreateAttributeNodes(*attributes, false);
+    auto stopRequested = [this] { return IsCancelled(); };
+    if (!node.CreateAttributeNodes(*attributes, false, stopRequested))
+        ThrowIfBreak();
     attributes = ReadEntryAttributes(m_baseDN, true);
     if (!attributes) {
         if (IsCancelled())
             ThrowIfBreak();
         return;
     }
-    node.CreateAttributeNodes(*attributes, true);
-    node.RemoveDuplicateAttributeNodes();
+    if (!node.CreateAttributeNodes(*attributes, true, stopRequested) ||
+        !node.RemoveDuplicateAttributeNodes(stopRequested))
+        ThrowIfBreak();
     m_attributeEntry.reset();
 
     if (GetAppConfig().m_bShowNamingContexts.load() && m_baseDN.GetText().empty()) {

@@ -1,6 +1,7 @@
 #include "model/entries/CEntryObject.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "base/NoCase.h"
@@ -38,6 +39,8 @@ constexpr int kLDAPModDelete = 1;
 constexpr uint32_t kListWaitPeriodMs = 4000;
 // More attribute rows than this show the main frame's progress bar.
 constexpr size_t kProgressRowThreshold = 100;
+// How many attribute nodes are made or compared between two looks at a job's stop request.
+constexpr size_t kNodesBetweenStopLooks = 1024;
 
 std::wstring FirstRdnText(const LDAPRDN& rdn, int part)
 {
@@ -345,12 +348,16 @@ void CEntryObject::AddAttributeNode(std::unique_ptr<CAttrObject> node, bool oper
     (operational ? lists.operational : lists.normal).push_back(std::move(node));
 }
 
-void CEntryObject::CreateAttributeNodes(const LDAPAttributeList& attributes, bool operational)
+bool CEntryObject::CreateAttributeNodes(const LDAPAttributeList& attributes, bool operational,
+                                        const std::function<bool()>& stopRequested)
 {
     RefPtr<CLDAPSchema> schema = GetSchema();
+    size_t made = 0;
     for (const LDAPAttribute& attribute : attributes) {
         bool binary = (schema && schema->IsBinaryAttribute(attribute.GetBaseName())) || attribute.IsNotPrintable();
         for (std::string_view bytes : attribute.GetValues()) {
+            if (stopRequested && ++made % kNodesBetweenStopLooks == 0 && stopRequested())
+                return false;
             const std::string value(bytes);
             std::unique_ptr<CAttrObject> node;
             if (operational)
@@ -362,6 +369,7 @@ void CEntryObject::CreateAttributeNodes(const LDAPAttributeList& attributes, boo
             AddAttributeNode(std::move(node), operational);
         }
     }
+    return true;
 }
 
 const CEntryObject::AttributeNodeList& CEntryObject::Normal() const
@@ -413,26 +421,41 @@ void CEntryObject::ReleaseAttributeNodes()
     (void)done;
 }
 
-void CEntryObject::RemoveDuplicateAttributeNodes()
+bool CEntryObject::RemoveDuplicateAttributeNodes(const std::function<bool()>& stopRequested)
 {
     AttributeNodeList removed;
     {
         std::lock_guard<SmallLock> lock(m_attributesLock);
         if (!m_attributes)
-            return;
-        AttributeNodeList& normal = m_attributes->normal;
-        auto duplicate = [this](const std::unique_ptr<CAttrObject>& node) {
-            for (const std::unique_ptr<CAttrObject>& op : m_attributes->operational) {
-                if (EqualNoCase(op->GetName(), node->GetName()) && EqualNoCase(op->GetValue(), node->GetValue()))
-                    return true;
-            }
-            return false;
+            return true;
+        // Name and value, case folded, of every operational node: one look
+        // per normal node, however many values the entry has.
+        auto key = [](const CAttrObject& node) {
+            std::string text = node.GetName();
+            text += '\0';
+            text += node.GetValue();
+            for (char& c : text)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            return text;
         };
-        auto keep = std::stable_partition(normal.begin(), normal.end(),
-                                          [&](const std::unique_ptr<CAttrObject>& n) { return !duplicate(n); });
+        std::unordered_set<std::string> operational;
+        size_t looked = 0;
+        for (const std::unique_ptr<CAttrObject>& op : m_attributes->operational) {
+            if (stopRequested && ++looked % kNodesBetweenStopLooks == 0 && stopRequested())
+                return false;
+            operational.insert(key(*op));
+        }
+        if (operational.empty())
+            return true;
+        AttributeNodeList& normal = m_attributes->normal;
+        auto keep = std::stable_partition(normal.begin(), normal.end(), [&](const std::unique_ptr<CAttrObject>& n) {
+            return operational.count(key(*n)) == 0;
+        });
         std::move(keep, normal.end(), std::back_inserter(removed));
         normal.erase(keep, normal.end());
     }
+    return true;
 }
 
 void CEntryObject::RemoveAttributeNodes(const std::string& name)

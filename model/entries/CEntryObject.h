@@ -12,6 +12,7 @@
 // worker. Filling the views always runs on the user-interface thread.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,10 +87,14 @@ public:
     bool RemovePasswordValue(const std::string& value) override;
 
     // One node per value: binary, operational or text, in the given list.
-    void CreateAttributeNodes(const arbldap::LDAPAttributeList& attributes, bool operational);
+    // A job passes its stop request: once it is set no more nodes are made
+    // (an entry may have a hundred thousand values) and false is returned.
+    bool CreateAttributeNodes(const arbldap::LDAPAttributeList& attributes, bool operational,
+                              const std::function<bool()>& stopRequested = {});
     void ReleaseAttributeNodes();
-    // A normal node whose operational twin (same name and value) exists goes.
-    void RemoveDuplicateAttributeNodes();
+    // A normal node whose operational twin (same name and value) exists goes;
+    // false when the stop request came first (nothing removed).
+    bool RemoveDuplicateAttributeNodes(const std::function<bool()>& stopRequested = {});
     void RemoveAttributeNodes(const std::string& name);
     CAttrObject* FindAttributeNode(const std::string& name) const override;
     size_t GetAttributeNodeCount() const;

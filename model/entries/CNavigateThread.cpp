@@ -343,10 +343,15 @@ void CNavigateThread::LoadNodeAttributes(CEntryObject& node)
         const LDAPDN dn = node.GetDN();
         if (const LDAPAttributeList* attributes = ReadEntryAttributes(dn, false)) {
             node.ReleaseAttributeNodes();
-            node.CreateAttributeNodes(*attributes, false);
-            if (const LDAPAttributeList* operational = ReadEntryAttributes(dn, true))
-                node.CreateAttributeNodes(*operational, true);
-            node.RemoveDuplicateAttributeNodes();
+            auto stopRequested = [this] { return IsCancelled(); };
+            if (!node.CreateAttributeNodes(*attributes, false, stopRequested))
+                ThrowIfBreak();
+            if (const LDAPAttributeList* operational = ReadEntryAttributes(dn, true)) {
+                if (!node.CreateAttributeNodes(*operational, true, stopRequested))
+                    ThrowIfBreak();
+            }
+            if (!node.RemoveDuplicateAttributeNodes(stopRequested))
+                ThrowIfBreak();
         }
         if (IsCancelled())
             ThrowIfBreak();

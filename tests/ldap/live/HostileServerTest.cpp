@@ -1,0 +1,217 @@
+// Servers that break the protocol: every request ends, soon, with an error,
+// without spinning, without swelling, and without aborting the process.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ldap/LDAPException.h"
+#include "ldap/ReadAhead.h"
+#include "tests/support/HostileServer.h"
+#include "tests/support/LiveSupport.h"
+#include "tests/support/ProcessCpuTime.h"
+
+using namespace arbldap;
+using testsupport::HostileServer;
+
+namespace live {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const auto kNetworkTimeout = 1s;
+// Far above every bound below, far below a wait for ever.
+const auto kGuard = 20s;
+
+template <typename Duration>
+long long Ms(Duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+struct Outcome {
+    int code = 0; // 0: a response; -1: the guard had to cancel
+    Clock::duration took{};
+    std::chrono::nanoseconds cpu{};
+};
+
+// Reads the queue until its final result or an error.
+Outcome ReadToTheEnd(LDAPResultQueue& queue, size_t* entries = nullptr)
+{
+    Outcome outcome;
+    const Clock::time_point start = Clock::now();
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    Watchdog guard(queue, kGuard);
+    try {
+        while (std::unique_ptr<LDAPResponse> response = queue.GetNextResponse()) {
+            if (response->GetMessageType() == kLDAPSearchEntry) {
+                if (entries)
+                    ++*entries;
+                continue;
+            }
+            if (auto result = dynamic_cast<LDAPResultResponse*>(response.get()))
+                outcome.code = result->GetResultCode();
+            break;
+        }
+    } catch (const LDAPException& e) {
+        outcome.code = e.GetResultCode();
+    } catch (const CBreakException&) {
+        outcome.code = -1;
+    }
+    outcome.took = Clock::now() - start;
+    outcome.cpu = testsupport::ProcessCpuTime() - cpuStart;
+    return outcome;
+}
+
+std::unique_ptr<LDAPResultQueue> SearchUnder(LDAPConnection& connection, const LDAPOperationOptions& options)
+{
+    return connection.Search("o=hostile", 1, "", StringList(), false, &options);
+}
+
+LDAPOperationOptions WithTimeLimit(int seconds)
+{
+    LDAPOperationOptions options;
+    options.SetTimeLimit(seconds);
+    return options;
+}
+
+// The notice closes the connection under every request waiting on it: each
+// ends with "server down", and the next one connects again.
+TEST(HostileServer, ANoticeOfDisconnectionEndsEveryRequestOnTheSession)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::NoticeOfDisconnection);
+    LDAPConnectionPtr connection = Open(server.Port());
+    const LDAPOperationOptions options = WithTimeLimit(5);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto first = SearchUnder(*connection, options);
+        auto second = SearchUnder(*connection, options);
+        for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+            const Outcome outcome = ReadToTheEnd(*queue);
+            EXPECT_EQ(outcome.code, kLDAPServerDown);
+            EXPECT_LT(Ms(outcome.took), Ms(2s));
+        }
+    }
+    // Queues dropped unread after the notice send nothing on the dead session.
+    auto unread = SearchUnder(*connection, options);
+    auto read = SearchUnder(*connection, options);
+    EXPECT_EQ(ReadToTheEnd(*read).code, kLDAPServerDown);
+    unread.reset();
+    EXPECT_GE(server.FaultsServed(), 3);
+}
+
+// A message that stops half way: the time limit and one network time-out
+// end it, and without a time limit the network time-out alone.
+TEST(HostileServer, AServerThatStopsMidMessageTimesOut)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::StopMidMessage);
+    struct Case {
+        int timeLimit;
+        Clock::duration bound;
+    };
+    for (const Case& c : {Case{1, 1s + kNetworkTimeout}, Case{0, kNetworkTimeout}}) {
+        SCOPED_TRACE(c.timeLimit);
+        LDAPConnectionPtr connection = Open(server.Port());
+        auto queue = SearchUnder(*connection, WithTimeLimit(c.timeLimit));
+        const Outcome outcome = ReadToTheEnd(*queue);
+        EXPECT_EQ(outcome.code, kLDAPTimeout);
+        EXPECT_LT(Ms(outcome.took), Ms(c.bound + 1500ms));
+        EXPECT_LT(Ms(outcome.cpu), Ms(1s));
+    }
+}
+
+TEST(HostileServer, ACancelEndsAReadStuckMidMessageAtOnce)
+{
+    NetworkTimeoutScope longTimeout(30s);
+    HostileServer server(HostileServer::Mode::StopMidMessage);
+    LDAPConnectionPtr connection = Open(server.Port());
+    auto queue = SearchUnder(*connection, LDAPOperationOptions());
+    Clock::time_point cancelled;
+    std::thread canceller([&] {
+        while (server.FaultsServed() == 0)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(500ms);
+        cancelled = Clock::now();
+        queue->Cancel();
+    });
+    const Outcome outcome = ReadToTheEnd(*queue);
+    canceller.join();
+    EXPECT_EQ(outcome.code, -1);
+    EXPECT_LT(Ms(Clock::now() - cancelled), Ms(1s));
+}
+
+// Bytes that cannot be decoded, then a close: an error at once, no spinning.
+TEST(HostileServer, GarbageAndACloseEndTheRequestAtOnce)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::GarbageThenClose);
+    for (int timeLimit : {0, 5}) {
+        SCOPED_TRACE(timeLimit);
+        LDAPConnectionPtr connection = Open(server.Port());
+        auto first = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        auto second = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+            const Outcome outcome = ReadToTheEnd(*queue);
+            EXPECT_TRUE(outcome.code == kLDAPServerDown || outcome.code == kLDAPDecodingError) << outcome.code;
+            EXPECT_LT(Ms(outcome.took), Ms(1s));
+            EXPECT_LT(Ms(outcome.cpu), Ms(500ms));
+        }
+    }
+}
+
+// A message longer than a session takes is refused as soon as its length is
+// read, not read into memory.
+TEST(HostileServer, AMessageClaiming2GiBIsRefusedUnread)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::HugeMessage);
+    LDAPConnectionPtr connection = Open(server.Port());
+    auto queue = SearchUnder(*connection, LDAPOperationOptions());
+    const Outcome outcome = ReadToTheEnd(*queue);
+    EXPECT_NE(outcome.code, kLDAPTimeout);
+    EXPECT_NE(outcome.code, -1);
+    EXPECT_NE(outcome.code, 0);
+    EXPECT_LT(server.BytesSent(), kLDAPMaxIncomingBytes);
+}
+
+// The bound stays far above a value a person keeps in a directory.
+TEST(HostileServer, AnEntryWithA50MBValueStillOpens)
+{
+    HostileServer server(HostileServer::Mode::LargeValue);
+    LDAPConnectionPtr connection = Open(server.Port());
+    auto queue = SearchUnder(*connection, LDAPOperationOptions());
+    const std::vector<LDAPEntry> entries = Entries(*queue);
+    ASSERT_EQ(entries.size(), 1u);
+    const LDAPAttributeList& attributes = entries.front().GetAttributes();
+    ASSERT_EQ(attributes.GetCount(), 1u);
+    const LDAPAttribute& photo = *attributes.begin();
+    EXPECT_EQ(photo.GetName(), "jpegPhoto");
+    ASSERT_EQ(photo.GetValues().GetCount(), 1u);
+    EXPECT_EQ((*photo.GetValues().begin()).size(), HostileServer::kLargeValueBytes);
+}
+
+// A server that sends children past the size limit asked for: the queue
+// hands out that many and ends with the size-limit result.
+TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
+{
+    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
+    for (int limit : {1000, 1}) {
+        SCOPED_TRACE(limit);
+        LDAPConnectionPtr connection = Open(server.Port());
+        LDAPOperationOptions options;
+        options.SetSizeLimit(limit);
+        auto queue = SearchUnder(*connection, options);
+        size_t entries = 0;
+        const Outcome outcome = ReadToTheEnd(*queue, &entries);
+        EXPECT_EQ(outcome.code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, static_cast<size_t>(limit));
+        EXPECT_LT(Ms(outcome.took), Ms(5s));
+    }
+}
+
+} // namespace
+} // namespace live

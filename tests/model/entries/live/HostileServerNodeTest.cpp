@@ -1,0 +1,143 @@
+// Server nodes over servers that break the protocol: the node shows the
+// error, soon and without spinning, and a stop frees it at once.
+
+#include "tests/model/entries/live/LiveModelSupport.h"
+
+#include <set>
+#include <thread>
+
+#include "ldap/LDAPException.h"
+#include "model/nodes/CErrorObject.h"
+#include "tests/support/HostileServer.h"
+#include "tests/support/ProcessCpuTime.h"
+
+namespace {
+
+using namespace modellive;
+using Clock = std::chrono::steady_clock;
+using testsupport::HostileServer;
+using testsupport::ProcessCpuTime;
+
+template <typename Duration>
+long long Ms(Duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+class HostileServerNode : public LiveModelTest {
+protected:
+    void SetUp() override
+    {
+        LiveModelTest::SetUp();
+        m_checkConnections = false; // no session on the main server here
+    }
+
+    // Set before the nodes open their sessions.
+    live::NetworkTimeoutScope m_shortTimeout{1s};
+
+    CServerObject* AddHostile(const HostileServer& server, int timeLimit)
+    {
+        CServerProfile profile = Profile(server.Port(), "o=hostile");
+        profile.GetOptions().SetTimeLimit(timeLimit);
+        return AddServer(profile);
+    }
+};
+
+// Each fault ends the node's job within its bound with the error shown under
+// the node, and the wait costs no CPU to speak of.
+TEST_F(HostileServerNode, EachBrokenAnswerEndsTheJobWithItsErrorShown)
+{
+    // A stalled read times out (85); the node's other request on the session
+    // then finds its connection closed (81), and either may be the one shown.
+    const std::set<int> stalled{arbldap::kLDAPTimeout, arbldap::kLDAPServerDown};
+    const std::set<int> down{arbldap::kLDAPServerDown};
+    struct Case {
+        HostileServer::Mode mode;
+        int timeLimit;
+        const std::set<int>& codes;
+        Clock::duration bound;
+    };
+    const Case cases[] = {
+        {HostileServer::Mode::NoticeOfDisconnection, 0, down, 2s},
+        {HostileServer::Mode::StopMidMessage, 0, stalled, 1s + 2s},
+        {HostileServer::Mode::StopMidMessage, 2, stalled, 3s + 2s},
+        {HostileServer::Mode::GarbageThenClose, 0, down, 1s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(c.timeLimit);
+        HostileServer hostile(c.mode);
+        CServerObject* server = AddHostile(hostile, c.timeLimit);
+        const Clock::time_point start = Clock::now();
+        const auto cpuStart = ProcessCpuTime();
+        Open(*server);
+        EXPECT_LT(Ms(Clock::now() - start), Ms(c.bound));
+        EXPECT_LT(Ms(ProcessCpuTime() - cpuStart), 1000);
+        EXPECT_FALSE(server->IsBusy());
+        std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(c.codes.count(errors[0]->GetResultCode()), 1u) << errors[0]->GetResultCode();
+        EXPECT_GE(hostile.FaultsServed(), 1);
+        DeleteChildItems(platform::kTreeRoot);
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
+// A stop while the read waits for the rest of a message frees the node at
+// once, however long the network time-out.
+TEST_F(HostileServerNode, AStopWhileAReadWaitsMidMessageFreesTheNodeAtOnce)
+{
+    live::NetworkTimeoutScope longTimeout(30s);
+    HostileServer hostile(HostileServer::Mode::StopMidMessage);
+    CServerObject* server = AddHostile(hostile, 0);
+    ui.Select(*server);
+    server->ShowContents(0);
+    ASSERT_TRUE(server->IsBusy());
+    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 1; }, 20000));
+    ui.Dispatcher().PumpUntil([] { return false; }, 300);
+    const Clock::time_point start = Clock::now();
+    server->Abort();
+    EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 20000));
+    EXPECT_LT(Ms(Clock::now() - start), 1000);
+    EXPECT_TRUE(WaitIdle());
+}
+
+// Children past the profile's size limit: that many reach the tree, then
+// the size-limit error a server that keeps to it gives.
+TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndTheSizeLimitError)
+{
+    HostileServer hostile(HostileServer::Mode::IgnoresSizeLimit);
+    CServerProfile profile = Profile(hostile.Port(), "o=hostile");
+    profile.GetOptions().SetSizeLimit(100);
+    CServerObject* server = AddServer(profile);
+    const Clock::time_point start = Clock::now();
+    Open(*server);
+    EXPECT_LT(Ms(Clock::now() - start), 10000);
+    EXPECT_EQ(ChildrenOf<CEntryObject>(*server).size(), 100u);
+    std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
+}
+
+// An entry of 100,000 attributes in both of its reads: a stop while its
+// attribute nodes are made frees the node at once.
+TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
+{
+    HostileServer hostile(HostileServer::Mode::ManyAttributes);
+    CServerObject* server = AddHostile(hostile, 0);
+    ui.Select(*server);
+    server->ShowContents(0);
+    ASSERT_TRUE(server->IsBusy());
+    // Both reads answered: the job is making the nodes.
+    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 2; }, 20000));
+    ui.Dispatcher().PumpUntil([] { return false; }, 300);
+    const Clock::time_point start = Clock::now();
+    server->Abort();
+    EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 60000));
+    // The stop may come while the entry is decoded, which is not cut short;
+    // without the stop request looked at, the nodes alone took a minute.
+    EXPECT_LT(Ms(Clock::now() - start), 3000);
+    EXPECT_TRUE(WaitIdle());
+}
+
+} // namespace

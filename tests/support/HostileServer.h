@@ -1,0 +1,67 @@
+#pragma once
+// An LDAP server on a free 127.0.0.1 port that misbehaves in one chosen way.
+// It answers binds with success and the root entry's read ("" at base scope)
+// with an empty entry; every other search meets the fault of its mode. It
+// runs on threads of its own until it is destroyed.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class HostileServer {
+public:
+    enum class Mode {
+        NoticeOfDisconnection, // the unsolicited notice, then the connection closes
+        StopMidMessage,        // half an entry, then silence on an open connection
+        GarbageThenClose,      // a message that cannot be decoded, random bytes, a close
+        HugeMessage,           // a message claiming 2 GiB, then filler while the client reads
+        IgnoresSizeLimit,      // children without end, whatever limit was asked (the entry itself once)
+        ManyAttributes,        // one entry with kManyAttributes attributes
+        LargeValue,            // no fault: one entry with a value of kLargeValueBytes
+    };
+    static constexpr int kManyAttributes = 100000;
+    static constexpr size_t kLargeValueBytes = 50000000;
+    // The most a HugeMessage or IgnoresSizeLimit server sends on a connection.
+    static constexpr uint64_t kMostBytesSent = 256ull << 20;
+
+    // Throws std::runtime_error when it cannot listen.
+    explicit HostileServer(Mode mode);
+    ~HostileServer();
+    HostileServer(const HostileServer&) = delete;
+    HostileServer& operator=(const HostileServer&) = delete;
+
+    int Port() const { return m_port; }
+    // Searches that met the fault so far.
+    int FaultsServed() const { return m_faults.load(); }
+    // Bytes written for faults so far (entries, filler).
+    uint64_t BytesSent() const { return m_bytesSent.load(); }
+    // Whether every connection the server accepted has been closed by its
+    // client or by the server.
+    bool AllConnectionsClosed() const;
+
+private:
+    struct Connection;
+    void AcceptLoop();
+    void Serve(Connection& connection);
+    bool ServeFault(Connection& connection, int messageID, const std::string& base, int scope);
+    bool SendAll(Connection& connection, const std::string& bytes);
+
+    Mode m_mode;
+    int m_listen = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_faults{0};
+    std::atomic<uint64_t> m_bytesSent{0};
+    mutable std::mutex m_lock;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::thread m_acceptor;
+};
+
+} // namespace testsupport
