@@ -91,7 +91,7 @@ TEST_F(HostileServerNode, AStopWhileAReadWaitsMidMessageFreesTheNodeAtOnce)
     HostileServer hostile(HostileServer::Mode::StopMidMessage);
     CServerObject* server = AddHostile(hostile, 0);
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(server->IsBusy());
     ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 1; }, 20000));
     ui.Dispatcher().PumpUntil([] { return false; }, 300);
@@ -126,7 +126,7 @@ TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
     HostileServer hostile(HostileServer::Mode::ManyAttributes);
     CServerObject* server = AddHostile(hostile, 0);
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(server->IsBusy());
     // Both reads answered: the job is making the nodes.
     ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 2; }, 20000));
