@@ -19,6 +19,7 @@ PACKAGES=(
   xvfb xauth xclip openbox
   xdg-utils desktop-file-utils python3-openpyxl python3-html5lib unrtf
   valgrind
+  clang-format-14
 )
 
 missing=()
