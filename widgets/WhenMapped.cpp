@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -90,8 +91,9 @@ wxRect RectOnScreen(wxWindow* window)
 }
 
 namespace {
-// How many of a late owner's first sizes a dialog follows.
-constexpr int kOwnerSizesToFollow = 4;
+// How long a dialog mapped before its owner follows the owner's frame.
+constexpr int kOwnerFollowTickMs = 50;
+constexpr int kOwnerFollowTicks = 40;
 
 void CentreOn(wxWindow* dialog, wxWindow* owner)
 {
@@ -113,19 +115,28 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog)
             CentreOn(dialog, owner);
             return;
         }
-        // Under load the display may map the dialog before its owner, whose
-        // size then comes in a few steps as it is framed: centred at each.
+        // Under load the display may map the dialog before its owner, which
+        // the window manager then places and sizes in a few steps, not all of
+        // them told to the toolkit: the dialog follows the owner's frame for
+        // a while after the owner's map.
         wxWeakRef<wxWindow> early(dialog);
-        auto sizesLeft = std::make_shared<int>(kOwnerSizesToFollow);
-        owner->Bind(wxEVT_SIZE, [early, owner, sizesLeft](wxSizeEvent& event) {
-            event.Skip();
-            if (!early || *sizesLeft <= 0 || !IsMappedOnScreen(owner))
-                return;
-            --*sizesLeft;
-            owner->CallAfter([early, owner] {
-                if (early)
-                    CentreOn(early.get(), owner);
-            });
+        CallWhenMapped(owner, [early, owner] {
+            auto timer = std::make_shared<wxTimer>(owner);
+            auto ticks = std::make_shared<int>(0);
+            auto centredOn = std::make_shared<wxRect>();
+            owner->Bind(
+                wxEVT_TIMER,
+                [early, owner, timer, ticks, centredOn](wxTimerEvent&) {
+                    const wxRect around = RectOnScreen(owner);
+                    if (early && around != *centredOn) {
+                        *centredOn = around;
+                        CentreOn(early.get(), owner);
+                    }
+                    if (!early || ++*ticks >= kOwnerFollowTicks)
+                        timer->Stop();
+                },
+                timer->GetId());
+            timer->Start(kOwnerFollowTickMs);
         });
     });
 }
