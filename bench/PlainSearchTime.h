@@ -1,6 +1,7 @@
 #pragma once
-// The plain side of the node benchmarks: a one-level search asking for no
-// attributes ("1.1"), through libldap alone, every entry read.
+// The plain side of the node benchmarks: a new session, an anonymous simple
+// bind (as the program's server node binds), a one-level search asking for no
+// attributes ("1.1"), through libldap alone, every entry read; all of it timed.
 
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,8 @@ namespace bench {
 inline double TimePlainOneLevelSearch(int port, const std::string& base, size_t expected)
 {
     const Clock::time_point start = Clock::now();
-    const size_t entries = testsupport::PlainLdapRead(port, base, 1, "(objectClass=*)", {"1.1"});
+    const size_t entries = testsupport::PlainLdapRead(port, base, 1, "(objectClass=*)", {"1.1"}, nullptr,
+                                                      testsupport::PlainBind::Anonymous);
     const double ms = Millis(Clock::now() - start);
     if (entries != expected)
         throw std::runtime_error("plain search: " + std::to_string(entries) + " entries");

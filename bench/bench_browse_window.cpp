@@ -1,18 +1,21 @@
 // Opens a node with many children in the real main window (run it under a
 // display, e.g. xvfb-run): a click on a server node whose base entry has
 // the children, through the bind, the child fetch and the rows, until the
-// last row is shown in the list, and on until the work is over (the
-// workers gone and the node idle). Meanwhile a 10 ms timer on the event loop records
-// how late it fires: the longest gap is the longest time the window did not
-// answer. Beside it a plain libldap search of the same entries (bind, one
-// level, "1.1"). Several rounds, each in a new main window; before them the
-// server's parent entry (one child) is opened once, which loads the schema.
+// first row is shown in the list, the last row is shown, and on until the
+// work is over (the workers gone and the node idle). Meanwhile a 10 ms timer
+// on the event loop records how late it fires: the longest gap is the
+// longest time the window did not answer. Beside it a plain libldap search
+// of the same entries in a new session (anonymous simple bind, one level,
+// "1.1"), timed from the session's start to the last entry read. Several
+// rounds, each in a new main window; before them the server's parent entry
+// (one child) is opened once, which loads the schema.
 //
 // Memory: the idle figure is the process's with the main window up and the
 // server not yet opened (after that first open); per child counts the live
 // and the peak memory after the open over it. Then the node is refreshed
 // twice, collapsed and the window closed; what the process holds then is
-// printed as a percent of the idle figure. The stall counts the refreshes too.
+// printed as a percent of the idle figure. The summary's stall is the
+// longest of the open's and the refreshes' (each also printed on its own).
 //
 //   xvfb-run -a bench_browse_window [rounds] [children...]
 //
@@ -57,6 +60,7 @@ using bench::Millis;
 const char* const kBase = testsupport::kChildrenBase;
 
 struct Round {
+    double firstRow = 0;     // click to the first row shown in the list
     double shown = 0;        // click to the last row shown in the list
     double total = 0;        // click to the end of the work (threads gone, node idle)
     double longestStall = 0; // the timer's longest gap beyond its period
@@ -137,6 +141,10 @@ private:
         m_round.rows = list ? static_cast<size_t>(list->GetItemCount()) : 0;
         // The work empties the list first: the rows count once they came again.
         m_emptied = m_emptied || m_round.rows < m_children;
+        if (m_round.firstRow == 0 && m_emptied && m_round.rows > 0) {
+            list->Update();
+            m_round.firstRow = Millis(Clock::now() - m_start);
+        }
         if (m_round.shown == 0 && m_emptied && m_round.rows >= m_children) {
             // Shown: painted before the time is taken.
             list->Update();
@@ -256,7 +264,7 @@ int main(int argc, char** argv)
                 OpenInWindow(*session, server->Port(), "o=bench", 1);
                 bench::SaveBenchProfile(server->Port(), kBase);
                 bench::TimePlainOneLevelSearch(server->Port(), kBase, children);
-                std::vector<double> shown, total, stall, plain, perChild, peakPerChild, closed;
+                std::vector<double> first, shown, total, stall, refreshStall, plain, perChild, peakPerChild, closed;
                 size_t idle = 0;
                 for (int i = 0; i < rounds; ++i) {
                     Round r = OpenInWindow(*session, server->Port(), kBase, children);
@@ -264,15 +272,17 @@ int main(int argc, char** argv)
                         idle = r.idle;
                     plain.push_back(bench::TimePlainOneLevelSearch(server->Port(), kBase, children));
                     std::printf(
-                        "size %zu round %d: last row shown %7.1f ms, work over %7.1f ms, plain %7.1f ms, "
-                        "%zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes %6.1f ms, "
-                        "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
-                        children, i + 1, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
+                        "size %zu round %d: first row shown %7.1f ms, last row shown %7.1f ms, work over %7.1f ms, "
+                        "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes "
+                        "%6.1f ms, idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
+                        children, i + 1, r.firstRow, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
                         r.refreshStall, r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
                     std::fflush(stdout);
+                    first.push_back(r.firstRow);
                     shown.push_back(r.shown);
                     total.push_back(r.total);
                     stall.push_back(r.longestStall);
+                    refreshStall.push_back(r.refreshStall);
                     perChild.push_back((double(r.live) - double(idle)) / double(children));
                     peakPerChild.push_back((double(r.peak) - double(idle)) / double(children));
                     closed.push_back(100.0 * double(r.closed) / double(idle));
@@ -280,14 +290,19 @@ int main(int argc, char** argv)
                 const double w = Median(shown);
                 const double t = Median(total);
                 const double p = Median(plain);
-                const double s = *std::max_element(stall.begin(), stall.end());
+                const double openStall = *std::max_element(stall.begin(), stall.end());
+                const double refreshes = *std::max_element(refreshStall.begin(), refreshStall.end());
+                const double s = std::max(openStall, refreshes);
                 std::printf("children: %zu, rounds: %d, load average: %.2f\n", children, rounds, bench::LoadAverage());
+                std::printf("click to the first row shown:     %8.1f ms median (goal: under 100)\n", Median(first));
                 std::printf("click to the last row shown:      %8.1f ms median\n", w);
                 std::printf("click to the work over:           %8.1f ms median\n", t);
                 std::printf("plain libldap one-level search:   %8.1f ms median\n", p);
                 std::printf("ratio last row shown / plain:     %8.2f\n", w / p);
                 std::printf("ratio work over / plain:          %8.2f\n", t / p);
-                std::printf("longest event-loop stall:         %8.1f ms (goal: at most 100)\n", s);
+                std::printf("longest event-loop stall:         %8.1f ms (goal: at most 100; the open's %.1f ms, the "
+                            "refreshes' %.1f ms)\n",
+                            s, openStall, refreshes);
                 std::printf("memory per child over idle:       %8.0f bytes live, %.0f bytes at peak (idle %.1f MB)\n",
                             Median(perChild), Median(peakPerChild), idle / 1e6);
                 std::printf("after refreshes and the close:    %8.0f%% of idle (the last round)\n", closed.back());

@@ -4,9 +4,12 @@
 // ldap_get_attribute_ber), taking turns for several rounds. Prints the median
 // and fastest wall times and the process's CPU times (all its threads), their
 // ratios to the fastest plain loop, and the peak memory of a larger read
-// through each path, each in a process of its own. Every path holds what it
-// read until the read is over: the layer's entries, or (for the memory
-// figures only) the plain loops' messages. Ends with the line
+// through each path, each in a process of its own. A timed read is the same
+// work on every path: every entry read, counted and freed inside the timed
+// section (the layer's entries once the read and their count are over, the
+// plain loops' messages one by one as they are walked). For the memory
+// figures every path holds what it read until the read is over: the layer's
+// entries, or the plain loops' messages. Ends with the line
 // "entry-read: queue wall R cpu R sync wall R cpu R sync-memory M MB".
 //
 //   bench_entry_read [rounds] [entries] [memory-entries]
@@ -108,10 +111,15 @@ struct Held {
     Held() = default;
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
-    ~Held()
+    ~Held() { Free(); }
+
+    void Free()
     {
+        responses.clear();
+        results.reset();
         for (LDAPMessage* m : messages)
             ldap_msgfree(m);
+        messages.clear();
     }
 };
 
@@ -455,9 +463,10 @@ int main(int argc, char** argv)
                 double c0 = CpuSeconds();
                 auto t0 = Clock::now();
                 Tally walked = Read(path, sessions, kTimedBase, held, false);
+                seen[path] = CountAfter(path, held, walked);
+                held.Free();
                 double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
                 double used = CpuSeconds() - c0;
-                seen[path] = CountAfter(path, held, walked);
                 if (round >= 0) {
                     wall[path].push_back(elapsed);
                     cpu[path].push_back(used);

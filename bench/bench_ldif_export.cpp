@@ -2,13 +2,17 @@
 // job, and in the same run writes the same entries with
 // "ldapsearch -LLL -o ldif-wrap=no" into a file. Each export runs in a
 // process of its own (this program started again with --export), so that
-// its peak memory is its own.
+// its peak memory is its own. Both sides are timed the same way: from the
+// start of their process to its end (start-up, connection, bind, search and
+// the file written); the export's time inside its process (from the job's
+// start to its end) is printed beside it. Peak memory is the export
+// process's highest resident set, in MB (10^6 bytes).
 //
 //   bench_ldif_export [rounds]
 //
-// Goals: the export under 1.2 times ldapsearch; peak memory for 100,000
-// entries within 10 MB of that for 10,000. The last line reads
-// "ldif-export: ratio R memory-growth M MB".
+// Goals: the export's process under 1.2 times ldapsearch's; peak memory for
+// 100,000 entries within 10 MB of that for 10,000. The last line reads
+// "ldif-export: ratio R memory-growth M MB" (R of the two processes' times).
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +105,8 @@ size_t CountRecords(const std::string& path)
 }
 
 struct Figures {
-    double exportMs;
+    double exportMs; // the export's process, start to end
+    double insideMs; // the job inside it
     long peakKb;
     double searchMs;
 };
@@ -110,18 +115,20 @@ Figures Measure(const char* self, int port, size_t entries, int rounds, const st
 {
     const std::string exported = folder + "/export.ldif";
     const std::string searched = folder + "/ldapsearch.ldif";
-    std::vector<double> exports, searches;
+    std::vector<double> exports, insides, searches;
     long peak = 0;
     for (int round = 0; round < rounds; ++round) {
+        const Clock::time_point exportStart = Clock::now();
         const std::string said =
             testsupport::Run(std::string("'") + self + "' --export " + std::to_string(port) + " '" + exported + "'");
+        exports.push_back(Millis(Clock::now() - exportStart));
         double ms = 0;
         long kb = 0;
         if (std::sscanf(said.c_str(), "%lf %ld", &ms, &kb) != 2) {
             std::fprintf(stderr, "export run said: %s\n", said.c_str());
             std::exit(1);
         }
-        exports.push_back(ms);
+        insides.push_back(ms);
         peak = std::max(peak, kb);
         const Clock::time_point start = Clock::now();
         testsupport::Run("ldapsearch -x -LLL -o ldif-wrap=no -H ldap://127.0.0.1:" + std::to_string(port) +
@@ -135,7 +142,7 @@ Figures Measure(const char* self, int port, size_t entries, int rounds, const st
                      CountRecords(searched), expected);
         std::exit(1);
     }
-    return Figures{Median(exports), peak, Median(searches)};
+    return Figures{Median(exports), Median(insides), peak, Median(searches)};
 }
 
 } // namespace
@@ -161,10 +168,11 @@ int main(int argc, char** argv)
     getloadavg(load, 3);
     std::printf("rounds: %d, load average: %.2f\n", rounds, load[0]);
     for (const auto& [entries, f] : results)
-        std::printf("%7zu entries: export %8.1f ms, ldapsearch %8.1f ms, ratio %.2f, export peak memory %.1f MB\n",
-                    entries, f.exportMs, f.searchMs, f.exportMs / f.searchMs, f.peakKb / 1024.0);
+        std::printf("%7zu entries: export process %8.1f ms (job inside it %8.1f ms), ldapsearch process %8.1f ms, "
+                    "ratio %.2f, export peak memory %.1f MB\n",
+                    entries, f.exportMs, f.insideMs, f.searchMs, f.exportMs / f.searchMs, f.peakKb * 1024 / 1e6);
     const Figures& big = results.back().second;
-    const double growth = (big.peakKb - results.front().second.peakKb) / 1024.0;
+    const double growth = (big.peakKb - results.front().second.peakKb) * 1024 / 1e6;
     std::printf("ldif-export: ratio %.2f memory-growth %.1f MB\n", big.exportMs / big.searchMs, growth);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Opens a server node whose base entry has many children through the
 // directory model (headless views and dispatcher, the jobs on their workers),
-// and reads the same children with a plain libldap one-level search ("1.1")
+// and reads the same children with a plain libldap one-level search ("1.1",
+// after an anonymous bind, as the server node binds)
 // and through the session layer's result queue alone (with its bind),
 // taking turns for several rounds; the ratio is to the plain search. The
 // open ends when every row is in the list: the pump moves the dispatcher's

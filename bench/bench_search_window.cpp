@@ -5,8 +5,13 @@
 // again), the longest event-loop stall (a 10 ms timer recording how late it
 // fires), the memory per result row over the idle process's (live once the
 // search has ended, and at its peak); then a search stopped after 20,000
-// rows and the time until the dialog is idle. Beside it a plain libldap
+// rows (half the rows of a smaller search, so that it is stopped while it
+// runs) and the time until the dialog is idle. Beside it a plain libldap
 // search of the same base, filter and attributes, reading every DN and value.
+// The main window's server is the people's parent (one child), so its list
+// holds one row, not the people, while the dialog searches. Memory figures
+// are in MB (10^6 bytes): idle is the process's resident memory before the
+// search, peak the highest resident memory of the whole run.
 //
 //   xvfb-run -a bench_search_window [people]   (default 100000)
 //
@@ -87,6 +92,7 @@ private:
 struct Figures {
     double firstRow = 0, lastRow = 0, end = 0, stall = 0, stop = 0;
     size_t rows = 0, stoppedRows = 0;
+    bool stoppedRunning = false;         // the Stop came while the search ran
     size_t idle = 0, live = 0, peak = 0; // resident bytes
 };
 
@@ -153,10 +159,12 @@ Figures DriveDialog(CSearchDlg& dialog, size_t people)
     f.live = bench::ResidentBytes();
     uitest::Screenshot(dialog, "bench-search-window");
 
-    // Stop after 20,000 rows.
+    // Stopped while it runs: after 20,000 rows, or half of a smaller search's.
+    const size_t stopAt = std::min<size_t>(20000, people / 2);
     Prepare(dialog);
     dialog.GetEventHandler()->ProcessEvent(search);
-    RunUntilDone(meter, [&] { return list.GetRowCount() >= 20000 || !dialog.IsSearching(); });
+    RunUntilDone(meter, [&] { return list.GetRowCount() >= stopAt || !dialog.IsSearching(); });
+    f.stoppedRunning = dialog.IsSearching();
     const Clock::time_point stopped = Clock::now();
     wxCommandEvent stop(wxEVT_BUTTON, kIdcSearchStop);
     dialog.GetEventHandler()->ProcessEvent(stop);
@@ -196,7 +204,7 @@ int main(int argc, char** argv)
         if (!toolkit.IsOk())
             return 2;
         try {
-            bench::PrepareProgram(server->Port(), kBase);
+            bench::PrepareProgram(server->Port(), "o=bench");
             uitest::ProgramSession session;
             CArbMainFrame* frame = session.OpenFrame();
             if (!frame)
@@ -244,13 +252,14 @@ int main(int argc, char** argv)
             std::printf("plain libldap search:             %8.1f ms (best of two)\n", p);
             std::printf("ratio last row shown / plain:     %8.2f (goal: under 2)\n", f.lastRow / p);
             std::printf("longest event-loop stall:         %8.1f ms (goal: at most 100)\n", f.stall);
-            std::printf("peak memory (resident):           %8.1f MB\n", usage.ru_maxrss / 1024.0);
+            std::printf("peak memory (resident, whole run): %8.1f MB\n", usage.ru_maxrss * 1024.0 / 1e6);
             const double rows = static_cast<double>(std::max<size_t>(f.rows, 1));
             const double perRow = (double(f.live) - double(f.idle)) / rows;
             std::printf(
                 "memory per result row over idle:  %8.0f bytes live, %.0f at peak (idle %.1f MB; goal: under 400)\n",
                 perRow, (double(f.peak) - double(f.idle)) / rows, f.idle / 1e6);
-            std::printf("Stop after %zu rows to idle:      %8.1f ms (goal: under 500)\n", f.stoppedRows, f.stop);
+            std::printf("Stop after %zu rows to idle:      %8.1f ms (goal: under 500)%s\n", f.stoppedRows, f.stop,
+                        f.stoppedRunning ? "" : " -- the search had ended before the Stop");
             std::printf("search-window: ratio %.2f stall %.1f ms stop %.1f ms bytes-per-row %.0f\n", f.lastRow / p,
                         f.stall, f.stop, perRow);
         } catch (const std::exception& e) {

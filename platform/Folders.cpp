@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CSplitPath.h"
+
 namespace platform {
 namespace {
 
@@ -76,8 +78,8 @@ std::string GetProgramFolder()
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)
         return "./";
-    std::string exe(buf, static_cast<size_t>(n));
-    return exe.substr(0, exe.rfind('/') + 1);
+    const CSplitPath exe(std::string(buf, static_cast<size_t>(n)));
+    return exe.GetDrive() + exe.GetDir();
 }
 
 std::string GetUserDataFolder()

@@ -1,6 +1,8 @@
 #include "platform/HostLookup.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -8,22 +10,30 @@
 
 namespace platform {
 
-bool SystemHostResolver::ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses)
+bool SystemHostResolver::ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses,
+                                     std::vector<std::string>& aliases)
 {
     addresses.clear();
+    aliases.clear();
     if (host.empty())
         return false;
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM; // one answer per address, not one per socket type
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+    hostent answer;
+    hostent* found = nullptr;
+    int error = 0;
+    std::vector<char> buffer(1024);
+    while (gethostbyname_r(host.c_str(), &answer, buffer.data(), buffer.size(), &found, &error) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (!found || found->h_addrtype != AF_INET || found->h_length != 4)
         return false;
-    for (addrinfo* a = found; a; a = a->ai_next)
-        if (a->ai_family == AF_INET && a->ai_addr)
-            addresses.push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(found);
+    for (char** a = found->h_addr_list; a && *a; ++a) {
+        uint32_t word = 0;
+        std::memcpy(&word, *a, 4);
+        if (std::find(addresses.begin(), addresses.end(), word) == addresses.end())
+            addresses.push_back(word);
+    }
+    for (char** n = found->h_aliases; n && *n; ++n)
+        aliases.emplace_back(*n);
     return !addresses.empty();
 }
 

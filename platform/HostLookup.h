@@ -12,16 +12,19 @@ class IHostResolver {
 public:
     virtual ~IHostResolver() = default;
     // The IPv4 addresses of a host name or dotted address, each as its four
-    // bytes in network order held in a 32-bit word; false when there is none.
-    virtual bool ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses) = 0;
+    // bytes in network order held in a 32-bit word, and the other names the
+    // answer gives the host (not its official name); false when there is none.
+    virtual bool ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses,
+                             std::vector<std::string>& aliases) = 0;
     // The name a reverse lookup gives for an IPv4 address; false when none.
     virtual bool ReverseIPv4(uint32_t address, std::string& name) = 0;
 };
 
-// getaddrinfo and getnameinfo.
+// gethostbyname_r (the only call that gives the aliases) and getnameinfo.
 class SystemHostResolver : public IHostResolver {
 public:
-    bool ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses) override;
+    bool ResolveIPv4(const std::string& host, std::vector<uint32_t>& addresses,
+                     std::vector<std::string>& aliases) override;
     bool ReverseIPv4(uint32_t address, std::string& name) override;
 };
 

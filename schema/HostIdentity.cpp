@@ -7,6 +7,9 @@
 
 namespace {
 
+// 255.255.255.255, which the dotted-address conversion cannot tell from its failure.
+constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
+
 std::string FoldKey(const std::string& text)
 {
     std::string f(text);
@@ -119,19 +122,24 @@ CHostIdentity CHostResolutionCache::ResolveNow(const std::string& host)
     }
     std::string name = host;
     uint32_t literal = 0;
-    bool dotted = platform::ParseIPv4Literal(host, literal);
+    // The broadcast text is the conversion's failure value: it goes to the
+    // forward lookup as a name.
+    const bool dotted = platform::ParseIPv4Literal(host, literal) && literal != kNoAddress;
     if (dotted) {
-        id.m_addresses.insert(literal);
         std::string official;
-        if (m_resolver->ReverseIPv4(literal, official))
+        if (m_resolver->ReverseIPv4(literal, official)) {
+            id.m_addresses.insert(literal);
             name = official;
+        }
     }
     id.m_names.insert(name);
-    // A dotted text that found no name would only resolve to itself.
-    if (!dotted || name != host) {
-        std::vector<uint32_t> addresses;
-        if (m_resolver->ResolveIPv4(name, addresses))
-            id.m_addresses.insert(addresses.begin(), addresses.end());
+    // A dotted text whose reverse lookup failed is looked up forward too: that
+    // lookup answers the address itself.
+    std::vector<uint32_t> addresses;
+    std::vector<std::string> aliases;
+    if (m_resolver->ResolveIPv4(name, addresses, aliases)) {
+        id.m_addresses.insert(addresses.begin(), addresses.end());
+        id.m_names.insert(aliases.begin(), aliases.end());
     }
     return id;
 }

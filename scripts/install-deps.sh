@@ -20,6 +20,7 @@ PACKAGES=(
   xdg-utils desktop-file-utils appstream man-db groff-base
   python3-openpyxl python3-html5lib unrtf
   valgrind
+  clang-format-14
 )
 
 missing=()

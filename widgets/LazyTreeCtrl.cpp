@@ -220,13 +220,19 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(LazyTreeCtrl, wxControl);
 
-wxBEGIN_EVENT_TABLE(LazyTreeCtrl, wxTreeCtrlBase) EVT_PAINT(LazyTreeCtrl::OnPaint)
-    EVT_MOUSE_EVENTS(LazyTreeCtrl::OnMouse) EVT_CHAR(LazyTreeCtrl::OnChar) EVT_SET_FOCUS(LazyTreeCtrl::OnFocus)
-        EVT_KILL_FOCUS(LazyTreeCtrl::OnFocus) EVT_SIZE(LazyTreeCtrl::OnSize)
-            EVT_SYS_COLOUR_CHANGED(LazyTreeCtrl::OnSysColourChanged) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(LazyTreeCtrl, wxTreeCtrlBase)
+    EVT_PAINT(LazyTreeCtrl::OnPaint)
+    EVT_MOUSE_EVENTS(LazyTreeCtrl::OnMouse)
+    EVT_CHAR(LazyTreeCtrl::OnChar)
+    EVT_SET_FOCUS(LazyTreeCtrl::OnFocus)
+    EVT_KILL_FOCUS(LazyTreeCtrl::OnFocus)
+    EVT_SIZE(LazyTreeCtrl::OnSize)
+    EVT_SYS_COLOUR_CHANGED(LazyTreeCtrl::OnSysColourChanged)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                LazyTreeCtrl::LazyTreeCtrl()
-    : wxScrollHelper(this)
+LazyTreeCtrl::LazyTreeCtrl() : wxScrollHelper(this)
 {
     Init();
 }

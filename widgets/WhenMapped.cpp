@@ -9,7 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/display.h>
-
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -99,6 +99,9 @@ namespace {
 constexpr int kOwnerSizesToFollow = 4;
 // How long a mapped owner may still be placed by the manager.
 constexpr std::chrono::milliseconds kOwnerSettling(3000);
+// How long a dialog mapped before its owner follows the owner's frame.
+constexpr int kOwnerFollowTickMs = 50;
+constexpr int kOwnerFollowTicks = 40;
 
 void CentreOn(wxWindow* dialog, wxWindow* owner)
 {
@@ -174,5 +177,28 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog)
         };
         owner->Bind(wxEVT_SIZE, [follow](wxSizeEvent& event) { follow(event); });
         owner->Bind(wxEVT_MOVE, [follow](wxMoveEvent& event) { follow(event); });
+        // Not every step the manager takes placing a late owner is told to
+        // the toolkit: a dialog mapped first also watches the owner's frame
+        // for a while after the owner's map.
+        if (ownerMapped)
+            return;
+        CallWhenMapped(owner, [early, owner] {
+            auto timer = std::make_shared<wxTimer>(owner);
+            auto ticks = std::make_shared<int>(0);
+            auto centredOn = std::make_shared<wxRect>();
+            owner->Bind(
+                wxEVT_TIMER,
+                [early, owner, timer, ticks, centredOn](wxTimerEvent&) {
+                    const wxRect around = RectOnScreen(owner);
+                    if (early && around != *centredOn) {
+                        *centredOn = around;
+                        CentreOn(early.get(), owner);
+                    }
+                    if (!early || ++*ticks >= kOwnerFollowTicks)
+                        timer->Stop();
+                },
+                timer->GetId());
+            timer->Start(kOwnerFollowTickMs);
+        });
     });
 }

@@ -15,6 +15,7 @@
 #include "model/entries/CEntryObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/entries/CChildInserter.h"
+#include "model/nodes/ListViewOperations.h"
 #include "model/nodes/ListSorting.h"
 #include "model/services/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
@@ -251,12 +252,14 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
     // would open it.
     const bool ensureVisible = m_mode != ExpandArg::ChildrenUnexpanded && EnsuresVisible(*tree, parent);
     bool all = true;
+    std::vector<CDataObject*> inserted;
+    inserted.reserve(nodes.size());
     for (std::unique_ptr<CEntryObject>& child : nodes) {
         if (!InsertObjectItem(*child, parent, *tree, ensureVisible)) {
             all = false;
             continue;
         }
-        child.release();
+        inserted.push_back(child.release());
         if (!m_firstChild) {
             m_firstChild = true;
             node->UpdateChildIndicator();
@@ -267,6 +270,7 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
     m_arrival.Append(order);
     if (!all)
         m_arrival.Lose();
+    GrowChildRows(*node, inserted);
 }
 
 void CChildrenFetchThread::OnSearchDone()

@@ -101,6 +101,16 @@ bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
     return false;
 }
 
+// The rows a fetch appends as its node's children come (GrowChildRows): for
+// which node, and how many the list holds then.
+struct GrowingRows {
+    NodeId owner = 0;
+    size_t rows = 0;
+    bool stopped = false; // the list held other rows: the fetch's end fills it
+};
+
+GrowingRows g_growing;
+
 platform::ReceiverId ListWindow()
 {
     return platform::GetAppWindow(platform::AppWindow::ListView);
@@ -171,6 +181,29 @@ void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)>
     list->SetItemState(-1, 0, platform::kListSelected | platform::kListFocused);
     nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(shown));
     StartFill(owner, std::move(nodes), std::move(done));
+}
+
+void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children)
+{
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    if (!list || children.empty() || !owner.IsCurrent() || g_fill.owner)
+        return;
+    const size_t rows = static_cast<size_t>(list->GetItemCount());
+    // An empty list starts the rows afresh; rows that are not the ones added
+    // here (another node's, or the list emptied and filled since) stop them.
+    if (g_growing.owner != owner.GetNodeId() || rows == 0)
+        g_growing = GrowingRows{owner.GetNodeId(), 0, rows != 0};
+    else if (rows != g_growing.rows)
+        g_growing.stopped = true;
+    if (g_growing.stopped)
+        return;
+    {
+        platform::ScopedUpdateLock lock(*list);
+        for (CDataObject* child : children)
+            list->InsertItem(-1, child->FillListItem());
+    }
+    g_growing.rows = static_cast<size_t>(list->GetItemCount());
+    owner.HideProgress();
 }
 
 std::wstring ListColumnText(void* data, int column)

@@ -37,6 +37,12 @@ void FillRows(CDataObject& owner, const std::vector<CDataObject*>& nodes, std::f
 // order, stay (unselected): the end of a long fetch, whose rows came as the
 // children did, does not empty the list and fill it again at once.
 void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)> done);
+// While owner is the selected node, no fill runs and the list holds only the
+// rows this call appended for it (or none), appends a row for each of its new
+// children in their tree order, as a fetch brings them, and ends the list's
+// waiting display: a big node's list grows from its first children on. The
+// fetch's end (RefillChildRows) keeps those rows.
+void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children);
 // After the sort of parent's child items in the tree: while the list shows
 // them, its rows follow the tree's order, and the view's own order takes
 // the direction.

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "schema/compound/CompoundStorage.h"
+#include "schema/compound/CompoundStorageTypes.h"
 #include "platform/SqliteStatement.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "schema/compound/CompoundStorage.h"
+#include "schema/compound/CompoundStorageTypes.h"
 
 struct sqlite3;
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "schema/compound/CompoundStorage.h"
+#include "schema/compound/CompoundStorageTypes.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
-// The layers may only include downwards: every quoted include names a folder
+// The layers may only include downwards: every include of a project header
+// (quoted, or in angle brackets naming a folder of the tree) names a folder
 // that the including folder's library depends on (directly or through
 // another), <ldap.h> stays inside the LDAP layer's sources, the toolkit's
 // headers stay in the GUI folders, no program source reaches into tests/,
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -91,11 +93,37 @@ struct Include {
     int line;
     std::string target;
     bool angled;
+    bool project; // a header of this tree, whatever its brackets
 };
+
+std::string TopFolder(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
+}
+
+// Quoted includes are the tree's own; an angled one is when its first folder
+// is a folder of the tree (<dialogs/search/CSearchDlg.h>, not <wx/button.h>).
+bool IsProjectHeader(const std::string& target, bool angled, const fs::path& root)
+{
+    if (!angled)
+        return true;
+    std::string top = TopFolder(target);
+    return top != target && fs::is_directory(root / top);
+}
+
+std::optional<Include> ParseInclude(const std::string& text, const fs::path& root)
+{
+    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::smatch m;
+    if (!std::regex_search(text, m, kInclude))
+        return std::nullopt;
+    Include inc{"", 0, m[2].str(), m[1].str() == "<", false};
+    inc.project = IsProjectHeader(inc.target, inc.angled, root);
+    return inc;
+}
 
 std::vector<Include> IncludesBelow(const std::string& folder)
 {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> out;
     fs::path root(ARB_SOURCE_DIR);
     if (!fs::exists(root / folder))
@@ -111,17 +139,14 @@ std::vector<Include> IncludesBelow(const std::string& folder)
         int n = 0;
         while (std::getline(in, text)) {
             ++n;
-            std::smatch m;
-            if (std::regex_search(text, m, kInclude))
-                out.push_back({fs::relative(entry.path(), root).string(), n, m[2].str(), m[1].str() == "<"});
+            if (auto inc = ParseInclude(text, root)) {
+                inc->file = fs::relative(entry.path(), root).string();
+                inc->line = n;
+                out.push_back(*inc);
+            }
         }
     }
     return out;
-}
-
-std::string TopFolder(const std::string& path)
-{
-    return path.substr(0, path.find('/'));
 }
 
 // The layer folder a path lies in: the longest layer folder it starts with
@@ -193,7 +218,7 @@ TEST_F(LayeringTest, ProgramFoldersIncludeOnlyTheirLayerAndBelow)
     for (const auto& [library, layer] : layers.byLibrary) {
         auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow(layer.folder)) {
-            if (inc.angled)
+            if (!inc.project)
                 continue;
             if (TopFolder(inc.target) == inc.target)
                 continue; // a file beside the includer
@@ -201,6 +226,34 @@ TEST_F(LayeringTest, ProgramFoldersIncludeOnlyTheirLayerAndBelow)
             EXPECT_TRUE(allowed.count(folder)) << Where(inc) << ": " << layer.folder << " may not use " << folder;
         }
     }
+}
+
+TEST_F(LayeringTest, EveryIncludeOfAProjectHeaderIsCheckedWhateverItsBrackets)
+{
+    // The check itself, on planted lines: the brackets do not hide a
+    // project header, and the outside libraries' headers are not taken for one.
+    fs::path root(ARB_SOURCE_DIR);
+    struct Case {
+        const char* line;
+        const char* target;
+        bool project;
+    };
+    const Case cases[] = {
+        {"#include <dialogs/search/CSearchDlg.h>", "dialogs/search/CSearchDlg.h", true},
+        {"  #  include <model/nodes/CArbObject.h>", "model/nodes/CArbObject.h", true},
+        {"#include \"dialogs/search/CSearchDlg.h\"", "dialogs/search/CSearchDlg.h", true},
+        {"#include \"Beside.h\"", "Beside.h", true},
+        {"#include <wx/button.h>", "wx/button.h", false},
+        {"#include <ldap.h>", "ldap.h", false},
+        {"#include <string>", "string", false},
+    };
+    for (const auto& c : cases) {
+        auto inc = ParseInclude(c.line, root);
+        ASSERT_TRUE(inc) << c.line;
+        EXPECT_EQ(inc->target, c.target) << c.line;
+        EXPECT_EQ(inc->project, c.project) << c.line;
+    }
+    EXPECT_FALSE(ParseInclude("// #include <dialogs/search/CSearchDlg.h>", root));
 }
 
 TEST_F(LayeringTest, LdapLibraryHeaderStaysInsideTheLdapLayerSources)
@@ -238,7 +291,7 @@ std::map<std::string, std::set<std::string>> UnitArrows(const std::string& folde
             arrows[entry.path().stem().string()];
     }
     for (const auto& inc : IncludesBelow(folder)) {
-        if (inc.angled || fs::path(inc.file).parent_path().string() != folder)
+        if (!inc.project || fs::path(inc.file).parent_path().string() != folder)
             continue;
         std::string target = TopFolder(inc.target) == inc.target ? folder + "/" + inc.target : inc.target;
         if (fs::path(target).parent_path().string() != folder)
@@ -298,8 +351,6 @@ const std::map<std::string, std::vector<std::set<std::string>>> kStandingRings =
      {{"LDAPModArray", "LDAPModificationList"},
       {"DecodingSession", "FormatLDAPError", "LDAPAttributeList", "LDAPConnection", "LDAPEntry", "LDAPException",
        "LDAPRequest", "LDAPResponse", "LDAPResultQueue", "LDAPUrl"}}},
-    {"schema/compound",
-     {{"CompoundFileCore", "CompoundFileFormat", "CompoundFileLock", "CompoundOpenFiles", "CompoundStorage"}}},
     {"dialogs/sheets", {{"CCommonPropertySheet", "CPropertyPage"}}},
     {"dialogs/profiles",
      {{"CProfileEditorHostDlg", "CProfileEditorLDAPSettings", "CProfileEditorNameDlg", "CProfileEditorUserDlg",
@@ -373,7 +424,7 @@ TEST_F(LayeringTest, TestsMirrorTheLayers)
     for (const auto& [library, layer] : layers.byLibrary) {
         auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow("tests/" + layer.folder)) {
-            if (inc.angled)
+            if (!inc.project)
                 continue;
             std::string top = TopFolder(inc.target);
             if (top == inc.target)

@@ -37,12 +37,16 @@ TEST(HostIdentity, WhatEachKindOfHostTextResolvesTo)
         std::vector<const char*> addresses;
     };
     const Case cases[] = {
-        // A name: itself, and every address of the forward lookup.
-        {"ldap.example", {"ldap.example"}, {"10.0.0.1", "10.0.0.2"}},
-        // A dotted address with a reverse name: that name, and its addresses besides the one given.
+        // A name: itself, its other names, and every address of the forward lookup.
+        {"ldap.example", {"directory.example", "ldap.example", "ldap1.example"}, {"10.0.0.1", "10.0.0.2"}},
+        // A dotted address with a reverse name: that name and its other names,
+        // and its addresses besides the one given.
         {"10.0.0.4", {"reverse.example"}, {"10.0.0.4", "10.0.0.5"}},
-        // A dotted address without one keeps its text as its name.
+        {"10.0.0.1", {"directory.example", "ldap.example", "ldap1.example"}, {"10.0.0.1", "10.0.0.2"}},
+        // A dotted address without one keeps its text as its name, and is looked up forward.
         {"10.0.0.9", {"10.0.0.9"}, {"10.0.0.9"}},
+        // The broadcast text is no address to the conversion: a name, looked up forward only.
+        {"255.255.255.255", {"255.255.255.255"}, {"255.255.255.255"}},
         // A name the resolver does not know: one name, no address.
         {"nowhere.example", {"nowhere.example"}, {}},
         // IPv6 literals: no IPv4 address; the name in one spelling.
@@ -65,8 +69,13 @@ TEST(HostIdentity, WhatEachKindOfHostTextResolvesTo)
         EXPECT_EQ(Addresses(id), expected);
         EXPECT_EQ(id.HasAddress(), !expected.empty());
     }
-    // The IPv6 literals and the reverse-less address never went to the forward lookup.
-    EXPECT_EQ(resolver->ForwardCalls("::1") + resolver->ForwardCalls("10.0.0.9"), 0);
+    // The IPv6 literals never went to the forward lookup; the address whose
+    // reverse lookup failed did, and the broadcast text went there only.
+    EXPECT_EQ(resolver->ForwardCalls("::1"), 0);
+    EXPECT_EQ(resolver->ReverseCalls("10.0.0.9"), 1);
+    EXPECT_EQ(resolver->ForwardCalls("10.0.0.9"), 1);
+    EXPECT_EQ(resolver->ReverseCalls("255.255.255.255"), 0);
+    EXPECT_EQ(resolver->ForwardCalls("255.255.255.255"), 1);
 }
 
 TEST(HostIdentity, WhichHostTextsNameOneHost)

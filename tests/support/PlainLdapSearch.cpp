@@ -12,9 +12,9 @@ namespace {
 
 typedef std::unique_ptr<LDAP, void (*)(LDAP*)> Session;
 
-// An anonymous version 3 session with the search sent; its message id.
+// A version 3 session (bound as asked) with the search sent; its message id.
 Session StartSearch(int port, const std::string& base, int scope, const std::string& filter,
-                    const std::vector<std::string>& attributes, int& id)
+                    const std::vector<std::string>& attributes, int& id, PlainBind bind = PlainBind::None)
 {
     LDAP* raw = nullptr;
     const std::string url = "ldap://127.0.0.1:" + std::to_string(port);
@@ -24,6 +24,12 @@ Session StartSearch(int port, const std::string& base, int scope, const std::str
     int version = LDAP_VERSION3;
     ldap_set_option(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
     ldap_set_option(ld.get(), LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    if (bind == PlainBind::Anonymous) {
+        berval empty{};
+        const int rc = ldap_sasl_bind_s(ld.get(), "", LDAP_SASL_SIMPLE, &empty, nullptr, nullptr, nullptr);
+        if (rc != LDAP_SUCCESS)
+            throw PlainLdapError(rc, std::string("ldap_sasl_bind_s: ") + ldap_err2string(rc));
+    }
     std::vector<char*> names;
     for (const std::string& name : attributes)
         names.push_back(const_cast<char*>(name.c_str()));
@@ -94,10 +100,10 @@ std::vector<PlainEntry> PlainLdapSearch(int port, const std::string& base, int s
 }
 
 size_t PlainLdapRead(int port, const std::string& base, int scope, const std::string& filter,
-                     const std::vector<std::string>& attributes, size_t* values)
+                     const std::vector<std::string>& attributes, size_t* values, PlainBind bind)
 {
     int id = 0;
-    Session ld = StartSearch(port, base, scope, filter, attributes, id);
+    Session ld = StartSearch(port, base, scope, filter, attributes, id, bind);
     size_t entries = 0, read = 0;
     ReadResults(ld.get(), id, [&](LDAPMessage* message) {
         char* dn = ldap_get_dn(ld.get(), message);

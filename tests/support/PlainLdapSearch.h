@@ -30,9 +30,15 @@ public:
 std::vector<PlainEntry> PlainLdapSearch(int port, const std::string& base, int scope, const std::string& filter,
                                         const std::vector<std::string>& attributes);
 
+// Whether the plain session binds before its search: not at all (libldap
+// then searches unbound), or with an anonymous simple bind, as the program's
+// server node does.
+enum class PlainBind { None, Anonymous };
+
 // The same search reading every DN and value without keeping them (as a
 // benchmark's plain side); the number of entries, and of values in *values.
 size_t PlainLdapRead(int port, const std::string& base, int scope, const std::string& filter,
-                     const std::vector<std::string>& attributes, size_t* values = nullptr);
+                     const std::vector<std::string>& attributes, size_t* values = nullptr,
+                     PlainBind bind = PlainBind::None);
 
 } // namespace testsupport

@@ -19,13 +19,17 @@ TableResolver::TableResolver()
     m_forward["other.example"] = {Addr("10.0.0.3")};
     m_forward["reverse.example"] = {Addr("10.0.0.4"), Addr("10.0.0.5")};
     m_forward["localhost"] = {Addr("127.0.0.1")};
+    m_aliases["ldap.example"] = {"ldap1.example", "directory.example"};
     m_reverse[Addr("10.0.0.1")] = "ldap.example";
     m_reverse[Addr("10.0.0.4")] = "reverse.example";
     m_reverse[Addr("127.0.0.1")] = "localhost";
 }
 
-bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& addresses)
+bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& addresses,
+                                std::vector<std::string>& aliases)
 {
+    addresses.clear();
+    aliases.clear();
     std::string host = text;
     for (char& c : host)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -33,6 +37,11 @@ bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& 
     m_released.wait(g, [&] { return m_held != host; });
     ++m_forwardCalls[host];
     ++m_calls;
+    uint32_t dotted = 0;
+    if (platform::ParseIPv4Literal(host, dotted)) {
+        addresses = {dotted};
+        return true;
+    }
     unsigned n = 0;
     if (std::sscanf(host.c_str(), "h%u.example", &n) == 1 && n < 256) {
         addresses = {Addr(("10.1.0." + std::to_string(n)).c_str())};
@@ -42,6 +51,9 @@ bool TableResolver::ResolveIPv4(const std::string& text, std::vector<uint32_t>& 
     if (it == m_forward.end())
         return false;
     addresses = it->second;
+    auto named = m_aliases.find(host);
+    if (named != m_aliases.end())
+        aliases = named->second;
     return true;
 }
 

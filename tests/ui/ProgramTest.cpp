@@ -728,14 +728,20 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
         keys.Char(WXK_RIGHT);
         ASSERT_TRUE(typeUntilChosen("uid=do", "uid=donald,")) << title;
         uitest::RunFor(1500);
-        // Its photo row in the list, opened with Enter.
+        // Its photo row in the list, opened with Enter. Under load the rows
+        // come later than the keys: a name typed into a list still empty
+        // finds nothing (and Enter opens nothing), so it is typed again
+        // after the pause that forgets it.
         keys.Char(WXK_TAB);
-        uitest::RunFor(500);
-        keys.Text("jpeg");
-        uitest::RunFor(500);
-        keys.Char(WXK_RETURN);
-        ASSERT_TRUE(uitest::RunUntil([&] { return ReadAll(opened).find("_testmp") != std::string::npos; }, 20000))
-            << "nothing was opened: " << ReadAll(opened);
+        const auto shown = [&] { return ReadAll(opened).find("_testmp") != std::string::npos; };
+        for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
+            uitest::RunFor(1500);
+            keys.Text("jpeg");
+            uitest::RunFor(500);
+            keys.Char(WXK_RETURN);
+            uitest::RunUntil(shown, 10000);
+        }
+        ASSERT_TRUE(shown()) << "nothing was opened: " << ReadAll(opened);
         std::string file = ReadAll(opened);
         file = file.substr(0, file.find('\n'));
         EXPECT_EQ(file.rfind(temp + "/", 0), 0u) << file;

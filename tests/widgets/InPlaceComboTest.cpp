@@ -29,7 +29,13 @@ protected:
         m_frame->Bind(kEvtChosen, [this](wxCommandEvent& event) { m_told.push_back(event.GetString()); });
         m_cells->Bind(kEvtChosen, [this](wxCommandEvent&) { ++m_toldCells; });
         m_frame->Show();
-        uitest::RunUntil([this] { return m_frame->IsShownOnScreen(); }, 5000);
+        // A window manager gives the keyboard to a new window once it has
+        // framed it; keys sent before then go to the window it had before.
+        // Without one, the keyboard follows the pointer's screen.
+        ASSERT_TRUE(uitest::RunUntil(
+            [this] { return uitest::IsMapped(*m_frame) && (!uitest::WindowManagerRuns() || m_frame->IsActive()); },
+            5000))
+            << "the window never had the keyboard";
     }
     void TearDown() override
     {

@@ -35,6 +35,10 @@ public:
 protected:
     bool OnInitDialog() override
     {
+        // The controls are placed for this inside. The size given to Create
+        // is the whole window's, of which a window manager's frame takes a
+        // part once the toolkit knows that frame.
+        SetClientSize(300, 200);
         new wxListBox(this, kIdList, wxPoint(10, 10), wxSize(80, 150));
         new wxTextCtrl(this, kIdText, "", wxPoint(100, 10), wxSize(190, 150), wxTE_MULTILINE);
         new wxCheckBox(this, kIdCheck, "by OID", wxPoint(10, 170), wxSize(80, 20));

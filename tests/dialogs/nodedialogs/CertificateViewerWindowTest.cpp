@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -68,6 +70,12 @@ protected:
         uitest::RunFor(300);
     }
 
+    static int ScreenBottom(const wxWindow& sheet)
+    {
+        const int index = wxDisplay::GetFromWindow(&sheet);
+        return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea().GetBottom();
+    }
+
     // Whether the list draws the text as it stands: the toolkit cuts (and
     // dots) only a text wider than the cell.
     static bool FitsItsCell(wxListCtrl& list, const wxString& shown)
@@ -102,7 +110,11 @@ TEST_F(CertificateViewerWindowTest, TheListGrowsWithTheSheetAndThePurposesReadPl
         EXPECT_TRUE(uitest::ShowsPartOf(shownBefore, purposes));
         EXPECT_TRUE(FitsItsCell(list, shownBefore)) << "the toolkit cuts it: " << shownBefore.utf8_string();
 
-        const wxPoint by(240, 160);
+        // Down as far as the screen lets a person drag (a sheet centred on a
+        // low screen has little room below it), across by more.
+        const int roomBelow = ScreenBottom(sheet) - uitest::ManagerFrameOnScreen(sheet).GetBottom() - 8;
+        ASSERT_GE(roomBelow, 40) << "the sheet reaches the screen's bottom";
+        const wxPoint by(240, std::min(160, roomBelow));
         DragCorner(sheet, by);
         uitest::Screenshot(sheet, "certificate-viewer-enlarged", "dialogs");
         const auto gained = [&] { return list.GetScreenRect().width - listBefore.width; };

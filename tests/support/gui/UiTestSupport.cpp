@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <memory>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -346,6 +349,30 @@ void Click(wxWindow& window, int id)
     wxWindow* button = window.FindWindow(id);
     if (!button)
         throw std::runtime_error("no button " + std::to_string(id));
+    const std::string name = "button " + std::to_string(id) + " \"" + button->GetLabel().utf8_string() + "\"";
+    // What a person cannot click is not clicked: the test fails instead.
+    if (!button->IsEnabled()) {
+        ADD_FAILURE() << "a click on " << name << ", which is disabled";
+        return;
+    }
+    if (!button->IsShownOnScreen()) {
+        ADD_FAILURE() << "a click on " << name << ", which is hidden";
+        return;
+    }
+    // No event loop runs here: a caller may have queued work for the modal
+    // dialog the click opens. A window on the screen is checked for what
+    // covers the button's middle.
+    wxWindow* top = wxGetTopLevelParent(button);
+    if (top && IsMapped(*top)) {
+        const wxRect area = button->GetScreenRect();
+        const wxPoint centre = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+        wxWindow* under = wxFindWindowAtPoint(centre);
+        if (under != button && !(under && button->IsDescendant(under))) {
+            ADD_FAILURE() << "a click on " << name << ", which is covered by "
+                          << (under ? "\"" + under->GetLabel().utf8_string() + "\"" : std::string("another window"));
+            return;
+        }
+    }
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);

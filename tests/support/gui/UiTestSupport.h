@@ -70,8 +70,11 @@ int DarkPixels(const wxImage& image);
 wxDialog* FindDialog(const wxString& name);
 // The text a static text control of the window shows; "(none)" without one.
 wxString LabelOf(wxWindow& window, int id);
-// A click on the window's button of that id, as the button sends it;
-// throws std::runtime_error when there is none.
+// A click on the window's button of that id, as the button sends it, once
+// the button is one a person could click: the test fails (and nothing is
+// clicked) when it is disabled, hidden, or, its window on the screen, covered
+// by another window at its middle. Throws std::runtime_error when there is
+// no such button.
 void Click(wxWindow& window, int id);
 // The window's text control of that id; throws std::runtime_error when
 // there is none.

@@ -3,6 +3,7 @@
 
 #include "tests/model/entries/live/LiveModelSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -118,6 +119,37 @@ TEST_F(ScriptedFetch, ManyChildrenAllReachTheTreeAndTheList)
     EXPECT_EQ(children.back()->GetDN().GetText(), "cn=child102999,ou=scripted,o=lab");
     EXPECT_EQ(ui.List().GetItemCount(), count + static_cast<int>(server->GetAttributeCount()));
     EXPECT_EQ(ui.Tree().GetChildIndicator(server->GetTreeItem()), 1);
+}
+
+// A big node's list shows its first children while the rest still come, and
+// ends with each child once, in the tree's order, then the entry's values.
+TEST_F(ScriptedFetch, TheListGrowsAsTheChildrenCome)
+{
+    const int count = 20000;
+    ScriptedBackend backend([count](const ScriptedBackend::Request& request) {
+        return request.at("scope") == "0" ? BaseEntry(request) : ManyEntries(count) + ScriptedResult(0);
+    });
+    CServerObject* server = AddServer(UnlimitedProfile());
+    ui.Select(*server);
+    server->ShowContents(0);
+    int rowsWhileComing = 0;
+    ui.Dispatcher().PumpUntil(
+        [&] {
+            const size_t inTree = ui.Tree().GetChildCount(server->GetTreeItem());
+            if (inTree > 0 && inTree < static_cast<size_t>(count))
+                rowsWhileComing = std::max(rowsWhileComing, ui.List().GetItemCount());
+            return inTree == static_cast<size_t>(count);
+        },
+        60000);
+    EXPECT_GT(rowsWhileComing, 0) << "the list stayed empty until the last child came";
+    EXPECT_TRUE(WaitIdle());
+    FinishListFill();
+
+    std::vector<CEntryObject*> children = ChildrenOf<CEntryObject>(*server);
+    ASSERT_EQ(children.size(), static_cast<size_t>(count));
+    ASSERT_EQ(ui.List().GetItemCount(), count + static_cast<int>(server->GetAttributeCount()));
+    for (int row = 0; row < count; ++row)
+        ASSERT_EQ(ui.List().GetItemData(row), static_cast<CDataObject*>(children[static_cast<size_t>(row)])) << row;
 }
 
 // Entries that arrive in the tree's order but for one are still sorted.
