@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "widgets/UiResources.h"
+#include "widgets/WhenMapped.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ void WxProgressDlg::MoveAndShow(int x, int y)
     OnUiThread([&] {
         if (!m_window)
             return;
+        // Its corner of the desktop, not the middle of its owner.
+        KeepOwnPlace(m_window);
         m_window->Move(x, y);
         // The user goes on where they were; the window only reports.
         m_window->ShowWithoutActivating();

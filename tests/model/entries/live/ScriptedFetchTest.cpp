@@ -131,7 +131,7 @@ TEST_F(ScriptedFetch, TheListGrowsAsTheChildrenCome)
     });
     CServerObject* server = AddServer(UnlimitedProfile());
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     int rowsWhileComing = 0;
     ui.Dispatcher().PumpUntil(
         [&] {
