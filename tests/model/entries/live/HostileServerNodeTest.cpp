@@ -91,7 +91,7 @@ TEST_F(HostileServerNode, AStopWhileAReadWaitsMidMessageFreesTheNodeAtOnce)
     HostileServer hostile(HostileServer::Mode::StopMidMessage);
     CServerObject* server = AddHostile(hostile, 0);
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(server->IsBusy());
     ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 1; }, 20000));
     ui.Dispatcher().PumpUntil([] { return false; }, 300);
@@ -119,6 +119,48 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndThe
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
 }
 
+// A read stopped while the children still come leaves the node unread: the
+// next opening reads it again, on the server node and on an entry below it.
+TEST_F(HostileServerNode, AReadStoppedHalfwayIsReadAgainAtTheNextOpening)
+{
+    HostileServer hostile(HostileServer::Mode::IgnoresSizeLimit);
+    CServerObject* server = AddServer(Profile(hostile.Port(), "o=hostile"));
+    auto stopOnceChildrenCome = [&](CEntryObject& node) {
+        ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return !ChildrenOf<CEntryObject>(node).empty(); }, 20000));
+        node.Abort();
+        EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !node.IsBusy(); }, 20000));
+        EXPECT_TRUE(WaitIdle());
+    };
+    auto openAndStop = [&](CEntryObject& node) {
+        ui.Select(node);
+        node.ShowContents(ShowContentsArg::OpenCollapsed);
+        ASSERT_TRUE(node.IsBusy());
+        stopOnceChildrenCome(node);
+    };
+
+    openAndStop(*server);
+    ASSERT_FALSE(ChildrenOf<CEntryObject>(*server).empty());
+    CEntryObject* entry = ChildrenOf<CEntryObject>(*server).front();
+    struct Case {
+        const char* name;
+        CEntryObject* node;
+    };
+    for (const Case& c : {Case{"the server", server}, Case{"an entry", entry}}) {
+        SCOPED_TRACE(c.name);
+        if (c.node != server)
+            openAndStop(*c.node);
+        EXPECT_FALSE(c.node->IsChildrenLoaded());
+        const int faults = hostile.FaultsServed();
+        ui.Select(*c.node);
+        c.node->ShowContents(ShowContentsArg::OpenCollapsed);
+        EXPECT_TRUE(c.node->IsBusy()) << "the stopped read counted as done";
+        EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() > faults; }, 20000));
+        c.node->Abort();
+        EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !c.node->IsBusy(); }, 20000));
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
 // An entry of 100,000 attributes in both of its reads: a stop while its
 // attribute nodes are made frees the node at once.
 TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
@@ -126,7 +168,7 @@ TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
     HostileServer hostile(HostileServer::Mode::ManyAttributes);
     CServerObject* server = AddHostile(hostile, 0);
     ui.Select(*server);
-    server->ShowContents(0);
+    server->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(server->IsBusy());
     // Both reads answered: the job is making the nodes.
     ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 2; }, 20000));
