@@ -439,6 +439,15 @@ bool CChildrenFetchThread::CheckResult(int resultCode)
     return false;
 }
 
+void CChildrenFetchThread::ReportCancelled()
+{
+    CLDAPOperationThread::ReportCancelled();
+    if (auto* node = dynamic_cast<CEntryObject*>(GetNode())) {
+        node->SetChildrenLoaded(false);
+        node->SetContentsFetched(false);
+    }
+}
+
 void CChildrenFetchThread::OnError(LDAPException error)
 {
     if (auto* node = dynamic_cast<CEntryObject*>(GetNode()))

@@ -78,6 +78,11 @@ public:
     int GetResultCode() const { return m_resultCode; }
     bool HasRetried() const { return m_retry; }
 
+protected:
+    // A read stopped halfway leaves the node unread, so the next opening
+    // reads it whole.
+    void ReportCancelled() override;
+
 private:
     // The node, or a break when it has gone.
     CEntryObject& Node();

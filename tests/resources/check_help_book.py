@@ -47,10 +47,15 @@ REQUIRED_TOPICS = {
     'FavoritesManager.txt': [1139, 1086, 1, 2],
     'LDIFExport.txt': range(1, 8),
 }
-# The search dialog goes to a result at one click on its DN: its page and its
-# popups tell no other way (a double-click, or Close after selecting one).
-SEARCH_TEXTS = ['search.htm', 'popups/SearchDialog.txt']
-SEARCH_WRONG_WAYS = [r'double[- ]click', r'select it and choose close']
+# Texts that tell what a click does, the ways they must not tell and a word
+# they must use. The search dialog goes to a result at one click on its DN: its
+# page and its popups tell no other way (a double-click, or Close after
+# selecting one). A click on a tree node's name reads and shows the node, and
+# the click option only decides whether the node is expanded too.
+CLICK_TEXTS = [
+    (['search.htm', 'popups/SearchDialog.txt'], [r'double[- ]click', r'select it and choose close'], r'\bclick'),
+    (['options-interface.htm'], [r'only selects', r'read when you open', r'read when it is opened'], r'\bexpand'),
+]
 VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'param', 'source',
         'track', 'wbr'}
 # Elements HTML lets a writer leave open (the contents and index files do).
@@ -240,14 +245,16 @@ def main(path, layouts=None):
             for n in wanted:
                 if not topics.get(n):
                     fail('%s: topic %d has no text' % (popup, n))
-        for member in SEARCH_TEXTS:
-            if member in names:
+        for members, wrong_ways, needed in CLICK_TEXTS:
+            for member in members:
+                if member not in names:
+                    continue
                 text = plain(book.read(member).decode('utf-8')).lower()
-                for wrong in SEARCH_WRONG_WAYS:
+                for wrong in wrong_ways:
                     if re.search(wrong, text):
-                        fail('%s: tells to choose a result by "%s"' % (member, wrong))
-                if not re.search(r'\bclick', text):
-                    fail('%s: does not tell how a result is chosen' % member)
+                        fail('%s: tells that a click acts by "%s"' % (member, wrong))
+                if not re.search(needed, text):
+                    fail('%s: does not tell what a click does ("%s")' % (member, needed))
     for f in failures:
         print('FAIL', f)
     print('%s: %d pages, %d contexts, %d failures' % (path, len(pages), len(contents_ids), len(failures)))

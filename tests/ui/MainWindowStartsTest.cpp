@@ -25,6 +25,7 @@
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
+#include "ui/CArbTreeView.h"
 #include "ui/COutputList.h"
 #include "ui/CTipDlg.h"
 #include "ui/MainWindowParts.h"
@@ -96,17 +97,31 @@ protected:
     // main window as the display shows them both.
     void CheckTheTipOverTheMainWindow();
 
-    // The check mark of View > Output while the menu is open, as drawn.
-    bool OutputCheckShown()
+    // View's own item of the command, not one of the same command in Toolbars.
+    wxMenuItem* ViewItem(uint32_t command)
     {
-        // View's own item, not the one of the same command in Toolbars.
         wxMenuBar* bar = m_frame->GetMenuBar();
         wxMenu* view = bar->GetMenu(bar->FindMenu("View"));
         wxMenuItem* item = nullptr;
         for (wxMenuItem* each : view->GetMenuItems())
-            if (each->GetId() == ui::WxId(ids::kCmdOutputBar))
+            if (each->GetId() == ui::WxId(command))
                 item = each;
         EXPECT_NE(item, nullptr);
+        return item;
+    }
+
+    // The check mark of View > Output while the menu is open, as drawn.
+    bool OutputCheckShown()
+    {
+        wxMenuItem* item = ViewItem(ids::kCmdOutputBar);
+        bool checked = false;
+        WithViewMenuOpen("starts-view-menu", [&] { checked = item && item->IsChecked(); });
+        return checked;
+    }
+
+    // look runs while the View menu, opened with Alt+V, is up.
+    void WithViewMenuOpen(const char* shot, const std::function<void()>& look)
+    {
         bool open = false;
         bool closed = false;
         auto opened = [&](wxMenuEvent& event) {
@@ -123,8 +138,8 @@ protected:
         EXPECT_TRUE(frametest::PumpUntil([&] { return open; }, std::chrono::seconds(10)))
             << "the View menu did not open";
         uitest::RunFor(200);
-        const bool checked = item && item->IsChecked();
-        uitest::Screenshot(*m_frame, "starts-view-menu");
+        look();
+        uitest::Screenshot(*m_frame, shot);
         wxUIActionSimulator().Char(WXK_ESCAPE);
         frametest::PumpUntil([&] { return closed; }, std::chrono::seconds(2));
         // Escape leaves the menu bar's title selected; a second one leaves it.
@@ -134,7 +149,6 @@ protected:
         m_frame->Unbind(wxEVT_MENU_OPEN, opened);
         m_frame->Unbind(wxEVT_MENU_CLOSE, gone);
         frametest::Pump();
-        return checked;
     }
 
     bool OutputShown() { return m_frame->GetOutputList()->IsShownOnScreen(); }
@@ -206,6 +220,50 @@ TEST_F(MainWindowStartsTest, TheOutputWindowAndItsCheckMarkFollowWhatThePersonDi
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(OutputShown());
     EXPECT_TRUE(OutputCheckShown());
+}
+
+// A command is offered only where it does something: at each start there is
+// no place to go back or forward to, so Back and Forward are grey on the
+// toolbar as drawn and in the View menu, and their keys change nothing.
+TEST_F(MainWindowStartsTest, BackAndForwardAreGreyAtEachStart)
+{
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        // The toolbar as the idle updates leave it, not as a forced update would.
+        uitest::RunFor(500);
+        wxAuiToolBar* bar = m_frame->GetMainToolBar();
+        ASSERT_NE(bar, nullptr);
+        uitest::Screenshot(*m_frame, ("starts-history-" + std::to_string(start)).c_str());
+        for (uint32_t command : {ids::kCmdBack, ids::kCmdForward}) {
+            SCOPED_TRACE(command);
+            ASSERT_NE(bar->FindTool(ui::WxId(command)), nullptr);
+            EXPECT_FALSE(bar->GetToolEnabled(ui::WxId(command)));
+            wxMenuItem* item = ViewItem(command);
+            bool enabled = true;
+            WithViewMenuOpen("starts-history-view-menu", [&] { enabled = item && item->IsEnabled(); });
+            EXPECT_FALSE(enabled);
+        }
+        // The keys where a person presses them: in the tree, after a click
+        // on the selected label.
+        CArbTreeView* tree = m_frame->GetTreeView();
+        ASSERT_NE(tree, nullptr);
+        const wxTreeItemId selected = tree->GetSelection();
+        ASSERT_TRUE(selected.IsOk());
+        wxRect label;
+        ASSERT_TRUE(tree->GetBoundingRect(selected, label, true));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
+        uitest::RunFor(60);
+        mouse.MouseClick();
+        frametest::PumpUntil([tree] { return wxWindow::FindFocus() == tree; }, std::chrono::seconds(2));
+        for (int key : {WXK_LEFT, WXK_RIGHT}) {
+            wxUIActionSimulator().Char(key, wxMOD_ALT);
+            uitest::RunFor(300);
+            EXPECT_EQ(tree->GetSelection(), selected);
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+    }
 }
 
 // A line logged before the window exists (the demonstration's moved port)

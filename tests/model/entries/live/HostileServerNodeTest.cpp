@@ -119,6 +119,44 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndThe
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
 }
 
+// A read of an entry stopped while its children still come leaves the entry
+// unread: the next opening reads it again.
+TEST_F(HostileServerNode, AReadStoppedHalfwayIsReadAgainAtTheNextOpening)
+{
+    HostileServer hostile(HostileServer::Mode::IgnoresSizeLimit);
+    // No size limit: the children come until the stop.
+    CServerProfile profile = Profile(hostile.Port(), "o=hostile");
+    profile.GetOptions().SetSizeLimit(0);
+    CServerObject* server = AddServer(profile);
+    auto openAndStop = [&](CEntryObject& node) {
+        ui.Select(node);
+        node.ShowContents(ShowContentsArg::OpenCollapsed);
+        ASSERT_TRUE(node.IsBusy());
+        ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return !ChildrenOf<CEntryObject>(node).empty(); }, 20000));
+        node.Abort();
+        EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !node.IsBusy(); }, 20000));
+        EXPECT_TRUE(WaitIdle());
+    };
+    // The server's own children give the entry; the server stays unread too.
+    ASSERT_NO_FATAL_FAILURE(openAndStop(*server));
+    ASSERT_FALSE(ChildrenOf<CEntryObject>(*server).empty());
+    EXPECT_FALSE(server->IsChildrenLoaded());
+    CEntryObject& entry = *ChildrenOf<CEntryObject>(*server).front();
+
+    ASSERT_NO_FATAL_FAILURE(openAndStop(entry));
+    EXPECT_FALSE(entry.IsChildrenLoaded()) << "errors " << ChildrenOf<CErrorObject>(entry).size() << " children "
+                                           << ChildrenOf<CEntryObject>(entry).size();
+    const int faults = hostile.FaultsServed();
+    ui.Select(*server);
+    ui.Select(entry);
+    entry.ShowContents(ShowContentsArg::OpenCollapsed);
+    EXPECT_TRUE(entry.IsBusy()) << "the stopped read counted as done";
+    EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() > faults; }, 20000));
+    entry.Abort();
+    EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !entry.IsBusy(); }, 20000));
+    EXPECT_TRUE(WaitIdle());
+}
+
 // An entry of 100,000 attributes in both of its reads: a stop while its
 // attribute nodes are made frees the node at once.
 TEST_F(HostileServerNode, AStopWhileAHugeEntrysNodesAreMadeFreesTheNodeAtOnce)
