@@ -51,6 +51,7 @@
 #include "model/profiles/CServerProfile.h"
 #include "model/services/ResourceText.h"
 #include "schema/SchemaCache.h"
+#include "schema/SchemaLoadThread.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
@@ -522,7 +523,13 @@ public:
 // help and Escape still closes the sheet.
 TEST_F(TypedFieldsWindowTest, F1AndEscapeReachTheSheetAfterRefreshSchemaDisabledItself)
 {
-    arbldap::LDAPConnectionPtr connection = live::Open(live::MainServer().Port());
+    // Refresh marks the schema in the cache the whole program shares: the
+    // server no other window test reads the schema of.
+    InstallSchemaLoadJobStarter();
+    struct StarterReset {
+        ~StarterReset() { CLDAPSchema::SetLoadJobStarter(nullptr); }
+    } starterReset;
+    arbldap::LDAPConnectionPtr connection = live::Open(live::SecondServer().Port());
     RefPtr<CLDAPSchema> schema = GetSchemaCache()->GetSchemaForHost(connection.get());
     ASSERT_TRUE(WaitForAllThreads(std::chrono::seconds(30)));
     CCommonPropertySheet sheet(nullptr, "Server Properties");
