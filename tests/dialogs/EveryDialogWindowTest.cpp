@@ -315,13 +315,24 @@ protected:
         }
 
         // F1 opens a page of the window's own, from a field and with no control focused.
+        // Each key once the window is in front again, the help closed, as a person sees it.
+        auto backInFront = [&] {
+            uitest::RunUntil(
+                [&] {
+                    wxWindow* help = help::ProgramHelp().GetHelpWindow();
+                    return (!help || !help->IsShownOnScreen()) && top.IsActive();
+                },
+                5000);
+            uitest::RunFor(100);
+        };
         for (bool focused : {true, false}) {
             if (!focused)
                 if (wxWindow* focus = wxWindow::FindFocus(); focus && focus != &top)
                     focus->Disable();
+            backInFront();
             HelpCloser closer;
             keys.Char(WXK_F1);
-            uitest::RunUntil([&] { return !closer.pages.empty(); }, 3000);
+            uitest::RunUntil([&] { return !closer.pages.empty(); }, 5000);
             const wxString page = closer.pages.empty() ? wxString() : closer.pages.front();
             if (page.empty() || (page == m_welcomePage && !kWithoutPage.count(id)))
                 Fail(id, wxString("F1 ") + (focused ? "in a field" : "with no control focused") + " opened " +
@@ -335,8 +346,9 @@ protected:
         if (!cancel || !cancel->IsEnabled())
             cancel = dialog ? top.FindWindow(dialog->GetAffirmativeId()) : nullptr;
         if (dialog && cancel && cancel->IsEnabled()) {
+            backInFront();
             keys.Char(WXK_ESCAPE);
-            uitest::RunUntil([&] { return !dialog->IsModal(); }, 1500);
+            uitest::RunUntil([&] { return !dialog->IsModal(); }, 3000);
             if (dialog->IsModal())
                 Fail(id, "Escape with no control focused left the window open");
         }
