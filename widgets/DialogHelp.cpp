@@ -11,6 +11,7 @@
 
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
+#include "widgets/KeysWithoutFocus.h"
 #include "widgets/WhatsThisMode.h"
 
 namespace {
@@ -141,6 +142,7 @@ void GiveDialogHelp(wxWindow* window, uint32_t context, const char* popupFile, c
     registry[window] = WindowHelp{context, popupFile, popupTable, popupTableBytes};
     if (popupFile)
         AddContextHelpButton(window);
+    ui::HearKeysWithoutFocus(window);
     if (!first)
         return;
     window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) { OnCharHook(window, event); });
@@ -156,6 +158,7 @@ void GiveSheetHelp(wxWindow* sheet, wxBookCtrlBase* book)
 {
     if (!sheet || !book)
         return;
+    ui::HearKeysWithoutFocus(sheet);
     // The key comes here only from outside the pages: a page with help
     // answers F1 inside it first.
     sheet->Bind(wxEVT_CHAR_HOOK, [book](wxKeyEvent& event) {

@@ -39,6 +39,10 @@ bool CConfirmationsPage::OnInitDialog()
             m_list->CheckItem(row, true);
         ++row;
     }
+    // A description wider than its column widens it, and the list scrolls sideways.
+    m_list->SetColumnWidth(1, wxLIST_AUTOSIZE);
+    if (m_list->GetColumnWidth(1) < width - first)
+        m_list->SetColumnWidth(1, width - first);
     RefillAnswers();
 
     m_list->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& event) { OnChecked(event.GetIndex()); });

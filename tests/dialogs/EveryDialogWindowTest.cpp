@@ -2,7 +2,8 @@
 // on a laptop's screen under a window manager, as a person meets it: it lies
 // on the screen centred on its owner, every text shows whole, Tab visits
 // each field and never a combo box's arrow, Return presses the default
-// button and F1 opens a page of its own, also when no control has the focus.
+// button and F1 opens a page of its own, also when no control has the
+// focus, when Escape closes it too.
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,19 @@
 
 namespace {
 
-// Return and F1 reaching a dialog whatever holds the focus come with their
-// own mend: until then what they miss is printed, not failed.
-constexpr bool kKeysReachEveryDialog = false;
+// Windows the help book has no page of their own for: F1 in them opens the
+// welcome page, from a field as with no control focused.
+const std::map<unsigned, const char*> kWithoutPage = {
+    {100, "the about box, whose F1 shows the welcome page: what the program is"},
+    {244, "the wait notice, with nothing to act on"},
+    {394, "the preferences page, in no sheet the program shows"},
+    {650, "the plug-in mapping page, which no operation opens"},
+    {653, "the plug-in information box, which no operation opens"},
+    {654, "a part of the desktop's file box"},
+    {656, "a part of the desktop's file box"},
+    // Its page comes from the dialog's own code, not from its layout's id.
+    {685, "the update check, given its context by its own class"},
+};
 
 // Within half a title bar: the manager's frame may come a moment later.
 constexpr int kNear = 12;
@@ -200,14 +211,7 @@ protected:
         DialogsFixture::TearDown();
     }
 
-    void Fail(bool binding, unsigned id, const wxString& what)
-    {
-        const std::string line = "window " + std::to_string(id) + ": " + what.utf8_string();
-        if (binding)
-            ADD_FAILURE() << line;
-        else
-            m_awaiting.push_back(line);
-    }
+    void Fail(unsigned id, const wxString& what) { ADD_FAILURE() << "window " << id << ": " << what.utf8_string(); }
 
     // The rules, checked on the window while its modal loop runs.
     void Check(unsigned id, wxTopLevelWindow& top)
@@ -231,10 +235,10 @@ protected:
         const wxRect owner = uitest::ManagerFrameOnScreen(*m_frame);
         const wxRect screen = wxDisplay(0u).GetGeometry();
         if (!screen.Contains(place))
-            Fail(true, id, "lies off the screen at " + Describe(place));
+            Fail(id, "lies off the screen at " + Describe(place));
         if (std::abs(place.x + place.width / 2 - (owner.x + owner.width / 2)) > kNear ||
             std::abs(place.y + place.height / 2 - (owner.y + owner.height / 2)) > kNear)
-            Fail(true, id, "not centred on its owner: at " + Describe(place) + ", owner at " + Describe(owner));
+            Fail(id, "not centred on its owner: at " + Describe(place) + ", owner at " + Describe(owner));
 
         std::vector<wxWindow*> all;
         Descendants(&top, all);
@@ -253,13 +257,11 @@ protected:
             const wxRect inParent(text->GetPosition(), size);
             const wxSize room = text->GetParent()->GetClientSize();
             if (wide > size.x || high > size.y)
-                Fail(true, id,
-                     wxString::Format("text %d \"%s\" needs %dx%d in %dx%d", text->GetId(), text->GetLabelText(), wide,
-                                      high, size.x, size.y));
+                Fail(id, wxString::Format("text %d \"%s\" needs %dx%d in %dx%d", text->GetId(), text->GetLabelText(),
+                                          wide, high, size.x, size.y));
             else if (inParent.GetRight() >= room.x || inParent.GetBottom() >= room.y)
-                Fail(true, id,
-                     wxString::Format("text %d \"%s\" runs past its window's edge", text->GetId(),
-                                      text->GetLabelText()));
+                Fail(id, wxString::Format("text %d \"%s\" runs past its window's edge", text->GetId(),
+                                          text->GetLabelText()));
         }
 
         // Tab visits every field and never stops on a combo box's arrow.
@@ -276,7 +278,7 @@ protected:
             keys.Char(WXK_TAB);
             uitest::RunFor(60);
             if (wxComboBox* combo = ComboWithFocusedButton(top, all)) {
-                Fail(true, id, wxString::Format("Tab stopped on the arrow of combo box %d", combo->GetId()));
+                Fail(id, wxString::Format("Tab stopped on the arrow of combo box %d", combo->GetId()));
                 break;
             }
             for (wxWindow* field : fields)
@@ -285,7 +287,7 @@ protected:
         }
         for (wxWindow* field : fields)
             if (!visited.count(field))
-                Fail(true, id, wxString::Format("Tab never reached field %d", field->GetId()));
+                Fail(id, wxString::Format("Tab never reached field %d", field->GetId()));
 
         // Return in a one-line field presses the default button.
         wxWindow* defaultButton = top.GetDefaultItem();
@@ -308,24 +310,47 @@ protected:
             uitest::RunUntil([&] { return pressed != wxID_NONE; }, 1000);
             top.Unbind(wxEVT_BUTTON, onButton);
             if (pressed != defaultButton->GetId())
-                Fail(kKeysReachEveryDialog, id,
-                     wxString::Format("Return in field %d pressed %d, not the default button %d", line->GetId(),
-                                      pressed, defaultButton->GetId()));
+                Fail(id, wxString::Format("Return in field %d pressed %d, not the default button %d", line->GetId(),
+                                          pressed, defaultButton->GetId()));
         }
 
         // F1 opens a page of the window's own, from a field and with no control focused.
+        // Each key once the window is in front again, the help closed, as a person sees it.
+        auto backInFront = [&] {
+            uitest::RunUntil(
+                [&] {
+                    wxWindow* help = help::ProgramHelp().GetHelpWindow();
+                    return (!help || !help->IsShownOnScreen()) && top.IsActive();
+                },
+                5000);
+            uitest::RunFor(100);
+        };
         for (bool focused : {true, false}) {
             if (!focused)
                 if (wxWindow* focus = wxWindow::FindFocus(); focus && focus != &top)
                     focus->Disable();
+            backInFront();
             HelpCloser closer;
             keys.Char(WXK_F1);
-            uitest::RunUntil([&] { return !closer.pages.empty(); }, 3000);
+            uitest::RunUntil([&] { return !closer.pages.empty(); }, 5000);
             const wxString page = closer.pages.empty() ? wxString() : closer.pages.front();
-            if (page.empty() || page == m_welcomePage)
-                Fail(kKeysReachEveryDialog, id,
-                     wxString("F1 ") + (focused ? "in a field" : "with no control focused") + " opened " +
-                         (page.empty() ? wxString("nothing") : page));
+            if (page.empty() || (page == m_welcomePage && !kWithoutPage.count(id)))
+                Fail(id, wxString("F1 ") + (focused ? "in a field" : "with no control focused") + " opened " +
+                             (page.empty() ? wxString("nothing") : page));
+        }
+
+        // Escape with no control focused closes the window through its Cancel
+        // (else its OK) button, as it does from a field.
+        auto* dialog = dynamic_cast<wxDialog*>(&top);
+        wxWindow* cancel = top.FindWindow(wxID_CANCEL);
+        if (!cancel || !cancel->IsEnabled())
+            cancel = dialog ? top.FindWindow(dialog->GetAffirmativeId()) : nullptr;
+        if (dialog && cancel && cancel->IsEnabled()) {
+            backInFront();
+            keys.Char(WXK_ESCAPE);
+            uitest::RunUntil([&] { return !dialog->IsModal(); }, 3000);
+            if (dialog->IsModal())
+                Fail(id, "Escape with no control focused left the window open");
         }
     }
 
@@ -361,7 +386,6 @@ protected:
 
     wxFrame* m_frame = nullptr;
     wxString m_welcomePage;
-    std::vector<std::string> m_awaiting;
 };
 
 TEST_F(EveryDialogWindowTest, EveryDialogAndPageOfTheLibraryKeepsTheRulesOverTheMainWindow)
@@ -378,9 +402,6 @@ TEST_F(EveryDialogWindowTest, EveryDialogAndPageOfTheLibraryKeepsTheRulesOverThe
         SCOPED_TRACE("window " + std::to_string(window.id));
         Walk(window);
     }
-    for (const std::string& line : m_awaiting)
-        printf("awaiting the keys' mend: %s\n", line.c_str());
-    fflush(stdout);
 }
 
 } // namespace

@@ -123,6 +123,23 @@ TEST_F(OptionsPagesTest, ThreePagesInOrderUnderTheCaption)
     }
 }
 
+// Each confirmation's description shows whole in its column at the sheet's
+// size (the list scrolls sideways when it must), not cut with an ellipsis:
+// the cell keeps 4 px of margin on either side.
+TEST_F(OptionsPagesTest, EveryConfirmationsDescriptionShowsWhole)
+{
+    OpenSheet();
+    ASSERT_TRUE(m_sheet->SelectPage(2));
+    uitest::RunFor(150);
+    auto& list = Field<wxListCtrl>(CConfirmationsPage::kIdcList);
+    ASSERT_GT(list.GetItemCount(), 0);
+    const int column = list.GetColumnWidth(1);
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        const wxString text = list.GetItemText(row, 1);
+        EXPECT_LE(list.GetTextExtent(text).x + 8, column) << "row " << row << ": \"" << text << "\"";
+    }
+}
+
 TEST_F(OptionsPagesTest, ControlsToTheRecordReadBackByAFreshRecord)
 {
     struct Case {
