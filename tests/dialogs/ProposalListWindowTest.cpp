@@ -33,6 +33,7 @@
 #include "shellcore/AutoCompletion.h"
 #include "shellcore/CRecentItemsList.h"
 #include "tests/support/gui/PumpedDispatcher.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/UiTestSupport.h"
@@ -56,23 +57,12 @@ struct RecordedTexts {
 // The recent texts as a fresh process of this program reads them.
 RecordedTexts ReadInFreshProcess()
 {
-    const std::string command = "/proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=" + kReaderFilter + " 2>/dev/null";
     RecordedTexts texts;
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (!pipe)
-        return texts;
-    char line[4096];
-    while (fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        const size_t tab = text.find('\t');
-        if (tab == std::string::npos)
+    std::string kind, text;
+    for (const std::string& line : testsupport::LinesOfFreshProcess(kReaderFilter)) {
+        if (!testsupport::SplitAtTab(line, kind, text))
             continue;
-        const std::string kind = text.substr(0, tab);
-        const std::wstring value = Utf8ToWideString(text.substr(tab + 1));
+        const std::wstring value = Utf8ToWideString(text);
         if (kind == "host")
             texts.hosts.push_back(value);
         if (kind == "dn")
@@ -80,7 +70,6 @@ RecordedTexts ReadInFreshProcess()
         if (kind == "filter")
             texts.filters.push_back(value);
     }
-    EXPECT_EQ(pclose(pipe), 0) << "the fresh process failed";
     return texts;
 }
 

@@ -52,6 +52,7 @@
 #include "model/services/ResourceText.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaLoadThread.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
@@ -68,23 +69,11 @@ const char* const kReaderFilter = "StoredProfileReader.DISABLED_PrintsTheProfile
 std::map<std::string, std::string> ReadInFreshProcess(const std::wstring& key)
 {
     setenv("ARB_PROFILE_TO_READ", WideToUtf8Text(key).c_str(), 1);
-    const std::string command = "/proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=" + kReaderFilter + " 2>/dev/null";
     std::map<std::string, std::string> fields;
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (!pipe)
-        return fields;
-    char line[4096];
-    while (fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        const size_t tab = text.find('\t');
-        if (tab != std::string::npos)
-            fields[text.substr(0, tab)] = text.substr(tab + 1);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << "the fresh process failed";
+    std::string name, value;
+    for (const std::string& line : testsupport::LinesOfFreshProcess(kReaderFilter))
+        if (testsupport::SplitAtTab(line, name, value))
+            fields[name] = value;
     unsetenv("ARB_PROFILE_TO_READ");
     return fields;
 }

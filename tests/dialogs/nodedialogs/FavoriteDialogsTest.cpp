@@ -32,6 +32,7 @@
 #include "platform/ShellPorts.h"
 #include "shellcore/CRecentItemsList.h"
 #include "tests/support/gui/DialogsFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/RefusingSettings.h"
 #include "tests/support/TempHome.h"
@@ -124,29 +125,21 @@ protected:
     std::vector<CFavorite> ReadInFreshProcess(const CServerProfile& profile)
     {
         setenv(kProfileVariable, WideToUtf8Text(GuidToString(profile.GetId())).c_str(), 1);
-        const std::string command = "/proc/" + std::to_string(getpid()) +
-                                    "/exe --gtest_also_run_disabled_tests "
-                                    "--gtest_filter=FavoritesReader.DISABLED_PrintsTheStoredFavourites 2>/dev/null";
         std::vector<CFavorite> favorites;
-        FILE* pipe = popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
-        if (!pipe)
-            return favorites;
-        char line[4096];
         bool loaded = false;
-        while (fgets(line, sizeof line, pipe)) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
-            if (text == "loaded")
+        std::string kind, rest, name, dn;
+        for (const std::string& line :
+             testsupport::LinesOfFreshProcess("FavoritesReader.DISABLED_PrintsTheStoredFavourites")) {
+            if (line == "loaded")
                 loaded = true;
-            if (text.rfind("favourite\t", 0) != 0)
+            if (!testsupport::SplitAtTab(line, kind, rest) || kind != "favourite")
                 continue;
-            text = text.substr(10);
-            const size_t tab = text.find('\t');
-            favorites.emplace_back(text.substr(0, tab), tab == std::string::npos ? "" : text.substr(tab + 1));
+            if (!testsupport::SplitAtTab(rest, name, dn)) {
+                name = rest;
+                dn.clear();
+            }
+            favorites.emplace_back(name, dn);
         }
-        EXPECT_EQ(pclose(pipe), 0);
         EXPECT_TRUE(loaded) << "the fresh process did not load the profile";
         unsetenv(kProfileVariable);
         return favorites;
