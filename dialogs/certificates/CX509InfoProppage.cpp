@@ -12,6 +12,7 @@
 #include "model/services/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/FillingListColumn.h"
+#include "widgets/ScrollBarsShown.h"
 #include "widgets/UiResources.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool CX509InfoProppage::OnInitDialog()
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
     if (!m_save)
         m_save = new wxButton(this, kSaveId, "&Save...");
+    // The fingerprints and the signature are longer than the pane is wide.
+    ui::KeepScrollBarsShown(*m_details);
     SetUpList();
     m_certificate.SetUpperCase(true);
     m_certificate.SetSeparator(m_separator);

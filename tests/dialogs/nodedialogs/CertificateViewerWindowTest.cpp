@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
@@ -30,6 +31,7 @@
 
 namespace {
 
+constexpr long kFingerprintsRow = 8;
 constexpr long kPurposesRow = 9;
 constexpr long kValueColumn = 1;
 
@@ -141,6 +143,59 @@ TEST_F(CertificateViewerWindowTest, TheListGrowsWithTheSheetAndThePurposesReadPl
         mouse.MouseMove(over);
         EXPECT_TRUE(uitest::RunUntil([&] { return rows->GetToolTipText() == purposes; }, 3000))
             << "tip: " << rows->GetToolTipText().utf8_string();
+        sheet.EndModal(wxID_CANCEL);
+    });
+    WxNodeDialogs dialogs;
+    dialogs.ShowCertificates(L"Certificates of cn=server,o=lab", {CertificatePage{L"Certificate", m_bytes}}, 0);
+    EXPECT_TRUE(ran);
+}
+
+
+// Each fingerprint line in the details beneath the list reads whole at the
+// sheet's size: as it stands, or by scrolling the details sideways.
+TEST_F(CertificateViewerWindowTest, EachFingerprintLineReadsWholeInTheDetails)
+{
+    bool ran = false;
+    uitest::WhenShown<CX509CertSheet>([&](CX509CertSheet& sheet) {
+        ran = true;
+        auto* page = dynamic_cast<CX509InfoProppage*>(sheet.GetPageWindow(0));
+        ASSERT_NE(page, nullptr);
+        wxListCtrl& list = *page->GetList();
+        wxTextCtrl& details = *page->GetDetails();
+        ASSERT_TRUE(uitest::RunUntil([&] { return sheet.IsActive() && uitest::IsMapped(sheet); }, 10000));
+        uitest::RunFor(300);
+        wxRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(kFingerprintsRow, 0, cell));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list.ClientToScreen(wxPoint(cell.x + 10, cell.y + cell.height / 2)));
+        uitest::RunFor(50);
+        mouse.MouseClick();
+        ASSERT_TRUE(uitest::RunUntil([&] { return details.GetValue().Contains("SHA512:"); }, 3000))
+            << details.GetValue().utf8_string();
+        uitest::RunFor(300);
+        uitest::Screenshot(sheet, "certificate-viewer-fingerprints", "dialogs");
+
+        wxTextAttr style;
+        ASSERT_TRUE(details.GetStyle(0, style) && style.HasFont());
+        wxClientDC dc(&details);
+        dc.SetFont(style.GetFont());
+        wxString widest;
+        for (const wxString& line : wxSplit(details.GetValue(), '\n', '\0'))
+            if (dc.GetTextExtent(line).x > dc.GetTextExtent(widest).x)
+                widest = line;
+        EXPECT_TRUE(widest.StartsWith("SHA512:")) << widest.utf8_string();
+        if (dc.GetTextExtent(widest).x <= details.GetClientSize().GetWidth())
+            return sheet.EndModal(wxID_CANCEL);
+        // Wider than the pane: a scroll bar along its bottom, drawn while the
+        // pointer is away over the list.
+        const wxRect pane = details.GetScreenRect();
+        const wxImage bottom = uitest::ScreenPixels(wxRect(pane.x + 4, pane.GetBottom() - 14, pane.width - 8, 12));
+        int drawn = 0;
+        for (int y = 0; y < bottom.GetHeight(); ++y)
+            for (int x = 0; x < bottom.GetWidth(); ++x)
+                drawn += bottom.GetRed(x, y) + bottom.GetGreen(x, y) + bottom.GetBlue(x, y) < 600;
+        EXPECT_GE(drawn, bottom.GetWidth()) << dc.GetTextExtent(widest).x << " px of text in "
+                                            << details.GetClientSize().GetWidth() << ", and no scroll bar";
         sheet.EndModal(wxID_CANCEL);
     });
     WxNodeDialogs dialogs;
