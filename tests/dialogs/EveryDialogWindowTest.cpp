@@ -41,6 +41,7 @@
 #include "platform/ResourceLibrary.h"
 #include "tests/support/gui/DialogsFixture.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/support/gui/WindowsWithoutHelpPage.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/HelpFunctions.h"
 #include "widgets/HtmlHelpProxy.h"
@@ -48,19 +49,14 @@
 
 namespace {
 
-// Windows the help book has no page of their own for: F1 in them opens the
-// welcome page, from a field as with no control focused.
-const std::map<unsigned, const char*> kWithoutPage = {
-    {100, "the about box, whose F1 shows the welcome page: what the program is"},
-    {244, "the wait notice, with nothing to act on"},
-    {394, "the preferences page, in no sheet the program shows"},
-    {650, "the plug-in mapping page, which no operation opens"},
-    {653, "the plug-in information box, which no operation opens"},
-    {654, "a part of the desktop's file box"},
-    {656, "a part of the desktop's file box"},
-    // Its page comes from the dialog's own code, not from its layout's id.
-    {685, "the update check, given its context by its own class"},
-};
+// Windows whose F1 opens the welcome page, from a field as with no control
+// focused: those the book has no page for, and the update check, whose page
+// comes from the dialog's own code, not from its layout's id.
+const std::map<uint32_t, const char*> kWithoutPage = [] {
+    std::map<uint32_t, const char*> windows = uitest::WindowsWithoutHelpPage();
+    windows.emplace(685, "the update check, given its context by its own class");
+    return windows;
+}();
 
 // Within half a title bar: the manager's frame may come a moment later.
 constexpr int kNear = 12;

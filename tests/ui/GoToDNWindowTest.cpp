@@ -94,6 +94,21 @@ protected:
         return people;
     }
 
+    // A person's click into the filter box's text: true once the box holds
+    // the keyboard.
+    static bool ClickIntoFilterBox(CCommandComboBox* combo)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
+        uitest::RunFor(60);
+        input.MouseClick();
+        return frametest::PumpUntil(
+            [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return focus && (focus == combo || focus->GetParent() == combo);
+            },
+            5s);
+    }
     std::string SelectedDN()
     {
         auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(Tree().GetSelectedItem()));
@@ -313,17 +328,8 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
     // Clicked into, its text replaced by what is typed, and Enter.
+    ASSERT_TRUE(ClickIntoFilterBox(combo)) << "the click left the keyboard elsewhere";
     wxUIActionSimulator input;
-    input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
-    uitest::RunFor(60);
-    input.MouseClick();
-    ASSERT_TRUE(frametest::PumpUntil(
-        [&] {
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && (focus == combo || focus->GetParent() == combo);
-        },
-        5s))
-        << "the click left the keyboard elsewhere";
     input.Char('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");
     EXPECT_TRUE(frametest::PumpUntil([&] { return combo->GetValue() == "(uid=a*)"; }, 5s)) << combo->GetValue();
@@ -686,16 +692,8 @@ TEST_F(GoToDNWindowTest, TheFilterBoxsListShowsTheAppliedFilterOnce)
     ASSERT_TRUE(people);
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(ClickIntoFilterBox(combo));
     wxUIActionSimulator input;
-    input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
-    uitest::RunFor(60);
-    input.MouseClick();
-    ASSERT_TRUE(frametest::PumpUntil(
-        [&] {
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && (focus == combo || focus->GetParent() == combo);
-        },
-        5s));
     input.Char('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");
     ASSERT_TRUE(frametest::PumpUntil([&] { return combo->GetValue() == "(uid=a*)"; }, 5s)) << combo->GetValue();

@@ -38,6 +38,7 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/support/gui/WindowsWithoutHelpPage.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
 #include "widgets/DialogHelp.h"
@@ -605,15 +606,7 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
 // the book has no page for and the password manager's two, which share one.
 TEST_F(HelpWindowTest, F1InEveryWindowOfTheResourceLibraryOpensAPageOfItsOwn)
 {
-    const std::map<uint32_t, const char*> withoutPage = {
-        {100, "the about box, whose F1 shows the welcome page: what the program is"},
-        {244, "the wait notice, with nothing to act on"},
-        {394, "the preferences page, in no sheet the program shows"},
-        {650, "the plug-in mapping page, which no operation opens"},
-        {653, "the plug-in information box, which no operation opens"},
-        {654, "a part of the desktop's file box"},
-        {656, "a part of the desktop's file box"},
-    };
+    const std::map<uint32_t, const char*>& withoutPage = uitest::WindowsWithoutHelpPage();
     const std::map<uint32_t, uint32_t> ownContext = {{CCheckForUpdatesDlg::IDD, CCheckForUpdatesDlg::kHelpContext}};
     const std::set<uint32_t> sharingPage = {347, 351};
     const std::filesystem::path layouts =
