@@ -37,6 +37,7 @@
 
 #include "ldap/LDAPConnection.h"
 #include "ldap/LDAPException.h"
+#include "ldap/LDAPReferralException.h"
 
 namespace arbldap {
 class LDAPResponse;

@@ -6,7 +6,6 @@
 
 #include <ostream>
 
-#include "ldap/LDAPConnection.h"
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPModArray.h"
 #include "base/Archive.h"
@@ -26,9 +25,8 @@ std::string_view View(const berval& value)
 
 } // namespace
 
-LDAPAttributeList::LDAPAttributeList(LDAPMessage* entry, const LDAPConnection& connection)
+LDAPAttributeList::LDAPAttributeList(LDAPMessage* entry, LDAP* session)
 {
-    LDAP* session = connection.GetSession();
     if (session && entry)
         Read(session, entry, nullptr);
 }

@@ -13,8 +13,6 @@ class CArchive;
 
 namespace arbldap {
 
-class LDAPConnection;
-
 class LDAPAttributeList {
 public:
     typedef std::vector<LDAPAttribute>::iterator iterator;
@@ -22,10 +20,10 @@ public:
 
     LDAPAttributeList() = default;
     LDAPAttributeList(const LDAPAttributeList&) = default;
-    // The attributes of a search-entry message read on the connection, in
-    // the server's order, every value byte for byte. A message that cannot
-    // be decoded throws LDAPException.
-    LDAPAttributeList(LDAPMessage* entry, const LDAPConnection& connection);
+    // The attributes of a search-entry message read on the session, in the
+    // server's order, every value byte for byte. A message that cannot be
+    // decoded throws LDAPException.
+    LDAPAttributeList(LDAPMessage* entry, LDAP* session);
     LDAPAttributeList(LDAPAttributeList&&) = default;
     LDAPAttributeList& operator=(const LDAPAttributeList&) = default;
     LDAPAttributeList& operator=(LDAPAttributeList&&) = default;

@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "ldap/LDAPConnection.h"
 #include "ldap/LDAPException.h"
 #include "base/Utf8.h"
 #include "base/NoCase.h"
@@ -27,12 +26,10 @@ LDAPEntry::LDAPEntry(LDAPEntry&& other) noexcept
     other.m_dn.clear();
 }
 
-LDAPEntry::LDAPEntry(LDAPMessage* entry, const LDAPConnection& connection)
-    : m_attributes(std::make_unique<LDAPAttributeList>())
+LDAPEntry::LDAPEntry(LDAPMessage* entry, LDAP* session) : m_attributes(std::make_unique<LDAPAttributeList>())
 {
-    LDAP* session = connection.GetSession();
     if (!session || !entry)
-        throw LDAPException(connection);
+        throw LDAPException(session);
     m_attributes->Read(session, entry, &m_dn);
 }
 

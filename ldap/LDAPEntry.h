@@ -10,8 +10,6 @@
 
 namespace arbldap {
 
-class LDAPConnection;
-
 class LDAPEntry {
 public:
     // Takes ownership of attributes; null gives an empty list.
@@ -19,11 +17,11 @@ public:
     LDAPEntry(const LDAPEntry& other);
     // Leaves other with no DN and no attributes.
     LDAPEntry(LDAPEntry&& other) noexcept;
-    // The DN and attributes of a search-entry message read on the connection,
+    // The DN and attributes of a search-entry message read on the session,
     // in one walk of the message. Without a session or a message this throws
     // LDAPException from the session's state; a message that cannot be
     // decoded throws LDAPException with the library's code.
-    LDAPEntry(LDAPMessage* entry, const LDAPConnection& connection);
+    LDAPEntry(LDAPMessage* entry, LDAP* session);
     LDAPEntry& operator=(const LDAPEntry& other);
     LDAPEntry& operator=(LDAPEntry&& other) noexcept;
     ~LDAPEntry() = default;

@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "ldap/LDAPConnection.h"
 #include "base/Utf8.h"
 
 namespace arbldap {
@@ -43,9 +42,8 @@ LDAPException::LDAPException(int resultCode, const char* message)
 {
 }
 
-LDAPException::LDAPException(const LDAPConnection& connection) : LDAPException(LDAP_SUCCESS)
+LDAPException::LDAPException(LDAP* session) : LDAPException(LDAP_SUCCESS)
 {
-    LDAP* session = connection.GetSession();
     if (!session)
         return;
     int code = LDAP_SUCCESS;
@@ -65,11 +63,6 @@ std::wostream& LDAPException::Dump(std::wostream& os, const LDAPException& e)
     if (!e.m_message.empty())
         os << L"additional info: " << Utf8ToWideString(e.m_message);
     return os;
-}
-
-LDAPReferralException::LDAPReferralException(const LDAPUrlList& referrals)
-    : LDAPException(kLDAPReferral), m_referrals(referrals)
-{
 }
 
 } // namespace arbldap

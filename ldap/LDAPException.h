@@ -1,14 +1,13 @@
 #pragma once
-// The exceptions of the LDAP access layer. All are thrown and caught by value.
+// The exceptions of the LDAP access layer (a referral's, which carries URLs,
+// is in LDAPReferralException.h). All are thrown and caught by value.
+
+#include "ldap/SdkTypes.h"
 
 #include <iosfwd>
 #include <string>
 
-#include "ldap/LDAPUrl.h"
-
 namespace arbldap {
-
-class LDAPConnection;
 
 // Result codes that callers outside the layer test for, and those the layer
 // throws on its own.
@@ -41,10 +40,10 @@ public:
     // passed as it came back.
     explicit LDAPException(int resultCode, const std::string& message = std::string());
     LDAPException(int resultCode, const char* message);
-    // The error state of the connection's session: its result code and
-    // diagnostic message. That state is shared by every request on the
-    // session, so this is only for failures that leave no code of their own.
-    explicit LDAPException(const LDAPConnection& connection);
+    // The error state of a session: its result code and diagnostic message
+    // (code 0 without a session). That state is shared by every request on
+    // the session, so this is only for failures that leave no code of their own.
+    explicit LDAPException(LDAP* session);
     LDAPException(const LDAPException&) = default;
     LDAPException& operator=(const LDAPException&) = default;
     virtual ~LDAPException() = default;
@@ -61,19 +60,6 @@ private:
     int m_resultCode;
     std::string m_resultText;
     std::string m_message;
-};
-
-// A referral that was not followed: code 10, no message, the URLs it names.
-class LDAPReferralException : public LDAPException {
-public:
-    explicit LDAPReferralException(const LDAPUrlList& referrals);
-    LDAPReferralException(const LDAPReferralException&) = default;
-    LDAPReferralException& operator=(const LDAPReferralException&) = default;
-
-    const LDAPUrlList& GetReferrals() const { return m_referrals; }
-
-private:
-    LDAPUrlList m_referrals;
 };
 
 // The user cancelled the operation; only the type carries meaning.

@@ -4,9 +4,19 @@
 
 #include <memory>
 
-#include "ldap/LDAPModificationList.h"
+#include "ldap/LDAPAttribute.h"
 
 namespace arbldap {
+
+// Frees each LDAPMod with LDAPAttribute::FreeLDAPMod, then the array.
+inline void FreeLDAPModArray(LDAPMod** array)
+{
+    if (!array)
+        return;
+    for (LDAPMod** p = array; *p; ++p)
+        LDAPAttribute::FreeLDAPMod(*p);
+    delete[] array;
+}
 
 template <class List>
 LDAPMod** BuildLDAPModArray(const List& items)
@@ -18,7 +28,7 @@ LDAPMod** BuildLDAPModArray(const List& items)
         for (const auto& item : items)
             array[i++] = item.ToLDAPMod();
     } catch (...) {
-        LDAPModificationList::FreeLDAPModArray(array.release());
+        FreeLDAPModArray(array.release());
         throw;
     }
     return array.release();

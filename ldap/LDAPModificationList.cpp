@@ -11,11 +11,7 @@ LDAPMod** LDAPModificationList::ToLDAPModArray() const
 
 void LDAPModificationList::FreeLDAPModArray(LDAPMod** array)
 {
-    if (!array)
-        return;
-    for (LDAPMod** p = array; *p; ++p)
-        LDAPAttribute::FreeLDAPMod(*p);
-    delete[] array;
+    arbldap::FreeLDAPModArray(array);
 }
 
 } // namespace arbldap

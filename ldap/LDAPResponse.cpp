@@ -5,9 +5,7 @@
 #include <ostream>
 
 #include "ldap/DecodingSession.h"
-#include "ldap/LDAPConnection.h"
 #include "ldap/LDAPException.h"
-#include "ldap/LDAPRequest.h"
 #include "base/Utf8.h"
 #include "base/LogStream.h"
 
@@ -62,14 +60,12 @@ void LDAPResponse::TakeControls(::ldapcontrol** controls)
     m_hasControls = true;
 }
 
-std::unique_ptr<LDAPResponse> LDAPResponse::Create(const LDAPRequest& request, LDAPMessage* message)
+std::unique_ptr<LDAPResponse> LDAPResponse::Create(LDAP* session, LDAPMessage* message)
 {
-    const LDAPConnection* connection = request.GetConnection();
-    LDAP* session = connection ? connection->GetSession() : nullptr;
     if (!session || !message)
         throw LDAPException(LDAP_PARAM_ERROR);
     switch (ldap_msgtype(message)) {
-    case kLDAPSearchEntry: return std::make_unique<LDAPEntryResponse>(*connection, message);
+    case kLDAPSearchEntry: return std::make_unique<LDAPEntryResponse>(session, message);
     case kLDAPSearchReference: return std::make_unique<LDAPReferenceResponse>(session, message);
     case kLDAPExtendedResult: return std::make_unique<LDAPExtendedResponse>(session, message);
     default: return std::make_unique<LDAPResultResponse>(session, message);
@@ -160,11 +156,11 @@ LDAPReferenceResponse::LDAPReferenceResponse(const LDAPUrlList& urls, int follow
 {
 }
 
-LDAPEntryResponse::LDAPEntryResponse(const LDAPConnection& connection, LDAPMessage* message)
-    : LDAPResponse(ldap_msgtype(message)), m_entry(message, connection)
+LDAPEntryResponse::LDAPEntryResponse(LDAP* session, LDAPMessage* message)
+    : LDAPResponse(ldap_msgtype(message)), m_entry(message, session)
 {
     ::LDAPControl** controls = nullptr;
-    if (ldap_get_entry_controls(connection.GetSession(), message, &controls) == LDAP_SUCCESS)
+    if (ldap_get_entry_controls(session, message, &controls) == LDAP_SUCCESS)
         TakeControls(controls);
     else
         ldap_controls_free(controls);

@@ -14,9 +14,6 @@
 
 namespace arbldap {
 
-class LDAPConnection;
-class LDAPRequest;
-
 // Message types the layer tells apart.
 constexpr int kLDAPSearchEntry = 0x64;
 constexpr int kLDAPSearchResult = 0x65;
@@ -34,10 +31,11 @@ public:
     LDAPResponse& operator=(const LDAPResponse&) = default;
     virtual ~LDAPResponse() = default;
 
-    // The response for a message read on the request's connection, chosen by
-    // the message's type. The message stays the caller's. Parse failures
-    // throw LDAPException.
-    static std::unique_ptr<LDAPResponse> Create(const LDAPRequest& request, LDAPMessage* message);
+    // The response for a message read on the session (a request's
+    // connection's), chosen by the message's type. The message stays the
+    // caller's. Without a session or a message this throws LDAPException 89;
+    // parse failures throw LDAPException.
+    static std::unique_ptr<LDAPResponse> Create(LDAP* session, LDAPMessage* message);
 
     int GetMessageType() const { return m_messageType; }
     bool HasControls() const { return m_hasControls; }
@@ -115,7 +113,7 @@ private:
 
 class LDAPEntryResponse : public LDAPResponse {
 public:
-    LDAPEntryResponse(const LDAPConnection& connection, LDAPMessage* message);
+    LDAPEntryResponse(LDAP* session, LDAPMessage* message);
 
     LDAPEntry& GetEntry() { return m_entry; }
     const LDAPEntry& GetEntry() const { return m_entry; }

@@ -252,7 +252,8 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         }
         std::unique_ptr<LDAPResponse> response;
         try {
-            response = LDAPResponse::Create(*current, message.get());
+            const LDAPConnection* readOn = current->GetConnection();
+            response = LDAPResponse::Create(readOn ? readOn->GetSession() : nullptr, message.get());
         } catch (...) {
             // The rest of a search whose answer cannot be read is not wanted.
             if (current->IsConnectionOpen())

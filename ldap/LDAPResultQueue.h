@@ -17,6 +17,10 @@
 
 namespace arbldap {
 
+// Declared here as well: LDAPConnection.h includes this header at its end,
+// so LDAPRequest.h may still be on its way in.
+class LDAPRequest;
+
 // How long one wait inside the library lasts; a cancel is seen between waits.
 constexpr int kLDAPPollMilliseconds = 75;
 

@@ -9,6 +9,7 @@
 
 #include "ldap/LDAPConnection.h"
 #include "ldap/LDAPEntryList.h"
+#include "ldap/LDAPReferralException.h"
 #include "ldap/LDAPUrl.h"
 
 namespace arbldap {

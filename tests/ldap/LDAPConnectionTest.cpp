@@ -161,13 +161,13 @@ TEST(LDAPConnection, SendFailuresCarryTheLibrarysCode)
         EXPECT_EQ(e.GetMessage(), "");
     }
     // The session's error state says the same, for callers that have nothing better.
-    LDAPException fromSession(*connection);
+    LDAPException fromSession(connection->GetSession());
     EXPECT_EQ(fromSession.GetResultCode(), 87);
     EXPECT_EQ(fromSession.GetResultText(), "Bad search filter");
 
     // A fresh session has no error: code 0, no additional text, none dumped.
     LDAPConnectionPtr fresh = LDAPConnection::Create("127.0.0.1", 389);
-    LDAPException clean(*fresh);
+    LDAPException clean(fresh->GetSession());
     EXPECT_EQ(clean.GetResultCode(), 0);
     EXPECT_EQ(clean.GetMessage(), "");
     std::wostringstream dump;
@@ -175,7 +175,7 @@ TEST(LDAPConnection, SendFailuresCarryTheLibrarysCode)
     EXPECT_EQ(dump.str(), L"Error 0 : Success");
     // Without a session there is nothing to read.
     fresh->Unbind();
-    EXPECT_EQ(LDAPException(*fresh).GetResultCode(), 0);
+    EXPECT_EQ(LDAPException(fresh->GetSession()).GetResultCode(), 0);
 }
 
 TEST(LDAPRequest, TakesTheOptionsItIsGivenOrTheConnections)

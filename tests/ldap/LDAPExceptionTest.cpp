@@ -8,6 +8,7 @@
 
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPException.h"
+#include "ldap/LDAPReferralException.h"
 
 using namespace arbldap;
 
