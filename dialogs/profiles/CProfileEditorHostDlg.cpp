@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/valtext.h>
 
 #include "base/Utf8.h"
@@ -15,7 +16,6 @@
 #include "dialogs/sheets/CCheckMessageBox.h"
 #include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
-#include "dialogs/profiles/CProfileEditorWizard.h"
 #include "ldap/LDAPControl.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/services/ResourceText.h"
@@ -33,7 +33,7 @@ constexpr uint32_t kCompletionOptions = 0x23;
 
 } // namespace
 
-CProfileEditorHostDlg::CProfileEditorHostDlg(CProfileEditorWizard& wizard)
+CProfileEditorHostDlg::CProfileEditorHostDlg(ProfileWizardOwner& wizard)
     : CProfileWizardPage(wizard, kDialog),
       m_recentHosts(platform::RegRoot::CurrentUser, RecentHostsKey()),
       m_recentDNs(platform::RegRoot::CurrentUser, RecentDNsKey()),
@@ -123,7 +123,7 @@ void CProfileEditorHostDlg::OnPortLeft()
     wxWindow* focus = wxWindow::FindFocus();
     if (focus == m_port || (focus && focus->GetId() == wxID_CANCEL))
         return;
-    if (focus ? wxGetTopLevelParent(focus) != &Wizard() : !Wizard().IsActive())
+    if (focus ? wxGetTopLevelParent(focus) != &Wizard().GetWindow() : !Wizard().GetWindow().IsActive())
         return;
     int port = 0;
     ReadPort(PortReport::OutOfRange, port);
@@ -164,7 +164,7 @@ bool CProfileEditorHostDlg::ConfirmEmptyBaseDN()
         return true;
     // Kept above the wizard.
     if (ShowCheckMessageBox(LoadResourceText(ids::kStrEmptyBaseDN), std::wstring(), kSetYesNo | 0x20,
-                            kConfirmEmptyBaseDN, &Wizard()) != kIdYes) {
+                            kConfirmEmptyBaseDN, &Wizard().GetWindow()) != kIdYes) {
         m_baseDN->SetFocus();
         return false;
     }
@@ -184,7 +184,7 @@ int CProfileEditorHostDlg::OnWizardNext()
         return kStay;
     Profile().SetPort(port);
     if (Profile().GetAnonymousBind())
-        return CProfileEditorWizard::kSettingsPage;
+        return ProfileWizardOwner::kSettingsPage;
     return kNeighbour;
 }
 

@@ -30,7 +30,7 @@ public:
     };
     static constexpr unsigned kDialog = 200;
 
-    explicit CProfileEditorHostDlg(CProfileEditorWizard& wizard);
+    explicit CProfileEditorHostDlg(ProfileWizardOwner& wizard);
     ~CProfileEditorHostDlg() override;
 
     void OnSetActive() override;

@@ -9,7 +9,6 @@
 #include "base/Utf8.h"
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "shellcore/CommandTextMap.h"
-#include "dialogs/profiles/CProfileEditorWizard.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "ids/StringIds.h"
 #include "ldap/FilterSyntax.h"
@@ -36,7 +35,7 @@ int ReadLimit(const wxTextCtrl* field)
 
 } // namespace
 
-CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(CProfileEditorWizard& wizard)
+CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(ProfileWizardOwner& wizard)
     : CProfileWizardPage(wizard, kDialog), m_recentFilters(platform::RegRoot::CurrentUser, RecentFiltersKey())
 {
     m_filter = Control<wxTextCtrl>(kIdcFilter);
@@ -100,7 +99,7 @@ void CProfileEditorLDAPSettings::OnUseSSL()
 int CProfileEditorLDAPSettings::OnWizardBack()
 {
     if (Profile().GetAnonymousBind())
-        return CProfileEditorWizard::kHostPage;
+        return ProfileWizardOwner::kHostPage;
     return kNeighbour;
 }
 

@@ -27,7 +27,7 @@ public:
     };
     static constexpr unsigned kDialog = 204;
 
-    explicit CProfileEditorLDAPSettings(CProfileEditorWizard& wizard);
+    explicit CProfileEditorLDAPSettings(ProfileWizardOwner& wizard);
     ~CProfileEditorLDAPSettings() override;
 
     void OnSetActive() override;

@@ -4,11 +4,10 @@
 #include <wx/textctrl.h>
 
 #include "dialogcore/profiles/ProfileWizardRules.h"
-#include "dialogs/profiles/CProfileEditorWizard.h"
 #include "model/profiles/CServerProfile.h"
 #include "widgets/UiResources.h"
 
-CProfileEditorNameDlg::CProfileEditorNameDlg(CProfileEditorWizard& wizard) : CProfileWizardPage(wizard, kDialog)
+CProfileEditorNameDlg::CProfileEditorNameDlg(ProfileWizardOwner& wizard) : CProfileWizardPage(wizard, kDialog)
 {
     m_name = Control<wxTextCtrl>(kIdcName);
     m_picture = Control<wxStaticBitmap>(kIdcPicture);

@@ -14,7 +14,7 @@ public:
     static constexpr unsigned kBitmapProfile = 421;
     static constexpr unsigned kBitmapTeam = 677;
 
-    explicit CProfileEditorNameDlg(CProfileEditorWizard& wizard);
+    explicit CProfileEditorNameDlg(ProfileWizardOwner& wizard);
 
     void OnSetActive() override;
     wxTextCtrl* GetNameEdit() const { return m_name; }

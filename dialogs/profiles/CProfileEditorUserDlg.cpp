@@ -7,7 +7,6 @@
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "ids/StringIds.h"
 #include "shellcore/CommandTextMap.h"
-#include "dialogs/profiles/CProfileEditorWizard.h"
 #include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "model/profiles/CServerProfile.h"
@@ -18,7 +17,7 @@ constexpr uint32_t kCompletionOptions = 0x23;
 
 } // namespace
 
-CProfileEditorUserDlg::CProfileEditorUserDlg(CProfileEditorWizard& wizard)
+CProfileEditorUserDlg::CProfileEditorUserDlg(ProfileWizardOwner& wizard)
     : CProfileWizardPage(wizard, kDialog), m_recentDNs(platform::RegRoot::CurrentUser, RecentDNsKey())
 {
     m_userDN = Control<wxTextCtrl>(kIdcUserDN);

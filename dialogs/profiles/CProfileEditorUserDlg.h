@@ -13,7 +13,7 @@ public:
     enum ControlId { kIdcUserDN = 1020, kIdcPassword = 1021, kIdcSavePassword = 1022 };
     static constexpr unsigned kDialog = 202;
 
-    explicit CProfileEditorUserDlg(CProfileEditorWizard& wizard);
+    explicit CProfileEditorUserDlg(ProfileWizardOwner& wizard);
     ~CProfileEditorUserDlg() override;
 
     void OnSetActive() override;

@@ -79,6 +79,11 @@ std::unique_ptr<CServerProfile> CProfileEditorWizard::ReleaseProfile()
     return std::move(m_profile);
 }
 
+wxWindow* CProfileEditorWizard::GetPageParent() const
+{
+    return m_book;
+}
+
 CProfileWizardPage* CProfileEditorWizard::GetPage(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[index] : nullptr;

@@ -14,6 +14,7 @@
 
 #include <wx/dialog.h>
 
+#include "dialogs/profiles/ProfileWizardOwner.h"
 #include "model/profiles/CServerProfile.h"
 
 class wxButton;
@@ -24,9 +25,8 @@ class CProfileEditorHostDlg;
 class CProfileEditorUserDlg;
 class CProfileEditorLDAPSettings;
 
-class CProfileEditorWizard : public wxDialog {
+class CProfileEditorWizard : public wxDialog, public ProfileWizardOwner {
 public:
-    enum PageIndex { kNamePage, kHostPage, kUserPage, kSettingsPage, kPageCount };
     // The wizard's buttons.
     enum ButtonId { kIdBack = 1050, kIdNext = 1051, kIdFinish = 1052 };
 
@@ -36,7 +36,7 @@ public:
     // wxID_OK when finished, wxID_CANCEL when cancelled.
     int RunModal();
 
-    CServerProfile& GetProfile() { return *m_profile; }
+    CServerProfile& GetProfile() override { return *m_profile; }
     // The finished profile, no longer held from storage; the wizard keeps
     // none afterwards.
     std::unique_ptr<CServerProfile> ReleaseProfile();
@@ -44,6 +44,8 @@ public:
     bool GetConnectNow() const;
 
     wxSimplebook* GetBook() const { return m_book; }
+    wxWindow* GetPageParent() const override;
+    wxTopLevelWindow& GetWindow() override { return *this; }
     CProfileWizardPage* GetPage(int index) const;
     CProfileEditorNameDlg* GetNamePage() const;
     CProfileEditorHostDlg* GetHostPage() const;
@@ -51,13 +53,11 @@ public:
     CProfileEditorLDAPSettings* GetSettingsPage() const;
     int GetActiveIndex() const { return m_active; }
 
-    // Pages ask for their buttons with the wizard-button flags (kWiz*).
-    void SetWizardButtons(uint32_t flags);
+    void SetWizardButtons(uint32_t flags) override;
     uint32_t GetWizardButtons() const { return m_buttons; }
 
-    // Set once the user agreed to go on without a base DN.
-    bool GetEmptyBaseDNAsked() const { return m_emptyBaseDNAsked; }
-    void SetEmptyBaseDNAsked() { m_emptyBaseDNAsked = true; }
+    bool GetEmptyBaseDNAsked() const override { return m_emptyBaseDNAsked; }
+    void SetEmptyBaseDNAsked() override { m_emptyBaseDNAsked = true; }
 
     // What the buttons do.
     void Back();

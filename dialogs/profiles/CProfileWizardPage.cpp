@@ -1,16 +1,14 @@
 #include "dialogs/profiles/CProfileWizardPage.h"
 
-#include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "dialogs/profiles/CProfileEditorWizard.h"
 #include "shellcore/HelpTables.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"
 
-CProfileWizardPage::CProfileWizardPage(CProfileEditorWizard& wizard, unsigned dialogId)
-    : wxPanel(wizard.GetBook()), m_wizard(wizard)
+CProfileWizardPage::CProfileWizardPage(ProfileWizardOwner& wizard, unsigned dialogId)
+    : wxPanel(wizard.GetPageParent()), m_wizard(wizard)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxPanel* content = nullptr;

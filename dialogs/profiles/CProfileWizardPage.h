@@ -4,7 +4,8 @@
 
 #include <wx/panel.h>
 
-class CProfileEditorWizard;
+#include "dialogs/profiles/ProfileWizardOwner.h"
+
 class CServerProfile;
 
 class CProfileWizardPage : public wxPanel {
@@ -13,7 +14,7 @@ public:
     static constexpr int kStay = -1;
     static constexpr int kNeighbour = -2; // the next (or previous) page
 
-    CProfileWizardPage(CProfileEditorWizard& wizard, unsigned dialogId);
+    CProfileWizardPage(ProfileWizardOwner& wizard, unsigned dialogId);
 
     // The page has become the current one.
     virtual void OnSetActive() {}
@@ -25,7 +26,7 @@ public:
     virtual void RecordRecentItems() {}
 
 protected:
-    CProfileEditorWizard& Wizard() { return m_wizard; }
+    ProfileWizardOwner& Wizard() { return m_wizard; }
     CServerProfile& Profile();
     // A control of the template; null when the template lacks it.
     template <class T>
@@ -35,5 +36,5 @@ protected:
     }
 
 private:
-    CProfileEditorWizard& m_wizard;
+    ProfileWizardOwner& m_wizard;
 };

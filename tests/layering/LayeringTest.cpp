@@ -347,14 +347,9 @@ std::vector<std::vector<std::string>> Rings(const std::map<std::string, std::set
 // Rings that stood when this check came, left to their folders' own rework:
 // such a ring may lose units, never gain one, and no other ring may come.
 const std::map<std::string, std::vector<std::set<std::string>>> kStandingRings = {
-    {"ldap",
-     {{"LDAPModArray", "LDAPModificationList"},
-      {"DecodingSession", "FormatLDAPError", "LDAPAttributeList", "LDAPConnection", "LDAPEntry", "LDAPException",
-       "LDAPRequest", "LDAPResponse", "LDAPResultQueue", "LDAPUrl"}}},
+    // The connection's entry points make the requests that hold it.
+    {"ldap", {{"LDAPConnection", "LDAPRequest", "LDAPResultQueue"}}},
     {"dialogs/sheets", {{"CCommonPropertySheet", "CPropertyPage"}}},
-    {"dialogs/profiles",
-     {{"CProfileEditorHostDlg", "CProfileEditorLDAPSettings", "CProfileEditorNameDlg", "CProfileEditorUserDlg",
-       "CProfileEditorWizard", "CProfileWizardPage"}}},
     {"installer/msi", {{"HandleObjects", "Handles"}, {"Machine", "Products"}}},
 };
 
