@@ -565,6 +565,70 @@ TEST_F(LayeringTest, PieceCheckFindsWhatAPieceMayNotUse)
     EXPECT_EQ(PieceProblems(small, "low", wrong).size(), wrong.size());
 }
 
+// The folders a piece reaches beyond the layer it is made for (beyond
+// nothing, for a piece made for no layer: the mains and their hooks), that a
+// program linking it would build for nothing. Allowed are only the layers
+// that use nothing, and the tops beside the program that no layer uses (the
+// demonstration directory, the whole program).
+std::vector<std::string> ReachBeyondItsLayer(const Layers& layers, const std::string& name)
+{
+    std::set<std::string> used; // libraries some layer depends on
+    for (const auto& [library, layer] : layers.byLibrary)
+        used.insert(layer.depends.begin(), layer.depends.end());
+    const Piece& piece = layers.pieces.at(name);
+    std::set<std::string> own =
+        piece.forLibrary.empty() ? std::set<std::string>{} : Reachable(layers, piece.forLibrary);
+    std::vector<std::string> beyond;
+    for (const auto& folder : ReachOfPiece(layers, name).folders) {
+        if (own.count(folder) || layers.everywhere.count(folder))
+            continue;
+        auto library = layers.libraryOfFolder.find(folder);
+        if (library != layers.libraryOfFolder.end()) {
+            const Layer& layer = layers.byLibrary.at(library->second);
+            if (layer.depends.empty() || !used.count(library->second))
+                continue;
+        }
+        beyond.push_back(folder);
+    }
+    return beyond;
+}
+
+TEST_F(LayeringTest, APieceReachesNothingAboveTheLayerItIsMadeFor)
+{
+    // The tests of base build base: the test main and the base piece reach
+    // nothing else, and no piece drags in the layers above its own.
+    for (const auto& [name, piece] : layers.pieces)
+        for (const auto& folder : ReachBeyondItsLayer(layers, name))
+            ADD_FAILURE() << name << " (for " << (piece.forLibrary.empty() ? "no layer" : piece.forLibrary)
+                          << ") reaches " << folder;
+}
+
+TEST_F(LayeringTest, ReachCheckFindsAPieceAboveItsLayer)
+{
+    // The check itself, on a planted list: a base piece may take base and a
+    // launcher that uses nothing; one that takes the model's room, or the
+    // tool beside the program that uses it, brings that room to the tests of base.
+    Layers small;
+    small.byLibrary = {{"arbbase", {"base", {}, false}},
+                       {"arbmodel_x", {"model/x", {"arbbase"}, false}},
+                       {"arbtools_slapd", {"tools/slapd", {}, false}},
+                       {"arbtools", {"tools", {"arbtools_slapd", "arbmodel_x", "arbbase"}, false}}};
+    for (const auto& [library, layer] : small.byLibrary)
+        small.libraryOfFolder[layer.folder] = library;
+    small.pieces["main"] = {"tests/support", {}, false, "", {"Main"}};
+    small.pieces["base"] = {"tests/support", {"arbtools_slapd", "arbbase"}, false, "arbbase", {"Base"}};
+    small.pieces["demo"] = {"tests/support", {"arbtools"}, false, "arbmodel_x", {"Demo"}};
+    small.pieces["wrong"] = {"tests/support", {"arbmodel_x"}, false, "arbbase", {"Wrong"}};
+    small.pieces["alsoWrong"] = {"tests/support", {"arbtools"}, false, "arbbase", {"AlsoWrong"}};
+    small.pieces["wrongMain"] = {"tests/support", {"arbmodel_x"}, false, "", {"WrongMain"}};
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "main").empty());
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "base").empty());
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "demo").empty());
+    EXPECT_EQ(ReachBeyondItsLayer(small, "wrong"), std::vector<std::string>{"model/x"});
+    EXPECT_EQ(ReachBeyondItsLayer(small, "alsoWrong"), std::vector<std::string>{"model/x"});
+    EXPECT_EQ(ReachBeyondItsLayer(small, "wrongMain"), std::vector<std::string>{"model/x"});
+}
+
 TEST_F(LayeringTest, EveryFileOfTheTestSupportIsAUnitOfOnePiece)
 {
     // A new helper must be given its piece, and so its place in the layers.
