@@ -37,7 +37,8 @@ function(arb_ids_library name)
 endfunction()
 
 # Writes the layers recorded so far, one line each: library, folder, the
-# libraries it may use.
+# libraries it may use; a piece of the test support adds what it is FOR and
+# its UNITS.
 function(arb_write_layers file)
   get_property(_layers GLOBAL PROPERTY ARB_LAYERS)
   string(REPLACE ";" "\n" _text "${_layers}")
@@ -47,11 +48,109 @@ endfunction()
 # How long one test entry may run; the sanitizer build runs several times slower.
 set(ARB_TEST_TIMEOUT 300 CACHE STRING "Seconds one test entry may run")
 
+# One piece of the test support: some units of a folder of tests/support (a
+# header and its source, by stem), as one library.
+#
+#   arb_test_support(<name> [GUI] [FOR <layer library>] UNITS <stems>
+#                    [HOOK <stem>] [DEPENDS <libraries and pieces below it>] [LINK <outside libraries>])
+#
+# DEPENDS is, as for a layer, the one place where the piece's allowed arrows
+# are written: the layering test checks the units' include lines against it.
+# FOR names the layer whose tests (and those of the layers above it) may use
+# the piece; a test program links every piece made for a layer it links
+# (arb_link_test_support). The HOOK unit makes the piece's hook of the test
+# main (tests/support/MainHooks.h): a static object, so each program that
+# links the piece takes that unit whole.
+function(arb_test_support name)
+  cmake_parse_arguments(ARG "GUI" "FOR;HOOK" "UNITS;DEPENDS;LINK" ${ARGN})
+  set(_srcs "")
+  foreach(_unit ${ARG_UNITS})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_unit}.cpp)
+      list(APPEND _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_unit}.cpp)
+    endif()
+  endforeach()
+  set(_links ${ARG_DEPENDS} ${ARG_LINK})
+  if(ARG_GUI)
+    list(APPEND _links arb_wx)
+  endif()
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${_links})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${_links})
+  endif()
+  set(_units ${ARG_UNITS})
+  if(ARG_HOOK)
+    add_library(${name}_hook OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HOOK}.cpp)
+    target_link_libraries(${name}_hook PUBLIC ${name})
+    set_property(TARGET ${name} PROPERTY ARB_TEST_HOOK ${name}_hook)
+    list(APPEND _units ${ARG_HOOK})
+  endif()
+  set_property(TARGET ${name} PROPERTY ARB_TEST_FOR "${ARG_FOR}")
+  set_property(GLOBAL APPEND PROPERTY ARB_TEST_PIECES ${name})
+  file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_line "${name} ${_folder} ${ARG_DEPENDS}")
+  if(ARG_GUI)
+    string(APPEND _line " GUI")
+  endif()
+  if(ARG_FOR)
+    string(APPEND _line " FOR ${ARG_FOR}")
+  endif()
+  string(REPLACE ";" " " _line "${_line} UNITS ${_units}")
+  set_property(GLOBAL APPEND PROPERTY ARB_LAYERS "${_line}")
+endfunction()
+
+# The targets a list of libraries reaches through their links, themselves included.
+function(_arb_link_closure out)
+  set(_seen "")
+  set(_todo ${ARGN})
+  while(_todo)
+    list(POP_FRONT _todo _lib)
+    if(NOT TARGET ${_lib} OR _lib IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_lib})
+    get_target_property(_links ${_lib} INTERFACE_LINK_LIBRARIES)
+    if(_links)
+      list(APPEND _todo ${_links})
+    endif()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Links a test program with the pieces of the test support made for the
+# layers it links, and with the hooks of every piece it then reaches; call it
+# after the program's own target_link_libraries.
+function(arb_link_test_support target)
+  get_target_property(_libs ${target} LINK_LIBRARIES)
+  _arb_link_closure(_reach ${_libs})
+  get_property(_pieces GLOBAL PROPERTY ARB_TEST_PIECES)
+  set(_chosen "")
+  foreach(_piece ${_pieces})
+    get_target_property(_for ${_piece} ARB_TEST_FOR)
+    if(_for AND _for IN_LIST _reach)
+      list(APPEND _chosen ${_piece})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${_chosen})
+  _arb_link_closure(_reach ${_libs} ${_chosen})
+  foreach(_piece ${_pieces})
+    get_target_property(_hook ${_piece} ARB_TEST_HOOK)
+    if(_hook AND _piece IN_LIST _reach)
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${_hook}>)
+    endif()
+  endforeach()
+endfunction()
+
 # One test program per test folder, made of every test source in it.
 function(arb_test_folder name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} arbtestsupport arbtestmain GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARGN} arbtestmain GTest::gtest)
+  arb_link_test_support(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARB_TEST_TIMEOUT})
 endfunction()
 
@@ -62,7 +161,8 @@ function(arb_live_test_folder name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   file(GLOB _live CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/live/*.cpp)
   add_executable(${name} ${_live} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} arbtestsupport arbtestmain GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} arbtestmain GTest::gtest)
+  arb_link_test_support(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARB_TEST_TIMEOUT})
 endfunction()
@@ -72,7 +172,8 @@ endfunction()
 function(arb_gui_test_folder name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} arbuitestsupport arbuitestmain arbtestsupport GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARGN} arbuitestmain GTest::gtest)
+  arb_link_test_support(${name})
   target_compile_definitions(${name} PRIVATE ARB_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   add_dependencies(${name} arbresource)
   add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)

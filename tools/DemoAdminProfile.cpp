@@ -4,7 +4,7 @@
 
 #include "model/profiles/CServerProfile.h"
 #include "tools/DemoDirectory.h"
-#include "tools/SlapdLauncher.h"
+#include "tools/slapd/SlapdLauncher.h"
 
 const wchar_t* const kDemoAdminProfileName = L"Demo directory (administrator)";
 const wchar_t* const kDemoAdminProfileGuid = L"{6A0B7E52-3C1D-4F8A-9E27-5D4C3B2A1909}";

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/SlapdLauncher.h"
+#include "tools/slapd/SlapdLauncher.h"
 
 class CServerProfile;
 

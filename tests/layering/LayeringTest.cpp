@@ -5,7 +5,9 @@
 // headers stay in the GUI folders, no program source reaches into tests/,
 // and the installer's libraries use nothing of the program. Inside one
 // folder the units (a header and its source, by file stem) include each
-// other without a ring.
+// other without a ring. The pieces of the test support are held to their
+// DEPENDS in the same way, and a test folder uses only the pieces made for
+// its layer and those below it.
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,44 @@ struct Layer {
     bool gui = false;
 };
 
+// A piece of the test support: some units (file stems) of a folder of
+// tests/support, as one library.
+struct Piece {
+    std::string folder;
+    std::vector<std::string> depends; // layer libraries and pieces
+    bool gui = false;
+    std::string forLibrary; // the layer whose tests may use it; empty: none
+    std::set<std::string> units;
+};
+
 struct Layers {
     std::map<std::string, Layer> byLibrary;
     std::map<std::string, std::string> libraryOfFolder;
     std::set<std::string> everywhere; // folders every layer may include (the named ids)
+    std::map<std::string, Piece> pieces;
 };
+
+// A piece's line: library, folder, DEPENDS, [GUI], [FOR library], UNITS stems.
+Piece ReadPiece(const std::string& folder, std::istringstream& words)
+{
+    Piece piece;
+    piece.folder = folder;
+    std::string word;
+    bool units = false;
+    while (words >> word) {
+        if (units)
+            piece.units.insert(word);
+        else if (word == "UNITS")
+            units = true;
+        else if (word == "GUI")
+            piece.gui = true;
+        else if (word == "FOR")
+            words >> piece.forLibrary;
+        else
+            piece.depends.push_back(word);
+    }
+    return piece;
+}
 
 Layers ReadLayers()
 {
@@ -47,6 +82,10 @@ Layers ReadLayers()
         std::string library, folder, word;
         if (!(words >> library >> folder))
             continue;
+        if (line.find(" UNITS ") != std::string::npos) {
+            layers.pieces[library] = ReadPiece(folder, words);
+            continue;
+        }
         Layer layer;
         layer.folder = folder;
         while (words >> word) {
@@ -86,6 +125,45 @@ std::set<std::string> Allowed(const Layers& layers, const std::string& library)
     auto allowed = Reachable(layers, library);
     allowed.insert(layers.everywhere.begin(), layers.everywhere.end());
     return allowed;
+}
+
+// What a piece's units may include: the folders of the layers its DEPENDS
+// reach, and itself with the pieces its DEPENDS reach.
+struct PieceReach {
+    std::set<std::string> folders;
+    std::set<std::string> pieces;
+};
+
+PieceReach ReachOfPiece(const Layers& layers, const std::string& name)
+{
+    PieceReach reach;
+    reach.folders.insert(layers.everywhere.begin(), layers.everywhere.end());
+    std::function<void(const std::string&)> visit = [&](const std::string& piece) {
+        auto it = layers.pieces.find(piece);
+        if (it == layers.pieces.end() || !reach.pieces.insert(piece).second)
+            return;
+        for (const auto& d : it->second.depends) {
+            if (layers.pieces.count(d)) {
+                visit(d);
+            } else {
+                auto folders = Reachable(layers, d);
+                reach.folders.insert(folders.begin(), folders.end());
+            }
+        }
+    };
+    visit(name);
+    return reach;
+}
+
+// The piece a file of the test support belongs to ("tests/support/TempHome.h");
+// empty when none does.
+std::string PieceOf(const Layers& layers, const std::string& file)
+{
+    fs::path path(file);
+    for (const auto& [name, piece] : layers.pieces)
+        if (path.parent_path().string() == piece.folder && piece.units.count(path.stem().string()))
+            return name;
+    return {};
 }
 
 struct Include {
@@ -412,10 +490,159 @@ TEST_F(LayeringTest, IdsAreAllowedEverywhereAndOpenNoOtherArrow)
     EXPECT_EQ(Reachable(small, "arbids"), (std::set<std::string>{"ids"}));
 }
 
+// What is wrong with the include lines of a piece's units: a header of a
+// layer its DEPENDS do not reach, a file of the test support outside the
+// pieces it reaches, the toolkit outside a GUI piece.
+std::vector<std::string> PieceProblems(const Layers& layers, const std::string& name,
+                                       const std::vector<Include>& includes)
+{
+    std::vector<std::string> problems;
+    const Piece& piece = layers.pieces.at(name);
+    const PieceReach reach = ReachOfPiece(layers, name);
+    for (const auto& inc : includes) {
+        if (PieceOf(layers, inc.file) != name)
+            continue;
+        if (!inc.project) {
+            if (inc.angled && IsToolkitHeader(inc.target) && !piece.gui)
+                problems.push_back(Where(inc) + ": " + name + " is not a GUI piece");
+            continue;
+        }
+        if (TopFolder(inc.target) == inc.target)
+            continue; // a file beside the includer
+        if (TopFolder(inc.target) == "tests") {
+            std::string owner = PieceOf(layers, inc.target);
+            if (!reach.pieces.count(owner))
+                problems.push_back(Where(inc) + ": " + name + " may not use " +
+                                   (owner.empty() ? std::string("a file of no piece") : owner));
+            continue;
+        }
+        std::string folder = FolderOf(layers, inc.target);
+        if (!reach.folders.count(folder))
+            problems.push_back(Where(inc) + ": " + name + " may not use " + folder);
+    }
+    return problems;
+}
+
+TEST_F(LayeringTest, TestSupportPiecesIncludeOnlyWhatTheirListAllows)
+{
+    ASSERT_FALSE(layers.pieces.empty()) << "no pieces of the test support in " << ARB_LAYERS_FILE;
+    for (const auto& [name, piece] : layers.pieces)
+        for (const auto& problem : PieceProblems(layers, name, IncludesBelow(piece.folder)))
+            ADD_FAILURE() << problem;
+}
+
+TEST_F(LayeringTest, PieceCheckFindsWhatAPieceMayNotUse)
+{
+    // The check itself, on a planted list: the base piece may use base but
+    // not the platform, nor the platform's piece, nor the toolkit.
+    Layers small;
+    small.byLibrary = {{"arbbase", {"base", {}, false}}, {"arbplatform", {"platform", {"arbbase"}, false}}};
+    small.libraryOfFolder = {{"base", "arbbase"}, {"platform", "arbplatform"}};
+    small.pieces["low"] = {"tests/support", {"arbbase"}, false, "arbbase", {"Low"}};
+    small.pieces["high"] = {"tests/support", {"low", "arbplatform"}, false, "arbplatform", {"High"}};
+    auto line = [](const std::string& file, const std::string& target, bool angled = false) {
+        return Include{file, 1, target, angled, !angled || target.rfind("wx/", 0) != 0};
+    };
+    const std::vector<Include> fine = {
+        line("tests/support/Low.h", "base/Utf8.h"),
+        line("tests/support/High.cpp", "tests/support/Low.h"),
+        line("tests/support/High.h", "platform/Folders.h"),
+        line("tests/support/High.h", "base/Utf8.h"),
+    };
+    EXPECT_TRUE(PieceProblems(small, "low", fine).empty());
+    EXPECT_TRUE(PieceProblems(small, "high", fine).empty());
+    const std::vector<Include> wrong = {
+        line("tests/support/Low.cpp", "platform/Folders.h"),
+        line("tests/support/Low.cpp", "tests/support/High.h"),
+        line("tests/support/Low.cpp", "tests/support/Nobody.h"),
+        line("tests/support/Low.h", "wx/window.h", true),
+    };
+    EXPECT_EQ(PieceProblems(small, "low", wrong).size(), wrong.size());
+}
+
+// The folders a piece reaches beyond the layer it is made for (beyond
+// nothing, for a piece made for no layer: the mains and their hooks), that a
+// program linking it would build for nothing. Allowed are only the layers
+// that use nothing, and the tops beside the program that no layer uses (the
+// demonstration directory, the whole program).
+std::vector<std::string> ReachBeyondItsLayer(const Layers& layers, const std::string& name)
+{
+    std::set<std::string> used; // libraries some layer depends on
+    for (const auto& [library, layer] : layers.byLibrary)
+        used.insert(layer.depends.begin(), layer.depends.end());
+    const Piece& piece = layers.pieces.at(name);
+    std::set<std::string> own =
+        piece.forLibrary.empty() ? std::set<std::string>{} : Reachable(layers, piece.forLibrary);
+    std::vector<std::string> beyond;
+    for (const auto& folder : ReachOfPiece(layers, name).folders) {
+        if (own.count(folder) || layers.everywhere.count(folder))
+            continue;
+        auto library = layers.libraryOfFolder.find(folder);
+        if (library != layers.libraryOfFolder.end()) {
+            const Layer& layer = layers.byLibrary.at(library->second);
+            if (layer.depends.empty() || !used.count(library->second))
+                continue;
+        }
+        beyond.push_back(folder);
+    }
+    return beyond;
+}
+
+TEST_F(LayeringTest, APieceReachesNothingAboveTheLayerItIsMadeFor)
+{
+    // The tests of base build base: the test main and the base piece reach
+    // nothing else, and no piece drags in the layers above its own.
+    for (const auto& [name, piece] : layers.pieces)
+        for (const auto& folder : ReachBeyondItsLayer(layers, name))
+            ADD_FAILURE() << name << " (for " << (piece.forLibrary.empty() ? "no layer" : piece.forLibrary)
+                          << ") reaches " << folder;
+}
+
+TEST_F(LayeringTest, ReachCheckFindsAPieceAboveItsLayer)
+{
+    // The check itself, on a planted list: a base piece may take base and a
+    // launcher that uses nothing; one that takes the model's room, or the
+    // tool beside the program that uses it, brings that room to the tests of base.
+    Layers small;
+    small.byLibrary = {{"arbbase", {"base", {}, false}},
+                       {"arbmodel_x", {"model/x", {"arbbase"}, false}},
+                       {"arbtools_slapd", {"tools/slapd", {}, false}},
+                       {"arbtools", {"tools", {"arbtools_slapd", "arbmodel_x", "arbbase"}, false}}};
+    for (const auto& [library, layer] : small.byLibrary)
+        small.libraryOfFolder[layer.folder] = library;
+    small.pieces["main"] = {"tests/support", {}, false, "", {"Main"}};
+    small.pieces["base"] = {"tests/support", {"arbtools_slapd", "arbbase"}, false, "arbbase", {"Base"}};
+    small.pieces["demo"] = {"tests/support", {"arbtools"}, false, "arbmodel_x", {"Demo"}};
+    small.pieces["wrong"] = {"tests/support", {"arbmodel_x"}, false, "arbbase", {"Wrong"}};
+    small.pieces["alsoWrong"] = {"tests/support", {"arbtools"}, false, "arbbase", {"AlsoWrong"}};
+    small.pieces["wrongMain"] = {"tests/support", {"arbmodel_x"}, false, "", {"WrongMain"}};
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "main").empty());
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "base").empty());
+    EXPECT_TRUE(ReachBeyondItsLayer(small, "demo").empty());
+    EXPECT_EQ(ReachBeyondItsLayer(small, "wrong"), std::vector<std::string>{"model/x"});
+    EXPECT_EQ(ReachBeyondItsLayer(small, "alsoWrong"), std::vector<std::string>{"model/x"});
+    EXPECT_EQ(ReachBeyondItsLayer(small, "wrongMain"), std::vector<std::string>{"model/x"});
+}
+
+TEST_F(LayeringTest, EveryFileOfTheTestSupportIsAUnitOfOnePiece)
+{
+    // A new helper must be given its piece, and so its place in the layers.
+    fs::path root(ARB_SOURCE_DIR);
+    for (const auto& f : fs::recursive_directory_iterator(root / "tests/support")) {
+        if (f.path().extension() != ".cpp" && f.path().extension() != ".h")
+            continue;
+        fs::path file = fs::relative(f.path(), root);
+        int owners = 0;
+        for (const auto& [name, piece] : layers.pieces)
+            owners += file.parent_path().string() == piece.folder && piece.units.count(file.stem().string());
+        EXPECT_EQ(owners, 1) << file.string() << " is a unit of " << owners << " pieces of the test support";
+    }
+}
+
 TEST_F(LayeringTest, TestsMirrorTheLayers)
 {
-    // tests/<folder> may use its folder's layer and below, the shared test
-    // support, and its own helpers; only tests/support serves every test folder.
+    // tests/<folder> may use its folder's layer and below, the pieces of the
+    // test support made for those layers, and its own helpers.
     for (const auto& [library, layer] : layers.byLibrary) {
         auto allowed = Allowed(layers, library);
         for (const auto& inc : IncludesBelow("tests/" + layer.folder)) {
@@ -425,9 +652,17 @@ TEST_F(LayeringTest, TestsMirrorTheLayers)
             if (top == inc.target)
                 continue;
             if (top == "tests") {
+                std::string piece = PieceOf(layers, inc.target);
+                if (!piece.empty()) {
+                    const std::string& forLibrary = layers.pieces.at(piece).forLibrary;
+                    bool made =
+                        layers.byLibrary.count(forLibrary) && allowed.count(layers.byLibrary.at(forLibrary).folder);
+                    EXPECT_TRUE(made) << Where(inc) << ": tests of " << layer.folder << " may not use " << piece;
+                    continue;
+                }
                 std::string sub = inc.target.substr(6);
                 std::string helperFolder = FolderOf(layers, sub);
-                bool ok = helperFolder == "support" || helperFolder == layer.folder || allowed.count(helperFolder);
+                bool ok = helperFolder == layer.folder || allowed.count(helperFolder);
                 EXPECT_TRUE(ok) << Where(inc);
                 continue;
             }

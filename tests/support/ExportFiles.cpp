@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "base/Base64.h"
-#include "tools/SlapdLauncher.h"
+#include "tools/slapd/SlapdLauncher.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/SlapdLauncher.h"
+#include "tools/slapd/SlapdLauncher.h"
 
 namespace testsupport {
 

@@ -1,20 +1,15 @@
-// The main of every test program. Like the program, it ignores SIGPIPE before
-// anything else: a test whose server drops a connection must see the request
-// fail, not the whole test program end. Every test is checked for jobs it
-// left running, and no worker outlives the program's end.
+// The main of every test program. It needs nothing above base: what the
+// layers add around the tests (SIGPIPE ignored as in the program, the check
+// for jobs a test left running, no worker outliving the program's end) comes
+// with the pieces of the test support the program links, as their hooks.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "jobs/CLDAPThread.h"
-#include "platform/BrokenPipe.h"
-#include "tests/support/JobsLeftCheck.h"
+#include "tests/support/MainHooks.h"
 
 int main(int argc, char** argv)
 {
-    platform::IgnoreBrokenPipe();
     testing::InitGoogleTest(&argc, argv);
-    testsupport::InstallJobsLeftCheck();
-    return EndWorkersBeforeExit(RUN_ALL_TESTS(), std::chrono::seconds(5));
+    testsupport::MainHook::RunBeforeTests();
+    return testsupport::MainHook::RunAfterTests(RUN_ALL_TESTS());
 }

@@ -4,24 +4,20 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include <chrono>
+#include "tests/support/MainHooks.h"
 
-#include "jobs/CLDAPThread.h"
-#include "platform/BrokenPipe.h"
-#include "tests/support/JobsLeftCheck.h"
-
-// The toolkit is up for every test; each test runs its own event loops. Every
-// test is checked for jobs it left running, and no worker outlives the end.
+// The toolkit is up for every test; each test runs its own event loops. The
+// hooks of the test support's pieces run around the tests as in every test
+// program (tests/support/TestMain.cpp).
 int main(int argc, char** argv)
 {
-    platform::IgnoreBrokenPipe();
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::InstallJobsLeftCheck();
+    testsupport::MainHook::RunBeforeTests();
     wxApp::SetInstance(new wxApp);
     wxInitializer toolkit(argc, argv);
     if (!toolkit.IsOk())
         return 2;
     wxInitAllImageHandlers();
     // Before the toolkit goes: a worker may still wait on its event loop.
-    return EndWorkersBeforeExit(RUN_ALL_TESTS(), std::chrono::seconds(5));
+    return testsupport::MainHook::RunAfterTests(RUN_ALL_TESTS());
 }

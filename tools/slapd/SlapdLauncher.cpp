@@ -1,4 +1,4 @@
-#include "tools/SlapdLauncher.h"
+#include "tools/slapd/SlapdLauncher.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
