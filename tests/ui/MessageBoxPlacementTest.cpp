@@ -48,25 +48,6 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    // The box's frame on the screen once it has its picture and has kept
-    // still for a while, as a person sees it.
-    static wxRect SettledBox(wxWindow& box)
-    {
-        EXPECT_TRUE(uitest::RunUntil([&] { return uitest::ShowsIcon(box) && uitest::IsMapped(box); }, 5000));
-        wxRect last;
-        int still = 0;
-        uitest::RunUntil(
-            [&] {
-                uitest::RunFor(50);
-                const wxRect now = uitest::ManagerFrameOnScreen(box);
-                still = now == last && !now.IsEmpty() ? still + 1 : 0;
-                last = now;
-                return still >= 10;
-            },
-            10000);
-        return last;
-    }
-
     std::shared_ptr<platform::MessageBoxPort> m_previous;
 };
 
@@ -96,7 +77,8 @@ TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScree
         }
         wxRect place;
         uitest::WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
-            place = SettledBox(box);
+            EXPECT_TRUE(uitest::RunUntil([&] { return uitest::ShowsIcon(box); }, 5000));
+            place = uitest::PlacedFrameOnScreen(box);
             uitest::RespondToDesktopBox(box, kDesktopOk);
         });
         platform::ShowMessageBox(L"There are some new plugins that are conflict between each other. Please tune "

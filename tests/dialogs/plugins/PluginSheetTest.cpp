@@ -60,9 +60,11 @@ std::vector<std::wstring> Rows(wxListCtrl& list)
     return rows;
 }
 
-// A click in the middle of a row, as the mouse gives it.
+// A click in the middle of a row, as the mouse gives it, once the sheet
+// stands where a person sees it.
 void ClickRow(CIconListBox& list, int row)
 {
+    uitest::PlacedFrameOnScreen(*wxGetTopLevelParent(&list));
     wxRect rect = list.GetItemRect(row);
     wxUIActionSimulator mouse;
     mouse.MouseMove(list.ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2)));
@@ -168,7 +170,7 @@ TEST_F(PluginSheetTest, EveryChoiceReadsWholeAtTheSheetsSize)
 {
     bool checked = false;
     uitest::OnNextDialog<CPluginOptionsSheet> drive([&](CPluginOptionsSheet& sheet) {
-        ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(sheet); }, 10000));
+        uitest::PlacedFrameOnScreen(sheet);
         CPluginLookupPage& page = *sheet.GetLookupPage(0);
         CIconListBox& choices = *page.GetChoiceList();
         ASSERT_EQ(choices.GetCount(), 3);
