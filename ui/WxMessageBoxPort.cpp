@@ -7,6 +7,7 @@
 
 #include "shellcore/RememberedAnswers.h"
 #include "widgets/DialogOwner.h"
+#include "widgets/WhenMapped.h"
 
 namespace ui {
 
@@ -29,6 +30,9 @@ public:
     {
         if (m_icon)
             CallAfter(&IconMessageDialog::GiveIcon);
+        // The picture comes after the map and makes the box larger: it is
+        // centred again once it has its size.
+        CentredDesktopBox centred(*this);
         return wxMessageDialog::ShowModal();
     }
 

@@ -5,6 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "widgets/ScrollBarsShown.h"
+
 CExtentListBox::CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tabs, long style)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, style | wxHSCROLL | wxVSCROLL), m_tabs(tabs)
 {
@@ -21,6 +23,18 @@ CExtentListBox::CExtentListBox(wxWindow* parent, wxWindowID id, ListTabStops tab
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CExtentListBox::OnHorizontalScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CExtentListBox::OnHorizontalScroll, this);
     Bind(wxEVT_SIZE, &CExtentListBox::OnSize, this);
+    // The toolkit would hide the scroll bar until the pointer comes near:
+    // a wide item would look cut.
+    ui::KeepScrollBarsShown(*this);
+}
+
+bool CExtentListBox::SetFont(const wxFont& font)
+{
+    if (!wxVListBox::SetFont(font))
+        return false;
+    if (!m_strings.empty() && !m_widths.IsSuspended())
+        RemeasureAll();
+    return true;
 }
 
 void CExtentListBox::EnsureTabStops()
@@ -156,7 +170,7 @@ int CExtentListBox::ItemTextWidth(const wxString& text) const
     int widest = 0;
     for (const std::wstring& line : CExtentListBoxModel::SplitLines(text.ToStdWstring()))
         widest = std::max(widest, CExtentListBoxModel::ItemWidth(MeasureTextWidth(line)));
-    return widest;
+    return widest + TextIndent() - kTextIndent;
 }
 
 void CExtentListBox::RemeasureAll()
@@ -233,7 +247,7 @@ void CExtentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     int lineHeight = dc.GetCharHeight();
     int y = rect.y + 1;
     for (const std::wstring& line : CExtentListBoxModel::SplitLines(m_strings[n].ToStdWstring())) {
-        DrawTabbedText(dc, line, rect.x + 2 - m_offset, y);
+        DrawTabbedText(dc, line, rect.x + TextIndent() - m_offset, y);
         y += lineHeight;
     }
 }

@@ -41,8 +41,10 @@ public:
     void RemeasureAll();
     // The width the text measures to in the list's font, tabs expanded.
     int MeasureTextWidth(const wxString& text) const;
-    // An item's width: its widest line's.
+    // An item's width: its widest line's, from where the text starts.
     int ItemTextWidth(const wxString& text) const;
+    // Items measured again in the new font.
+    bool SetFont(const wxFont& font) override;
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -51,6 +53,10 @@ protected:
     void DrawTabbedText(wxDC& dc, const wxString& text, int x, int y) const;
     // How far the items are scrolled sideways.
     int HorizontalOffset() const { return m_offset; }
+    // Where an item's text starts in its row: a subclass may draw something
+    // before it. The extent reaches the end of the text from there.
+    virtual int TextIndent() const { return kTextIndent; }
+    static constexpr int kTextIndent = 2;
     // Called when a string came in or went, for subclasses' records.
     virtual void StringInserted(size_t) {}
     virtual void StringDeleted(size_t) {}

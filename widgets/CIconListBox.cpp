@@ -135,6 +135,9 @@ void CIconListBox::SetImageList(wxImageList* images)
         m_iconWidth = size.GetWidth();
         m_iconHeight = size.GetHeight();
     }
+    // The texts start elsewhere: the extent follows.
+    if (GetCount() > 0)
+        RemeasureAll();
     RefreshAll();
 }
 
@@ -191,7 +194,7 @@ void CIconListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
             icon = icon.ConvertToDisabled();
         dc.DrawBitmap(icon, x + 3, rect.y + 2, true);
     }
-    int textX = x + (m_images ? m_iconWidth + 6 : 2);
+    int textX = x + TextIndent();
     dc.SetTextForeground(disabled        ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
                          : IsSelected(n) ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
                                          : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));

@@ -47,6 +47,8 @@ protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
+    // The text comes after the icon column.
+    int TextIndent() const override { return m_images ? m_iconWidth + 6 : kTextIndent; }
     void StringInserted(size_t index) override { m_items.InsertBare(index); }
     void StringDeleted(size_t index) override { m_items.Delete(index); }
 

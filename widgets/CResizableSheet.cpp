@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 
 #include "widgets/DialogHelp.h"
+#include "widgets/WhenMapped.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ bool CResizableSheet::Create(wxWindow* parent, const wxString& caption, long but
         return false;
     Bind(wxEVT_SIZE, &CResizableSheet::OnSize, this);
     Bind(wxEVT_MOVE, &CResizableSheet::OnMove, this);
+    // Over its owner's frame as the display shows it, unless it goes back to a kept place.
+    CentreOnOwnerWhenMapped(this);
     return true;
 }
 

@@ -19,18 +19,24 @@ constexpr int kWindowWithdrawn = 1; // GDK_WINDOW_STATE_WITHDRAWN
 
 // The toolkit's own calls are looked up in the running program: wxWidgets
 // links them, but their headers are not part of the build.
-bool IsMappedOnScreen(wxWindow* window)
+namespace {
+// Whether the display has mapped the toolkit's window; unknown is mapped.
+bool HandleMapped(void* widget)
 {
     using GetWindow = void* (*)(void*);
     using GetState = int (*)(void*);
     static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto getState = reinterpret_cast<GetState>(dlsym(RTLD_DEFAULT, "gdk_window_get_state"));
-    if (!window || !window->IsShownOnScreen())
-        return false;
-    if (!getWindow || !getState || !window->GetHandle())
+    if (!getWindow || !getState || !widget)
         return true;
-    void* native = getWindow(window->GetHandle());
+    void* native = getWindow(widget);
     return native && !(getState(native) & kWindowWithdrawn);
+}
+} // namespace
+
+bool IsMappedOnScreen(wxWindow* window)
+{
+    return window && window->IsShownOnScreen() && HandleMapped(window->GetHandle());
 }
 
 void PlaceOnScreen(wxWindow* window, const wxPoint& topLeft)
@@ -61,6 +67,24 @@ namespace {
 struct GdkRectangleLayout {
     int x, y, width, height;
 };
+
+// The frame's extents of the toolkit's window from the display; false while
+// there is no window.
+bool ReadHandleFrameExtents(void* widget, GdkRectangleLayout& frame)
+{
+    using GetWindow = void* (*)(void*);
+    using GetFrameExtents = void (*)(void*, GdkRectangleLayout*);
+    static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getExtents =
+        reinterpret_cast<GetFrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    if (!getWindow || !getExtents || !widget)
+        return false;
+    void* native = getWindow(widget);
+    if (!native)
+        return false;
+    getExtents(native, &frame);
+    return true;
+}
 
 // The frame's extents from the display; false while there is no mapped window.
 bool ReadFrameExtents(wxWindow* window, GdkRectangleLayout& frame)
@@ -201,4 +225,57 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog)
             timer->Start(kOwnerFollowTickMs);
         });
     });
+}
+
+namespace {
+// How often a settling desktop box is looked at, and for how long after its map.
+constexpr int kDesktopBoxTickMs = 25;
+constexpr std::chrono::milliseconds kDesktopBoxSettling(3000);
+
+// The middle of around for a frame of size, kept on the screen.
+wxPoint CentreWithin(const wxRect& around, const wxSize& size, const wxRect& screen)
+{
+    wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
+    at.x = std::max(screen.x, std::min(at.x, screen.GetRight() + 1 - size.x));
+    at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() + 1 - size.y));
+    return at;
+}
+} // namespace
+
+CentredDesktopBox::CentredDesktopBox(wxWindow& box) : m_box(box)
+{
+    Start(kDesktopBoxTickMs);
+}
+
+CentredDesktopBox::~CentredDesktopBox()
+{
+    Stop();
+}
+
+void CentredDesktopBox::Notify()
+{
+    void* widget = m_box.GetHandle();
+    if (std::chrono::steady_clock::now() > m_until) {
+        Stop();
+        return;
+    }
+    GdkRectangleLayout frame{};
+    if (!widget || !HandleMapped(widget) || !ReadHandleFrameExtents(widget, frame))
+        return;
+    if (m_until == std::chrono::steady_clock::time_point::max())
+        m_until = std::chrono::steady_clock::now() + kDesktopBoxSettling;
+
+    const wxRect own(frame.x, frame.y, frame.width, frame.height);
+    const int index = wxDisplay::GetFromPoint(own.GetPosition() + wxPoint(own.width / 2, own.height / 2));
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    // Kept above the program's main window when made without a parent.
+    wxWindow* owner = m_box.GetParent();
+    if (!owner && wxTheApp)
+        owner = wxTheApp->GetTopWindow();
+    const wxRect around = owner && owner != &m_box && IsMappedOnScreen(owner) ? RectOnScreen(owner) : screen;
+    if (own.GetSize() == m_centredSize && around == m_centredOn)
+        return;
+    m_centredSize = own.GetSize();
+    m_centredOn = around;
+    PlaceOnScreen(&m_box, CentreWithin(around, own.GetSize(), screen));
 }

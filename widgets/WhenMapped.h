@@ -4,7 +4,11 @@
 // person will (a kept position, a splitter's kept place, a modal dialog that
 // must not end up below its owner) waits until the display has mapped it.
 
+#include <chrono>
 #include <functional>
+
+#include <wx/gdicmn.h>
+#include <wx/timer.h>
 
 class wxPoint;
 class wxRect;
@@ -35,3 +39,26 @@ void CentreOnOwnerWhenMapped(wxWindow* dialog);
 
 // The window goes back to a place it kept: it is not centred when mapped.
 void KeepOwnPlace(wxWindow* window);
+
+// Keeps the desktop's own message box centred on its owner's frame, or on
+// its screen when it has no shown owner, while the box settles. The toolkit
+// shows such a box from a loop of its own, so the program's side of it never
+// counts as shown, and the box takes its picture, and with it its final
+// size, only after it was mapped: centred once at the map, it sat off the
+// middle. It is centred again whenever its size or its owner's frame changes
+// within its first moments; the person's own moves are left alone.
+class CentredDesktopBox : public wxTimer {
+public:
+    explicit CentredDesktopBox(wxWindow& box);
+    ~CentredDesktopBox() override;
+    CentredDesktopBox(const CentredDesktopBox&) = delete;
+    CentredDesktopBox& operator=(const CentredDesktopBox&) = delete;
+
+    void Notify() override;
+
+private:
+    wxWindow& m_box;
+    wxSize m_centredSize;
+    wxRect m_centredOn;
+    std::chrono::steady_clock::time_point m_until = std::chrono::steady_clock::time_point::max();
+};

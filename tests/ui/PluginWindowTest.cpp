@@ -28,6 +28,7 @@
 #include "tests/support/DemoServer.h"
 #include "tests/support/OutsidePlugin.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CArbListView.h"
 #include "ui/CArbStatusBar.h"
@@ -102,6 +103,8 @@ TEST_F(PluginWindowTest, TheChosenPluginsRenderAPersonsValues)
         ASSERT_EQ(dialog.GetPageCount(), 1);
         CIconListBox& choices = *dialog.GetLookupPage(0)->GetChoiceList();
         ASSERT_EQ(choices.GetCount(), 3);
+        // Clicked where a person sees it, once it stands over the main window.
+        uitest::PlacedFrameOnScreen(dialog);
         wxRect rect = choices.GetItemRect(2);
         wxUIActionSimulator mouse;
         mouse.MouseMove(choices.ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2)));

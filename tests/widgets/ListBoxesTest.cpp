@@ -134,6 +134,43 @@ TEST_F(ListBoxesTest, ManyItemsGoInInLinearTimeMeasuredByTheirWidestLine)
     EXPECT_EQ(icons->GetHorizontalExtent(), CExtentListBoxModel::ItemWidth(icons->MeasureTextWidth(wide)));
 }
 
+// An icon list's text starts right of its picture: the list scrolls far
+// enough to show the end of its widest line, in the font it has now, and
+// shows its scroll bar while the pointer is elsewhere.
+TEST_F(ListBoxesTest, AWideItemOfAnIconListScrollsToItsEndWithItsBarShown)
+{
+    wxImageList images(16, 16, true);
+    wxImage blue(16, 16);
+    blue.SetRGB(wxRect(0, 0, 16, 16), 40, 40, 200);
+    images.Add(wxBitmap(blue));
+    icons->SetImageList(&images);
+    const wxString wide = "a description far wider than the list that shows it";
+    const int row = icons->AddItem("Title\n" + wide);
+    icons->SetItemImage(row, 0);
+    uitest::RunFor(50);
+    EXPECT_GE(icons->GetHorizontalExtent(), images.GetSize().x + icons->GetTextExtent(wide).x);
+    EXPECT_GE(icons->GetScrollRange(wxHORIZONTAL), icons->GetHorizontalExtent());
+
+    wxFont larger = icons->GetFont();
+    larger.SetPointSize(larger.GetPointSize() + 4);
+    icons->SetFont(larger);
+    uitest::RunFor(50);
+    EXPECT_GE(icons->GetHorizontalExtent(), images.GetSize().x + icons->GetTextExtent(wide).x);
+
+    // The pointer over the other list; the bar along the list's foot is drawn.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(extent->GetScreenRect().GetPosition() + wxPoint(20, 10));
+    uitest::RunFor(1500);
+    const wxRect list = icons->GetScreenRect();
+    const wxImage foot = uitest::ScreenPixels(wxRect(list.x + 4, list.GetBottom() - 14, list.width - 30, 12));
+    int drawn = 0;
+    for (int y = 0; y < foot.GetHeight(); ++y)
+        for (int x = 0; x < foot.GetWidth(); ++x)
+            drawn += foot.GetRed(x, y) + foot.GetGreen(x, y) + foot.GetBlue(x, y) < 600;
+    EXPECT_GE(drawn, foot.GetWidth()) << "no scroll bar along the list's foot";
+    icons->SetImageList(nullptr);
+}
+
 TEST_F(ListBoxesTest, RadioModeChecksTheClickedItemAndADisabledItemsDoubleClickStaysInside)
 {
     wxImageList images(16, 16, true);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -59,9 +60,11 @@ std::vector<std::wstring> Rows(wxListCtrl& list)
     return rows;
 }
 
-// A click in the middle of a row, as the mouse gives it.
+// A click in the middle of a row, as the mouse gives it, once the sheet
+// stands where a person sees it.
 void ClickRow(CIconListBox& list, int row)
 {
+    uitest::PlacedFrameOnScreen(*wxGetTopLevelParent(&list));
     wxRect rect = list.GetItemRect(row);
     wxUIActionSimulator mouse;
     mouse.MouseMove(list.ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2)));
@@ -159,6 +162,52 @@ TEST_F(PluginSheetTest, TheConflictAtStartUpIsSettledInTheSheetAndKept)
     EXPECT_FALSE(none.Seen());
     EXPECT_EQ(m_shell.MessageBox().asked.size(), 1u);
     EXPECT_EQ(again.Lookup("jpegPhoto", "")->GetDisplayName(), L"Photo A");
+}
+
+// Each choice's title and description read whole at the sheet's size, as
+// the sheet first opens: no line runs into the list's right edge.
+TEST_F(PluginSheetTest, EveryChoiceReadsWholeAtTheSheetsSize)
+{
+    bool checked = false;
+    uitest::OnNextDialog<CPluginOptionsSheet> drive([&](CPluginOptionsSheet& sheet) {
+        uitest::PlacedFrameOnScreen(sheet);
+        CPluginLookupPage& page = *sheet.GetLookupPage(0);
+        CIconListBox& choices = *page.GetChoiceList();
+        ASSERT_EQ(choices.GetCount(), 3);
+        // The keyboard in the key list, as after a click there: no focus frame on a choice.
+        wxListBox& keys = *page.GetKeyList();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(keys.ClientToScreen(wxPoint(20, 8)));
+        uitest::RunFor(30);
+        mouse.MouseClick();
+        uitest::RunUntil([&] { return keys.HasFocus(); }, 3000);
+        uitest::RunFor(300);
+        uitest::Screenshot(sheet, "plugin-sheet-choices");
+
+        const wxSize client = choices.GetClientSize();
+        const wxImage shown = uitest::Pixels(choices, wxRect(client));
+        constexpr int kEdge = 4; // the columns a cut line's letters reach
+        for (int row = 0; row < choices.GetCount(); ++row) {
+            const wxRect rect = choices.GetItemRect(row).Intersect(wxRect(client));
+            if (rect.IsEmpty())
+                continue;
+            // The row's own background, left of its picture.
+            const int x0 = 1, y0 = rect.y + 1;
+            const int background = shown.GetRed(x0, y0) + shown.GetGreen(x0, y0) + shown.GetBlue(x0, y0);
+            int letters = 0;
+            for (int y = rect.y; y < rect.GetBottom(); ++y)
+                for (int x = client.x - kEdge; x < client.x; ++x)
+                    letters +=
+                        std::abs(shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) - background) > 120;
+            EXPECT_EQ(letters, 0) << "choice " << row << " runs into the list's edge: \""
+                                  << choices.GetString(row).utf8_string() << "\" in " << client.x << " px";
+        }
+        checked = true;
+        sheet.EndModal(wxID_CANCEL);
+    });
+    CPluginManager manager;
+    ASSERT_TRUE(drive.Seen());
+    EXPECT_TRUE(checked);
 }
 
 // A plug-in that lists "jpegPhoto" 10,000 times is one choice among the

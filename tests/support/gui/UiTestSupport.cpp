@@ -245,6 +245,25 @@ wxRect ManagerFrameOnScreen(const wxWindow& top)
     return FrameAround(display, xid(native));
 }
 
+wxRect PlacedFrameOnScreen(wxWindow& top)
+{
+    constexpr int kTickMs = 50;
+    constexpr int kStillTicks = 10;
+    RunUntil([&] { return IsMapped(top); }, 10000);
+    wxRect last;
+    int still = 0;
+    RunUntil(
+        [&] {
+            RunFor(kTickMs);
+            const wxRect now = ManagerFrameOnScreen(top);
+            still = now == last && !now.IsEmpty() ? still + 1 : 0;
+            last = now;
+            return still >= kStillTicks;
+        },
+        10000);
+    return last;
+}
+
 void DragMouse(const wxPoint& from, const wxPoint& by)
 {
     constexpr int kSteps = 4;

@@ -49,6 +49,10 @@ ActiveWindowPlace ActiveWindowOnScreen();
 // Where the person sees the top-level window: the rectangle of the frame the
 // window manager put around it, read from the display's own window tree.
 wxRect ManagerFrameOnScreen(const wxWindow& top);
+// Until the top-level window is mapped and its frame has kept still for half
+// a second (the manager places a window as it maps it, the program may place
+// it again after), or 10 s are up; where it stands then.
+wxRect PlacedFrameOnScreen(wxWindow& top);
 // The left button pressed at from (screen), the mouse moved by by in a few
 // steps, and released, as a person drags.
 void DragMouse(const wxPoint& from, const wxPoint& by);

@@ -1,0 +1,78 @@
+// The plug-in mapping sheet as start-up opens it over the main window under
+// a window manager: centred on the main window, as every dialog is.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "dialogs/plugins/CPluginOptionsSheet.h"
+#include "model/plugins/CPluginManager.h"
+#include "tests/model/plugins/SamplePlugins.h"
+#include "tests/support/HeadlessShell.h"
+#include "tests/support/gui/DialogsFixture.h"
+#include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/UiTestSupport.h"
+
+namespace {
+
+// Halves of odd sizes.
+constexpr int kNear = 3;
+
+std::string Describe(const wxRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+class PluginSheetWindowTest : public dialogtest::DialogsFixture {
+protected:
+    void SetUp() override
+    {
+        DialogsFixture::SetUp();
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+        m_previousSheet = SetPluginSheetPort(std::make_shared<WxPluginSheetPort>());
+        for (const wchar_t* progId : {L"Arb.PhotoA", L"Arb.PhotoB"})
+            ASSERT_TRUE(plugintest::RegisterSample(progId));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxDefaultPosition, wxSize(1000, 660));
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->Show();
+        ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*m_frame) && m_frame->IsActive(); }, 10000));
+        uitest::RunFor(300);
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        uitest::RunFor(100);
+        SetPluginSheetPort(m_previousSheet);
+        DialogsFixture::TearDown();
+    }
+
+    platform::HeadlessShell m_shell; // its message box takes the conflict's message
+    std::shared_ptr<PluginSheetPort> m_previousSheet;
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(PluginSheetWindowTest, TheSheetOpensCentredOnTheMainWindow)
+{
+    wxRect place;
+    uitest::OnNextDialog<CPluginOptionsSheet> drive([&](CPluginOptionsSheet& sheet) {
+        uitest::RunUntil([&] { return uitest::IsMapped(sheet) && sheet.IsActive(); }, 10000);
+        place = uitest::PlacedFrameOnScreen(sheet);
+        uitest::Screenshot(sheet, "plugin-sheet-placed", "dialogs");
+        sheet.EndModal(wxID_CANCEL);
+    });
+    CPluginManager manager;
+    ASSERT_TRUE(drive.Seen());
+    const wxRect owner = uitest::ManagerFrameOnScreen(*m_frame);
+    EXPECT_NEAR(place.x + place.width / 2, owner.x + owner.width / 2, kNear)
+        << "sheet at " << Describe(place) << ", main window at " << Describe(owner);
+    EXPECT_NEAR(place.y + place.height / 2, owner.y + owner.height / 2, kNear)
+        << "sheet at " << Describe(place) << ", main window at " << Describe(owner);
+}
+
+} // namespace

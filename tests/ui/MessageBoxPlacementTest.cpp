@@ -1,0 +1,103 @@
+// A message box opens where a person looks for it: centred on the window it
+// belongs to, and, with no window to belong to (the program's first boxes,
+// before or without a main window), in the middle of the screen; also once
+// it took its picture and with it its final size. Run on a laptop's screen
+// with a window manager and with none (two test entries).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+
+#include "platform/ShellPorts.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+#include "ui/WxMessageBoxPort.h"
+
+namespace {
+
+constexpr int kDesktopOk = -5;
+// Halves of odd sizes, and a frame the manager draws a pixel wider on one side.
+constexpr int kNear = 3;
+
+std::string Describe(const wxRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+class MessageBoxPlacementTest : public testsupport::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        frametest::Prepare();
+        uitest::Modals();
+        m_previous = platform::SetMessageBoxPort(std::make_shared<ui::WxMessageBoxPort>());
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxPort(m_previous);
+        TempHomeTest::TearDown();
+    }
+
+    std::shared_ptr<platform::MessageBoxPort> m_previous;
+};
+
+TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScreen)
+{
+    // The entry run under a window manager says so: without one, waiting for it would only cost time.
+    const bool managed = std::getenv("ARB_WINDOW_MANAGER") != nullptr;
+    if (managed) {
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+    }
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    struct Case {
+        const char* name;
+        wxRect owner; // empty: no main window
+    };
+    // The main window off the middle of the screen, as a person may leave it.
+    const Case cases[] = {{"no owner", wxRect()}, {"main window", wxRect(60, 50, 760, 520)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxFrame* frame = nullptr;
+        if (!c.owner.IsEmpty()) {
+            frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", c.owner.GetPosition(), c.owner.GetSize());
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+            ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*frame); }, 10000));
+            uitest::RunFor(managed ? 500 : 100);
+        }
+        wxRect place;
+        uitest::WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
+            EXPECT_TRUE(uitest::RunUntil([&] { return uitest::ShowsIcon(box); }, 5000));
+            place = uitest::PlacedFrameOnScreen(box);
+            uitest::RespondToDesktopBox(box, kDesktopOk);
+        });
+        platform::ShowMessageBox(L"There are some new plugins that are conflict between each other. Please tune "
+                                 L"it manually.",
+                                 platform::kMbOk | platform::kMbIconInformation);
+        const wxRect around = frame ? uitest::ManagerFrameOnScreen(*frame) : screen;
+        EXPECT_FALSE(place.IsEmpty());
+        EXPECT_TRUE(screen.Contains(place)) << Describe(place);
+        EXPECT_NEAR(place.x + place.width / 2, around.x + around.width / 2, kNear)
+            << "box at " << Describe(place) << ", centred on " << Describe(around);
+        EXPECT_NEAR(place.y + place.height / 2, around.y + around.height / 2, kNear)
+            << "box at " << Describe(place) << ", centred on " << Describe(around);
+        if (frame) {
+            frame->Destroy();
+            frametest::Pump();
+        }
+        uitest::SyncWithDisplay();
+        uitest::RunFor(300);
+    }
+}
+
+} // namespace
