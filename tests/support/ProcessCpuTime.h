@@ -7,6 +7,21 @@
 
 namespace testsupport {
 
+// How many times the CPU bounds written for the plain build are stretched in
+// an address or thread sanitizer build, which does the same work some two to
+// five times slower: a bound that tells linear from quadratic still does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInstrumentedSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kInstrumentedSlowdown = 4;
+#else
+constexpr int kInstrumentedSlowdown = 1;
+#endif
+#else
+constexpr int kInstrumentedSlowdown = 1;
+#endif
+
 inline std::chrono::nanoseconds ProcessCpuTime()
 {
     timespec now{};

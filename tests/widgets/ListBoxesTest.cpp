@@ -129,7 +129,7 @@ TEST_F(ListBoxesTest, ManyItemsGoInInLinearTimeMeasuredByTheirWidestLine)
         icons->AddItem(wxString::Format("Item %d\nits description", i));
     const wxString wide = "a second line wider than every title and description";
     icons->AddItem("short\n" + wide);
-    EXPECT_LT(testsupport::ProcessCpuTime() - started, std::chrono::seconds(5));
+    EXPECT_LT(testsupport::ProcessCpuTime() - started, std::chrono::seconds(5) * testsupport::kInstrumentedSlowdown);
     EXPECT_EQ(icons->GetCount(), count + 1);
     EXPECT_EQ(icons->GetHorizontalExtent(), CExtentListBoxModel::ItemWidth(icons->MeasureTextWidth(wide)));
 }

@@ -399,13 +399,15 @@ TEST_F(WorkerJob, AJobCancelledAsItEndsPostsWorkerDoneOnce)
         job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_REFRESH, 0); };
         node.StartJob(job);
         // Cancels at moments spread over the job's short life.
-        std::thread canceller([&job, i] {
+        std::future<void> canceller = std::async(std::launch::async, [&job, i] {
             std::this_thread::sleep_for(std::chrono::microseconds(i * 50));
             job->Cancel();
         });
+        // A cancel that catches the job runs its finish on the canceller's
+        // thread, which asks this one for the list: the worker may be gone
+        // long before the canceller returns.
+        ASSERT_TRUE(local.PumpUntil([&] { return canceller.wait_for(0s) == std::future_status::ready; }));
         ASSERT_TRUE(local.PumpUntilIdle());
-        canceller.join();
-        local.Dispatcher().Pump();
 
         EXPECT_EQ(job->finishes, 1);
         EXPECT_EQ(local.ListView().Count(platform::WM_WORKER_DONE), 1);
