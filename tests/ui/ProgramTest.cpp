@@ -526,6 +526,71 @@ TEST_F(ProgramTest, StartsWithoutToolkitComplaints)
         EXPECT_EQ(text.find(complaint), std::string::npos) << text;
 }
 
+// The help window opened as a person opens it, beside the main window and
+// modally over a dialog, shows without the toolkit complaining.
+TEST_F(ProgramTest, OpensTheHelpWithoutToolkitComplaints)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    struct Key {
+        int code;
+        int modifiers;
+    };
+    struct Case {
+        const char* how;
+        std::vector<Key> dialogKeys; // the dialog the help is asked from, if any
+        const char* dialogTitle;
+        std::vector<Key> helpKeys;
+    } cases[] = {
+        {"F1 in the main window", {}, "", {{WXK_F1, wxMOD_NONE}}},
+        {"Help > Help Topics", {}, "", {{'h', wxMOD_ALT}, {'h', wxMOD_NONE}}},
+        {"F1 in Tools > Options", {{'t', wxMOD_ALT}, {'o', wxMOD_NONE}}, "Options", {{WXK_F1, wxMOD_NONE}}},
+    };
+    wxUIActionSimulator input;
+    auto press = [&](const std::vector<Key>& keys) {
+        for (const Key& key : keys) {
+            input.Char(key.code, key.modifiers);
+            uitest::RunFor(300);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string errors = platform::GetUserDataFolder() + "stderr.txt";
+        {
+            RunningProgram program(LogPath(), false, ARB_PROGRAM, {}, errors);
+            ASSERT_TRUE(program.WaitUntilUp());
+            const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+            ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
+            if (!c.dialogKeys.empty()) {
+                press(c.dialogKeys);
+                const std::string dialog = WaitForActiveWindow(c.dialogTitle);
+                ASSERT_NE(dialog.find(c.dialogTitle), std::string::npos) << dialog;
+            }
+            press(c.helpKeys);
+            const std::string help = SettledActiveWindow("Help").title;
+            ASSERT_NE(help.find("Help"), std::string::npos) << help;
+            input.Char(WXK_F4, wxMOD_ALT);
+            if (!c.dialogKeys.empty()) {
+                const std::string dialog = WaitForActiveWindow(c.dialogTitle);
+                ASSERT_NE(dialog.find(c.dialogTitle), std::string::npos) << dialog;
+                input.Char(WXK_ESCAPE);
+            }
+            const std::string main = WaitForActiveWindow("Arbolite");
+            ASSERT_NE(main.find("Arbolite"), std::string::npos) << main;
+            bool ended = false;
+            for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+                input.Char(WXK_F4, wxMOD_ALT);
+                ended = program.EndsWithin(std::chrono::seconds(10));
+            }
+            ASSERT_TRUE(ended) << "Alt+F4 did not end the program";
+        }
+        const std::string text = ReadAll(errors);
+        for (const char* complaint : {"-CRITICAL", "-WARNING"})
+            EXPECT_EQ(text.find(complaint), std::string::npos) << text;
+    }
+}
+
 // A window that ended maximised opens maximised at the next start, and the
 // manager's restore (a double click on its title bar, as the restore button
 // does) gives back the rectangle it had before, not the window's smallest.
