@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 
 #include "widgets/DialogHelp.h"
+#include "widgets/FirstShow.h"
 
 namespace {
 
@@ -122,8 +123,10 @@ void CResizableSheet::InitOnce()
 
 bool CResizableSheet::Show(bool show)
 {
-    if (show)
+    if (show) {
         InitOnce();
+        AllotSizeBeforeFirstShow(this);
+    }
     return wxDialog::Show(show);
 }
 
