@@ -48,19 +48,30 @@ void GrowToToolkitMinimum(const Toolkit& toolkit, wxWindow* window)
     }
 }
 
+// Neither shown nor realized yet.
+bool BeforeFirstShow(const Toolkit& toolkit, wxTopLevelWindow* window)
+{
+    return window && !window->IsShown() && toolkit.Found() && window->GetHandle() &&
+           !toolkit.getRealized(window->GetHandle());
+}
+
 } // namespace
 
 void AllotSizeBeforeFirstShow(wxTopLevelWindow* window)
 {
     const Toolkit& toolkit = TheToolkit();
-    if (!window || window->IsShown() || !toolkit.Found() || !window->GetHandle())
+    if (!BeforeFirstShow(toolkit, window))
         return;
-    if (toolkit.getRealized(window->GetHandle()))
-        return;
-    GrowToToolkitMinimum(toolkit, window);
     const wxSize size = window->GetSize();
     if (size.x <= 1 || size.y <= 1)
         return;
     const Allocation allocation{0, 0, size.x, size.y};
     toolkit.setAllocation(window->GetHandle(), &allocation);
+}
+
+void GrowControlsBeforeFirstShow(wxTopLevelWindow* window)
+{
+    const Toolkit& toolkit = TheToolkit();
+    if (BeforeFirstShow(toolkit, window))
+        GrowToToolkitMinimum(toolkit, window);
 }

@@ -73,6 +73,7 @@ protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
     {
         wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        GrowControlsBeforeFirstShow(frame);
         AllotSizeBeforeFirstShow(frame);
         return frame;
     }
@@ -99,6 +100,7 @@ protected:
     {
         wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
         m_shown = dialog;
+        GrowControlsBeforeFirstShow(dialog);
         AllotSizeBeforeFirstShow(dialog);
         // Made without a parent, it would open where the manager likes: over
         // the program's window instead, as the dialog it was asked from.
