@@ -1,5 +1,6 @@
 #include "widgets/CResizableDialog.h"
 
+#include "widgets/FirstShow.h"
 #include "widgets/UiResources.h"
 
 CResizableDialog::CResizableDialog(unsigned templateId, wxWindow* parent) : m_templateId(templateId), m_parent(parent)
@@ -66,6 +67,15 @@ bool CResizableDialog::FinishCreate()
     NoteNormalRect();
     OnInitDialog();
     return true;
+}
+
+bool CResizableDialog::Show(bool show)
+{
+    // Not arranged in the few pixels the toolkit realizes it at, where its
+    // anchored controls would get sizes below zero.
+    if (show)
+        AllotSizeBeforeFirstShow(this);
+    return wxDialog::Show(show);
 }
 
 int CResizableDialog::DoModal()

@@ -57,6 +57,9 @@ public:
 
     bool IsInitialized() const { return m_initialized; }
 
+    // Laid out in its own size from the first show on.
+    bool Show(bool show = true) override;
+
 protected:
     // The base sets the minimum size to the current size and places the grip.
     virtual bool OnInitDialog();

@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 
 #include "widgets/DialogHelp.h"
+#include "widgets/FirstShow.h"
 #include "widgets/WhenMapped.h"
 
 namespace {
@@ -125,8 +126,10 @@ void CResizableSheet::InitOnce()
 
 bool CResizableSheet::Show(bool show)
 {
-    if (show)
+    if (show) {
         InitOnce();
+        AllotSizeBeforeFirstShow(this);
+    }
     return wxDialog::Show(show);
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/Folders.h"
 #include "shellcore/HelpTables.h"
+#include "widgets/FirstShow.h"
 #include "widgets/HelpPopup.h"
 #include "widgets/WhenMapped.h"
 
@@ -63,6 +64,21 @@ std::unique_ptr<CHtmlHelpLoader> g_program;
 
 } // namespace
 
+// The viewer beside the program's windows.
+class HelpViewer : public wxHtmlHelpController {
+public:
+    HelpViewer() : wxHtmlHelpController(wxHF_DEFAULT_STYLE | wxHF_FRAME) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        GrowControlsBeforeFirstShow(frame);
+        AllotSizeBeforeFirstShow(frame);
+        return frame;
+    }
+};
+
 // The viewer for help asked from a modal dialog. Closed by the window
 // manager, its dialog is let go by the toolkit's controller but only
 // hidden; left so, it would keep the program from ending with its windows.
@@ -84,6 +100,8 @@ protected:
     {
         wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
         m_shown = dialog;
+        GrowControlsBeforeFirstShow(dialog);
+        AllotSizeBeforeFirstShow(dialog);
         // Made without a parent, it would open where the manager likes: over
         // the program's window instead, as the dialog it was asked from.
         CentreOnOwnerWhenMapped(dialog);
@@ -135,7 +153,7 @@ bool CHtmlHelpLoader::Load()
     // An unreadable book is reported by the 0 results alone.
     wxLogNull quiet;
     // The book is read once here; the modal viewer reads the same file.
-    auto viewer = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE | wxHF_FRAME);
+    auto viewer = std::make_unique<HelpViewer>();
     viewer->SetShouldPreventAppExit(false);
     if (!viewer->AddBook(wxFileName(wxString::FromUTF8(path)), false))
         return false;

@@ -3,7 +3,8 @@
 // Go to DN, a DN value double-clicked, a favourite, Back, and a name typed
 // into the tree. Each road starts in a fresh window; where it ends, the list
 // holds the node's children and values as the server holds them, and so
-// does every node on its way once it is clicked.
+// does every node on its way once it is clicked, and the toolkit had nothing
+// to complain about on the way.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "model/entries/CLDAPObject.h"
 #include "model/profiles/CServerProfile.h"
 #include "tests/support/DemoServer.h"
+#include "tests/support/StandardErrorCapture.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/ServerRows.h"
@@ -306,6 +308,7 @@ TEST_F(NavigationWindowTest, EveryRoadToANodeListsAllItsChildrenAndValues)
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         ASSERT_NO_FATAL_FAILURE(OpenServer());
+        const testsupport::StandardErrorCapture errors;
         road.take();
         ExpectShown(road.target);
         for (const std::string& dn : road.onTheWay) {
@@ -316,6 +319,8 @@ TEST_F(NavigationWindowTest, EveryRoadToANodeListsAllItsChildrenAndValues)
             ExpectShown(dn);
         }
         frametest::ScreenCapture(m_frame, std::string("navigation-") + road.name);
+        // The windows on the road (Go to DN's among them) lay out without the toolkit complaining.
+        EXPECT_EQ(errors.FirstComplaint(), "");
         CloseWindow();
     }
 }

@@ -33,6 +33,7 @@
 #include "shellcore/AppStartup.h"
 #include "shellcore/RegistryPaths.h"
 #include "shellcore/TipOfTheDay.h"
+#include "tests/support/DemoServer.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/OutsidePlugin.h"
@@ -524,6 +525,102 @@ TEST_F(ProgramTest, StartsWithoutToolkitComplaints)
     const std::string text = ReadAll(errors);
     for (const char* complaint : {"-CRITICAL", "-WARNING"})
         EXPECT_EQ(text.find(complaint), std::string::npos) << text;
+}
+
+// The windows a person opens first, opened as a person opens them (the help
+// beside the main window and modally over a dialog, the dialogs of the menus
+// on a server), show and close without the toolkit complaining.
+TEST_F(ProgramTest, OpensItsWindowsWithoutToolkitComplaints)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    testsupport::DemoServer demo;
+    CServerProfile profile;
+    profile.SetProfileName(L"Demo");
+    profile.SetHostName(L"127.0.0.1");
+    profile.SetPort(demo.Port());
+    profile.SetBaseDN(arbldap::LDAPDN(testsupport::DemoServer::Suffix()));
+    profile.SetAnonymousBind(1);
+    ASSERT_TRUE(profile.SaveProfile());
+    platform::ResetUserRoot();
+    struct Key {
+        int code;
+        int modifiers;
+    };
+    enum class Chosen { Root, Server };
+    struct Case {
+        const char* how;
+        Chosen chosen;
+        std::vector<Key> dialogKeys; // the dialog the window is asked from, if any
+        const char* dialogTitle;
+        std::vector<Key> windowKeys; // the window looked at, closed by the manager
+        const char* windowTitle;
+    } cases[] = {
+        {"F1 in the main window", Chosen::Root, {}, "", {{WXK_F1, wxMOD_NONE}}, "Help"},
+        {"Help > Help Topics", Chosen::Root, {}, "", {{'h', wxMOD_ALT}, {'h', wxMOD_NONE}}, "Help"},
+        {"F1 in Tools > Options",
+         Chosen::Root,
+         {{'t', wxMOD_ALT}, {'o', wxMOD_NONE}},
+         "Options",
+         {{WXK_F1, wxMOD_NONE}},
+         "Help"},
+        {"Go to DN on the server", Chosen::Server, {}, "", {{'g', wxMOD_CONTROL}}, "Search on"},
+        {"View > Schema Viewer on the server", Chosen::Server, {}, "", {{'v', wxMOD_ALT}, {'c', wxMOD_NONE}}, "Schema"},
+        {"File > Export LDIF on the server", Chosen::Server, {}, "", {{'f', wxMOD_ALT}, {'e', wxMOD_NONE}}, "Export"},
+        {"Help > About", Chosen::Root, {}, "", {{'h', wxMOD_ALT}, {'a', wxMOD_NONE}}, "About"},
+    };
+    wxUIActionSimulator input;
+    auto press = [&](const std::vector<Key>& keys) {
+        for (const Key& key : keys) {
+            input.Char(key.code, key.modifiers);
+            uitest::RunFor(300);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string errors = platform::GetUserDataFolder() + "stderr.txt";
+        {
+            RunningProgram program(LogPath(), false, ARB_PROGRAM, {}, errors);
+            ASSERT_TRUE(program.WaitUntilUp());
+            std::string title = SettledActiveWindow("Arbolite").title;
+            ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+            // Down until the server is chosen (the first only chooses Root).
+            for (int step = 0; c.chosen == Chosen::Server && step < 3 && title.find("ldap://") == std::string::npos;
+                 ++step) {
+                input.Char(WXK_DOWN);
+                title = WaitForActiveWindow("ldap://127.0.0.1", std::chrono::seconds(10));
+            }
+            if (c.chosen == Chosen::Server)
+                ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
+            const std::string mainTitle = title;
+            if (!c.dialogKeys.empty()) {
+                press(c.dialogKeys);
+                const std::string dialog = WaitForActiveWindow(c.dialogTitle);
+                ASSERT_NE(dialog.find(c.dialogTitle), std::string::npos) << dialog;
+            }
+            press(c.windowKeys);
+            const std::string shown = SettledActiveWindow(c.windowTitle).title;
+            ASSERT_NE(shown.find(c.windowTitle), std::string::npos) << shown;
+            input.Char(WXK_F4, wxMOD_ALT);
+            if (!c.dialogKeys.empty()) {
+                const std::string dialog = WaitForActiveWindow(c.dialogTitle);
+                ASSERT_NE(dialog.find(c.dialogTitle), std::string::npos) << dialog;
+                input.Char(WXK_ESCAPE);
+            }
+            const std::string main = WaitForActiveWindow(mainTitle);
+            ASSERT_EQ(main, mainTitle);
+            bool ended = false;
+            for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+                input.Char(WXK_F4, wxMOD_ALT);
+                ended = program.EndsWithin(std::chrono::seconds(10));
+            }
+            ASSERT_TRUE(ended) << "Alt+F4 did not end the program";
+        }
+        const std::string text = ReadAll(errors);
+        for (const char* complaint : {"-CRITICAL", "-WARNING"})
+            EXPECT_EQ(text.find(complaint), std::string::npos) << text;
+    }
 }
 
 // A window that ended maximised opens maximised at the next start, and the
