@@ -591,8 +591,9 @@ TEST_F(ProgramTest, OpensItsWindowsWithoutToolkitComplaints)
                 input.Char(WXK_DOWN);
                 title = WaitForActiveWindow("ldap://127.0.0.1", std::chrono::seconds(10));
             }
-            if (c.chosen == Chosen::Server)
+            if (c.chosen == Chosen::Server) {
                 ASSERT_NE(title.find("ldap://"), std::string::npos) << title;
+            }
             const std::string mainTitle = title;
             if (!c.dialogKeys.empty()) {
                 press(c.dialogKeys);
