@@ -488,6 +488,59 @@ TEST_F(ControlPortsTest, VirtualRowsKeepSelectionThroughInsertSortAndStyleChange
     EXPECT_EQ(v.view->GetItemCount(), 3);
 }
 
+// A list growing by quick batches (a big node's children as they come):
+// the first rows show at once, the rest within a moment of their batch, and
+// a call that names a row shows every row first.
+TEST_F(ControlPortsTest, VirtualRowsAppendedInQuickBatchesAllReachTheControl)
+{
+    VirtualList v(frame);
+    ui::WxListPort& port = *v.port;
+    int next = 0;
+    auto append = [&port, &next](int rows) {
+        ScopedUpdateLock lock(port);
+        for (int i = 0; i < rows; ++i, ++next) {
+            ListItem item;
+            item.text = L"row" + std::to_wstring(next);
+            port.InsertItem(-1, item);
+        }
+    };
+    append(3);
+    EXPECT_EQ(v.view->GetItemCount(), 3) << "the first rows at once";
+    append(3);
+    append(3);
+    EXPECT_EQ(port.GetItemCount(), 9);
+    for (int waited = 0; v.view->GetItemCount() < 9 && waited < 2000; waited += 10)
+        uitest::RunFor(10);
+    EXPECT_EQ(v.view->GetItemCount(), 9);
+    EXPECT_EQ(v.view->GetItemText(8, 0), "row8");
+
+    append(3);
+    EXPECT_TRUE(port.SetItemState(10, kListSelected | kListFocused, kListSelected | kListFocused));
+    EXPECT_EQ(v.view->GetItemCount(), 12);
+    EXPECT_EQ(v.view->GetItemState(10, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED),
+              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    append(2);
+    EXPECT_TRUE(port.EnsureVisible(13));
+    EXPECT_EQ(v.view->GetItemCount(), 14);
+    append(2);
+    EXPECT_EQ(port.GetItemState(15, kListSelected), 0u);
+    EXPECT_EQ(port.GetSelectedRows(), std::vector<int>{10});
+
+    // Selection and focus taken from all the rows at once.
+    EXPECT_TRUE(port.SetItemState(3, kListSelected, kListSelected));
+    EXPECT_TRUE(port.SetItemState(-1, 0, kListSelected | kListFocused));
+    EXPECT_TRUE(port.GetSelectedRows().empty());
+    EXPECT_EQ(v.view->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), -1);
+    EXPECT_EQ(v.view->GetItemCount(), 16);
+
+    // Emptied while rows wait: the control stays empty.
+    append(3);
+    port.DeleteAllItems();
+    uitest::RunFor(2 * static_cast<int>(ui::WxListPort::kRowCountPeriod.count()));
+    EXPECT_EQ(v.view->GetItemCount(), 0);
+    EXPECT_EQ(port.GetItemCount(), 0);
+}
+
 } // namespace
 
 namespace {
