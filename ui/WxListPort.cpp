@@ -140,6 +140,12 @@ void WxListPort::ShowAllRows()
     m_list.SetItemCount(static_cast<long>(m_rows.size()));
 }
 
+bool WxListPort::HoldsAppendedRows() const
+{
+    const long shown = m_list.GetItemCount();
+    return shown >= kHoldRowsFrom && m_list.GetTopItem() + m_list.GetCountPerPage() < shown;
+}
+
 void WxListPort::ShowHeldRows()
 {
     if (!m_countBehind)
@@ -246,9 +252,9 @@ int WxListPort::InsertItem(int row, ListItem item)
         }
     }
     ComposeImage(*record);
-    // Appended to a control that shows rows: the control learns of it at the unlock, or later.
-    if (Virtual() && row == count && m_lockDepth > 0 && (m_countBehind || m_list.GetItemCount() > 0) &&
-        !(item.stateMask & kControlBits)) {
+    // Appended below what a long list shows: the control learns of it at the unlock, or later.
+    if (Virtual() && row == count && m_lockDepth > 0 && !(item.stateMask & kControlBits) &&
+        (m_countBehind || HoldsAppendedRows())) {
         m_rows.push_back(std::move(record));
         m_countBehind = true;
         return row;

@@ -7,11 +7,13 @@
 // Used on the user-interface thread only; rows are added and removed
 // through the port.
 //
-// Rows appended to a virtual control that already shows rows, under a lock,
-// reach the control at most every kRowCountPeriod: each new count has the
-// control lay out and repaint all it shows, and a list growing by many small
-// batches (a big node's children as they come) would repaint rows that did
-// not change dozens of times a second. Every other call shows them first.
+// Rows appended under a lock to a virtual control that shows at least
+// kHoldRowsFrom rows, below those in view, reach the control at most every
+// kRowCountPeriod: each new count has the control lay out and repaint all
+// it shows, and a list growing by many small batches (a big node's children
+// as they come) would repaint rows that did not change dozens of times a
+// second. Every other call shows them first; a shorter list, or one whose
+// end is in view, gets its rows at once.
 
 #include <algorithm>
 #include <chrono>
@@ -53,8 +55,10 @@ public:
     // The caller's data of a row of the control (for the view's own events).
     void* DataOfRow(long row) const;
 
-    // Rows appended under a lock reach a control that shows rows no sooner than this after its last new count.
+    // Rows held back reach the control no sooner than this after its last new count.
     static constexpr std::chrono::milliseconds kRowCountPeriod{50};
+    // The rows a control shows before appended rows may wait.
+    static constexpr long kHoldRowsFrom = 1000;
 
     void LockUpdates() override;
     void UnlockUpdates() override;
@@ -94,6 +98,8 @@ private:
     };
 
     bool Virtual() const { return m_list.HasFlag(wxLC_VIRTUAL); }
+    // An appended row waits: the control shows a long list and not its end.
+    bool HoldsAppendedRows() const;
     // A virtual control told of every record (its count was held back).
     void ShowAllRows();
     // At the last unlock: the held-back rows now, or once the period is over.
