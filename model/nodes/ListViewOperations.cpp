@@ -206,6 +206,13 @@ void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children
     owner.HideProgress();
 }
 
+void ShowGrownRows(CDataObject& owner)
+{
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    if (list && g_growing.owner == owner.GetNodeId() && !g_growing.stopped && g_growing.rows > 0 && owner.IsCurrent())
+        list->UpdateWindow();
+}
+
 std::wstring ListColumnText(void* data, int column)
 {
     const auto* node = static_cast<const CDataObject*>(data);
