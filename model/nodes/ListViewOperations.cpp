@@ -98,6 +98,10 @@ bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
     ResetFill();
     if (fill.done)
         fill.done(*owner);
+    // A long list's last rows (an entry's values after its children) are on
+    // the screen with the fill's end, not after the list control's pause.
+    if (static_cast<size_t>(list->GetItemCount()) > kFillAtOnce)
+        list->UpdateWindow();
     return false;
 }
 
