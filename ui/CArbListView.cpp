@@ -359,13 +359,15 @@ bool CArbListView::IsIconStyle() const
 void CArbListView::SortByColumn(bool force)
 {
     const int column = m_state.GetSortColumn();
-    if (GetItemCount() == 0 || column < 0 || !(force || GetAppConfig().m_bAutoSortList)) {
+    // The port's rows: the control may not have been told of the latest yet.
+    const int rows = m_port->GetItemCount();
+    if (rows == 0 || column < 0 || !(force || GetAppConfig().m_bAutoSortList)) {
         RemoveSortIndicator();
         return;
     }
     // Each row's key once; the sort compares keys.
     std::unordered_map<const void*, ListRowKey> keys;
-    for (int row = 0; row < GetItemCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
         CDataObject* node = GetRowObject(row);
         if (!node)
             continue;

@@ -39,6 +39,7 @@ WxListPort::WxListPort(wxListCtrl& list) : m_list(list)
 
 WxListPort::~WxListPort()
 {
+    m_countTimer.Stop();
     while (m_lockDepth > 0)
         UnlockUpdates();
     if (auto* view = dynamic_cast<CListViewBase*>(&m_list); view && view->GetRowSource() == this)
@@ -129,6 +130,38 @@ void WxListPort::ComposeImage(Record& r)
     r.shown = m_overlays.Compose(m_list.GetImageList(wxIMAGE_LIST_SMALL), r.image, OverlayOf(r.state));
 }
 
+void WxListPort::ShowAllRows()
+{
+    if (!m_countBehind)
+        return;
+    m_countTimer.Stop();
+    m_countBehind = false;
+    m_countChanged = std::chrono::steady_clock::now();
+    m_list.SetItemCount(static_cast<long>(m_rows.size()));
+}
+
+bool WxListPort::HoldsAppendedRows() const
+{
+    const long shown = m_list.GetItemCount();
+    return shown >= kHoldRowsFrom && m_list.GetTopItem() + m_list.GetCountPerPage() < shown;
+}
+
+void WxListPort::ShowHeldRows()
+{
+    if (!m_countBehind)
+        return;
+    const auto due = m_countChanged + kRowCountPeriod;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= due || !Virtual()) {
+        ShowAllRows();
+        return;
+    }
+    if (!m_countTimer.IsRunning()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        m_countTimer.StartOnce(static_cast<int>(std::max<long long>(1, wait)));
+    }
+}
+
 void WxListPort::RefreshRow(int row)
 {
     // Under the lock one repaint at the unlock does for every row changed.
@@ -159,7 +192,10 @@ void WxListPort::UnlockUpdates()
     if (m_lockDepth == 0)
         return;
     --m_lockDepth;
-    if (m_lockDepth == 0 && m_refreshAtUnlock) {
+    if (m_lockDepth > 0)
+        return;
+    ShowHeldRows();
+    if (m_refreshAtUnlock) {
         m_refreshAtUnlock = false;
         m_list.Refresh();
     }
@@ -167,6 +203,7 @@ void WxListPort::UnlockUpdates()
 
 void WxListPort::UpdateWindow()
 {
+    ShowAllRows();
     m_list.Update();
 }
 
@@ -215,6 +252,14 @@ int WxListPort::InsertItem(int row, ListItem item)
         }
     }
     ComposeImage(*record);
+    // Appended below what a long list shows: the control learns of it at the unlock, or later.
+    if (Virtual() && row == count && m_lockDepth > 0 && !(item.stateMask & kControlBits) &&
+        (m_countBehind || HoldsAppendedRows())) {
+        m_rows.push_back(std::move(record));
+        m_countBehind = true;
+        return row;
+    }
+    ShowAllRows();
     if (Virtual()) {
         // The control keeps selection and focus by row: those past the new row move down one.
         std::vector<int> moved;
@@ -252,6 +297,7 @@ bool WxListPort::DeleteItem(int row)
 {
     if (!ValidRow(row))
         return false;
+    ShowAllRows();
     const bool ok = m_list.DeleteItem(row);
     if (ok)
         m_rows.erase(m_rows.begin() + row);
@@ -260,6 +306,8 @@ bool WxListPort::DeleteItem(int row)
 
 void WxListPort::DeleteAllItems()
 {
+    m_countTimer.Stop();
+    m_countBehind = false;
     m_list.DeleteAllItems();
     if (Virtual())
         m_list.SetItemCount(0);
@@ -280,6 +328,7 @@ bool WxListPort::SetItemText(int row, int column, const std::wstring& text)
     Record* r = RecordOf(row);
     if (!r || column < 0 || column >= ColumnCount())
         return false;
+    ShowAllRows();
     KeepTexts(*r);
     if (r->texts.size() <= static_cast<size_t>(column))
         r->texts.resize(column + 1);
@@ -324,6 +373,7 @@ void WxListPort::RestoreMarks(const Marks& marks)
 
 void WxListPort::BeginStyleChange()
 {
+    ShowAllRows();
     m_pending = TakeMarks();
     ColumnCount();
     m_list.DeleteAllItems();
@@ -337,6 +387,7 @@ void WxListPort::EndStyleChange()
     if (!Virtual() && m_list.GetItemCount() > 0)
         m_list.DeleteAllItems();
     if (Virtual()) {
+        m_countBehind = false;
         m_list.SetItemCount(GetItemCount());
     } else {
         for (size_t row = 0; row < m_rows.size(); ++row)
@@ -372,6 +423,7 @@ bool WxListPort::SetItemImage(int row, int image)
     Record* r = RecordOf(row);
     if (!r)
         return false;
+    ShowAllRows();
     r->image = image;
     ComposeImage(*r);
     ShowImage(row, *r);
@@ -384,6 +436,9 @@ uint32_t WxListPort::GetItemState(int row, uint32_t mask) const
     if (!r)
         return 0;
     uint32_t state = r->state;
+    // A row the control has not been told of yet is neither selected nor focused.
+    if (row >= m_list.GetItemCount())
+        return state & mask;
     long own = m_list.GetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
     if (own & wxLIST_STATE_FOCUSED)
         state |= platform::kListFocused;
@@ -397,6 +452,7 @@ bool WxListPort::SetOneState(int row, uint32_t state, uint32_t mask)
     Record* r = RecordOf(row);
     if (!r)
         return false;
+    ShowAllRows();
     const int overlay = OverlayOf(r->state);
     r->state = (r->state & ~(mask & ~kControlBits)) | (state & mask & ~kControlBits);
     if (long controlMask = ControlMask(mask))
@@ -412,6 +468,23 @@ bool WxListPort::SetItemState(int row, uint32_t state, uint32_t mask)
 {
     if (row != -1)
         return SetOneState(row, state, mask);
+    // Selection and focus taken from every row: only the rows that have
+    // them are told, not each of a long list.
+    const uint32_t controlMask = mask & kControlBits;
+    if (controlMask && !(state & controlMask)) {
+        ShowAllRows();
+        if (controlMask & platform::kListSelected)
+            for (int selected : GetSelectedRows())
+                m_list.SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+        if (controlMask & platform::kListFocused) {
+            const long focused = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+            if (focused >= 0)
+                m_list.SetItemState(focused, 0, wxLIST_STATE_FOCUSED);
+        }
+        mask &= ~kControlBits;
+        if (!mask)
+            return true;
+    }
     for (int i = 0; i < GetItemCount(); ++i)
         SetOneState(i, state, mask);
     return true;
@@ -438,13 +511,17 @@ int WxListPort::FindItemByData(const void* data, int start) const
 
 bool WxListPort::EnsureVisible(int row)
 {
-    return ValidRow(row) && m_list.EnsureVisible(row);
+    if (!ValidRow(row))
+        return false;
+    ShowAllRows();
+    return m_list.EnsureVisible(row);
 }
 
 bool WxListPort::RedrawItems(int first, int last)
 {
     if (GetItemCount() == 0 || first > last)
         return false;
+    ShowAllRows();
     first = std::max(first, 0);
     last = std::min(last, GetItemCount() - 1);
     m_list.RefreshItems(first, last);
@@ -455,6 +532,7 @@ void WxListPort::SortItems(const platform::ItemCompare& compare)
 {
     if (!compare)
         return;
+    ShowAllRows();
     if (Virtual()) {
         const Marks marks = TakeMarks();
         std::stable_sort(m_rows.begin(), m_rows.end(),

@@ -6,8 +6,17 @@
 // focus; a plain one holds a copy of each row, with its record as item data.
 // Used on the user-interface thread only; rows are added and removed
 // through the port.
+//
+// Rows appended under a lock to a virtual control that shows at least
+// kHoldRowsFrom rows, below those in view, reach the control at most every
+// kRowCountPeriod: each new count has the control lay out and repaint all
+// it shows, and a list growing by many small batches (a big node's children
+// as they come) would repaint rows that did not change dozens of times a
+// second. Every other call shows them first; a shorter list, or one whose
+// end is in view, gets its rows at once.
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +24,7 @@
 #include <vector>
 
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include "platform/ControlPorts.h"
 #include "ui/CListViewBase.h"
@@ -44,6 +54,11 @@ public:
     void EndStyleChange();
     // The caller's data of a row of the control (for the view's own events).
     void* DataOfRow(long row) const;
+
+    // Rows held back reach the control no sooner than this after its last new count.
+    static constexpr std::chrono::milliseconds kRowCountPeriod{50};
+    // The rows a control shows before appended rows may wait.
+    static constexpr long kHoldRowsFrom = 1000;
 
     void LockUpdates() override;
     void UnlockUpdates() override;
@@ -83,6 +98,12 @@ private:
     };
 
     bool Virtual() const { return m_list.HasFlag(wxLC_VIRTUAL); }
+    // An appended row waits: the control shows a long list and not its end.
+    bool HoldsAppendedRows() const;
+    // A virtual control told of every record (its count was held back).
+    void ShowAllRows();
+    // At the last unlock: the held-back rows now, or once the period is over.
+    void ShowHeldRows();
     Record* RecordOf(int row) const;
     std::wstring TextOf(const Record& r, int column) const;
     // What the control shows of the row in its first column.
@@ -115,6 +136,18 @@ private:
     OverlayImages m_overlays;
     int m_lockDepth = 0;
     bool m_refreshAtUnlock = false;
+    // The virtual control's count is behind the records (rows appended under a lock).
+    bool m_countBehind = false;
+    std::chrono::steady_clock::time_point m_countChanged;
+    class CountTimer : public wxTimer {
+    public:
+        explicit CountTimer(WxListPort& port) : m_port(port) {}
+        void Notify() override { m_port.ShowAllRows(); }
+
+    private:
+        WxListPort& m_port;
+    };
+    CountTimer m_countTimer{*this};
 };
 
 } // namespace ui

@@ -280,8 +280,9 @@ void CChildrenFetchThread::OnSearchDone()
     StartAttributeReads();
     node.ReleaseAttributeNodes();
     const std::wstring reading = LoadResourceText(ids::kStrReadingAttributes);
-    // One trip to the user-interface thread for both.
+    // One trip to the user-interface thread for all three.
     auto show = [&] {
+        ShowGrownRows(node);
         if (m_mode == ExpandArg::ChildrenAndAttributes) {
             std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
             platform::TreeItem item = node.GetTreeItem();

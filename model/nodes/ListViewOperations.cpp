@@ -98,6 +98,10 @@ bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
     ResetFill();
     if (fill.done)
         fill.done(*owner);
+    // A long list's last rows (an entry's values after its children) are on
+    // the screen with the fill's end, not after the list control's pause.
+    if (static_cast<size_t>(list->GetItemCount()) > kFillAtOnce)
+        list->UpdateWindow();
     return false;
 }
 
@@ -204,6 +208,13 @@ void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children
     }
     g_growing.rows = static_cast<size_t>(list->GetItemCount());
     owner.HideProgress();
+}
+
+void ShowGrownRows(CDataObject& owner)
+{
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    if (list && g_growing.owner == owner.GetNodeId() && !g_growing.stopped && g_growing.rows > 0 && owner.IsCurrent())
+        list->UpdateWindow();
 }
 
 std::wstring ListColumnText(void* data, int column)

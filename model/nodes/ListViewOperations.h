@@ -43,6 +43,10 @@ void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)>
 // waiting display: a big node's list grows from its first children on. The
 // fetch's end (RefillChildRows) keeps those rows.
 void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children);
+// Once owner's fetch has brought its last child: the rows GrowChildRows
+// appended for it are on the screen now (a long list's last rows may wait
+// for the list's next turn otherwise).
+void ShowGrownRows(CDataObject& owner);
 // After the sort of parent's child items in the tree: while the list shows
 // them, its rows follow the tree's order, and the view's own order takes
 // the direction.

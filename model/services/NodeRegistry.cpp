@@ -3,20 +3,32 @@
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 namespace NodeRegistry {
 
 namespace {
 
 // Nodes may be made on workers (a fetch makes entries on several helpers at
-// once), so the map is locked; it is cut into shards by id, so that helpers
+// once), so the table is locked; it is cut into shards by id, so that helpers
 // making nodes side by side seldom wait for each other.
 constexpr size_t kShards = 16;
+// Ids are given in turn, so each shard keeps its nodes in pages of slots by
+// id: no hashing, and a million nodes added grow no table that must be
+// walked again (a hash table's growth visits every node it holds). A page
+// goes once its last node has gone.
+constexpr size_t kPageSlots = 512;
+
+struct Page {
+    std::array<CDataObject*, kPageSlots> slots{};
+    size_t count = 0;
+};
 
 struct Shard {
     std::mutex lock;
-    std::unordered_map<NodeId, CDataObject*> nodes;
+    std::vector<std::unique_ptr<Page>> pages; // by page number
+    size_t count = 0;
 };
 
 std::array<Shard, kShards>& Shards()
@@ -25,9 +37,24 @@ std::array<Shard, kShards>& Shards()
     return shards;
 }
 
-Shard& ShardOf(NodeId id)
+// Where an id lives: its shard, page and slot.
+struct Place {
+    Shard& shard;
+    size_t page;
+    size_t slot;
+};
+
+Place PlaceOf(NodeId id)
 {
-    return Shards()[id % kShards];
+    const NodeId inShard = id / kShards;
+    return Place{Shards()[id % kShards], static_cast<size_t>(inShard / kPageSlots),
+                 static_cast<size_t>(inShard % kPageSlots)};
+}
+
+// The page the id would be on, or null.
+Page* PageOf(const Place& place)
+{
+    return place.page < place.shard.pages.size() ? place.shard.pages[place.page].get() : nullptr;
 }
 
 std::atomic<NodeId> g_lastId{kNoNode};
@@ -38,26 +65,33 @@ std::atomic<RemovalObserver> g_removalObserver{nullptr};
 NodeId Add(CDataObject* node)
 {
     const NodeId id = ++g_lastId;
-    Shard& shard = ShardOf(id);
-    std::lock_guard<std::mutex> lock(shard.lock);
-    shard.nodes.emplace(id, node);
+    const Place place = PlaceOf(id);
+    std::lock_guard<std::mutex> lock(place.shard.lock);
+    std::vector<std::unique_ptr<Page>>& pages = place.shard.pages;
+    if (place.page >= pages.size())
+        pages.resize(place.page + 1);
+    if (!pages[place.page])
+        pages[place.page] = std::make_unique<Page>();
+    Page& page = *pages[place.page];
+    page.slots[place.slot] = node;
+    ++page.count;
+    ++place.shard.count;
     return id;
 }
 
 void Remove(NodeId id)
 {
-    Shard& shard = ShardOf(id);
-    std::lock_guard<std::mutex> lock(shard.lock);
-    auto it = shard.nodes.find(id);
-    if (it == shard.nodes.end())
+    const Place place = PlaceOf(id);
+    std::lock_guard<std::mutex> lock(place.shard.lock);
+    Page* page = PageOf(place);
+    if (!page || !page->slots[place.slot])
         return;
     if (RemovalObserver observer = g_removalObserver.load())
-        observer(it->second);
-    shard.nodes.erase(it);
-    // The table keeps the size the biggest list gave it; once far emptier it
-    // is made small again (seldom: each time it has shrunk eightfold).
-    if (shard.nodes.bucket_count() > 1024 && shard.nodes.size() < shard.nodes.bucket_count() / 8)
-        shard.nodes.rehash(0);
+        observer(page->slots[place.slot]);
+    page->slots[place.slot] = nullptr;
+    --place.shard.count;
+    if (--page->count == 0)
+        place.shard.pages[place.page].reset();
 }
 
 void SetRemovalObserver(RemovalObserver observer)
@@ -69,10 +103,10 @@ CDataObject* Find(NodeId id)
 {
     if (id == kNoNode)
         return nullptr;
-    Shard& shard = ShardOf(id);
-    std::lock_guard<std::mutex> lock(shard.lock);
-    auto it = shard.nodes.find(id);
-    return it == shard.nodes.end() ? nullptr : it->second;
+    const Place place = PlaceOf(id);
+    std::lock_guard<std::mutex> lock(place.shard.lock);
+    Page* page = PageOf(place);
+    return page ? page->slots[place.slot] : nullptr;
 }
 
 size_t Count()
@@ -80,7 +114,7 @@ size_t Count()
     size_t count = 0;
     for (Shard& shard : Shards()) {
         std::lock_guard<std::mutex> lock(shard.lock);
-        count += shard.nodes.size();
+        count += shard.count;
     }
     return count;
 }

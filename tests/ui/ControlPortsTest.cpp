@@ -488,6 +488,76 @@ TEST_F(ControlPortsTest, VirtualRowsKeepSelectionThroughInsertSortAndStyleChange
     EXPECT_EQ(v.view->GetItemCount(), 3);
 }
 
+// A list growing by quick batches (a big node's children as they come):
+// the first rows show at once, the rest within a moment of their batch, and
+// a call that names a row shows every row first. A short list refilled at
+// once shows all its rows at once.
+TEST_F(ControlPortsTest, VirtualRowsAppendedInQuickBatchesAllReachTheControl)
+{
+    VirtualList v(frame);
+    ui::WxListPort& port = *v.port;
+    int next = 0;
+    auto append = [&port, &next](int rows) {
+        ScopedUpdateLock lock(port);
+        for (int i = 0; i < rows; ++i, ++next) {
+            ListItem item;
+            item.text = L"row" + std::to_wstring(next);
+            port.InsertItem(-1, item);
+        }
+    };
+    auto waitFor = [&v](int rows) {
+        for (int waited = 0; v.view->GetItemCount() < rows && waited < 2000; waited += 10)
+            uitest::RunFor(10);
+        return v.view->GetItemCount();
+    };
+    const int first = static_cast<int>(ui::WxListPort::kHoldRowsFrom) + 200;
+    append(first);
+    EXPECT_EQ(v.view->GetItemCount(), first) << "the first rows at once";
+    append(3);
+    append(3);
+    EXPECT_EQ(port.GetItemCount(), first + 6);
+    EXPECT_EQ(waitFor(first + 6), first + 6);
+    EXPECT_EQ(v.view->GetItemText(first + 5, 0), "row" + std::to_string(first + 5));
+
+    append(3);
+    EXPECT_TRUE(port.SetItemState(first + 7, kListSelected | kListFocused, kListSelected | kListFocused));
+    EXPECT_EQ(v.view->GetItemCount(), first + 9);
+    EXPECT_EQ(v.view->GetItemState(first + 7, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED),
+              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    append(2);
+    EXPECT_TRUE(port.EnsureVisible(first + 10));
+    EXPECT_EQ(v.view->GetItemCount(), first + 11);
+    append(2);
+    EXPECT_EQ(port.GetItemState(first + 12, kListSelected), 0u);
+    EXPECT_EQ(port.GetSelectedRows(), std::vector<int>{first + 7});
+
+    // Selection and focus taken from all the rows at once.
+    EXPECT_TRUE(port.SetItemState(3, kListSelected, kListSelected));
+    EXPECT_TRUE(port.SetItemState(-1, 0, kListSelected | kListFocused));
+    EXPECT_TRUE(port.GetSelectedRows().empty());
+    EXPECT_EQ(v.view->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), -1);
+    EXPECT_EQ(v.view->GetItemCount(), first + 13);
+
+    // With its end in view, the list gets each batch at once.
+    EXPECT_TRUE(port.EnsureVisible(first + 12));
+    append(1);
+    EXPECT_EQ(v.view->GetItemCount(), first + 14);
+
+    // Emptied while rows wait: the control stays empty.
+    append(3);
+    port.DeleteAllItems();
+    uitest::RunFor(2 * static_cast<int>(ui::WxListPort::kRowCountPeriod.count()));
+    EXPECT_EQ(v.view->GetItemCount(), 0);
+    EXPECT_EQ(port.GetItemCount(), 0);
+
+    // A short list filled again right away (an entry's values) shows every row at once.
+    for (int refill = 0; refill < 3; ++refill) {
+        port.DeleteAllItems();
+        append(20);
+        EXPECT_EQ(v.view->GetItemCount(), 20) << refill;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -99,7 +99,7 @@ TEST(NodeBase, NodesMadeOnSeveralThreadsAtOnceGetOwnIdsAndAreFound)
         ASSERT_EQ(NodeRegistry::Find(id), nullptr) << id;
 }
 
-// The registry's table shrinks again after a big list went.
+// The pages of a big list go again with its nodes; those left are still found.
 TEST(NodeBase, NodesLeftAfterMostWentAreStillFound)
 {
     const size_t before = NodeRegistry::Count();
