@@ -156,15 +156,36 @@ endfunction()
 
 # Tests that talk to the real test servers: every source in live/ (plus any
 # extra sources given with SOURCES) in one program run as one ctest entry, so
-# the servers start once for all of them.
+# the servers start once for all of them. FILTER, when given, is the entry's
+# gtest filter, for cases that run in entries of their own.
 function(arb_live_test_folder name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "SOURCES;LIBS" ${ARGN})
   file(GLOB _live CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/live/*.cpp)
   add_executable(${name} ${_live} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} arbtestmain GTest::gtest)
   arb_link_test_support(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_FILTER)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${ARG_FILTER})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARB_TEST_TIMEOUT})
+endfunction()
+
+# The address sanitizer's options scripts/test-sanitizers.sh runs the suite
+# with; empty in other builds.
+set(ARB_ASAN_OPTIONS "" CACHE STRING "ASAN_OPTIONS the sanitizer suite runs with")
+
+# The entries run with the sanitizer suite's options but without its leak
+# check. Only for a leak of a system library that no suppression can name
+# without hiding ours: each use says which. (A detect_leaks in LSAN_OPTIONS
+# would win over this one; the suite's sets none.)
+function(arb_without_leak_check)
+  string(REPLACE "detect_leaks=1" "detect_leaks=0" _options "${ARB_ASAN_OPTIONS}")
+  if(NOT _options MATCHES "detect_leaks=0")
+    string(JOIN ":" _options ${_options} "detect_leaks=0")
+  endif()
+  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=${_options}")
 endfunction()
 
 # One window-test program per GUI test folder, run under an Xvfb display of

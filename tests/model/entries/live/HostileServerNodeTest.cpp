@@ -5,6 +5,7 @@
 
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "ldap/LDAPException.h"
 #include "model/nodes/CErrorObject.h"
@@ -41,46 +42,60 @@ protected:
         profile.GetOptions().SetTimeLimit(timeLimit);
         return AddServer(profile);
     }
+
+    // A fault the server makes, and the error codes and bound a node's job
+    // ends with.
+    struct Case {
+        HostileServer::Mode mode;
+        int timeLimit;
+        std::set<int> codes;
+        Clock::duration bound;
+    };
+
+    // Each fault ends the node's job within its bound with the error shown
+    // under the node, and the wait costs no CPU to speak of.
+    void ExpectEachEndsTheJobWithItsErrorShown(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(static_cast<int>(c.mode));
+            SCOPED_TRACE(c.timeLimit);
+            HostileServer hostile(c.mode);
+            CServerObject* server = AddHostile(hostile, c.timeLimit);
+            const Clock::time_point start = Clock::now();
+            const auto cpuStart = ProcessCpuTime();
+            Open(*server);
+            EXPECT_LT(Ms(Clock::now() - start), Ms(c.bound));
+            EXPECT_LT(Ms(ProcessCpuTime() - cpuStart), 1000);
+            EXPECT_FALSE(server->IsBusy());
+            std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(c.codes.count(errors[0]->GetResultCode()), 1u) << errors[0]->GetResultCode();
+            EXPECT_GE(hostile.FaultsServed(), 1);
+            DeleteChildItems(platform::kTreeRoot);
+            EXPECT_TRUE(WaitIdle());
+        }
+    }
 };
 
-// Each fault ends the node's job within its bound with the error shown under
-// the node, and the wait costs no CPU to speak of.
+// The notice is a case of its own: libldap leaks the message it reads, so
+// its entry runs without the leak check.
+TEST_F(HostileServerNode, ANoticeOfDisconnectionEndsTheJobWithServerDownShown)
+{
+    ExpectEachEndsTheJobWithItsErrorShown(
+        {{HostileServer::Mode::NoticeOfDisconnection, 0, {arbldap::kLDAPServerDown}, 2s}});
+}
+
 TEST_F(HostileServerNode, EachBrokenAnswerEndsTheJobWithItsErrorShown)
 {
     // A stalled read times out (85); the node's other request on the session
     // then finds its connection closed (81), and either may be the one shown.
     const std::set<int> stalled{arbldap::kLDAPTimeout, arbldap::kLDAPServerDown};
     const std::set<int> down{arbldap::kLDAPServerDown};
-    struct Case {
-        HostileServer::Mode mode;
-        int timeLimit;
-        const std::set<int>& codes;
-        Clock::duration bound;
-    };
-    const Case cases[] = {
-        {HostileServer::Mode::NoticeOfDisconnection, 0, down, 2s},
+    ExpectEachEndsTheJobWithItsErrorShown({
         {HostileServer::Mode::StopMidMessage, 0, stalled, 1s + 2s},
         {HostileServer::Mode::StopMidMessage, 2, stalled, 3s + 2s},
         {HostileServer::Mode::GarbageThenClose, 0, down, 1s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mode));
-        SCOPED_TRACE(c.timeLimit);
-        HostileServer hostile(c.mode);
-        CServerObject* server = AddHostile(hostile, c.timeLimit);
-        const Clock::time_point start = Clock::now();
-        const auto cpuStart = ProcessCpuTime();
-        Open(*server);
-        EXPECT_LT(Ms(Clock::now() - start), Ms(c.bound));
-        EXPECT_LT(Ms(ProcessCpuTime() - cpuStart), 1000);
-        EXPECT_FALSE(server->IsBusy());
-        std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(c.codes.count(errors[0]->GetResultCode()), 1u) << errors[0]->GetResultCode();
-        EXPECT_GE(hostile.FaultsServed(), 1);
-        DeleteChildItems(platform::kTreeRoot);
-        EXPECT_TRUE(WaitIdle());
-    }
+    });
 }
 
 // A stop while the read waits for the rest of a message frees the node at
