@@ -10,33 +10,17 @@
 #include <wx/msgdlg.h>
 
 #include "platform/ShellPorts.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/DesktopMessageBoxTest.h"
 #include "tests/ui/FrameTestSupport.h"
-#include "ui/WxMessageBoxPort.h"
 
 namespace {
 
 constexpr int kDesktopCancel = -6; // the desktop box's Cancel response
 constexpr int kDesktopNo = -9;
 
-class MessageBoxIconTest : public testsupport::TempHomeTest {
-protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        frametest::Prepare();
-        uitest::Modals();
-        m_previous = platform::SetMessageBoxPort(std::make_shared<ui::WxMessageBoxPort>());
-    }
-    void TearDown() override
-    {
-        platform::SetMessageBoxPort(m_previous);
-        TempHomeTest::TearDown();
-    }
-    std::shared_ptr<platform::MessageBoxPort> m_previous;
-};
+class MessageBoxIconTest : public frametest::DesktopMessageBoxTest {};
 
 TEST_F(MessageBoxIconTest, EveryKindOfMessageShowsItsPicture)
 {

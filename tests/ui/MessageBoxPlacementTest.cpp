@@ -15,11 +15,10 @@
 #include <wx/msgdlg.h>
 
 #include "platform/ShellPorts.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/DesktopMessageBoxTest.h"
 #include "tests/ui/FrameTestSupport.h"
-#include "ui/WxMessageBoxPort.h"
 
 namespace {
 
@@ -33,23 +32,7 @@ std::string Describe(const wxRect& r)
            std::to_string(r.height);
 }
 
-class MessageBoxPlacementTest : public testsupport::TempHomeTest {
-protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        frametest::Prepare();
-        uitest::Modals();
-        m_previous = platform::SetMessageBoxPort(std::make_shared<ui::WxMessageBoxPort>());
-    }
-    void TearDown() override
-    {
-        platform::SetMessageBoxPort(m_previous);
-        TempHomeTest::TearDown();
-    }
-
-    std::shared_ptr<platform::MessageBoxPort> m_previous;
-};
+class MessageBoxPlacementTest : public frametest::DesktopMessageBoxTest {};
 
 TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScreen)
 {
