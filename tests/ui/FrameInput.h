@@ -136,6 +136,18 @@ bool TypeInto(Field& field, const wxString& text)
     return PumpUntil([&] { return field.GetValue() == text; }, std::chrono::seconds(5));
 }
 
+// A click of the left button on the middle of the window (a button, a
+// radio button), as the pointer reaches it.
+inline void ClickOn(wxWindow& window)
+{
+    const wxRect area = window.GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    uitest::RunFor(60);
+    mouse.MouseClick();
+    Pump();
+}
+
 // Keys pressed one by one from a timer, as the menu that open() shows runs
 // its own loop.
 inline void KeysInMenu(const std::function<void()>& open, const std::vector<int>& keys)
