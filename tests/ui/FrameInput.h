@@ -19,6 +19,7 @@
 
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "ui/CArbListView.h"
 #include "widgets/WxCommandIds.h"
 
 namespace frametest {
@@ -143,6 +144,42 @@ inline void ClickOn(wxWindow& window)
     const wxRect area = window.GetScreenRect();
     wxUIActionSimulator mouse;
     mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    uitest::RunFor(60);
+    mouse.MouseClick();
+    Pump();
+}
+
+// The list's header: the window of the control's own beside its rows, at
+// its top. Null when it has none (a style without columns).
+inline wxWindow* ListHeader(CArbListView& list)
+{
+    wxWindow* rows = list.GetListWindow();
+    for (wxWindow* child : list.GetChildren())
+        if (child != rows && child->IsShown() && child->GetPosition().y == 0 && child->GetSize().y > 0)
+            return child;
+    return nullptr;
+}
+
+// Where the header shows the column's title, or the border on its right.
+enum class ColumnPart { Title, Border };
+inline wxPoint ColumnOnScreen(CArbListView& list, int column, ColumnPart part = ColumnPart::Title)
+{
+    int x = 0;
+    for (int c = 0; c < column; ++c)
+        x += list.GetColumnWidth(c);
+    x += part == ColumnPart::Border ? list.GetColumnWidth(column) - 1 : list.GetColumnWidth(column) / 2;
+    wxWindow* header = ListHeader(list);
+    return header ? header->ClientToScreen(wxPoint(x, header->GetClientSize().y / 2)) : wxDefaultPosition;
+}
+
+// A click on the column's title, apart from any click before (two close
+// together make a double click, which the header does not take as two).
+inline void ClickColumnTitle(CArbListView& list, int column)
+{
+    ASSERT_NE(ListHeader(list), nullptr) << "the list shows no header";
+    uitest::RunFor(800);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(ColumnOnScreen(list, column));
     uitest::RunFor(60);
     mouse.MouseClick();
     Pump();

@@ -213,39 +213,12 @@ protected:
         return -1;
     }
 
-    // The list's header (the generic list's own window above its rows).
-    wxWindow* Header()
-    {
-        wxWindow* rows = List().GetListWindow();
-        for (wxWindow* child : List().GetChildren())
-            if (child != rows && child->IsShown() && child->GetPosition().y == 0 && child->GetSize().y > 0)
-                return child;
-        return nullptr;
-    }
-
-    // Where the header shows the column's title, or the border on its right.
-    wxPoint ColumnOnScreen(int column, bool border = false)
-    {
-        int x = 0;
-        for (int c = 0; c < column; ++c)
-            x += List().GetColumnWidth(c);
-        x += border ? List().GetColumnWidth(column) - 1 : List().GetColumnWidth(column) / 2;
-        wxWindow* header = Header();
-        return header ? header->ClientToScreen(wxPoint(x, header->GetClientSize().y / 2)) : wxDefaultPosition;
-    }
-
-    // A click on the column's title, apart from the click before (two close
-    // together make a double click, which the header does not take as two).
+    // A click on the column's title, until the list is sorted anew.
     void ClickColumn(int column)
     {
-        ASSERT_NE(Header(), nullptr);
-        uitest::RunFor(kApartMs);
         const int before = List().GetSortIndicator();
         const bool ascending = List().IsAscendingSortIndicator();
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(ColumnOnScreen(column));
-        uitest::RunFor(60);
-        mouse.MouseClick();
+        frametest::ClickColumnTitle(List(), column);
         frametest::PumpUntil(
             [&] { return List().GetSortIndicator() != before || List().IsAscendingSortIndicator() != ascending; },
             std::chrono::seconds(5));
@@ -263,7 +236,6 @@ protected:
     std::shared_ptr<platform::ScriptedMessageBox> m_box = std::make_shared<platform::ScriptedMessageBox>();
     std::shared_ptr<platform::MessageBoxPort> m_previousBox;
     platform::DispatcherScope m_dispatcher{std::make_shared<ui::WxDispatcher>()};
-    static constexpr int kApartMs = 800;
 };
 
 TEST_F(ListViewTest, AFreshStartHasTheDefaultColumnsAndTheServersUnsorted)
@@ -385,9 +357,9 @@ TEST_F(ListViewTest, ColumnsSortAndStyleSurviveARestart)
     List().SetColumnWidth(0, 140);
     frametest::Pump();
     // The Type column's border dragged to the left by the mouse.
-    ASSERT_NE(Header(), nullptr);
+    ASSERT_NE(frametest::ListHeader(List()), nullptr);
     const int typeBefore = List().GetColumnWidth(2);
-    uitest::DragMouse(ColumnOnScreen(2, true), wxPoint(-30, 0));
+    uitest::DragMouse(frametest::ColumnOnScreen(List(), 2, frametest::ColumnPart::Border), wxPoint(-30, 0));
     ASSERT_TRUE(frametest::PumpUntil([&] { return List().GetColumnWidth(2) < typeBefore; }, std::chrono::seconds(5)))
         << "the drag left the column as it was";
     const int typeDragged = List().GetColumnWidth(2);
