@@ -14,6 +14,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -68,6 +69,15 @@ inline std::vector<int> KeysToItem(wxMenu& menu, wxEvtHandler& source, uint32_t 
 // menu bar has no such item or it is greyed.
 inline bool ChooseMenu(wxFrame& frame, uint32_t command)
 {
+    // Without a window manager the keys go to the window under the pointer:
+    // the hand rests on the window's status bar first (a window manager
+    // gives the keyboard to the active window whatever the pointer does).
+    wxWindow* rest = frame.GetStatusBar() ? static_cast<wxWindow*>(frame.GetStatusBar()) : &frame;
+    const wxRect restArea = rest->GetScreenRect();
+    if (!restArea.Contains(wxGetMousePosition())) {
+        wxUIActionSimulator().MouseMove(restArea.GetPosition() + wxPoint(restArea.width / 2, restArea.height / 2));
+        uitest::RunFor(60);
+    }
     wxMenuBar* bar = frame.GetMenuBar();
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
         const std::vector<int> keys = KeysToItem(*bar->GetMenu(i), *frame.GetEventHandler(), command);
