@@ -23,6 +23,11 @@ Size HeaderSize(Size icon, bool closeButton, Size title)
     return s;
 }
 
+bool OpensBelow(Point anchor, Rect desktop)
+{
+    return anchor.y - desktop.top < (desktop.bottom - desktop.top) / 2;
+}
+
 Layout Compute(Size header, Size text, Point anchor, Rect desktop)
 {
     Layout l;
@@ -31,9 +36,9 @@ Layout Compute(Size header, Size text, Point anchor, Rect desktop)
     int W = contentW + 16, H = contentH + 36;
     l.window = {W, H};
 
-    int deskW = desktop.right - desktop.left, deskH = desktop.bottom - desktop.top;
-    int ax = anchor.x - desktop.left, ay = anchor.y - desktop.top;
-    bool upper = ay < deskH / 2, right = ax >= deskW / 2;
+    int deskW = desktop.right - desktop.left;
+    int ax = anchor.x - desktop.left;
+    bool upper = OpensBelow(anchor, desktop), right = ax >= deskW / 2;
     l.quadrant = upper ? (right ? 0 : 1) : (right ? 2 : 3);
 
     int q = (W - 20) / 4;

@@ -53,6 +53,10 @@ struct Layout {
     Rect client;      // the client area, window coordinates
 };
 
+// Whether a balloon pointing at the anchor opens below it (an anchor in the
+// desktop's upper half), else above it.
+bool OpensBelow(Point anchor, Rect desktop);
+
 Layout Compute(Size header, Size text, Point anchor, Rect desktop);
 
 // One 25 ms step of fading. alpha moves by 25; finished is set when it

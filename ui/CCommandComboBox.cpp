@@ -62,7 +62,12 @@ protected:
             m_box.Dismiss();
             m_box.m_frame->GetFrameWindow().SetFocus();
             return true;
-        case FilterKeyAction::PassOn: break;
+        case FilterKeyAction::PassOn:
+            // The desktop's field takes Alt+Enter for its own Enter, which
+            // would apply the filter: only a plain Enter applies.
+            if (KeyOf(key.GetKeyCode()) == FilterKey::Enter && key.AltDown())
+                return true;
+            break;
         }
         return Default(event);
     }

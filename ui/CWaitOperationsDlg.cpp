@@ -4,9 +4,11 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ids/StringIds.h"
+#include "shellcore/BalloonLayout.h"
 #include "ui/CBalloonHelp.h"
 #include "widgets/UiResources.h"
 
@@ -156,8 +158,16 @@ void CWaitOperationsDlg::OnEnterTerminate(wxMouseEvent& event)
     if (m_balloonShown || !m_terminateButton)
         return;
     m_balloonShown = true;
-    wxRect r = m_terminateButton->GetScreenRect();
-    wxPoint anchor(r.x + r.width / 2, r.y + r.height / 2);
+    // The balloon points at the button from beside it, on the side it opens
+    // to: over the button it would come up under the pointer, take it from
+    // the button, and go at once.
+    const wxRect r = m_terminateButton->GetScreenRect();
+    const int display = wxDisplay::GetFromWindow(m_terminateButton);
+    const wxRect desk = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+    wxPoint anchor(r.x + r.width / 2, r.GetBottom() + 2);
+    if (!balloon::OpensBelow({anchor.x, anchor.y},
+                             {desk.GetLeft(), desk.GetTop(), desk.GetRight() + 1, desk.GetBottom() + 1}))
+        anchor.y = r.GetTop() - 2;
     m_balloon = CBalloonHelp::LaunchBalloon(
         ui::ResourceString(ids::kStrTerminateTitle), ui::ResourceString(ids::kStrTerminateText), anchor, wxART_ERROR,
         balloon::kCloseOnKeyPress | balloon::kDisableFadeOut, this, wxEmptyString, 3000);

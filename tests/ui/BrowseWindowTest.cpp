@@ -24,6 +24,7 @@
 #include "tests/support/DemoServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CArbListView.h"
@@ -55,16 +56,10 @@ public:
         const std::string password = m_password;
         prompt->CallAfter([prompt, password] {
             wxTextCtrl* field = prompt->GetPasswordControl();
-            field->SetFocus();
-            uitest::RunFor(50);
-            wxUIActionSimulator keys;
-            keys.Text(password.c_str());
-            uitest::RunUntil([&] { return field->GetValue() == wxString(password); }, 3000);
-            if (field->GetValue() != wxString(password))
-                field->ChangeValue(wxString(password));
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(prompt->FindWindow(wxID_OK));
-            prompt->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+            EXPECT_TRUE(uitest::RunUntil([&] { return field->IsShownOnScreen(); }, 5000));
+            uitest::SyncWithDisplay();
+            EXPECT_TRUE(frametest::TypeInto(*field, wxString(password))) << "the password did not reach the field";
+            frametest::ClickOn(*prompt->FindWindow(wxID_OK));
         });
         return wxID_NONE;
     }

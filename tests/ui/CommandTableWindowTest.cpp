@@ -469,7 +469,10 @@ protected:
         return offers;
     }
 
-    // The command as its place sends it.
+    // The command as its place sends it: the table's question is what each
+    // enabled offer does in each selection, some hundred of them; that the
+    // keys and toolbar buttons reach the menu items' commands is the keys
+    // table's, through the real keyboard and mouse.
     void Invoke(const State& state, const Offer& offer)
     {
         switch (offer.place) {

@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "ids/CommandIds.h"
 #include "jobs/CLDAPThread.h"
@@ -19,6 +20,7 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/RecordingDesktopLauncher.h"
 #include "tests/support/TempHome.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/AppCommands.h"
 #include "ui/CAboutDlg.h"
@@ -37,14 +39,20 @@ void WriteFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Presses a button of a modal dialog once its loop runs.
+// The window of that id clicked with the mouse once it is on the screen.
+void ClickWhenShown(wxWindow& dialog, int id)
+{
+    wxWindow* target = dialog.FindWindow(id);
+    ASSERT_NE(target, nullptr) << "no control " << id;
+    EXPECT_TRUE(uitest::RunUntil([&] { return target->IsShownOnScreen(); }, 5000)) << "control " << id;
+    uitest::SyncWithDisplay();
+    frametest::ClickOn(*target);
+}
+
+// Clicks a button of a modal dialog once its loop runs.
 void PressLater(wxDialog* dialog, int button)
 {
-    dialog->CallAfter([dialog, button] {
-        wxCommandEvent press(wxEVT_BUTTON, button);
-        press.SetEventObject(dialog->FindWindow(button));
-        dialog->GetEventHandler()->ProcessEvent(press);
-    });
+    dialog->CallAfter([dialog, button] { ClickWhenShown(*dialog, button); });
 }
 
 class TipDialogTest : public testsupport::TempHomeTest {
@@ -83,12 +91,12 @@ TEST_F(TipDialogTest, NextThenCloseStoresTheStartUpSwitch)
 {
     CTipDlg tips(nullptr, m_path);
     EXPECT_TRUE(tips.GetShowAtStartup());
+    // Next, the start-up switch and OK, clicked.
     tips.CallAfter([&tips] {
-        wxCommandEvent next(wxEVT_BUTTON, 1030);
-        tips.GetEventHandler()->ProcessEvent(next);
-        dynamic_cast<wxCheckBox*>(tips.FindWindow(1172))->SetValue(false);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        tips.GetEventHandler()->ProcessEvent(ok);
+        ClickWhenShown(tips, 1030);
+        ClickWhenShown(tips, 1172);
+        EXPECT_FALSE(dynamic_cast<wxCheckBox*>(tips.FindWindow(1172))->GetValue());
+        ClickWhenShown(tips, wxID_OK);
     });
     EXPECT_EQ(tips.ShowModal(), wxID_OK);
     EXPECT_EQ(tips.GetTip(), L"Second tip.\n");
@@ -141,17 +149,38 @@ TEST(WaitDialog, TheBalloonWarnsOverTerminate)
     uitest::Screenshot(wait, "wait-for-operations");
     wxWindow* button = wait.FindWindow(1);
     ASSERT_NE(button, nullptr);
-    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
-    button->GetEventHandler()->ProcessEvent(enter);
+    // The pointer comes onto the button, then leaves it.
+    ASSERT_TRUE(frametest::PumpUntil([&] { return button->IsShownOnScreen(); }));
+    uitest::SyncWithDisplay();
+    wxUIActionSimulator mouse;
+    const wxRect area = button->GetScreenRect();
+    const wxPoint on = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+    const wxPoint off = area.GetPosition() + wxPoint(area.width / 2, -40);
+    mouse.MouseMove(off);
+    uitest::RunFor(100);
+    mouse.MouseMove(on);
+    frametest::PumpUntil([&] { return wait.GetBalloon() != nullptr; }, std::chrono::seconds(5));
+    // It stays while the pointer rests there (it came up under the pointer).
+    uitest::RunFor(500);
     ASSERT_NE(wait.GetBalloon(), nullptr);
     EXPECT_EQ(wait.GetBalloon()->GetOptions() & (balloon::kCloseOnKeyPress | balloon::kDisableFadeOut),
               balloon::kCloseOnKeyPress | balloon::kDisableFadeOut);
     uitest::Screenshot(*wait.GetBalloon(), "balloon");
-    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
-    button->GetEventHandler()->ProcessEvent(leave);
-    EXPECT_TRUE(frametest::PumpUntil([&] { return wait.GetBalloon() == nullptr; }));
+    // Away from the button and the balloon, within the dialog: the balloon
+    // goes at once, not after its three seconds.
+    const wxRect balloonArea = wait.GetBalloon()->GetScreenRect();
+    const wxRect dialogArea = wait.GetScreenRect();
+    wxPoint away = wxDefaultPosition;
+    for (const wxPoint& corner : {dialogArea.GetTopLeft() + wxPoint(8, 8), dialogArea.GetBottomLeft() + wxPoint(8, -8),
+                                  dialogArea.GetTopRight() + wxPoint(-8, 8)})
+        if (away == wxDefaultPosition && !balloonArea.Contains(corner) && !area.Contains(corner))
+            away = corner;
+    ASSERT_NE(away, wxDefaultPosition) << "the balloon covers the dialog's corners";
+    mouse.MouseMove(away);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return wait.GetBalloon() == nullptr; }, std::chrono::milliseconds(1500)));
     // Once per showing of the dialog.
-    button->GetEventHandler()->ProcessEvent(enter);
+    mouse.MouseMove(on);
+    uitest::RunFor(500);
     EXPECT_EQ(wait.GetBalloon(), nullptr);
     wait.Hide();
 }
@@ -245,6 +274,7 @@ TEST(Balloons, KeyPressClosesEveryBalloonWaitingForItAndTheyShareOneFilter)
 {
     frametest::Prepare();
     wxFrame owner(nullptr, wxID_ANY, "owner");
+    auto* field = new wxTextCtrl(&owner, wxID_ANY);
     owner.Show();
     frametest::Pump();
     CBalloonHelp* a = CBalloonHelp::LaunchBalloon("One", "First balloon", wxPoint(900, 800), wxART_INFORMATION,
@@ -256,9 +286,11 @@ TEST(Balloons, KeyPressClosesEveryBalloonWaitingForItAndTheyShareOneFilter)
     EXPECT_EQ(a->GetLayout().quadrant, 2);
     EXPECT_EQ(b->GetLayout().quadrant, 1);
     wxWeakRef<CBalloonHelp> wa(a), wb(b);
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.SetEventObject(&owner);
-    owner.GetEventHandler()->ProcessEvent(key);
+    // A key typed into a field of the owner, clicked into first.
+    ASSERT_TRUE(frametest::PumpUntil([&] { return field->IsShownOnScreen(); }));
+    uitest::SyncWithDisplay();
+    ASSERT_TRUE(frametest::ClickInto(*field));
+    frametest::Press('x');
     EXPECT_TRUE(frametest::PumpUntil([&] { return !wa && !wb; }));
     EXPECT_EQ(CBalloonHelp::KeyCloseCount(), 0u);
 }
@@ -315,8 +347,9 @@ TEST(Splash, AClickEndsIt)
     frametest::Prepare();
     wxWeakRef<CSplashWnd> splash(new CSplashWnd(381, 60000));
     ASSERT_TRUE(splash->Show());
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    splash->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return splash->IsShownOnScreen(); }));
+    uitest::SyncWithDisplay();
+    frametest::ClickOn(*splash);
     EXPECT_TRUE(frametest::PumpUntil([&] { return !splash; }));
 }
 
@@ -339,6 +372,8 @@ TEST(AppCommands, FeedbackMailCommandsOpenTheirMailtoLinks)
     wxEvtHandler app;
     SetAppVersion(AppVersion{2, 0, 0, 2100});
     ui::BindAppCommands(app);
+    // The application's own handlers, without a window: the menu items reach
+    // them through the main window.
     for (uint32_t id : {ids::kCmdBugReport, ids::kCmdSuggestion, ids::kCmdSupportRequest, ids::kCmdWebSite}) {
         wxCommandEvent e(wxEVT_MENU, ui::WxId(id));
         EXPECT_TRUE(app.ProcessEvent(e)) << id;

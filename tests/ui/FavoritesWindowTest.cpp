@@ -34,6 +34,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/ProgramSession.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CArbMainFrame.h"
@@ -87,14 +88,6 @@ protected:
         wxMenuItem* item = m_frame->GetMenuBar()->FindItem(ui::WxId(command));
         EXPECT_NE(item, nullptr) << command;
         return item && item->IsEnabled();
-    }
-
-    void SendMenu(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_frame->GetMenuBar());
-        m_frame->ProcessWindowEvent(event);
-        frametest::Pump();
     }
 
     // Whether the tree's caret is on the entry of that DN.
@@ -151,8 +144,11 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
         ASSERT_EQ(dialog.GetList()->GetCount(), 1);
         EXPECT_EQ(dialog.GetList()->GetItemText(0), "Ada Lovelace");
         OnNextDialog<CAddNewFavoriteDlg> add([&](CAddNewFavoriteDlg& adding) {
-            uitest::TextOf(adding, CAddNewFavoriteDlg::kIdcName).SetValue("John");
-            uitest::TextOf(adding, CAddNewFavoriteDlg::kIdcDN).SetValue(wxString::FromUTF8(SmithDN()));
+            EXPECT_TRUE(uitest::RunUntil([&] { return adding.IsShownOnScreen(); }, 5000));
+            uitest::SyncWithDisplay();
+            EXPECT_TRUE(frametest::TypeInto(uitest::TextOf(adding, CAddNewFavoriteDlg::kIdcName), "John"));
+            EXPECT_TRUE(
+                frametest::TypeInto(uitest::TextOf(adding, CAddNewFavoriteDlg::kIdcDN), wxString::FromUTF8(SmithDN())));
             uitest::Click(adding, wxID_OK);
         });
         dialog.NewFavorite();
@@ -162,7 +158,7 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
         uitest::Screenshot(dialog, "favorites-manager-window");
         uitest::Click(dialog, wxID_OK);
     });
-    SendMenu(ui::WxId(ids::kCmdFavorites));
+    frametest::ClickTool(*m_frame->GetMainToolBar(), ids::kCmdFavorites);
     EXPECT_TRUE(manager.Seen());
     const std::vector<CFavorite> expected = {CFavorite("John", SmithDN()), CFavorite("Ada Lovelace", AdaDN())};
     EXPECT_EQ(std::vector<CFavorite>(Server()->GetFavorites().begin(), Server()->GetFavorites().end()), expected);
@@ -172,12 +168,19 @@ TEST_F(FavoritesWindowTest, APersonAddedFromItsMenuIsKeptByTheManagerAndReachedF
     EXPECT_EQ(std::vector<CFavorite>(stored.GetFavorites().begin(), stored.GetFavorites().end()), expected);
 
     // The drop-down's items walk the tree to their entries, from elsewhere.
+    auto fromDropDown = [&](const std::vector<int>& keys) {
+        frametest::KeysInMenu(
+            [&] { frametest::ClickTool(*m_frame->GetMainToolBar(), ids::kCmdFavorites, frametest::ToolPart::Arrow); },
+            keys);
+    };
     m_driver->Click(server);
-    SendMenu(static_cast<int>(kFavoriteCommands.first));
+    fromDropDown({WXK_HOME, WXK_RETURN});
     m_driver->Settle([&] { return CaretOn(SmithDN()); });
+    EXPECT_TRUE(CaretOn(SmithDN()));
     m_driver->Click(server);
-    SendMenu(static_cast<int>(kFavoriteCommands.first) + 1);
+    fromDropDown({WXK_HOME, WXK_DOWN, WXK_RETURN});
     m_driver->Settle([&] { return CaretOn(AdaDN()); });
+    EXPECT_TRUE(CaretOn(AdaDN()));
 }
 
 // A favourite whose DN is empty is the root DSE: chosen from the toolbar's

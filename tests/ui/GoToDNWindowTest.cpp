@@ -36,6 +36,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CArbListView.h"
@@ -94,21 +95,6 @@ protected:
         return people;
     }
 
-    // A person's click into the filter box's text: true once the box holds
-    // the keyboard.
-    static bool ClickIntoFilterBox(CCommandComboBox* combo)
-    {
-        wxUIActionSimulator input;
-        input.MouseMove(combo->GetScreenRect().GetLeftTop() + wxPoint(20, combo->GetSize().y / 2));
-        uitest::RunFor(60);
-        input.MouseClick();
-        return frametest::PumpUntil(
-            [&] {
-                wxWindow* focus = wxWindow::FindFocus();
-                return focus && (focus == combo || focus->GetParent() == combo);
-            },
-            5s);
-    }
     std::string SelectedDN()
     {
         auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(Tree().GetSelectedItem()));
@@ -292,12 +278,13 @@ TEST_F(GoToDNWindowTest, AChosenRowWalksTheTreeToItsEntry)
 
     std::string base, title;
     size_t rows = 0;
-    m_frame->CallAfter([&] {
-        wxDialog* found = nullptr;
-        ASSERT_TRUE(uitest::RunUntil([&] { return (found = uitest::FindDialog("dialog242")) != nullptr; }, 10000));
-        auto* dialog = dynamic_cast<CSearchDlg*>(found);
-        ASSERT_NE(dialog, nullptr);
-        uitest::RunUntil([&] { return dialog->IsShownOnScreen(); }, 5000);
+    bool seen = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* dialog = dynamic_cast<CSearchDlg*>(uitest::FindDialog("dialog242"));
+        if (seen || !dialog || !dialog->IsShownOnScreen())
+            return;
+        seen = true;
         base = dialog->GetBaseCombo()->GetValue().utf8_string();
         title = dialog->GetTitle().utf8_string();
         dialog->GetFilterCombo()->SetValue("(uid=grace)");
@@ -308,9 +295,12 @@ TEST_F(GoToDNWindowTest, AChosenRowWalksTheTreeToItsEntry)
         uitest::Screenshot(*dialog, "go-to-dn-search");
         dialog->ChooseRow(0);
     });
-    wxCommandEvent goTo(wxEVT_MENU, ui::WxId(ids::kCmdGoToDN));
-    goTo.SetEventObject(m_frame);
-    m_frame->ProcessWindowEvent(goTo);
+    watch.Start(100);
+    // Chosen from the menu bar with the keyboard.
+    EXPECT_TRUE(frametest::ChooseMenu(*m_frame, ids::kCmdGoToDN)) << "Go to DN is not offered";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return seen && !uitest::FindDialog("dialog242"); }, 30s))
+        << "no search opened, or it stayed";
+    watch.Stop();
     EXPECT_EQ(base, suffix);
     EXPECT_EQ(title, "Search on 127.0.0.1:" + std::to_string(m_demo->Port()));
     EXPECT_EQ(rows, 1u);
@@ -328,7 +318,7 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
     // Clicked into, its text replaced by what is typed, and Enter.
-    ASSERT_TRUE(ClickIntoFilterBox(combo)) << "the click left the keyboard elsewhere";
+    ASSERT_TRUE(frametest::ClickInto(*combo)) << "the click left the keyboard elsewhere";
     wxUIActionSimulator input;
     input.Char('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");
@@ -348,6 +338,34 @@ TEST_F(GoToDNWindowTest, TheFilterBoxLeavesTheFilteredChildrenInTheList)
         },
         30s);
     EXPECT_EQ(listed, (std::set<std::wstring>{L"uid=ada", L"uid=alan"}));
+}
+
+// The menu bar's filter item moves the keyboard into the box, its text
+// selected, and applies nothing.
+TEST_F(GoToDNWindowTest, TheFilterBoxTakesTheKeyboardFromTheMenuBarsFilterItem)
+{
+    const platform::TreeItem people = OpenPeople();
+    ASSERT_TRUE(people);
+    auto* node = dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people));
+    ASSERT_NE(node, nullptr);
+    const std::wstring filterBefore = node->GetFilterText();
+    CCommandComboBox* combo = m_frame->GetFilterCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_FALSE(frametest::HoldsKeyboard(*combo));
+    const std::vector<std::wstring> recentBefore = RecentFilters();
+
+    ASSERT_TRUE(frametest::ChooseMenu(*m_frame, ids::kCmdApplyFilter)) << "the item is not offered";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return frametest::HoldsKeyboard(*combo); }, 5s))
+        << "the keyboard stayed in "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+    long from = -1, to = -1;
+    combo->GetSelection(&from, &to);
+    EXPECT_EQ(combo->GetValue().ToStdWstring(), filterBefore) << "the box shows the node's filter";
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, static_cast<long>(filterBefore.size())) << "the whole text is selected";
+    uitest::RunFor(300);
+    EXPECT_EQ(RecentFilters(), recentBefore) << "the item applied the filter instead of moving to the box";
+    EXPECT_EQ(node->GetFilterText(), filterBefore);
 }
 
 // The tree's context menu: the filter item is an edit box holding the
@@ -692,7 +710,7 @@ TEST_F(GoToDNWindowTest, TheFilterBoxsListShowsTheAppliedFilterOnce)
     ASSERT_TRUE(people);
     CCommandComboBox* combo = m_frame->GetFilterCombo();
     ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(ClickIntoFilterBox(combo));
+    ASSERT_TRUE(frametest::ClickInto(*combo));
     wxUIActionSimulator input;
     input.Char('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");

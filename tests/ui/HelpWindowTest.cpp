@@ -39,6 +39,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/support/gui/WindowsWithoutHelpPage.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
 #include "widgets/DialogHelp.h"
@@ -157,11 +158,10 @@ protected:
 
     CArbMainFrame* MakeFrame() { return m_frame = frametest::ShowNewMainFrame(); }
 
+    // The menu bar's item chosen with the keyboard.
     void Command(uint32_t command)
     {
-        wxCommandEvent event(wxEVT_MENU, ui::WxId(command));
-        event.SetEventObject(m_frame);
-        m_frame->GetEventHandler()->ProcessEvent(event);
+        EXPECT_TRUE(frametest::ChooseMenu(*m_frame, command)) << "the menu bar offers no " << command;
     }
 
     std::shared_ptr<platform::ManualDispatcher> m_dispatcher = std::make_shared<platform::ManualDispatcher>();
@@ -578,10 +578,17 @@ TEST_F(HelpWindowTest, HelpTopicsAndTheIndexOpenTheirPagesAndAContextTheBookLack
     EXPECT_FALSE(shot.empty());
     EXPECT_GT(frametest::DistinctColours(shot), 16u) << "the help frame shows its page";
 
-    Command(ids::kCmdHelpIndex);
+    // No item, button or key of the main window sends these two: their
+    // handlers answer the commands as sent.
+    auto send = [&](uint32_t command) {
+        wxCommandEvent event(wxEVT_MENU, ui::WxId(command));
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    send(ids::kCmdHelpIndex);
     EXPECT_TRUE(frametest::PumpUntil([] { return HelpWindowShows("topics.htm"); }));
     // The framework's help of the main window: its own page.
-    Command(ids::kCmdHelp);
+    send(ids::kCmdHelp);
     EXPECT_TRUE(frametest::PumpUntil([] { return HelpWindowShows("mainwindow.htm"); }));
 
     struct Case {

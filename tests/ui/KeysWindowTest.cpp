@@ -289,57 +289,11 @@ protected:
         uitest::RunFor(700);
     }
 
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator keys;
-        keys.Char(key, modifiers);
-        frametest::Pump();
-    }
+    void Press(int key, int modifiers = wxMOD_NONE) { frametest::Press(key, modifiers); }
 
-    // The menu bar's item of the command chosen with the keyboard: its menu
-    // opened by its underlined letter, then the arrow keys, which pass over
-    // separators and greyed items, then Enter. False when the menu bar has
-    // no such item or it is greyed.
-    bool ChooseMenu(uint32_t command)
-    {
-        wxMenuBar* bar = m_frame->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-            wxMenu* menu = bar->GetMenu(i);
-            menu->UpdateUI(m_frame->GetEventHandler());
-            int downs = 0;
-            for (wxMenuItem* item : menu->GetMenuItems()) {
-                if (item->GetId() == ui::WxId(command)) {
-                    if (!item->IsEnabled())
-                        return false;
-                    const wxString title = bar->GetMenuLabel(i);
-                    const int mnemonic = title.Find('&');
-                    if (mnemonic == wxNOT_FOUND)
-                        return false;
-                    Press(wxTolower(title[mnemonic + 1]), wxMOD_ALT);
-                    uitest::RunFor(300);
-                    Press(WXK_HOME);
-                    for (int down = 0; down < downs; ++down)
-                        Press(WXK_DOWN);
-                    Press(WXK_RETURN);
-                    return true;
-                }
-                if (!item->IsSeparator() && item->IsEnabled())
-                    ++downs;
-            }
-        }
-        return false;
-    }
+    bool ChooseMenu(uint32_t command) { return frametest::ChooseMenu(*m_frame, command); }
 
-    void ClickTool(wxAuiToolBar* bar, uint32_t command)
-    {
-        const wxRect rect = bar->GetToolRect(ui::WxId(command));
-        ASSERT_FALSE(rect.IsEmpty());
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        uitest::RunFor(60);
-        mouse.MouseClick();
-        frametest::Pump();
-    }
+    void ClickTool(wxAuiToolBar* bar, uint32_t command) { frametest::ClickTool(*bar, command); }
 
     bool ToolEnabled(wxAuiToolBar* bar, uint32_t command)
     {

@@ -25,6 +25,7 @@
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "widgets/WxCommandIds.h"
@@ -58,10 +59,10 @@ public:
             uitest::RunUntil([&] { return exportDialog->IsShownOnScreen(); }, 3000);
             uitest::RunFor(150);
             frametest::ScreenCapture(exportDialog, "ldif-export-from-window");
-            exportDialog->GetPathControl()->ChangeValue(wxString::FromUTF8(path.c_str()));
-            wxCommandEvent click(wxEVT_BUTTON, 1169);
-            click.SetEventObject(exportDialog->FindWindow(1169));
-            exportDialog->FindWindow(1169)->GetEventHandler()->ProcessEvent(click);
+            // The path typed over the proposed one, then Export clicked.
+            EXPECT_TRUE(frametest::TypeInto(*exportDialog->GetPathControl(), wxString::FromUTF8(path.c_str())))
+                << exportDialog->GetPathControl()->GetValue();
+            frametest::ClickOn(*exportDialog->FindWindow(1169));
         });
         return wxID_NONE;
     }

@@ -50,6 +50,7 @@
 #include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbDocument.h"
 #include "ui/CArbListView.h"
@@ -212,12 +213,15 @@ protected:
         return -1;
     }
 
+    // A click on the column's title, until the list is sorted anew.
     void ClickColumn(int column)
     {
-        wxListEvent click(wxEVT_LIST_COL_CLICK, List().GetId());
-        click.SetEventObject(&List());
-        click.m_col = column;
-        List().GetEventHandler()->ProcessEvent(click);
+        const int before = List().GetSortIndicator();
+        const bool ascending = List().IsAscendingSortIndicator();
+        frametest::ClickColumnTitle(List(), column);
+        frametest::PumpUntil(
+            [&] { return List().GetSortIndicator() != before || List().IsAscendingSortIndicator() != ascending; },
+            std::chrono::seconds(5));
     }
 
     void PressKey(wxWindow* window, int code)
@@ -351,12 +355,14 @@ TEST_F(ListViewTest, ColumnsSortAndStyleSurviveARestart)
     OpenWindow();
     ASSERT_NE(OpenEntry(kErin), nullptr);
     List().SetColumnWidth(0, 140);
-    List().SetColumnWidth(2, 90);
-    wxListEvent dragged(wxEVT_LIST_COL_END_DRAG, List().GetId());
-    dragged.SetEventObject(&List());
-    dragged.m_col = 2;
-    List().GetEventHandler()->ProcessEvent(dragged);
     frametest::Pump();
+    // The Type column's border dragged to the left by the mouse.
+    ASSERT_NE(frametest::ListHeader(List()), nullptr);
+    const int typeBefore = List().GetColumnWidth(2);
+    uitest::DragMouse(frametest::ColumnOnScreen(List(), 2, frametest::ColumnPart::Border), wxPoint(-30, 0));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return List().GetColumnWidth(2) < typeBefore; }, std::chrono::seconds(5)))
+        << "the drag left the column as it was";
+    const int typeDragged = List().GetColumnWidth(2);
     ClickColumn(1);
     ClickColumn(1); // Value, ascending
     CloseWindow();
@@ -364,7 +370,7 @@ TEST_F(ListViewTest, ColumnsSortAndStyleSurviveARestart)
     OpenWindow();
     EXPECT_EQ(List().GetColumnWidth(0), 140);
     EXPECT_EQ(List().GetColumnWidth(1), ScaleFromDialogFont(310)) << "stored as it was shown";
-    EXPECT_EQ(List().GetColumnWidth(2), 90);
+    EXPECT_EQ(List().GetColumnWidth(2), typeDragged);
     EXPECT_EQ(List().GetSortState().GetSortColumn(), 1);
     EXPECT_TRUE(List().GetSortState().IsAscending());
     ASSERT_NE(OpenEntry(kErin), nullptr);
@@ -531,26 +537,15 @@ TEST_F(ListViewTest, APasswordChangedInTheManagerIsTheOneTheServerBindsWithAndTh
     // A new password typed twice, {SSHA}, OK.
     uitest::WhenShown<CPasswordManagerDlg>([](CPasswordManagerDlg& dialog) {
         EXPECT_EQ(dialog.GetHashedValue(), L"{SHA}W6ph5Mm5Pz8GgiULbPgzG37mj9g=");
-        wxUIActionSimulator keys;
-        for (wxTextCtrl* field : {dialog.GetPasswordControl(), dialog.GetConfirmControl()}) {
-            field->SetFocus();
-            uitest::RunFor(100);
-            keys.Text("n3w secret");
-            uitest::RunUntil([&] { return field->GetValue() == "n3w secret"; }, 3000);
-            if (field->GetValue() != "n3w secret")
-                field->SetValue("n3w secret"); // a display without a keyboard focus
-        }
+        for (wxTextCtrl* field : {dialog.GetPasswordControl(), dialog.GetConfirmControl()})
+            EXPECT_TRUE(frametest::TypeInto(*field, "n3w secret")) << field->GetValue();
         wxRadioButton* ssha = dialog.GetSchemeControl(1);
-        ssha->SetValue(true);
-        wxCommandEvent choose(wxEVT_RADIOBUTTON, ssha->GetId());
-        choose.SetEventObject(ssha);
-        ssha->GetEventHandler()->ProcessEvent(choose);
+        frametest::ClickOn(*ssha);
+        frametest::PumpUntil([&] { return dialog.GetHashedValue().rfind(L"{SSHA}", 0) == 0; }, std::chrono::seconds(5));
+        EXPECT_TRUE(ssha->GetValue());
         EXPECT_EQ(dialog.GetHashedValue().rfind(L"{SSHA}", 0), 0u);
         uitest::Screenshot(dialog, "window-password-manager");
-        wxWindow* ok = dialog.FindWindow(wxID_OK);
-        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-        click.SetEventObject(ok);
-        ok->GetEventHandler()->ProcessEvent(click);
+        frametest::ClickOn(*dialog.FindWindow(wxID_OK));
     });
     openValue("userPassword");
     EXPECT_TRUE(WaitIdle(entry));

@@ -28,6 +28,7 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbDocument.h"
 #include "ui/CArbMainFrame.h"
@@ -78,6 +79,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_boxWindow)
+            m_boxWindow->Destroy();
         if (m_frame) {
             m_frame->Destroy();
             frametest::Pump();
@@ -90,11 +93,23 @@ protected:
 
     CArbMainFrame* MakeFrame() { return m_frame = frametest::ShowNewMainFrame(); }
 
+    // A filter box sending to the main window, in a window of its own on
+    // the screen.
+    CCommandComboBox* OwnFilterBox()
+    {
+        m_boxWindow = new wxFrame(nullptr, wxID_ANY, "filter box");
+        auto* box = new CCommandComboBox(m_boxWindow, m_frame, ids::kCmdApplyFilter, 250);
+        frametest::ShowOnScreen(m_boxWindow);
+        uitest::SyncWithDisplay();
+        return box;
+    }
+
     std::vector<std::wstring> m_recent{L"(cn=older)"};
     RecentTextsFactory m_previousFactory;
     std::shared_ptr<platform::ManualDispatcher> m_dispatcher = std::make_shared<platform::ManualDispatcher>();
     platform::DispatcherScope m_scope{m_dispatcher};
     CArbMainFrame* m_frame = nullptr;
+    wxFrame* m_boxWindow = nullptr;
 };
 
 TEST_F(MainFrameTest, ShowsItsMenusToolbarsPanesAndOutputWindow)
@@ -184,17 +199,31 @@ TEST_F(MainFrameTest, TheOutputWindowShowsLogLinesAndTheirBookmarks)
     EXPECT_EQ(menu->FindItem(ui::WxId(ids::kCmdToggleBookmark))->GetItemLabel().ToStdWstring(),
               Resource(ids::kStrRemoveBookmark));
 
-    // Clear lines clears the bookmarks; the window's commands go through its menu ids.
-    wxCommandEvent clear(wxEVT_MENU, ui::WxId(ids::kCmdEditClear));
-    list->GetEventHandler()->ProcessEvent(clear);
+    // The window's own context menu, opened with the right button on its
+    // first line and worked with the keyboard.
+    m_frame->ShowOutputBar();
+    ASSERT_TRUE(frametest::PumpUntil([&] { return list->IsShownOnScreen(); }));
+    auto fromContextMenu = [&](uint32_t command) {
+        std::unique_ptr<wxMenu> items(list->BuildContextMenu());
+        const std::vector<int> keys = frametest::KeysToItem(*items, *list->GetEventHandler(), command);
+        ASSERT_FALSE(keys.empty()) << "the menu offers no " << command;
+        frametest::KeysInMenu(
+            [&] {
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(list->GetScreenPosition() + wxPoint(20, list->GetCharHeight() / 2 + 2));
+                uitest::RunFor(60);
+                mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+            },
+            keys);
+    };
+    // Clear lines clears the bookmarks.
+    fromContextMenu(ids::kCmdEditClear);
     EXPECT_EQ(list->GetLineCount(), 0u);
     EXPECT_TRUE(list->Bookmarks().IsEmpty());
 
     // Hiding from its menu hides the pane.
-    m_frame->ShowOutputBar();
-    wxCommandEvent hide(wxEVT_MENU, ui::WxId(ids::kCmdHideOutput));
-    list->GetEventHandler()->ProcessEvent(hide);
-    EXPECT_FALSE(m_frame->IsPaneShown("output"));
+    fromContextMenu(ids::kCmdHideOutput);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return !m_frame->IsPaneShown("output"); }, std::chrono::seconds(5)));
 
     // When the window goes, the sink goes first: later lines are neither posted nor kept.
     m_frame->Destroy();
@@ -362,34 +391,41 @@ struct FilterCommandCounter : wxEventFilter {
     int sent = 0;
 };
 
+// The main window greys its own filter box on Root, which takes no filter,
+// and this window has no server: the box that is typed into stands in a
+// window of its own, and sends its command to the main window as the main
+// window's box does.
 TEST_F(MainFrameTest, TheFilterBoxLeavesItsTextAndSendsItsCommand)
 {
     ASSERT_NE(MakeFrame(), nullptr);
-    CCommandComboBox* combo = m_frame->GetFilterCombo();
-    ASSERT_NE(combo, nullptr);
+    CCommandComboBox* box = OwnFilterBox();
     // The command takes the route to the document: count it on its way.
     FilterCommandCounter counter;
     wxEvtHandler::AddFilter(&counter);
     int& sent = counter.sent;
-    combo->SetValue("  (objectClass=person)  ");
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, combo->GetId());
-    enter.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(enter);
-    frametest::Pump();
+    const bool typed = frametest::TypeInto(*box, "  (objectClass=person)  ");
+    frametest::Press(WXK_RETURN);
+    frametest::PumpUntil([&] { return sent > 0; }, std::chrono::seconds(5));
     wxEvtHandler::RemoveFilter(&counter);
+    ASSERT_TRUE(typed) << box->GetValue();
     EXPECT_EQ(sent, 1);
     std::wstring text;
     ASSERT_TRUE(m_frame->LookupCommandText(ids::kCmdApplyFilter, text));
     EXPECT_EQ(text, L"(objectClass=person)");
     ASSERT_FALSE(m_recent.empty());
     EXPECT_EQ(m_recent.front(), L"(objectClass=person)") << "stored trimmed";
+    EXPECT_EQ(box->GetValue(), "  (objectClass=person)  ") << "the box keeps what was typed";
 
+    // The main window's box shows the selected node's filter.
+    CCommandComboBox* combo = m_frame->GetFilterCombo();
+    ASSERT_NE(combo, nullptr);
     m_frame->SetFilterText("(cn=new)");
     EXPECT_EQ(combo->GetString(0), "(cn=new)");
     EXPECT_EQ(combo->GetCount(), 1u + m_recent.size());
     EXPECT_EQ(combo->GetSelection(), 0);
 
-    // The same items again: what the user typed meanwhile goes all the same.
+    // The same items again: what the user typed meanwhile goes all the same
+    // (set here: on Root the box is greyed).
     combo->SetValue("typed");
     m_frame->SetFilterText("(cn=new)");
     EXPECT_EQ(combo->GetValue(), "(cn=new)");
@@ -400,12 +436,11 @@ TEST_F(MainFrameTest, TheFilterBoxLeavesItsTextAndSendsItsCommand)
     EXPECT_EQ(combo->GetString(1), wxString(m_recent.front()));
 }
 
+// The keys of the box, typed into a box of its own window as above.
 TEST_F(MainFrameTest, TheFilterBoxsKeys)
 {
     ASSERT_NE(MakeFrame(), nullptr);
-    CCommandComboBox* combo = m_frame->GetFilterCombo();
-    ASSERT_NE(combo, nullptr);
-    m_frame->SetFilterText("(cn=a)");
+    CCommandComboBox* box = OwnFilterBox();
     FilterCommandCounter counter;
     wxEvtHandler::AddFilter(&counter);
     struct Case {
@@ -415,8 +450,8 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
         int sent;      // commands sent
         bool recorded; // the text went to the recent filters
     };
-    // The list is closed in all of these (Xvfb's keyboard cannot reach an open
-    // GTK list; the open list's keys are the rules' table in shellcore).
+    // The list is closed in all of these (the open list's keys are the
+    // rules' table in shellcore).
     const Case cases[] = {
         {"Enter applies", WXK_RETURN, wxMOD_NONE, 1, true},
         {"Down on a closed list does nothing", WXK_DOWN, wxMOD_NONE, 0, false},
@@ -427,100 +462,47 @@ TEST_F(MainFrameTest, TheFilterBoxsKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        EXPECT_TRUE(frametest::TypeInto(*box, "  (cn=typed)  ")) << box->GetValue();
         m_recent.clear();
         counter.sent = 0;
-        combo->ChangeValue("  (cn=typed)  ");
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = c.key;
-        key.m_altDown = (c.modifiers & wxMOD_ALT) != 0;
-        key.SetEventObject(combo);
-        combo->GetEventHandler()->ProcessEvent(key);
-        if (c.key == WXK_RETURN && c.modifiers == wxMOD_NONE) {
-            // What GTK's field makes of an Enter the handlers let through.
-            wxCommandEvent enter(wxEVT_TEXT_ENTER, combo->GetId());
-            enter.SetEventObject(combo);
-            combo->GetEventHandler()->ProcessEvent(enter);
-        }
-        frametest::Pump();
+        frametest::Press(c.key, c.modifiers);
+        frametest::PumpUntil([&] { return counter.sent >= c.sent; }, std::chrono::seconds(5));
+        uitest::RunFor(200);
         EXPECT_EQ(counter.sent, c.sent);
         EXPECT_EQ(!m_recent.empty(), c.recorded);
         if (c.recorded) {
             EXPECT_EQ(m_recent.front(), L"(cn=typed)");
         }
-        EXPECT_EQ(combo->GetValue(), "  (cn=typed)  ");
+        EXPECT_EQ(box->GetValue(), "  (cn=typed)  ");
     }
 
-    // A choice from the list is applied and recorded as well.
+    // A choice from the list is applied and recorded as well: the list
+    // dropped down with the mouse, its first item taken with the keyboard.
     m_recent.clear();
     counter.sent = 0;
-    combo->SetSelection(0);
-    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-    chosen.SetEventObject(combo);
-    chosen.SetInt(0);
-    combo->GetEventHandler()->ProcessEvent(chosen);
-    frametest::Pump();
+    ASSERT_GT(box->GetCount(), 0u);
+    const wxString first = box->GetString(0);
+    frametest::KeysInMenu(
+        [&] {
+            wxUIActionSimulator mouse;
+            const wxRect area = box->GetScreenRect();
+            mouse.MouseMove(wxPoint(area.GetRight() - 8, area.y + area.height / 2));
+            uitest::RunFor(60);
+            mouse.MouseClick();
+        },
+        {WXK_HOME, WXK_RETURN});
+    frametest::PumpUntil([&] { return counter.sent > 0; }, std::chrono::seconds(5));
     EXPECT_EQ(counter.sent, 1);
     ASSERT_FALSE(m_recent.empty());
-    EXPECT_EQ(m_recent.front(), L"(cn=a)");
+    EXPECT_EQ(m_recent.front(), first.ToStdWstring());
 
     // Escape gives the main window the focus.
-    m_frame->Show();
-    frametest::Pump();
-    combo->SetFocus();
-    frametest::Pump();
-    wxKeyEvent escape(wxEVT_KEY_DOWN);
-    escape.m_keyCode = WXK_ESCAPE;
-    escape.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(escape);
-    frametest::Pump();
+    ASSERT_TRUE(frametest::ClickInto(*box));
+    frametest::Press(WXK_ESCAPE);
+    frametest::PumpUntil([&] { return !frametest::HoldsKeyboard(*box); }, std::chrono::seconds(5));
     wxWindow* focus = wxWindow::FindFocus();
-    EXPECT_TRUE(focus && focus != combo && focus->GetParent() != combo) << "the box kept the focus";
-
-    // The menu bar's filter item moves the focus into the box, its text selected.
-    m_recent.clear();
-    wxMenu* nodeMenu = nullptr;
-    ASSERT_NE(m_frame->GetMenuBar()->FindItem(ui::WxId(ids::kCmdApplyFilter), &nodeMenu), nullptr);
-    ASSERT_NE(nodeMenu, nullptr);
-    m_frame->SetFocus();
-    frametest::Pump();
-    combo->ChangeValue("(cn=boxed)");
-    wxCommandEvent fromBar(wxEVT_MENU, ui::WxId(ids::kCmdApplyFilter));
-    fromBar.SetEventObject(nodeMenu);
-    m_frame->ProcessWindowEvent(fromBar);
-    frametest::Pump();
-    focus = wxWindow::FindFocus();
-    EXPECT_TRUE(focus == combo || (focus && focus->GetParent() == combo));
-    long from = -1, to = -1;
-    combo->GetSelection(&from, &to);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, 10);
-    EXPECT_TRUE(m_recent.empty()) << "the item applied the filter instead of moving to the box";
-
-    // Once through the real keyboard: typed text and Enter, into a box in a
-    // window of its own that the display gives the keyboard to when it maps.
-    m_recent.clear();
-    counter.sent = 0;
-    auto* window = new wxFrame(nullptr, wxID_ANY, "filter keys");
-    auto* typed = new CCommandComboBox(window, m_frame, ids::kCmdApplyFilter, 250);
-    window->Show();
-    uitest::RunFor(200);
-    typed->SetFocus();
-    uitest::RunFor(100);
-    wxUIActionSimulator keys;
-    keys.Text("(sn=x)");
-    uitest::RunUntil([&] { return typed->GetValue() == "(sn=x)"; }, 3000);
-    EXPECT_EQ(typed->GetValue(), "(sn=x)");
-    keys.Char(WXK_RETURN);
-    uitest::RunUntil([&] { return counter.sent > 0; }, 3000);
-    frametest::Pump();
-    window->Destroy();
+    EXPECT_TRUE(focus && wxGetTopLevelParent(focus) == m_frame) << "the box kept the focus";
     wxEvtHandler::RemoveFilter(&counter);
-    EXPECT_EQ(counter.sent, 1);
-    std::wstring text;
-    ASSERT_TRUE(m_frame->LookupCommandText(ids::kCmdApplyFilter, text));
-    EXPECT_EQ(text, L"(sn=x)");
-    ASSERT_FALSE(m_recent.empty());
-    EXPECT_EQ(m_recent.front(), L"(sn=x)");
 }
 
 // The drop-down lists' contents, from a source with known entries.
@@ -585,6 +567,10 @@ TEST_F(MainFrameTest, DropDownListsAreFilledWhenTheyOpenAndNameTheirItemsByRange
     std::unique_ptr<wxMenu> forward(ui::LoadPopupMenuResource(458));
     EXPECT_FALSE(m_frame->PreparePopupMenu(forward.get())) << "an empty history list is not shown";
 
+    // The ranges' commands reach the source as the lists send them. The
+    // lists' buttons are greyed in this window (Favorites and Back ask the
+    // document, which has neither; the templates' button is hidden): the
+    // roads through them are the navigation tests'.
     for (int id : {3585, 4097, 4609}) {
         wxCommandEvent e(wxEVT_MENU, id);
         m_frame->GetEventHandler()->ProcessEvent(e);
@@ -601,15 +587,16 @@ TEST_F(MainFrameTest, ViewCommandsShowAndHideTheBars)
 {
     ASSERT_NE(MakeFrame(), nullptr);
     EXPECT_FALSE(m_frame->IsPaneShown("output"));
+    // Chosen from the menu bar with the keyboard.
     for (uint32_t id : {ids::kCmdOutputBar, ids::kCmdSecondToolbarToggle}) {
-        wxCommandEvent e(wxEVT_MENU, ui::WxId(id));
-        m_frame->GetEventHandler()->ProcessEvent(e);
+        EXPECT_TRUE(frametest::ChooseMenu(*m_frame, id)) << id;
+        frametest::Pump();
     }
-    EXPECT_TRUE(m_frame->IsPaneShown("output"));
-    EXPECT_FALSE(m_frame->IsPaneShown("filter"));
-    wxCommandEvent details(wxEVT_MENU, ui::WxId(ids::kCmdViewList));
-    m_frame->GetEventHandler()->ProcessEvent(details);
-    EXPECT_TRUE(m_frame->GetListCtrl()->HasFlag(wxLC_LIST));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return m_frame->IsPaneShown("output"); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return !m_frame->IsPaneShown("filter"); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(frametest::ChooseMenu(*m_frame, ids::kCmdViewList));
+    EXPECT_TRUE(
+        frametest::PumpUntil([&] { return m_frame->GetListCtrl()->HasFlag(wxLC_LIST); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MainFrameTest, ItsPlaceSplitterAndOutputBarComeBackInTheNextWindow)

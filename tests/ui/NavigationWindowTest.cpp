@@ -29,6 +29,7 @@
 #include "tests/support/DemoServer.h"
 #include "tests/support/StandardErrorCapture.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/ServerRows.h"
 #include "tests/ui/WindowTreeDriver.h"
@@ -104,12 +105,7 @@ protected:
         m_driver->Click(item);
     }
 
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator keys;
-        keys.Char(key, modifiers);
-        frametest::Pump();
-    }
+    void Press(int key, int modifiers = wxMOD_NONE) { frametest::Press(key, modifiers); }
 
     // The tree's item of dn, or none.
     platform::TreeItem ItemOf(const std::string& dn)
@@ -170,31 +166,8 @@ protected:
 
     void ClickTool(uint32_t command, bool onArrow = false)
     {
-        wxAuiToolBar* bar = m_frame->GetMainToolBar();
-        const wxRect rect = bar->GetToolRect(ui::WxId(command));
-        ASSERT_FALSE(rect.IsEmpty());
-        const wxPoint at = onArrow ? wxPoint(rect.GetRight() - 4, rect.y + rect.height / 2)
-                                   : rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(bar->ClientToScreen(at));
-        uitest::RunFor(60);
-        mouse.MouseClick();
-        frametest::Pump();
-    }
-
-    // Keys pressed one by one from a timer, as a menu's own loop runs.
-    void KeysInMenu(const std::function<void()>& open, const std::vector<int>& keys)
-    {
-        size_t step = 0;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (step < keys.size())
-                wxUIActionSimulator().Char(keys[step++]);
-        });
-        timer.Start(700);
-        open();
-        EXPECT_TRUE(frametest::PumpUntil([&] { return step >= keys.size(); }, 15s));
-        timer.Stop();
+        frametest::ClickTool(*m_frame->GetMainToolBar(), command,
+                             onArrow ? frametest::ToolPart::Arrow : frametest::ToolPart::Button);
     }
 
     // Go to DN: Ctrl+G, the filter typed, Enter, and a click on the first row.
@@ -285,7 +258,7 @@ TEST_F(NavigationWindowTest, EveryRoadToANodeListsAllItsChildrenAndValues)
          Admins(),
          {Groups()},
          [&] {
-             KeysInMenu([&] { ClickTool(ids::kCmdFavorites, true); }, {WXK_DOWN, WXK_RETURN});
+             frametest::KeysInMenu([&] { ClickTool(ids::kCmdFavorites, true); }, {WXK_DOWN, WXK_RETURN});
          }},
         {"Back",
          Admins(),

@@ -15,6 +15,7 @@
 #include "model/ports/PropertySheetPort.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/TempHome.h"
+#include "tests/ui/FrameInput.h"
 #include "ui/WxPropertySheet.h"
 
 namespace {
@@ -39,9 +40,13 @@ TEST_F(PropertySheetTest, AServerNodeShowsItsFivePagesInOrder)
                 continue;
             for (size_t i = 0; i < sheet->GetBookCtrl()->GetPageCount(); ++i)
                 tabs.push_back(sheet->GetBookCtrl()->GetPageText(i));
-            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-            cancel.SetEventObject(sheet->FindWindow(wxID_CANCEL));
-            sheet->GetEventHandler()->ProcessEvent(cancel);
+            // Cancel clicked once the sheet is on the screen.
+            wxWindow* cancel = sheet->FindWindow(wxID_CANCEL);
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(uitest::RunUntil([&] { return cancel->IsShownOnScreen(); }, 5000));
+            uitest::SyncWithDisplay();
+            frametest::ClickOn(*cancel);
+            return;
         }
     });
     EXPECT_EQ(RunPropertySheet(server.GetPropertiesTitle(), server.AddPropertyPages()), 2);

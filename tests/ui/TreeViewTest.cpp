@@ -33,6 +33,7 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/ScriptedNodeDialogs.h"
 #include "tests/support/TempHome.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/ServerRows.h"
 #include "ui/CArbDocument.h"
@@ -145,10 +146,20 @@ protected:
         EXPECT_TRUE(WaitIdle());
     }
 
+    // The command's item chosen from the menu bar with the keyboard.
     void Command(uint32_t command)
     {
-        wxCommandEvent event(wxEVT_MENU, ui::WxId(command));
-        frame->GetEventHandler()->ProcessEvent(event);
+        EXPECT_TRUE(frametest::ChooseMenu(*frame, command)) << "the menu bar offers no " << command;
+        frametest::Pump();
+    }
+
+    // The filter typed into the toolbar's box and Enter.
+    void Filter(const wxString& text)
+    {
+        CCommandComboBox* box = frame->GetFilterCombo();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(frametest::TypeInto(*box, text)) << box->GetValue();
+        frametest::Press(WXK_RETURN);
     }
 
     // The state the command's items show, as the menus ask for it.
@@ -188,14 +199,18 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     EXPECT_TRUE(Enabled(ids::kCmdProperties));
     // The viewer opens modally on the server's schema.
     wxString shown;
-    wxTheApp->CallAfter([&] {
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && shown.empty()) {
                 shown = dialog->GetTitle();
                 dialog->EndModal(wxID_CANCEL);
             }
     });
+    watch.Start(100);
     Command(ids::kCmdSchemaViewer);
+    frametest::PumpUntil([&] { return !shown.empty(); }, std::chrono::seconds(10));
+    watch.Stop();
     EXPECT_FALSE(shown.empty()) << "the schema viewer was shown";
     EXPECT_TRUE(View().IsExpanded(View().GetPort().IdOf(server->GetTreeItem())));
 
@@ -249,7 +264,9 @@ TEST_F(TreeWindowTest, ARefreshWhileTheFetchRunsWaitsForIt)
     View().ClickItem(people->GetTreeItem(), false);
     if (people->IsBusy()) {
         EXPECT_FALSE(Enabled(ids::kCmdRefresh));
-        Command(ids::kCmdRefresh);
+        // Sent all the same, though no key or click reaches a greyed item.
+        wxCommandEvent refresh(wxEVT_MENU, ui::WxId(ids::kCmdRefresh));
+        frame->GetEventHandler()->ProcessEvent(refresh);
     }
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(people->IsChildrenLoaded());
@@ -367,9 +384,10 @@ TEST_F(TreeWindowTest, BackAndForwardReturnToThePlacesSelectedBefore)
     EXPECT_EQ(GetSelectedTreeObject(), devices);
     EXPECT_EQ(history.GetEntries().size(), recorded);
 
-    // Two steps back at once through the drop-down list's range.
-    wxCommandEvent twoBack(wxEVT_MENU, static_cast<int>(kHistoryBackCommands.first + 1));
-    frame->GetEventHandler()->ProcessEvent(twoBack);
+    // Two steps back at once: the second place of the list Back's arrow drops down.
+    frametest::KeysInMenu(
+        [&] { frametest::ClickTool(*frame->GetMainToolBar(), ids::kCmdBack, frametest::ToolPart::Arrow); },
+        {WXK_HOME, WXK_DOWN, WXK_RETURN});
     ASSERT_TRUE(WaitIdle());
     frametest::PumpUntil([&] { return GetSelectedTreeObject() == server; });
     EXPECT_EQ(GetSelectedTreeObject(), server);
@@ -496,13 +514,12 @@ TEST_F(TreeWindowTest, TheFilterBoxsTextSelectsAnEntrysChildrenUntilTheFilterIsR
     auto* ldap = static_cast<CLDAPObject*>(people);
 
     // Blanks change nothing.
-    frame->StoreCommandText(ids::kCmdApplyFilter, "   ");
-    Command(ids::kCmdApplyFilter);
+    Filter("   ");
+    ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(ldap->HasCustomFilter());
     EXPECT_FALSE(Enabled(ids::kCmdRemoveFilter));
 
-    frame->StoreCommandText(ids::kCmdApplyFilter, "  (cn=Alice*)  ");
-    Command(ids::kCmdApplyFilter);
+    Filter("  (cn=Alice*)  ");
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(ldap->HasCustomFilter());
     EXPECT_EQ(ldap->GetCustomFilter(), "(cn=Alice*)");

@@ -29,6 +29,7 @@
 #include "tests/support/DemoServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbDocument.h"
 #include "ui/CArbListView.h"
@@ -147,11 +148,10 @@ protected:
         return names;
     }
 
+    // The menu bar's item chosen with the keyboard.
     void Command(uint32_t command)
     {
-        wxCommandEvent event(wxEVT_MENU, ui::WxId(command));
-        event.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(event);
+        EXPECT_TRUE(frametest::ChooseMenu(*m_frame, command)) << "the menu bar offers no " << command;
         frametest::Pump();
     }
 
@@ -237,10 +237,8 @@ TEST_F(ViewsWindowTest, TheListShowsAFetchedNodesChildrenInTheTreesOrderAndDirec
     EXPECT_EQ(ListedEntries(), kPeopleSorted);
 
     // Sorted by a column, the list takes the direction the command gives.
-    wxListEvent click(wxEVT_LIST_COL_CLICK, m_list->GetId());
-    click.SetEventObject(m_list);
-    click.m_col = CArbListView::kValueColumn;
-    m_list->GetEventHandler()->ProcessEvent(click); // descending
+    frametest::ClickColumnTitle(*m_list, CArbListView::kValueColumn); // descending
+    EXPECT_TRUE(frametest::PumpUntil([&] { return ListedEntries() == descending; }, std::chrono::seconds(5)));
     EXPECT_EQ(ListedEntries(), descending);
     Command(ids::kCmdSortAscending);
     EXPECT_EQ(ListedEntries(), kPeopleSorted);

@@ -19,6 +19,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
 #include "tests/support/gui/UiTestSupport.h"
+#include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbListView.h"
 #include "ui/CArbMainFrame.h"
@@ -222,12 +223,11 @@ protected:
         return event.GetSetEnabled() && event.GetEnabled();
     }
 
-    // As choosing the menu bar's item does.
+    // The menu bar's item chosen with the keyboard; the test fails when the
+    // bar offers no such item or greys it.
     void Choose(uint32_t command)
     {
-        wxCommandEvent event(wxEVT_MENU, ui::WxId(command));
-        event.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(event);
+        EXPECT_TRUE(ChooseMenu(*m_frame, command)) << "the menu bar offers no " << command;
     }
 
     std::unique_ptr<uitest::ProgramSession> m_session;
