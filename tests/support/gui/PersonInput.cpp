@@ -10,6 +10,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -204,6 +205,23 @@ bool ChooseFromList(wxWindow& box, int index)
         ADD_FAILURE() << "entry " << index << " of " << NameOf(box) << " was not chosen; it shows " << SelectionOf(box);
         return false;
     }
+    return true;
+}
+
+bool ClickListRow(wxListCtrl& list, long row)
+{
+    wxRect place;
+    if (!list.GetItemRect(row, place, wxLIST_RECT_LABEL) || !list.IsVisible(row)) {
+        ADD_FAILURE() << "a click on row " << row << " of a list, which is out of sight";
+        return false;
+    }
+    if (!Reachable(list))
+        return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list.ClientToScreen(wxPoint(place.x + std::min(10, place.width / 2), place.y + place.height / 2)));
+    RunFor(50);
+    mouse.MouseClick();
+    RunFor(150);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+class wxListCtrl;
 class wxWindow;
 
 namespace uitest {
@@ -31,5 +32,8 @@ bool TypeInto(wxWindow& field, const wxString& text);
 // does: its list opened with a click and walked with the arrow keys to the
 // entry, taken with Return; false (the test failed) when it was not.
 bool ChooseFromList(wxWindow& box, int index);
+// A click on the row of the list, at its first column's text; false (the
+// test failed) when the row is out of sight or the list not reachable.
+bool ClickListRow(wxListCtrl& list, long row);
 
 } // namespace uitest
