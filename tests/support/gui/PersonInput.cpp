@@ -128,9 +128,15 @@ bool Reachable(wxWindow& control)
         return false;
     }
     wxWindow* top = wxGetTopLevelParent(&control);
+    const bool mappedAlready = top && IsMapped(*top);
     if (!control.IsShownOnScreen() || !top || !RunUntil([&] { return IsMapped(*top); }, 5000)) {
         ADD_FAILURE() << "input for " << name << ", which is hidden";
         return false;
+    }
+    // A window just shown is placed and drawn after its map.
+    if (!mappedAlready) {
+        SyncWithDisplay();
+        RunFor(300);
     }
     const wxRect area = control.GetScreenRect();
     const wxPoint centre = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
