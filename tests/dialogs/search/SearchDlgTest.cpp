@@ -302,8 +302,7 @@ TEST_F(SearchDlgTest, StopEndsASearchTheServerNeverAnswers)
     EXPECT_TRUE(dialog.FindWindow(kIdcSearchAnimation)->IsShown());
     uitest::Screenshot(dialog, "search-dialog-searching");
 
-    wxCommandEvent stop(wxEVT_BUTTON, kIdcSearchStop);
-    dialog.GetEventHandler()->ProcessEvent(stop);
+    uitest::Click(dialog, kIdcSearchStop);
     ASSERT_TRUE(dialog.GetWaitPopup());
     EXPECT_TRUE(dialog.GetWaitPopup()->IsShown());
     EXPECT_EQ(dialog.GetWaitPopup()->GetTextControl()->GetLabel(), "Stopping the search...");
@@ -326,8 +325,7 @@ TEST_F(SearchDlgTest, CloseWhileSearchingStopsThenGoesToTheBase)
         dialog.GetBaseCombo()->SetValue("ou=scripted,o=lab");
         dialog.StartSearch();
         ASSERT_TRUE(held.Backend().WaitForRequests(1, 10000));
-        wxCommandEvent close(wxEVT_BUTTON, wxID_CANCEL);
-        dialog.GetEventHandler()->ProcessEvent(close);
+        uitest::Click(dialog, wxID_CANCEL);
         waitShown = dialog.GetWaitPopup() && dialog.GetWaitPopup()->IsShown();
         EXPECT_TRUE(dialog.IsModal()) << "closed before the worker ended";
     });
