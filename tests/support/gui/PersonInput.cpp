@@ -107,6 +107,39 @@ void TypeUnmapped(wxUniChar character)
     RunFor(50);
 }
 
+// Whether the display shows the top-level window at that point of the
+// screen, no other top-level window above it there: for a desktop box, whose
+// parts the toolkit does not place itself.
+bool TopShownAt(wxWindow& top, const wxPoint& point)
+{
+    Display* display = wxGetX11Display();
+    auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = display && widgetWindow && xid && top.GetHandle() ? widgetWindow(top.GetHandle()) : nullptr;
+    if (!native)
+        return false;
+    XSync(display, False);
+    const Window root = DefaultRootWindow(display);
+    int x = 0, y = 0;
+    Window shown = None;
+    if (!XTranslateCoordinates(display, root, root, point.x, point.y, &x, &y, &shown) || shown == None)
+        return false;
+    // The window itself, or the window manager's frame around it.
+    for (Window window = xid(native); window != None && window != root;) {
+        if (window == shown)
+            return true;
+        Window rootOf = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &rootOf, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        window = parent;
+    }
+    return false;
+}
+
 } // namespace
 
 void TypeText(const wxString& text)
@@ -141,7 +174,8 @@ bool Reachable(wxWindow& control)
     const wxRect area = control.GetScreenRect();
     const wxPoint centre = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
     wxWindow* under = wxFindWindowAtPoint(centre);
-    if (under != &control && !(under && control.IsDescendant(under))) {
+    const bool desktopPart = !under && TopShownAt(*top, centre);
+    if (!desktopPart && under != &control && !(under && control.IsDescendant(under))) {
         ADD_FAILURE() << "input for " << name << ", which is covered by "
                       << (under ? "\"" + under->GetLabel().utf8_string() + "\"" : std::string("another window"));
         return false;
