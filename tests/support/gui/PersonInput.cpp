@@ -10,6 +10,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -259,6 +260,30 @@ bool ClickListRow(wxListCtrl& list, long row)
         return false;
     wxUIActionSimulator mouse;
     mouse.MouseMove(list.ClientToScreen(wxPoint(place.x + std::min(10, place.width / 2), place.y + place.height / 2)));
+    RunFor(50);
+    mouse.MouseClick();
+    RunFor(150);
+    return true;
+}
+
+bool ClickListBoxRow(wxListBox& list, int row)
+{
+    // The toolkit tells which row lies under a point, not where a row lies.
+    const wxSize size = list.GetClientSize();
+    int y = 0;
+    while (y < size.y && list.HitTest(wxPoint(8, y)) != row)
+        y += 2;
+    int bottom = y;
+    while (bottom < size.y && list.HitTest(wxPoint(8, bottom)) == row)
+        bottom += 2;
+    if (y >= size.y) {
+        ADD_FAILURE() << "a click on row " << row << " of a list box, which is out of sight";
+        return false;
+    }
+    if (!Reachable(list))
+        return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list.ClientToScreen(wxPoint(std::min(20, size.x / 2), (y + bottom) / 2)));
     RunFor(50);
     mouse.MouseClick();
     RunFor(150);

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+class wxListBox;
 class wxListCtrl;
 class wxWindow;
 
@@ -35,5 +36,8 @@ bool ChooseFromList(wxWindow& box, int index);
 // A click on the row of the list, at its first column's text; false (the
 // test failed) when the row is out of sight or the list not reachable.
 bool ClickListRow(wxListCtrl& list, long row);
+// A click on the row of the list box; false (the test failed) when the row
+// is out of sight or the list box not reachable.
+bool ClickListBoxRow(wxListBox& list, int row);
 
 } // namespace uitest
