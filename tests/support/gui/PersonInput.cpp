@@ -290,4 +290,20 @@ bool ClickListBoxRow(wxListBox& list, int row)
     return true;
 }
 
+wxRect TopWindowAt(const wxPoint& point)
+{
+    Display* display = wxGetX11Display();
+    if (!display)
+        return wxRect();
+    XSync(display, False);
+    const Window root = DefaultRootWindow(display);
+    int x = 0, y = 0;
+    Window shown = None;
+    XWindowAttributes attributes{};
+    if (!XTranslateCoordinates(display, root, root, point.x, point.y, &x, &y, &shown) || shown == None ||
+        !XGetWindowAttributes(display, shown, &attributes))
+        return wxRect();
+    return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
 } // namespace uitest

@@ -3,6 +3,7 @@
 // the toolkit's action simulator, each refused (the test fails) where a
 // person could not give it.
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxListBox;
@@ -39,5 +40,8 @@ bool ClickListRow(wxListCtrl& list, long row);
 // A click on the row of the list box; false (the test failed) when the row
 // is out of sight or the list box not reachable.
 bool ClickListBoxRow(wxListBox& list, int row);
+// Where the display shows the top-level window that lies at that point of
+// the screen, whoever made it (a desktop menu, say); empty when none.
+wxRect TopWindowAt(const wxPoint& point);
 
 } // namespace uitest
