@@ -172,7 +172,15 @@ bool Reachable(wxWindow& control)
         SyncWithDisplay();
         RunFor(300);
     }
-    const wxRect area = control.GetScreenRect();
+    // A window just shown may still be moved into its place.
+    wxRect area = control.GetScreenRect();
+    for (int i = 0; i < 20; ++i) {
+        RunFor(60);
+        const wxRect now = control.GetScreenRect();
+        if (now == area)
+            break;
+        area = now;
+    }
     const wxPoint centre = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
     wxWindow* under = wxFindWindowAtPoint(centre);
     const bool desktopPart = !under && TopShownAt(*top, centre);
