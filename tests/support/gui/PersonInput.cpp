@@ -174,8 +174,8 @@ bool Reachable(wxWindow& control)
     }
     // A window just shown may still be moved into its place.
     wxRect area = control.GetScreenRect();
-    for (int i = 0; i < 20; ++i) {
-        RunFor(60);
+    for (int i = 0; i < 30; ++i) {
+        RunFor(40);
         const wxRect now = control.GetScreenRect();
         if (now == area)
             break;
@@ -200,16 +200,16 @@ bool ClickWithMouse(wxWindow& control, int x)
     wxUIActionSimulator mouse;
     mouse.MouseMove(
         wxPoint(area.x + (x >= 0 ? std::min(x, area.width - 1) : area.width / 2), area.y + area.height / 2));
-    RunFor(50);
+    RunFor(30);
     mouse.MouseClick();
-    RunFor(150);
+    RunFor(100);
     return true;
 }
 
 void PressKey(int code, int modifiers)
 {
     wxUIActionSimulator().Char(code, modifiers);
-    RunFor(150);
+    RunFor(80);
 }
 
 bool TypeInto(wxWindow& field, const wxString& text)
