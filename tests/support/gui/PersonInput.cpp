@@ -145,12 +145,18 @@ bool TopShownAt(wxWindow& top, const wxPoint& point)
 
 void TypeText(const wxString& text)
 {
+    wxUIActionSimulator keys;
+    std::string ascii;
     for (wxUniChar character : text) {
-        if (character.IsAscii())
-            wxUIActionSimulator().Text(std::string(1, static_cast<char>(character.GetValue())).c_str());
-        else
-            TypeUnmapped(character);
+        if (character.IsAscii()) {
+            ascii += static_cast<char>(character.GetValue());
+            continue;
+        }
+        keys.Text(ascii.c_str());
+        ascii.clear();
+        TypeUnmapped(character);
     }
+    keys.Text(ascii.c_str());
     RunFor(50);
 }
 
