@@ -70,12 +70,15 @@ protected:
     }
 
     platform::HeadlessShell shell;
+    // A folder of the test's own for the box to list: one that other
+    // processes fill and empty meanwhile has aborted the desktop's box.
+    testsupport::TempFolder m_folder;
 };
 
 TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits)
 {
     WxNodeDialogs dialogs;
-    const std::string target = (std::filesystem::path(testing::TempDir()) / "arb-bin-file-test.b64").string();
+    const std::string target = (std::filesystem::path(m_folder.Path()) / "arb-bin-file-test.b64").string();
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
         EXPECT_EQ(dialog.GetForm(), binfile::Form::Save);
         EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(ids::kStrBinFileSaveTitle));
@@ -146,7 +149,7 @@ TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits
 TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
 {
     WxNodeDialogs dialogs;
-    const std::string source = (std::filesystem::path(testing::TempDir()) / "arb-bin-load-test.b64").string();
+    const std::string source = (std::filesystem::path(m_folder.Path()) / "arb-bin-load-test.b64").string();
     {
         std::ofstream(source) << "QUJD\n";
     }
