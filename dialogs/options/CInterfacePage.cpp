@@ -15,6 +15,7 @@
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/OptionsRules.h"
 #include "widgets/UiResources.h"
+#include "widgets/WxCommandIds.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ bool CInterfacePage::OnInitDialog()
     if (wxWindow* button = FindWindow(kIdcMenuButton))
         button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMenu(); });
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, static_cast<int>(ids::kCmdInterfaceDefaults));
+        wxEVT_MENU, [this](wxCommandEvent&) { OnDefaults(); }, ui::WxId(ids::kCmdInterfaceDefaults));
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, static_cast<int>(ids::kCmdInterfaceClear));
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClear(); }, ui::WxId(ids::kCmdInterfaceClear));
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, static_cast<int>(ids::kCmdInterfaceSet));
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSet(); }, ui::WxId(ids::kCmdInterfaceSet));
     m_initialised = true;
     return true;
 }

@@ -19,6 +19,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/UiResources.h"
 
@@ -31,24 +32,20 @@ constexpr int kCancel = -6; // GTK_RESPONSE_CANCEL
 
 const std::wstring kFilter = L"Text Files (*.txt)|*.txt|Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||";
 
+// Clicks with the mouse on the panel's controls.
 void Choose(wxRadioButton* button)
 {
     ASSERT_NE(button, nullptr);
-    button->SetValue(true);
-    wxCommandEvent event(wxEVT_RADIOBUTTON, button->GetId());
-    event.SetEventObject(button);
-    event.SetInt(1);
-    button->GetEventHandler()->ProcessEvent(event);
+    uitest::ClickWithMouse(*button);
+    EXPECT_TRUE(uitest::RunUntil([&] { return button->GetValue(); }, 3000)) << "not chosen";
 }
 
 void Check(wxCheckBox* box, bool on)
 {
     ASSERT_NE(box, nullptr);
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(on ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(event);
+    if (box->GetValue() != on)
+        uitest::ClickWithMouse(*box);
+    EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() == on; }, 3000)) << "not ticked";
 }
 
 // What the panel enables, as (check box, limit edit, spin).
@@ -57,12 +54,10 @@ std::vector<bool> Enabled(CBinFileDialog& dialog)
     return {dialog.LimitCheck()->IsEnabled(), dialog.LimitEdit()->IsEnabled(), dialog.LimitSpin()->IsEnabled()};
 }
 
-// OK as the desktop's box sends it to the dialog.
+// The desktop box's Save button, as the box answers it.
 void PressOk(CBinFileDialog& dialog)
 {
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(&dialog);
-    dialog.GetEventHandler()->ProcessEvent(ok);
+    uitest::RespondToDesktopBox(dialog, kAccept);
 }
 
 class BinFileDialogTest : public testsupport::TempHomeTest {
@@ -75,12 +70,15 @@ protected:
     }
 
     platform::HeadlessShell shell;
+    // A folder of the test's own for the box to list: one that other
+    // processes fill and empty meanwhile has aborted the desktop's box.
+    testsupport::TempFolder m_folder;
 };
 
 TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits)
 {
     WxNodeDialogs dialogs;
-    const std::string target = (std::filesystem::path(testing::TempDir()) / "arb-bin-file-test.b64").string();
+    const std::string target = (std::filesystem::path(m_folder.Path()) / "arb-bin-file-test.b64").string();
     WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
         EXPECT_EQ(dialog.GetForm(), binfile::Form::Save);
         EXPECT_EQ(dialog.GetMessage(), ui::ResourceString(ids::kStrBinFileSaveTitle));
@@ -122,16 +120,17 @@ TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits
         for (const char* bad : {"0", "-1", "", "abc", "32768", "7x"}) {
             SCOPED_TRACE(bad);
             shell.MessageBox().asked.clear();
-            dialog.LimitEdit()->SetValue(bad);
+            uitest::TypeInto(*dialog.LimitEdit(), bad);
             PressOk(dialog);
-            uitest::RunFor(50);
+            // The box looks at the file name first, in the background.
+            uitest::RunUntil([&] { return !shell.MessageBox().asked.empty() || !dialog.IsModal(); }, 5000);
             EXPECT_TRUE(dialog.IsModal()) << "the box stays";
             ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
             EXPECT_NE(shell.MessageBox().asked[0].text.find(L"32767"), std::wstring::npos);
             EXPECT_EQ(wxWindow::FindFocus(), dialog.LimitEdit()) << "the focus goes back to the limit";
         }
         shell.MessageBox().asked.clear();
-        dialog.LimitEdit()->SetValue("64");
+        uitest::TypeInto(*dialog.LimitEdit(), "64");
         EXPECT_EQ(dialog.LimitSpin()->GetValue(), 64);
         uitest::DesktopBoxScreenshot(dialog, "binary-save", "dialogs");
         dialog.SetPath(wxString::FromUTF8(target));
@@ -150,7 +149,7 @@ TEST_F(BinFileDialogTest, TheSaveFormEnablesTheLimitForBase64AndRefusesBadLimits
 TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
 {
     WxNodeDialogs dialogs;
-    const std::string source = (std::filesystem::path(testing::TempDir()) / "arb-bin-load-test.b64").string();
+    const std::string source = (std::filesystem::path(m_folder.Path()) / "arb-bin-load-test.b64").string();
     {
         std::ofstream(source) << "QUJD\n";
     }

@@ -62,12 +62,7 @@ protected:
         uitest::RunFor(50);
     }
 
-    void ClickSave(CX509InfoProppage& page)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, page.GetSaveButton()->GetId());
-        click.SetEventObject(page.GetSaveButton());
-        page.GetSaveButton()->GetEventHandler()->ProcessEvent(click);
-    }
+    void ClickSave(CX509InfoProppage& page) { uitest::Click(page, page.GetSaveButton()->GetId()); }
 
     testsupport::TempFolder m_folder;
     std::string m_der;

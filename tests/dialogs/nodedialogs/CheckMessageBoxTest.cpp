@@ -10,6 +10,7 @@
 #include "platform/ResourceLibrary.h"
 #include "shellcore/RememberedAnswers.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
 #include "dialogs/nodedialogs/WxNodeDialogs.h"
@@ -33,13 +34,13 @@ protected:
             auto* check = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowById(kIdcCheck));
             auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowById(buttonId));
             ASSERT_TRUE(check && button);
-            if (tick)
-                check->SetValue(true);
+            if (tick) {
+                uitest::ClickWithMouse(*check);
+                EXPECT_TRUE(uitest::RunUntil([&] { return check->GetValue(); }, 3000)) << "not ticked";
+            }
             if (screenshot)
                 uitest::Screenshot(*wxGetTopLevelParent(button), screenshot);
-            wxCommandEvent click(wxEVT_BUTTON, buttonId);
-            click.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(click);
+            uitest::Click(*wxGetTopLevelParent(button), buttonId);
         });
     }
 };
@@ -89,9 +90,7 @@ TEST_F(CheckMessageBoxTest, ANodesQuestionShowsItsDetailBelowTheTextUnderTheProg
         message = text->GetLabel();
         checkText = check->GetLabel();
         uitest::Screenshot(*box, "copy-go-on-question");
-        wxCommandEvent click(wxEVT_BUTTON, kIdcSecond);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        uitest::Click(*box, kIdcSecond);
     });
     WxNodeDialogs dialogs;
     EXPECT_EQ(dialogs.ShowCheckMessageBox(question, detail, ids::kStrCopyGoOn, kSetYesNo | 0x30), kIdNo);

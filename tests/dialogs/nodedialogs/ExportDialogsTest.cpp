@@ -40,6 +40,7 @@
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -50,24 +51,25 @@ std::string Shell(const std::string& command)
 }
 using uitest::WhenShown;
 
-void Click(wxWindow& window, int id)
-{
-    wxWindow* button = window.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
+using uitest::Click;
 
+// A click with the mouse on the radio button, which it turns on.
 void ClickRadio(wxWindow& window, int id)
 {
     auto* button = dynamic_cast<wxRadioButton*>(window.FindWindow(id));
     ASSERT_NE(button, nullptr) << id;
-    button->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, id);
-    click.SetEventObject(button);
-    click.SetInt(1);
-    button->GetEventHandler()->ProcessEvent(click);
+    uitest::ClickWithMouse(*button);
+    EXPECT_TRUE(uitest::RunUntil([&] { return button->GetValue(); }, 3000)) << "radio button " << id;
+}
+
+// A click with the mouse on the check box when it does not show that already.
+void Tick(wxWindow& window, int id, bool on)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(window.FindWindow(id));
+    ASSERT_NE(box, nullptr) << id;
+    if (box->GetValue() != on)
+        uitest::ClickWithMouse(*box);
+    EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() == on; }, 3000)) << "check box " << id;
 }
 
 // A folder of its own that stands for the user's documents.
@@ -116,16 +118,16 @@ TEST_F(ExportDialogs, LdifExportDialogDefaultsAndChoices)
         EXPECT_TRUE(dynamic_cast<wxCheckBox*>(dialog.FindWindow(1249))->GetValue());
         EXPECT_FALSE(dynamic_cast<wxCheckBox*>(dialog.FindWindow(1331))->GetValue());
         // The default-filter button puts the profile's filter back.
-        dialog.GetFilterControl()->ChangeValue("(cn=changed)");
+        uitest::TypeInto(*dialog.GetFilterControl(), "(cn=changed)");
         Click(dialog, 1023);
         EXPECT_EQ(dialog.GetFilterControl()->GetValue(), "(objectclass=*)");
         uitest::Screenshot(dialog, "ldif-export-dialog");
-        dialog.GetPathControl()->ChangeValue(wxString::FromUTF8((m_documents + "/sub/file.ldif").c_str()));
-        dialog.GetFilterControl()->ChangeValue("(cn=a*)");
+        uitest::TypeInto(*dialog.GetPathControl(), wxString::FromUTF8((m_documents + "/sub/file.ldif").c_str()));
+        uitest::TypeInto(*dialog.GetFilterControl(), "(cn=a*)");
         ClickRadio(dialog, 1168);
         ClickRadio(dialog, 1292);
-        dynamic_cast<wxCheckBox*>(dialog.FindWindow(1249))->SetValue(false);
-        dynamic_cast<wxCheckBox*>(dialog.FindWindow(1331))->SetValue(true);
+        Tick(dialog, 1249, false);
+        Tick(dialog, 1331, true);
         Click(dialog, 1169);
     });
     LdifExportChoice choice;
@@ -219,6 +221,14 @@ protected:
         return m_list;
     }
 
+    // The wizard on the screen, as a person meets it.
+    static void Put(CReportWizard& wizard)
+    {
+        wizard.Show();
+        uitest::RunUntil([&] { return wizard.IsShownOnScreen(); }, 3000);
+        uitest::RunFor(300);
+    }
+
     // Waits up to a few seconds for the mail program's record.
     std::string MailRecord()
     {
@@ -266,16 +276,16 @@ TEST_F(ReportWizardTest, DefaultNameExtensionSwitchAndFinishEnabling)
     uitest::Screenshot(wizard, "report-wizard-file");
 
     // CSV, back, HTML: the extension follows; a full stop in the folder stays.
-    path->ChangeValue("/tmp/a.folder/report.csv");
+    uitest::TypeInto(*path, "/tmp/a.folder/report.csv");
     Click(wizard, CReportWizard::kIdBack);
     ClickRadio(*wizard.GetFormatPage(), 1226);
     Click(wizard, CReportWizard::kIdNext);
     EXPECT_EQ(path->GetValue(), "/tmp/a.folder/report.html");
 
     // An empty path disables Finish.
-    path->SetValue("");
+    uitest::TypeInto(*path, "");
     EXPECT_FALSE(wizard.GetButton(CReportWizard::kIdFinish)->IsEnabled());
-    path->SetValue("/tmp/x");
+    uitest::TypeInto(*path, "/tmp/x");
     EXPECT_TRUE(wizard.GetButton(CReportWizard::kIdFinish)->IsEnabled());
     EXPECT_TRUE(m_box->asked.empty()) << "the mail program was found";
 }
@@ -283,6 +293,7 @@ TEST_F(ReportWizardTest, DefaultNameExtensionSwitchAndFinishEnabling)
 TEST_F(ReportWizardTest, AnEmptyBaseDNIsTheRootDSE)
 {
     CReportWizard wizard("Report Wizard", List(kRows), L"", m_frame, CReportWizard::kFilePage);
+    Put(wizard);
     EXPECT_EQ(wizard.GetBaseDN(), L"RootDSE");
     EXPECT_EQ(wizard.GetFilePage()->GetPathControl()->GetValue().ToStdString(),
               m_documents + "/December-09-2026(RootDSE).txt");
@@ -291,13 +302,14 @@ TEST_F(ReportWizardTest, AnEmptyBaseDNIsTheRootDSE)
 TEST_F(ReportWizardTest, FinishWritesTheListsRowsAndMailsTheFile)
 {
     CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame);
+    Put(wizard);
     ClickRadio(*wizard.GetFormatPage(), 1225);
     Click(wizard, CReportWizard::kIdNext);
     const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-report.csv";
     unlink(file.c_str());
     unlink(m_mailRecord.c_str());
-    wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
-    wizard.GetFilePage()->GetMailControl()->SetValue(true);
+    uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
+    Tick(*wizard.GetFilePage(), wizard.GetFilePage()->GetMailControl()->GetId(), true);
     EXPECT_TRUE(wizard.GetFilePage()->Finish());
     // The rows are the list's, headings first.
     const std::string csv = testsupport::ReadBytes(file);
@@ -314,10 +326,11 @@ TEST_F(ReportWizardTest, FinishWritesTheListsRowsAndMailsTheFile)
 TEST_F(ReportWizardTest, AnUnwritablePathShows606AndMailsNothing)
 {
     CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame, CReportWizard::kFilePage);
+    Put(wizard);
     const std::string file = "/nonexistent-" + std::to_string(getpid()) + "/report.txt";
     unlink(m_mailRecord.c_str());
-    wizard.GetFilePage()->GetPathControl()->SetValue(file);
-    wizard.GetFilePage()->GetMailControl()->SetValue(true);
+    uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), file);
+    Tick(*wizard.GetFilePage(), wizard.GetFilePage()->GetMailControl()->GetId(), true);
     EXPECT_FALSE(wizard.GetFilePage()->Finish());
     EXPECT_TRUE(wizard.GetFilePage()->HasWriteError());
     ASSERT_EQ(m_box->asked.size(), 1u);
@@ -330,13 +343,14 @@ TEST_F(ReportWizardTest, WithoutTheMailProgramThePageSaysSoAndStaysUsable)
 {
     setenv("PATH", "/nonexistent-bin", 1);
     CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame, CReportWizard::kFilePage);
+    Put(wizard);
     setenv("PATH", (m_bin + ":" + m_path).c_str(), 1);
     ASSERT_EQ(m_box->asked.size(), 1u);
     EXPECT_NE(m_box->asked[0].text.find(L"mail support cannot be loaded"), std::wstring::npos);
     EXPECT_FALSE(wizard.GetFilePage()->HasMailSupport());
     const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-nomail.txt";
-    wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
-    wizard.GetFilePage()->GetMailControl()->SetValue(true);
+    uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
+    Tick(*wizard.GetFilePage(), wizard.GetFilePage()->GetMailControl()->GetId(), true);
     unlink(m_mailRecord.c_str());
     EXPECT_TRUE(wizard.GetFilePage()->Finish());
     EXPECT_EQ(testsupport::ReadBytes(file).rfind("\"DN\"\t\"cn\"\t\"mail\"\r\n", 0), 0u);
@@ -350,10 +364,11 @@ TEST_F(ReportWizardTest, TheProgressRangeDoesNotWrapAboveSixtyFiveThousandCells)
     for (int i = 0; i < 22000; ++i)
         rows.push_back({L"cn=" + std::to_wstring(i), L"x", L"y"});
     CReportWizard wizard("Report Wizard", List(rows), L"o=lab", m_frame);
+    Put(wizard);
     ClickRadio(*wizard.GetFormatPage(), 1224); // Excel
     Click(wizard, CReportWizard::kIdNext);
     const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-many.xlsx";
-    wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
+    uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
     EXPECT_TRUE(wizard.GetFilePage()->Finish());
     EXPECT_EQ(wizard.GetCellCount(), 66003u);
     EXPECT_EQ(wizard.GetFilePage()->GetProgressControl()->GetRange(), 66003);
@@ -374,12 +389,13 @@ TEST_F(ReportWizardTest, TheLdifReportReadsTheRowsEntriesAgainAndSkipsTheGoneOne
     arbldap::LDAPConnectionPtr connection = live::Open(live::MainServer().Port());
     {
         CReportWizard wizard("Report Wizard", List(rows), L"o=lab", m_frame, CReportWizard::kFormatPage, connection);
+        Put(wizard);
         ClickRadio(*wizard.GetFormatPage(), 1227);
         Click(wizard, CReportWizard::kIdNext);
         const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-report.ldif";
         unlink(file.c_str());
         EXPECT_EQ(wizard.GetFilePage()->GetPathControl()->GetValue().AfterLast('.'), "ldif");
-        wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
+        uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
         EXPECT_TRUE(wizard.GetFilePage()->Finish());
         const std::string text = testsupport::ReadBytes(file);
         EXPECT_EQ(text.rfind("version: 1\ndn: ou=people,o=lab\n", 0), 0u) << text.substr(0, 200);
@@ -403,12 +419,13 @@ TEST_F(ReportWizardTest, AFailedLdifReportSaysSoAndWritesNoFile)
     // A connection to a port nobody listens on.
     arbldap::LDAPConnectionPtr connection = live::Open(testsupport::FreePort());
     CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame, CReportWizard::kFormatPage, connection);
+    Put(wizard);
     ClickRadio(*wizard.GetFormatPage(), 1227);
     Click(wizard, CReportWizard::kIdNext);
     const std::string file = testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "wizard-failed.ldif";
     std::ofstream(file) << "earlier\n";
-    wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
-    wizard.GetFilePage()->GetMailControl()->SetValue(true);
+    uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
+    Tick(*wizard.GetFilePage(), wizard.GetFilePage()->GetMailControl()->GetId(), true);
     unlink(m_mailRecord.c_str());
     EXPECT_FALSE(wizard.GetFilePage()->Finish());
     EXPECT_TRUE(wizard.GetFilePage()->HasWriteError());

@@ -37,6 +37,7 @@
 #include "tests/support/RefusingSettings.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -59,8 +60,8 @@ template <class Dialog>
 OkAttempt TryOk(Dialog& dialog, const wxString& name, const wxString& dn)
 {
     OkAttempt attempt;
-    uitest::TextOf(dialog, Dialog::kIdcName).SetValue(name);
-    uitest::TextOf(dialog, Dialog::kIdcDN).SetValue(dn);
+    uitest::TypeInto(uitest::TextOf(dialog, Dialog::kIdcName), name);
+    uitest::TypeInto(uitest::TextOf(dialog, Dialog::kIdcDN), dn);
     attempt.okEnabled = dialog.IsOkEnabled();
     if (attempt.okEnabled)
         uitest::Click(dialog, wxID_OK);
@@ -287,7 +288,7 @@ TEST_F(FavoriteDialogsTest, TheEditDialogShowsItsLabelAndCaptionAndRecordsTheDN)
         EXPECT_EQ(uitest::LabelOf(dialog, CAddNewFavoriteDlg::kIdcLabel), LoadResourceText(ids::kStrEditFavoriteLabel));
         EXPECT_EQ(uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcName).GetValue(), "Ada");
         EXPECT_EQ(uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcDN).GetValue(), "uid=ada,ou=people,o=lab");
-        uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcDN).SetValue("uid=ada,ou=staff,o=lab");
+        uitest::TypeInto(uitest::TextOf(dialog, CAddNewFavoriteDlg::kIdcDN), "uid=ada,ou=staff,o=lab");
         uitest::Screenshot(dialog, "favorite-edit");
         uitest::Click(dialog, wxID_OK);
     });
@@ -348,10 +349,7 @@ protected:
     {
         wxBitmapButton* button = dialog.GetList()->GetButton(index);
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-        uitest::RunFor(50);
+        uitest::ClickWithMouse(*button);
     }
 };
 
@@ -383,8 +381,8 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
         bool added = false;
         auto adding = std::make_unique<OnNextDialog<CAddNewFavoriteDlg>>([&](CAddNewFavoriteDlg& add) {
             EXPECT_EQ(add.GetTitle(), LoadResourceText(ids::kStrAddFavoriteCaption));
-            uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName).SetValue("Grace");
-            uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN).SetValue("uid=grace,ou=people,o=lab");
+            uitest::TypeInto(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName), "Grace");
+            uitest::TypeInto(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN), "uid=grace,ou=people,o=lab");
             uitest::Screenshot(add, "favorite-add");
             uitest::Click(add, wxID_OK);
             added = true;
@@ -401,8 +399,8 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
             EXPECT_EQ(edit.GetTitle(), LoadResourceText(ids::kStrEditFavoriteCaption));
             EXPECT_EQ(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcName).GetValue(), "Ada");
             EXPECT_EQ(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcDN).GetValue(), "uid=ada,ou=people,o=lab");
-            uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcName).SetValue("Ada L.");
-            uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcDN).SetValue("uid=ada,ou=staff,o=lab");
+            uitest::TypeInto(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcName), "Ada L.");
+            uitest::TypeInto(uitest::TextOf(edit, CAddNewFavoriteDlg::kIdcDN), "uid=ada,ou=staff,o=lab");
             uitest::Click(edit, wxID_OK);
             edited = true;
         });
@@ -412,8 +410,8 @@ TEST_F(FavoritesManagerTest, EveryChangeThenOkStoresTheRowsInTheirOrder)
 
         // Opening the empty last row adds too.
         OnNextDialog<CAddNewFavoriteDlg> addingFromTheRow([&](CAddNewFavoriteDlg& add) {
-            uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName).SetValue("Top");
-            uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN).SetValue("o=lab");
+            uitest::TypeInto(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName), "Top");
+            uitest::TypeInto(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN), "o=lab");
             uitest::Click(add, wxID_OK);
         });
         dialog.GetList()->SelectItem(dialog.GetList()->GetNewItemRow());

@@ -28,6 +28,7 @@
 #include "tests/support/gui/DialogsFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -49,15 +50,10 @@ TEST_F(PasswordPromptTest, OkGivesTheTypedPasswordAndTheSaveBox)
         ASSERT_NE(dialog.GetSaveControl(), nullptr);
         EXPECT_TRUE(dialog.GetPasswordControl()->GetValue().empty());
         EXPECT_FALSE(dialog.GetSaveControl()->GetValue());
-        // Typed as the keyboard would, into the field that has the focus.
-        wxUIActionSimulator keys;
-        dialog.GetPasswordControl()->SetFocus();
-        uitest::RunFor(100);
-        keys.Text("s3cret");
-        uitest::RunUntil([&] { return dialog.GetPasswordControl()->GetValue() == "s3cret"; }, 3000);
-        if (dialog.GetPasswordControl()->GetValue() != "s3cret")
-            dialog.GetPasswordControl()->ChangeValue("s3cret"); // no synthetic keyboard here
-        dialog.GetSaveControl()->SetValue(true);
+        // Typed at the keyboard, the box ticked with the mouse.
+        uitest::TypeInto(*dialog.GetPasswordControl(), "s3cret");
+        uitest::ClickWithMouse(*dialog.GetSaveControl());
+        EXPECT_TRUE(uitest::RunUntil([&] { return dialog.GetSaveControl()->GetValue(); }, 3000));
         uitest::Screenshot(dialog, "password-prompt");
         Click(dialog, wxID_OK);
     });
@@ -69,7 +65,7 @@ TEST_F(PasswordPromptTest, OkGivesTheTypedPasswordAndTheSaveBox)
 
     // Text beyond ASCII comes back unchanged, and an unticked box as false.
     WhenShown<CPasswordDlg>([](CPasswordDlg& dialog) {
-        dialog.GetPasswordControl()->ChangeValue(wxString::FromUTF8("pä$$wörd €"));
+        uitest::TypeInto(*dialog.GetPasswordControl(), wxString::FromUTF8("pä$$wörd €"));
         Click(dialog, wxID_OK);
     });
     save = true;
@@ -82,8 +78,9 @@ TEST_F(PasswordPromptTest, CancelIsFalseAndLeavesTheAnswersAlone)
 {
     WxNodeDialogs dialogs;
     WhenShown<CPasswordDlg>([](CPasswordDlg& dialog) {
-        dialog.GetPasswordControl()->ChangeValue("typed");
-        dialog.GetSaveControl()->SetValue(true);
+        uitest::TypeInto(*dialog.GetPasswordControl(), "typed");
+        uitest::ClickWithMouse(*dialog.GetSaveControl());
+        EXPECT_TRUE(uitest::RunUntil([&] { return dialog.GetSaveControl()->GetValue(); }, 3000));
         Click(dialog, wxID_CANCEL);
     });
     std::wstring password = L"before";
@@ -94,7 +91,7 @@ TEST_F(PasswordPromptTest, CancelIsFalseAndLeavesTheAnswersAlone)
 
     // Closing the window is a cancel too.
     WhenShown<CPasswordDlg>([](CPasswordDlg& dialog) {
-        dialog.GetPasswordControl()->ChangeValue("typed");
+        uitest::TypeInto(*dialog.GetPasswordControl(), "typed");
         dialog.Close();
     });
     EXPECT_FALSE(dialogs.AskPassword(password, save));
@@ -149,12 +146,12 @@ protected:
         DialogsFixture::TearDown();
     }
 
+    // The Escape key pressed at the popup: without a window manager the
+    // keys go where the pointer is, so the pointer goes there first.
     static void PressEscape(wxWindow& window)
     {
-        wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = WXK_ESCAPE;
-        key.SetEventObject(&window);
-        window.GetEventHandler()->ProcessEvent(key);
+        uitest::ClickWithMouse(window);
+        uitest::PressKey(WXK_ESCAPE);
     }
 
     wxFrame* m_owner = nullptr;

@@ -123,14 +123,7 @@ protected:
         return stored;
     }
 
-    void Click(int id)
-    {
-        wxWindow* button = m_sheet->FindWindow(id);
-        ASSERT_TRUE(button);
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    }
+    void Click(int id) { uitest::Click(*m_sheet, id); }
 
     std::unique_ptr<PumpedDispatcher> m_pump;
     platform::HeadlessShell m_shell;
@@ -423,9 +416,7 @@ TEST_F(ServerPropertyPagesTest, TheAdvancedButtonOpensTheAdvancedSheetOnTheServe
             if (!dialog || !dialog->IsModal() || dialog == m_sheet.get())
                 continue;
             caption = dialog->GetTitle();
-            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-            click.SetEventObject(dialog->FindWindow(wxID_CANCEL));
-            dialog->GetEventHandler()->ProcessEvent(click);
+            uitest::Click(*dialog, wxID_CANCEL);
         }
     });
     Click(kIdcAdvanced);

@@ -9,7 +9,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/options/CCheckForUpdatesPP.h"
 #include "dialogs/sheets/CCommonPropertySheet.h"
@@ -33,6 +35,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/StoredAnswers.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 using platform::RegistryKey;
@@ -290,10 +293,36 @@ TEST_F(OptionsPagesTest, MenuClearsAndSetsTheTreeAndListBoxes)
     for (int id : {1260, 1261, 1186})
         EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
     EXPECT_TRUE(Field<wxCheckBox>(1187).IsEnabled());
-    // The menu runs the same commands.
+    // The menu button's menu runs the same commands: its last entry, Set,
+    // clicked with the mouse once the menu is up below the button.
     page->OnClear();
-    wxCommandEvent set(wxEVT_MENU, static_cast<int>(ids::kCmdInterfaceSet));
-    page->ProcessWindowEvent(set);
+    wxWindow& button = Field<wxWindow>(CInterfacePage::kIdcMenuButton);
+    bool clicked = false;
+    auto clickSet = [&](wxMenuEvent& event) {
+        event.Skip();
+        page->CallAfter([&] {
+            const wxRect place = button.GetScreenRect();
+            const wxPoint below(place.x + 20, place.GetBottom() + 12);
+            wxRect menu;
+            uitest::RunUntil(
+                [&] {
+                    menu = uitest::TopWindowAt(below);
+                    return !menu.IsEmpty() && !menu.Contains(place.GetPosition());
+                },
+                3000);
+            uitest::RunFor(200);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(menu.x + 30, menu.GetBottom() - 14);
+            uitest::RunFor(200);
+            mouse.MouseClick();
+            clicked = true;
+        });
+    };
+    page->Bind(wxEVT_MENU_OPEN, clickSet);
+    uitest::ClickWithMouse(button);
+    EXPECT_TRUE(uitest::RunUntil([&] { return Field<wxCheckBox>(1260).GetValue(); }, 5000));
+    page->Unbind(wxEVT_MENU_OPEN, clickSet);
+    EXPECT_TRUE(clicked) << "no menu came up";
     for (int id : {1260, 1261, 1186})
         EXPECT_TRUE(Field<wxCheckBox>(id).GetValue()) << id;
 }

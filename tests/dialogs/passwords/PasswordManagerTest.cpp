@@ -29,41 +29,42 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
 
 using uitest::WhenShown;
 
-// What a click on the control sends.
+// A click on the button through the helper that refuses what a person
+// could not click.
 void Click(wxWindow* control, wxEventType type)
 {
     ASSERT_NE(control, nullptr);
-    wxCommandEvent click(type, control->GetId());
-    click.SetEventObject(control);
-    if (auto* box = dynamic_cast<wxCheckBox*>(control))
-        click.SetInt(box->GetValue() ? 1 : 0);
-    control->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(type, wxEVT_BUTTON);
+    uitest::Click(*wxGetTopLevelParent(control), control->GetId());
 }
 
+// Clicks with the mouse.
 void Toggle(wxCheckBox* box)
 {
     ASSERT_NE(box, nullptr);
-    box->SetValue(!box->GetValue());
-    Click(box, wxEVT_CHECKBOX);
+    const bool was = box->GetValue();
+    uitest::ClickWithMouse(*box);
+    EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() != was; }, 3000)) << "not toggled";
 }
 
 void Choose(CPasswordManagerDlg& dialog, int scheme)
 {
     wxRadioButton* radio = dialog.GetSchemeControl(scheme);
     ASSERT_NE(radio, nullptr);
-    radio->SetValue(true);
-    Click(radio, wxEVT_RADIOBUTTON);
+    uitest::ClickWithMouse(*radio);
+    EXPECT_TRUE(uitest::RunUntil([&] { return radio->GetValue(); }, 3000)) << "not chosen";
 }
 
 void PressOk(wxDialog& dialog)
 {
-    Click(dialog.FindWindow(wxID_OK), wxEVT_BUTTON);
+    uitest::Click(dialog, wxID_OK);
 }
 
 std::string Decoded(const std::wstring& body)
@@ -155,8 +156,8 @@ TEST_F(PasswordManagerTest, ADifferingConfirmationEmptiesBothUnlessAnExistingVal
     const int rc = Run(
         std::wstring(),
         [this](CPasswordManagerDlg& dialog) {
-            dialog.GetPasswordControl()->SetValue("one");
-            dialog.GetConfirmControl()->SetValue("two");
+            uitest::TypeInto(*dialog.GetPasswordControl(), "one");
+            uitest::TypeInto(*dialog.GetConfirmControl(), "two");
             EXPECT_FALSE(dialog.GetHashedValue().empty());
             PressOk(dialog);
             ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
@@ -167,13 +168,13 @@ TEST_F(PasswordManagerTest, ADifferingConfirmationEmptiesBothUnlessAnExistingVal
             EXPECT_TRUE(dialog.GetConfirmControl()->IsEmpty());
             EXPECT_TRUE(dialog.GetHashedValue().empty());
             // With an existing value the confirmation does not count.
-            dialog.GetPasswordControl()->SetValue("one");
-            dialog.GetConfirmControl()->SetValue("two");
+            uitest::TypeInto(*dialog.GetPasswordControl(), "one");
+            uitest::TypeInto(*dialog.GetConfirmControl(), "two");
             Toggle(dialog.GetExistingControl());
             EXPECT_TRUE(dialog.GetHashedControl()->IsEditable());
             EXPECT_FALSE(dialog.GetPasswordControl()->IsEnabled());
             EXPECT_FALSE(dialog.GetSchemeControl(kSchemeMD5)->IsEnabled());
-            dialog.GetHashedControl()->ChangeValue("{MD5}X03MO1qnZdYdgyfeuILPmQ==");
+            uitest::TypeInto(*dialog.GetHashedControl(), "{MD5}X03MO1qnZdYdgyfeuILPmQ==");
             PressOk(dialog);
         },
         &result);
@@ -188,7 +189,7 @@ TEST_F(PasswordManagerTest, AValueWithoutAPrefixIsRefusedWithTheFocusOnIt)
         std::wstring(),
         [this](CPasswordManagerDlg& dialog) {
             Toggle(dialog.GetExistingControl());
-            dialog.GetHashedControl()->ChangeValue("no scheme here");
+            uitest::TypeInto(*dialog.GetHashedControl(), "no scheme here");
             PressOk(dialog);
             ASSERT_EQ(shell.MessageBox().asked.size(), 1u);
             EXPECT_EQ(shell.MessageBox().asked[0].text,
@@ -216,7 +217,7 @@ TEST_F(PasswordManagerTest, EveryChangeOfTheSaltedSchemesDrawsANewSalt)
                 std::wstring typed;
                 for (wchar_t c : std::wstring(L"secret")) {
                     typed.push_back(c);
-                    dialog.GetPasswordControl()->SetValue(wxString(typed));
+                    uitest::TypeInto(*dialog.GetPasswordControl(), wxString(typed));
                     const std::wstring value = dialog.GetHashedValue();
                     EXPECT_EQ(GetPasswordScheme(value), scheme);
                     EXPECT_TRUE(seen.insert(value).second) << "the same salt twice";
@@ -240,7 +241,7 @@ TEST_F(PasswordManagerTest, EveryChangeOfTheSaltedSchemesDrawsANewSalt)
             EXPECT_FALSE(dialog.GetSchemeControl(kSchemeSHA)->IsEnabled());
             EXPECT_FALSE(dialog.GetExistingControl()->IsEnabled());
             EXPECT_FALSE(dialog.GetCheckButton()->IsEnabled());
-            dialog.GetConfirmControl()->SetValue("secret");
+            uitest::TypeInto(*dialog.GetConfirmControl(), "secret");
             PressOk(dialog);
         },
         nullptr);
@@ -253,13 +254,13 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
         [](CPasswordManagerDlg& dialog) {
             WhenShown<CPasswordCheckDlg>([](CPasswordCheckDlg& check) {
                 EXPECT_EQ(check.GetTitle(), "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeSSHA)) + "]");
-                check.GetPasswordControl()->SetValue("password");
+                uitest::TypeInto(*check.GetPasswordControl(), "password");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
                 EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
                 EXPECT_TRUE(check.IsModal()) << "OK checks, it does not close";
                 uitest::Screenshot(check, "password-check-match");
-                check.GetPasswordControl()->SetValue("passwort");
+                uitest::TypeInto(*check.GetPasswordControl(), "passwort");
                 EXPECT_TRUE(check.GetVerdictControl()->GetLabel().empty());
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
@@ -267,14 +268,20 @@ TEST_F(PasswordManagerTest, TheCheckShowsEachVerdictAndForgetsItOnEveryChange)
                 check.EndModal(wxID_CANCEL);
             });
             Click(dialog.GetCheckButton(), wxEVT_BUTTON);
-            // Against a {CRYPT} value chosen by its radio button: the value's own salt.
-            dialog.GetHashedControl()->ChangeValue("{CRYPT}abJnggxhB/yWI");
-            Choose(dialog, kSchemeCrypt);
-            dialog.GetHashedControl()->ChangeValue("{CRYPT}abJnggxhB/yWI");
+            dialog.EndModal(wxID_CANCEL);
+        },
+        nullptr);
+    // Against a {CRYPT} value, the manager opened on it (the value field takes
+    // no typing in this mode): its radio button is chosen, the check uses
+    // the value's own salt.
+    Run(
+        L"{CRYPT}abJnggxhB/yWI",
+        [](CPasswordManagerDlg& dialog) {
+            EXPECT_TRUE(dialog.GetSchemeControl(kSchemeCrypt)->GetValue());
             WhenShown<CPasswordCheckDlg>([](CPasswordCheckDlg& check) {
                 EXPECT_EQ(check.GetTitle(),
                           "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeCrypt)) + "]");
-                check.GetPasswordControl()->SetValue("password");
+                uitest::TypeInto(*check.GetPasswordControl(), "password");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMatch)));
                 check.EndModal(wxID_CANCEL);
@@ -307,7 +314,7 @@ TEST_F(PasswordManagerTest, AnUnknownSchemeWarnsBeforeTheCheck)
                 opened = true;
                 EXPECT_EQ(check.GetTitle(),
                           "Check Password [" + wxString(LoadResourceText(ids::kStrSchemeUnknown)) + "]");
-                check.GetPasswordControl()->SetValue("secret");
+                uitest::TypeInto(*check.GetPasswordControl(), "secret");
                 PressOk(check);
                 EXPECT_EQ(check.GetVerdictControl()->GetLabel(), wxString(LoadResourceText(ids::kStrPasswordMismatch)));
                 EXPECT_TRUE(uitest::ShowsWhole(*check.GetVerdictControl()));
@@ -332,7 +339,7 @@ TEST_F(PasswordManagerTest, CancelGivesNoResult)
     const int rc = Run(
         L"password",
         [](CPasswordManagerDlg& dialog) {
-            dialog.GetPasswordControl()->SetValue("other");
+            uitest::TypeInto(*dialog.GetPasswordControl(), "other");
             dialog.EndModal(wxID_CANCEL);
         },
         &result);

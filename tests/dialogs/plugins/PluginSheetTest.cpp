@@ -29,6 +29,7 @@
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/RecordingDesktopLauncher.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CIconListBox.h"
 
@@ -74,20 +75,11 @@ void ClickRow(CIconListBox& list, int row)
     uitest::RunFor(50);
 }
 
+// A click on the key's row.
 void ChooseKey(wxListBox& keys, int row)
 {
-    keys.SetSelection(row);
-    wxCommandEvent selected(wxEVT_LISTBOX, keys.GetId());
-    selected.SetEventObject(&keys);
-    selected.SetInt(row);
-    keys.GetEventHandler()->ProcessEvent(selected);
-}
-
-void Press(wxWindow& button)
-{
-    wxCommandEvent click(wxEVT_BUTTON, button.GetId());
-    click.SetEventObject(&button);
-    button.GetEventHandler()->ProcessEvent(click);
+    uitest::ClickListBoxRow(keys, row);
+    EXPECT_TRUE(uitest::RunUntil([&] { return keys.GetSelection() == row; }, 3000)) << "row " << row;
 }
 
 class PluginSheetTest : public dialogtest::DialogsFixture {
@@ -268,12 +260,13 @@ TEST_F(PluginSheetTest, TheUnresolvedOnlyBoxAndTheInformationDialog)
         ChooseKey(keys, 1);
         EXPECT_EQ(page.GetChoiceList()->GetSelection(), 2); // Photo B, as stored
 
+        // Clicks on the box till it shows on; one that is on already is
+        // clicked off and on again, as a person has the list made anew.
         auto toggle = [&](bool on) {
-            unresolved->SetValue(on);
-            wxCommandEvent toggled(wxEVT_CHECKBOX, unresolved->GetId());
-            toggled.SetEventObject(unresolved);
-            toggled.SetInt(on ? 1 : 0);
-            unresolved->GetEventHandler()->ProcessEvent(toggled);
+            if (unresolved->GetValue() == on)
+                uitest::ClickWithMouse(*unresolved);
+            uitest::ClickWithMouse(*unresolved);
+            EXPECT_TRUE(uitest::RunUntil([&] { return unresolved->GetValue() == on; }, 3000));
         };
         // A key stored as none has no choice: it is listed as unsettled.
         toggle(true);
@@ -301,12 +294,11 @@ TEST_F(PluginSheetTest, TheUnresolvedOnlyBoxAndTheInformationDialog)
             EXPECT_TRUE(Rows(*dynamic_cast<wxListCtrl*>(dialog.FindWindow(kIdcPluginOids))).empty());
             ASSERT_NE(dialog.GetMailLink(), nullptr);
             EXPECT_EQ(dialog.GetMailLink()->GetURL(), "mailto:photo-b@example.org");
-            wxHyperlinkEvent click(dialog.GetMailLink(), dialog.GetMailLink()->GetId(), dialog.GetMailLink()->GetURL());
-            dialog.GetMailLink()->GetEventHandler()->ProcessEvent(click);
+            uitest::ClickWithMouse(*dialog.GetMailLink());
             uitest::Screenshot(dialog, "plugin-info");
             dialog.EndModal(wxID_OK);
         });
-        Press(*page.FindWindow(kIdcPluginInformation));
+        uitest::Click(page, kIdcPluginInformation);
         EXPECT_TRUE(info.Seen());
         checked = true;
         sheet.EndModal(wxID_OK);

@@ -48,6 +48,7 @@
 #include "tests/support/SilentServer.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/RecentItemsCompletion.h"
 
@@ -104,44 +105,28 @@ protected:
         return control;
     }
 
-    // What the user does: typing fires the change events, clicks are sent.
+    // What the user does: keys typed into the fields, clicks with the mouse;
+    // the buttons through the helper that refuses what a person cannot click.
     static void Type(wxWindow& page, int id, const std::wstring& text)
     {
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(page.FindWindow(id)))
-            edit->SetValue(wxString(text));
-        else if (auto* combo = dynamic_cast<wxComboBox*>(page.FindWindow(id)))
-            combo->SetValue(wxString(text));
-        else
-            ADD_FAILURE() << "no text field " << id;
+        wxWindow* field = page.FindWindow(id);
+        ASSERT_NE(field, nullptr) << "no text field " << id;
+        uitest::TypeInto(*field, wxString(text));
     }
     static void Tick(wxWindow& page, int id, bool on)
     {
         auto* box = Find<wxCheckBox>(page, id);
-        if (!box)
+        if (!box || box->GetValue() == on)
             return;
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, id);
-        event.SetEventObject(box);
-        event.SetInt(on ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(event);
+        uitest::ClickWithMouse(*box);
+        EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() == on; }, 3000)) << "check box " << id;
     }
-    static void Click(wxWindow& window, int id)
-    {
-        auto* button = dynamic_cast<wxButton*>(window.FindWindow(id));
-        ASSERT_NE(button, nullptr) << "button " << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
+    static void Click(wxWindow& window, int id) { uitest::Click(window, id); }
     static void Pick(wxComboBox& combo, const wxString& text)
     {
         int index = combo.FindString(text, true);
         ASSERT_NE(index, wxNOT_FOUND) << text;
-        combo.SetSelection(index);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo.GetId());
-        event.SetEventObject(&combo);
-        event.SetInt(index);
-        combo.GetEventHandler()->ProcessEvent(event);
+        uitest::ChooseFromList(combo, index);
     }
     static std::vector<std::wstring> Items(const wxComboBox& combo)
     {
@@ -197,8 +182,8 @@ TEST_F(ProfileWizardTest, MakesAProfileThroughEveryPageWithABaseDNTheServerRepor
     EXPECT_EQ(name.GetShownBitmap(), CProfileEditorNameDlg::kBitmapProfile);
     EXPECT_EQ(profile.GetProfileName(), L"Lab server");
     uitest::Screenshot(*wizard, "profile-wizard-name");
-    Click(*wizard, CProfileEditorWizard::kIdBack); // nothing before the first page
-    EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kNamePage);
+    // Nothing before the first page.
+    EXPECT_FALSE(wizard->FindWindow(CProfileEditorWizard::kIdBack)->IsEnabled());
     Click(*wizard, CProfileEditorWizard::kIdNext);
 
     // Host page: the base DNs come from the server's naming contexts.
@@ -262,7 +247,7 @@ TEST_F(ProfileWizardTest, MakesAProfileThroughEveryPageWithABaseDNTheServerRepor
     Type(settings, CProfileEditorLDAPSettings::kIdcFilter, L"(objectClass=person)");
     Type(settings, CProfileEditorLDAPSettings::kIdcSizeLimit, L"250");
     Type(settings, CProfileEditorLDAPSettings::kIdcTimeLimit, L"15");
-    Find<wxRadioButton>(settings, CProfileEditorLDAPSettings::kIdcDerefNever + 2)->SetValue(true);
+    uitest::ClickWithMouse(*Find<wxRadioButton>(settings, CProfileEditorLDAPSettings::kIdcDerefNever + 2));
     Tick(settings, CProfileEditorLDAPSettings::kIdcPasswordHistory, true);
     Tick(settings, CProfileEditorLDAPSettings::kIdcConnectNow, false);
     uitest::Screenshot(*wizard, "profile-wizard-settings");
@@ -370,9 +355,8 @@ TEST_F(ProfileWizardTest, ReturnInACompletedFieldWithoutProposalsPressesNext)
         if (wizard->GetActiveIndex() != CProfileEditorWizard::kHostPage)
             Click(*wizard, CProfileEditorWizard::kIdBack);
         ASSERT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
-        host.FindWindow(c.field)->SetFocus();
-        uitest::RunFor(100);
-        wxUIActionSimulator().Char(WXK_RETURN);
+        uitest::ClickWithMouse(*host.FindWindow(c.field), 12);
+        uitest::PressKey(WXK_RETURN);
         uitest::RunUntil([&] { return wizard->GetActiveIndex() == c.page; }, 1000);
         EXPECT_EQ(wizard->GetActiveIndex(), c.page);
     }
@@ -438,42 +422,56 @@ TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOn
     CServerProfile& profile = wizard->GetProfile();
     ASSERT_EQ(profile.GetPort(), 1389);
 
+    // Typed key by key: the field takes digits only, and the profile holds
+    // the last valid port the field showed on the way.
     struct Case {
-        const wchar_t* text;
+        const wchar_t* typed;
+        const wchar_t* shown;
         bool reported;
         int stored;
+        bool valid;
     };
     const Case cases[] = {
-        {L"65536", true, 1389}, {L"0", true, 1389},       {L"70000", true, 1389}, {L"x1", true, 1389},
-        {L"", false, 1389},     {L"65535", false, 65535}, {L"1", false, 1},       {L"636", false, 636},
+        {L"65536", L"65536", true, 6553, false},
+        {L"0", L"0", true, 1389, false},
+        {L"70000", L"70000", true, 7000, false},
+        {L"x1", L"1", false, 1, true},
+        {L"", L"", false, 1389, false},
+        {L"65535", L"65535", false, 65535, true},
+        {L"1", L"1", false, 1, true},
+        {L"636", L"636", false, 636, true},
     };
-    wxWindow* portField = host.FindWindow(CProfileEditorHostDlg::kIdcPort);
+    auto* portField = Find<wxTextCtrl>(host, CProfileEditorHostDlg::kIdcPort);
     wxWindow* hostField = host.FindWindow(CProfileEditorHostDlg::kIdcHost);
     wizard->Raise();
     for (const Case& c : cases) {
-        SCOPED_TRACE(WideToUtf8Text(c.text));
+        SCOPED_TRACE(WideToUtf8Text(c.typed));
         m_box->asked.clear();
         Type(host, CProfileEditorHostDlg::kIdcPort, L"1389");
-        portField->SetFocus();
-        uitest::RunUntil([&] { return wxWindow::FindFocus() == portField; }, 2000);
-        Type(host, CProfileEditorHostDlg::kIdcPort, c.text);
+        uitest::PressKey('A', wxMOD_CONTROL);
+        if (*c.typed)
+            uitest::TypeText(c.typed);
+        else
+            uitest::PressKey(WXK_DELETE);
+        uitest::RunFor(100);
+        EXPECT_EQ(portField->GetValue(), wxString(c.shown));
         // Nothing is said while the field is being typed in.
         EXPECT_TRUE(m_box->asked.empty());
         EXPECT_EQ(profile.GetPort(), c.stored);
         // Leaving the field says it, and puts the focus back.
-        hostField->SetFocus();
+        uitest::ClickWithMouse(*hostField);
         uitest::RunUntil([&] { return !m_box->asked.empty(); }, c.reported ? 2000 : 200);
         ASSERT_EQ(m_box->asked.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_EQ(m_box->asked[0].text, badPort);
-            EXPECT_EQ(wxWindow::FindFocus(), portField);
+            EXPECT_TRUE(uitest::RunUntil([&] { return wxWindow::FindFocus() == portField; }, 2000));
         }
         EXPECT_EQ(profile.GetPort(), c.stored);
 
         // Next takes the user on only with a valid port, and stores only that.
         m_box->asked.clear();
         Click(*wizard, CProfileEditorWizard::kIdNext);
-        bool valid = c.stored != 1389;
+        const bool valid = c.valid;
         EXPECT_EQ(wizard->GetActiveIndex(), valid ? CProfileEditorWizard::kUserPage : CProfileEditorWizard::kHostPage);
         EXPECT_EQ(profile.GetPort(), c.stored);
         uitest::RunFor(50);
@@ -482,7 +480,7 @@ TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOn
             Click(*wizard, CProfileEditorWizard::kIdBack);
         // Coming back shows the stored port.
         EXPECT_EQ(Find<wxTextCtrl>(host, CProfileEditorHostDlg::kIdcPort)->GetValue(),
-                  valid ? wxString::Format("%d", c.stored) : wxString(c.text));
+                  valid ? wxString::Format("%d", c.stored) : wxString(c.shown));
     }
 
     // Switching SSL trades only the standard ports.
@@ -504,10 +502,7 @@ TEST_F(ProfileWizardTest, OnlyPortsFrom1To65535AreTakenAndNextStoresOnlyAValidOn
     Click(*wizard, CProfileEditorWizard::kIdBack);
     Click(*wizard, CProfileEditorWizard::kIdBack);
     auto* version = Find<wxChoice>(host, CProfileEditorHostDlg::kIdcVersion);
-    version->SetSelection(0);
-    wxCommandEvent choose(wxEVT_CHOICE, version->GetId());
-    choose.SetEventObject(version);
-    version->GetEventHandler()->ProcessEvent(choose);
+    uitest::ChooseFromList(*version, 0);
     EXPECT_EQ(profile.GetVersion(), 2);
     EXPECT_FALSE(Find<wxButton>(host, CProfileEditorHostDlg::kIdcFetch)->IsEnabled());
     Click(*wizard, CProfileEditorWizard::kIdNext);
@@ -525,9 +520,9 @@ TEST_F(ProfileWizardTest, ThePortIsCheckedWhenTheFieldIsLeftNotWhileTyping)
     CProfileEditorHostDlg& host = *wizard->GetHostPage();
     auto* port = Find<wxTextCtrl>(host, CProfileEditorHostDlg::kIdcPort);
     wizard->Raise();
-    port->SetFocus();
-    port->SelectAll();
+    uitest::ClickWithMouse(*port);
     ASSERT_TRUE(uitest::RunUntil([&] { return wxWindow::FindFocus() == port; }, 2000));
+    uitest::PressKey('A', wxMOD_CONTROL);
 
     wxUIActionSimulator keys;
     keys.Text("70000");
@@ -560,9 +555,9 @@ TEST_F(ProfileWizardTest, ThePortIsCheckedWhenTheFieldIsLeftNotWhileTyping)
     EXPECT_EQ(wizard->GetProfile().GetPort(), 636);
 
     // Towards Cancel nothing is said.
-    port->SetFocus();
+    uitest::ClickWithMouse(*port);
     uitest::RunUntil([&] { return wxWindow::FindFocus() == port; }, 2000);
-    port->SelectAll();
+    uitest::PressKey('A', wxMOD_CONTROL);
     keys.Text("0");
     uitest::RunUntil([&] { return port->GetValue() == "0"; }, 3000);
     wizard->FindWindow(wxID_CANCEL)->SetFocus();

@@ -33,6 +33,7 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -127,31 +128,27 @@ struct OpenViewer {
             rows.push_back(kinds->GetItemText(i).utf8_string());
         return rows;
     }
-    // Selects the list row as a click does.
+    // A click on the list's row.
     void Choose(const std::string& row)
     {
         for (long i = 0; i < kinds->GetItemCount(); ++i) {
             if (kinds->GetItemText(i).utf8_string() != row)
                 continue;
-            kinds->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-            uitest::RunFor(20);
-            if (dialog->GetKind() != static_cast<int>(kinds->GetItemData(i))) {
-                wxListEvent event(wxEVT_LIST_ITEM_SELECTED, kinds->GetId());
-                event.m_itemIndex = i;
-                event.SetEventObject(kinds);
-                kinds->GetEventHandler()->ProcessEvent(event);
-            }
+            uitest::ClickListRow(*kinds, i);
+            EXPECT_TRUE(
+                uitest::RunUntil([&] { return dialog->GetKind() == static_cast<int>(kinds->GetItemData(i)); }, 3000))
+                << "the click did not choose " << row;
             return;
         }
         ADD_FAILURE() << "no row " << row;
     }
+    // A click on the check box, when it does not show that already.
     void SetByOid(bool on)
     {
-        byOid->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, byOid->GetId());
-        event.SetInt(on ? 1 : 0);
-        event.SetEventObject(byOid);
-        byOid->GetEventHandler()->ProcessEvent(event);
+        if (byOid->GetValue() == on)
+            return;
+        uitest::ClickWithMouse(*byOid);
+        EXPECT_TRUE(uitest::RunUntil([&] { return byOid->GetValue() == on; }, 3000));
     }
     // Expands the root item with that label; its detail lines.
     std::vector<std::string> Expand(const std::string& label)
@@ -449,14 +446,7 @@ struct OpenPage {
             k.push_back(kinds->GetString(i).utf8_string());
         return k;
     }
-    void Choose(int row)
-    {
-        kinds->SetSelection(row);
-        wxCommandEvent event(wxEVT_COMBOBOX, kinds->GetId());
-        event.SetInt(row);
-        event.SetEventObject(kinds);
-        kinds->GetEventHandler()->ProcessEvent(event);
-    }
+    void Choose(int row) { uitest::ChooseFromList(*kinds, row); }
 
     CSchemaPropDlg* page;
     wxFrame* frame = nullptr;
@@ -484,9 +474,7 @@ TEST_F(SchemaViewerTest, ThePageShowsTheCachedSchemaAndAsksForARefresh)
         uitest::Screenshot(*page.frame, "schema-page");
 
         ASSERT_TRUE(page.refresh->IsShown());
-        wxCommandEvent click(wxEVT_BUTTON, kIdcSchemaPageRefresh);
-        click.SetEventObject(page.refresh);
-        page.refresh->GetEventHandler()->ProcessEvent(click);
+        uitest::Click(*page.frame, kIdcSchemaPageRefresh);
         EXPECT_TRUE(schema->IsDirty());
         EXPECT_FALSE(page.refresh->IsEnabled());
     }

@@ -25,6 +25,7 @@
 
 #include "base/Utf8.h"
 #include "dialogs/export/CReportFile.h"
+#include "dialogs/export/CReportFormat.h"
 #include "dialogs/export/CReportWizard.h"
 #include "dialogs/search/CSearchDlg.h"
 #include "dialogs/search/CSearchResultList.h"
@@ -40,6 +41,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -73,19 +75,23 @@ protected:
         m_dialog = std::make_unique<CSearchDlg>(nullptr, MainTarget(dn));
         EXPECT_TRUE(m_dialog->Create());
         m_dialog->Show();
-        uitest::RunFor(100);
+        uitest::RunUntil([&] { return m_dialog->IsShownOnScreen(); }, 3000);
+        uitest::RunFor(300);
         return *m_dialog;
     }
 
     void Search(CSearchDlg& dialog, const std::wstring& base, const std::wstring& filter,
                 const std::wstring& attributes, bool oneLevel)
     {
-        dialog.GetBaseCombo()->SetValue(wxString(base));
-        dialog.GetFilterCombo()->SetValue(wxString(filter));
-        dialog.GetAttributesCombo()->SetValue(wxString(attributes));
-        dynamic_cast<wxRadioButton*>(dialog.FindWindow(oneLevel ? kIdcSearchScopeOneLevel : kIdcSearchScopeSubtree))
-            ->SetValue(true);
-        dialog.StartSearch();
+        // Typed, the scope clicked, Search clicked: as a person asks.
+        uitest::TypeInto(*dialog.GetBaseCombo(), wxString(base));
+        uitest::TypeInto(*dialog.GetFilterCombo(), wxString(filter));
+        uitest::TypeInto(*dialog.GetAttributesCombo(), wxString(attributes));
+        auto* scope = dynamic_cast<wxRadioButton*>(
+            dialog.FindWindow(oneLevel ? kIdcSearchScopeOneLevel : kIdcSearchScopeSubtree));
+        uitest::ClickWithMouse(*scope);
+        EXPECT_TRUE(uitest::RunUntil([&] { return scope->GetValue(); }, 3000)) << "scope not chosen";
+        uitest::Click(dialog, wxID_OK);
         EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 30000));
     }
 
@@ -176,6 +182,9 @@ TEST_F(SearchDlgTest, AClickOnALabelChoosesItsDNAndBesideItNothing)
     std::string chosen;
     int besideRows = -1;
     dialog.CallAfter([&] {
+        // On the screen first, as a person meets it.
+        uitest::RunUntil([&] { return dialog.IsShownOnScreen(); }, 3000);
+        uitest::RunFor(300);
         Search(dialog, L"ou=people,o=lab", L"(cn=Alice*)", L"", true);
         CSearchResultList& list = *dialog.GetResultList();
         besideRows = static_cast<int>(list.GetRowCount());
@@ -217,10 +226,16 @@ TEST_F(SearchDlgTest, ReportWritesTheRowsTheListShows)
         shown = true;
         // Over the search dialog, which owns it.
         EXPECT_EQ(wizard.GetParent(), &dialog);
-        wizard.SetFormat(ReportFormat::Csv);
+        // CSV chosen, the path typed, no mail: with the mouse and the keys.
+        auto* csv = dynamic_cast<wxRadioButton*>(wizard.GetFormatPage()->FindWindow(1225));
+        ASSERT_NE(csv, nullptr);
+        uitest::ClickWithMouse(*csv);
+        EXPECT_TRUE(uitest::RunUntil([&] { return wizard.GetFormat() == ReportFormat::Csv; }, 3000));
         uitest::Click(wizard, CReportWizard::kIdNext);
-        wizard.GetFilePage()->GetPathControl()->SetValue(wxString::FromUTF8(file.c_str()));
-        wizard.GetFilePage()->GetMailControl()->SetValue(false);
+        uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
+        if (wizard.GetFilePage()->GetMailControl()->GetValue())
+            uitest::ClickWithMouse(*wizard.GetFilePage()->GetMailControl());
+        EXPECT_FALSE(wizard.GetFilePage()->GetMailControl()->GetValue());
         uitest::Click(wizard, CReportWizard::kIdFinish);
     });
     uitest::Click(dialog, kIdcSearchReport);
@@ -302,8 +317,7 @@ TEST_F(SearchDlgTest, StopEndsASearchTheServerNeverAnswers)
     EXPECT_TRUE(dialog.FindWindow(kIdcSearchAnimation)->IsShown());
     uitest::Screenshot(dialog, "search-dialog-searching");
 
-    wxCommandEvent stop(wxEVT_BUTTON, kIdcSearchStop);
-    dialog.GetEventHandler()->ProcessEvent(stop);
+    uitest::Click(dialog, kIdcSearchStop);
     ASSERT_TRUE(dialog.GetWaitPopup());
     EXPECT_TRUE(dialog.GetWaitPopup()->IsShown());
     EXPECT_EQ(dialog.GetWaitPopup()->GetTextControl()->GetLabel(), "Stopping the search...");
@@ -326,8 +340,7 @@ TEST_F(SearchDlgTest, CloseWhileSearchingStopsThenGoesToTheBase)
         dialog.GetBaseCombo()->SetValue("ou=scripted,o=lab");
         dialog.StartSearch();
         ASSERT_TRUE(held.Backend().WaitForRequests(1, 10000));
-        wxCommandEvent close(wxEVT_BUTTON, wxID_CANCEL);
-        dialog.GetEventHandler()->ProcessEvent(close);
+        uitest::Click(dialog, wxID_CANCEL);
         waitShown = dialog.GetWaitPopup() && dialog.GetWaitPopup()->IsShown();
         EXPECT_TRUE(dialog.IsModal()) << "closed before the worker ended";
     });

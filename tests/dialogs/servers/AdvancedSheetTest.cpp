@@ -28,6 +28,7 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CHexEdit.h"
 #include "widgets/UiResources.h"
@@ -57,26 +58,10 @@ protected:
         profile.SetPort(testsupport::SlapdServer::Main().Port());
     }
 
-    // Keys as the toolkit sends them to the hex editor.
-    static void Key(CHexEdit* edit, int code, bool ctrl = false)
-    {
-        wxKeyEvent down(wxEVT_KEY_DOWN);
-        down.m_keyCode = code;
-        down.m_controlDown = ctrl;
-        edit->GetEventHandler()->ProcessEvent(down);
-    }
-    static void Type(CHexEdit* edit, const std::string& text)
-    {
-        for (char c : text) {
-            wxKeyEvent ch(wxEVT_CHAR);
-            ch.m_keyCode = ch.m_uniChar = static_cast<unsigned char>(c);
-            edit->GetEventHandler()->ProcessEvent(ch);
-        }
-    }
-
-    // While the next control editor runs: fill it in as a user would (the
-    // OID typed over, the value typed as text in place of the old one, the
-    // criticality box) and press OK.
+    // While the next control editor runs: fill it in as a user does at the
+    // keyboard (the OID typed over; in the value, from its start, the old
+    // bytes deleted, Tab to the text side and the value typed as text), the
+    // criticality box clicked, and OK.
     static void FillNextEditor(const std::string& oid, const std::string& value, bool critical,
                                const char* screenshot = nullptr)
     {
@@ -85,19 +70,23 @@ protected:
             ASSERT_NE(oidEdit, nullptr);
             auto* editor = dynamic_cast<CControlEditorDlg*>(wxGetTopLevelParent(oidEdit));
             ASSERT_NE(editor, nullptr);
-            oidEdit->SetValue(wxString::FromUTF8(oid));
+            uitest::TypeInto(*oidEdit, wxString::FromUTF8(oid));
             CHexEdit* hex = editor->GetHexEdit();
-            Key(hex, WXK_HOME, true);
-            while (!hex->GetData().empty())
-                Key(hex, WXK_DELETE);
-            Key(hex, WXK_TAB);
-            Type(hex, value);
-            dynamic_cast<wxCheckBox*>(editor->FindWindow(CControlEditorDlg::kIdcCritical))->SetValue(critical);
+            // Into the hex side, left of the text side.
+            uitest::ClickWithMouse(*hex, hex->GetSize().x / 4);
+            uitest::PressKey(WXK_HOME, wxMOD_CONTROL);
+            for (size_t left = hex->GetData().size() + 1; !hex->GetData().empty() && left > 0; --left)
+                uitest::PressKey(WXK_DELETE);
+            EXPECT_TRUE(hex->GetData().empty()) << "the old value stayed";
+            uitest::PressKey(WXK_TAB);
+            uitest::TypeText(wxString::FromUTF8(value));
+            auto* box = dynamic_cast<wxCheckBox*>(editor->FindWindow(CControlEditorDlg::kIdcCritical));
+            if (box->GetValue() != critical)
+                uitest::ClickWithMouse(*box);
+            EXPECT_EQ(box->GetValue(), critical);
             if (screenshot)
                 uitest::Screenshot(*editor, screenshot);
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(editor->FindWindow(wxID_OK));
-            editor->GetEventHandler()->ProcessEvent(ok);
+            uitest::Click(*editor, wxID_OK);
         });
     }
 

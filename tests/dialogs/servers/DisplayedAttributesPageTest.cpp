@@ -21,6 +21,7 @@
 #include "tests/support/ManualDispatcher.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/UiResources.h"
 
@@ -187,10 +188,8 @@ TEST_F(SheetPagesTest, AnEditEndedWithEscapeKeepsTheTypedName)
     wxTextCtrl* edit = list->GetEditControl();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetValue(), wxString(page->GetPlaceholder()));
-    edit->SetValue("sn");
-    wxKeyEvent escape(wxEVT_CHAR);
-    escape.m_keyCode = WXK_ESCAPE;
-    edit->GetEventHandler()->ProcessEvent(escape);
+    uitest::TypeInto(*edit, "sn");
+    uitest::PressKey(WXK_ESCAPE);
     uitest::RunUntil([&] { return list->GetEditControl() == nullptr && list->GetItemText(1) == "sn"; }, 5000);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"objectClass", "sn"}));
 
@@ -198,7 +197,9 @@ TEST_F(SheetPagesTest, AnEditEndedWithEscapeKeepsTheTypedName)
     page->OnAdd(false);
     edit = list->GetEditControl();
     ASSERT_NE(edit, nullptr);
-    edit->GetEventHandler()->ProcessEvent(escape);
+    // The keys go where the pointer is, without a window manager.
+    uitest::ClickWithMouse(*edit);
+    uitest::PressKey(WXK_ESCAPE);
     uitest::RunUntil([&] { return list->GetItemCount() == 2; }, 5000);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"objectClass", "sn"}));
     sheet.Hide();

@@ -24,6 +24,7 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -118,9 +119,7 @@ TEST_F(ServerMonitorPageTest, ChoosingItsTabInARunningSheetReadsTheEntry)
         sheet.GetBookCtrl()->SetSelection(1);
         EXPECT_TRUE(uitest::RunUntil([&] { return page->WasShown() && !page->GetWaitPopup(); }));
         rows = page->GetList()->GetItemCount();
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(sheet.FindWindow(wxID_OK));
-        sheet.GetEventHandler()->ProcessEvent(ok);
+        uitest::Click(sheet, wxID_OK);
     });
     EXPECT_EQ(sheet.ShowModal(), wxID_OK);
     EXPECT_GT(rows, 0);
@@ -217,12 +216,13 @@ TEST_F(ServerMonitorPageTest, ATypedDNIsReadAtOnceAndStoredOnlyWhenApplied)
     page.OnSetActive();
     ASSERT_TRUE(HasRow(*page.GetList(), "cn", "Monitor"));
 
-    page.GetMonitorDNEdit()->SetValue("cn=Connections,cn=monitor");
+    uitest::TypeInto(*page.GetMonitorDNEdit(), "cn=Connections,cn=monitor");
     EXPECT_TRUE(page.IsModified());
     // Return stays in the edit (it takes a suggestion), not OK for the sheet.
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, kIdcMonitorDN);
-    enter.SetEventObject(page.GetMonitorDNEdit());
-    EXPECT_TRUE(page.GetMonitorDNEdit()->GetEventHandler()->ProcessEvent(enter));
+    uitest::PressKey(WXK_RETURN);
+    uitest::RunFor(200);
+    EXPECT_TRUE(m_sheet->IsShown()) << "Return closed the sheet";
+    EXPECT_EQ(wxWindow::FindFocus(), page.GetMonitorDNEdit());
     page.Refresh();
     EXPECT_TRUE(HasRow(*page.GetList(), "cn", "Connections"));
     EXPECT_FALSE(HasRow(*page.GetList(), "cn", "Monitor"));
@@ -253,7 +253,7 @@ TEST_F(ServerMonitorPageTest, AProfileHeldFromStorageIsNotStoredByThePage)
     CServerMonitorPropertiesPage& page = Page(profile);
     page.OnSetActive();
     m_shell.MessageBox().asked.clear();
-    page.GetMonitorDNEdit()->SetValue("cn=Threads,cn=monitor");
+    uitest::TypeInto(*page.GetMonitorDNEdit(), "cn=Threads,cn=monitor");
     ASSERT_TRUE(m_sheet->ApplyPages());
     EXPECT_EQ(profile.GetMonitorDN().GetText(), "cn=Threads,cn=monitor");
     platform::RegistryKey key(platform::RegRoot::CurrentUser, true);
