@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,18 +193,14 @@ protected:
     {
         DialogsFixture::SetUp();
         ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxDefaultPosition, wxSize(1000, 660));
-        m_frame->Centre();
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->Show();
-        ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*m_frame) && m_frame->IsActive(); }, 10000));
-        uitest::RunFor(300);
+        m_owner.emplace(dialogtest::OwnerPlace::CentredOnTheScreen);
+        ASSERT_TRUE(m_owner->IsActive()) << "the owner frame never became active";
+        m_frame = &m_owner->Frame();
     }
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Destroy();
-        uitest::RunFor(100);
+        m_owner.reset();
+        m_frame = nullptr;
         DialogsFixture::TearDown();
     }
 
@@ -380,6 +377,7 @@ protected:
         uitest::RunFor(100);
     }
 
+    std::optional<dialogtest::OwnerFrame> m_owner;
     wxFrame* m_frame = nullptr;
     wxString m_welcomePage;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/frame.h>
@@ -37,23 +38,21 @@ protected:
         m_previousSheet = SetPluginSheetPort(std::make_shared<WxPluginSheetPort>());
         for (const wchar_t* progId : {L"Arb.PhotoA", L"Arb.PhotoB"})
             ASSERT_TRUE(plugintest::RegisterSample(progId));
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxDefaultPosition, wxSize(1000, 660));
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->Show();
-        ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*m_frame) && m_frame->IsActive(); }, 10000));
-        uitest::RunFor(300);
+        m_owner.emplace(dialogtest::OwnerPlace::WhereTheManagerPutsIt);
+        ASSERT_TRUE(m_owner->IsActive()) << "the owner frame never became active";
+        m_frame = &m_owner->Frame();
     }
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Destroy();
-        uitest::RunFor(100);
+        m_owner.reset();
+        m_frame = nullptr;
         SetPluginSheetPort(m_previousSheet);
         DialogsFixture::TearDown();
     }
 
     platform::HeadlessShell m_shell; // its message box takes the conflict's message
     std::shared_ptr<PluginSheetPort> m_previousSheet;
+    std::optional<dialogtest::OwnerFrame> m_owner;
     wxFrame* m_frame = nullptr;
 };
 

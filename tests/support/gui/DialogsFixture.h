@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/frame.h>
 #include <wx/string.h>
 
 #include "platform/ResourceLibrary.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/UiTestSupport.h"
 
 namespace dialogtest {
 
@@ -30,6 +33,38 @@ protected:
         uitest::Modals();
         ASSERT_TRUE(platform::ResourceLibrary::Current().LoadDefault());
     }
+};
+
+enum class OwnerPlace { WhereTheManagerPutsIt, CentredOnTheScreen };
+
+// A frame of the main window's size standing for it, shown, active and
+// settled, for dialogs to open over; destroyed with its holder.
+class OwnerFrame {
+public:
+    explicit OwnerFrame(OwnerPlace place)
+        : m_frame(new wxFrame(nullptr, wxID_ANY, "Arbolite", wxDefaultPosition, wxSize(1000, 660)))
+    {
+        if (place == OwnerPlace::CentredOnTheScreen)
+            m_frame->Centre();
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->Show();
+        m_active = uitest::RunUntil([&] { return uitest::IsMapped(*m_frame) && m_frame->IsActive(); }, 10000);
+        uitest::RunFor(300);
+    }
+    ~OwnerFrame()
+    {
+        m_frame->Destroy();
+        uitest::RunFor(100);
+    }
+    OwnerFrame(const OwnerFrame&) = delete;
+    OwnerFrame& operator=(const OwnerFrame&) = delete;
+
+    bool IsActive() const { return m_active; }
+    wxFrame& Frame() const { return *m_frame; }
+
+private:
+    wxFrame* m_frame; // the toolkit owns a top window; Destroy ends it
+    bool m_active = false;
 };
 
 } // namespace dialogtest
