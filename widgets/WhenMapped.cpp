@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -232,6 +233,15 @@ namespace {
 constexpr int kDesktopBoxTickMs = 25;
 constexpr std::chrono::milliseconds kDesktopBoxSettling(3000);
 
+// How far from where it was put a box may stand before it counts as moved:
+// the manager may set a frame a pixel or two aside.
+constexpr int kMovedByPerson = 4;
+
+bool Near(const wxPoint& a, const wxPoint& b)
+{
+    return std::abs(a.x - b.x) <= kMovedByPerson && std::abs(a.y - b.y) <= kMovedByPerson;
+}
+
 // The middle of around for a frame of size, kept on the screen.
 wxPoint CentreWithin(const wxRect& around, const wxSize& size, const wxRect& screen)
 {
@@ -266,6 +276,12 @@ void CentredDesktopBox::Notify()
         m_until = std::chrono::steady_clock::now() + kDesktopBoxSettling;
 
     const wxRect own(frame.x, frame.y, frame.width, frame.height);
+    // A box standing neither where it was put nor where it stood before (the
+    // manager not having moved it yet) was moved by the person: it stays.
+    if (m_placed && !Near(own.GetPosition(), m_placedAt) && !Near(own.GetPosition(), m_placedFrom)) {
+        Stop();
+        return;
+    }
     const int index = wxDisplay::GetFromPoint(own.GetPosition() + wxPoint(own.width / 2, own.height / 2));
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     // Kept above the program's main window when made without a parent.
@@ -277,5 +293,8 @@ void CentredDesktopBox::Notify()
         return;
     m_centredSize = own.GetSize();
     m_centredOn = around;
-    PlaceOnScreen(&m_box, CentreWithin(around, own.GetSize(), screen));
+    m_placed = true;
+    m_placedFrom = own.GetPosition();
+    m_placedAt = CentreWithin(around, own.GetSize(), screen);
+    PlaceOnScreen(&m_box, m_placedAt);
 }

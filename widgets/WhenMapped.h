@@ -46,7 +46,7 @@ void KeepOwnPlace(wxWindow* window);
 // counts as shown, and the box takes its picture, and with it its final
 // size, only after it was mapped: centred once at the map, it sat off the
 // middle. It is centred again whenever its size or its owner's frame changes
-// within its first moments; the person's own moves are left alone.
+// within its first moments; once the person moved it, it is left alone.
 class CentredDesktopBox : public wxTimer {
 public:
     explicit CentredDesktopBox(wxWindow& box);
@@ -60,5 +60,9 @@ private:
     wxWindow& m_box;
     wxSize m_centredSize;
     wxRect m_centredOn;
+    // Where the box was last put, and where it stood then.
+    bool m_placed = false;
+    wxPoint m_placedAt;
+    wxPoint m_placedFrom;
     std::chrono::steady_clock::time_point m_until = std::chrono::steady_clock::time_point::max();
 };

@@ -83,4 +83,50 @@ TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScree
     }
 }
 
+// A person who drags the box aside keeps it there, also when the window it
+// belongs to is moved while the box is new.
+TEST_F(MessageBoxPlacementTest, APersonsMoveOfTheBoxStandsWhenItsOwnerMoves)
+{
+    if (std::getenv("ARB_WINDOW_MANAGER") == nullptr)
+        GTEST_SKIP() << "a person drags windows by the frames a window manager draws";
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxPoint(60, 50), wxSize(760, 520));
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*frame); }, 10000));
+    uitest::RunFor(500);
+
+    // A title bar is grabbed a little below the frame's top edge.
+    constexpr int kTitleBar = 10;
+    const wxPoint byPerson(-180, 140);
+    wxRect moved;
+    wxRect ownerBefore;
+    wxRect ownerAfter;
+    wxRect after;
+    uitest::WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
+        EXPECT_TRUE(uitest::RunUntil([&] { return uitest::ShowsIcon(box); }, 5000));
+        const wxRect placed = uitest::PlacedFrameOnScreen(box);
+        uitest::DragMouse(wxPoint(placed.x + placed.width / 2, placed.y + kTitleBar), byPerson);
+        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(box) != placed; }, 2000);
+        uitest::RunFor(100);
+        moved = uitest::ManagerFrameOnScreen(box);
+        // Then the owner, still while the box is new.
+        ownerBefore = uitest::ManagerFrameOnScreen(*frame);
+        uitest::DragMouse(wxPoint(ownerBefore.x + 150, ownerBefore.y + kTitleBar), wxPoint(140, 60));
+        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(*frame) != ownerBefore; }, 2000);
+        uitest::RunFor(1000);
+        ownerAfter = uitest::ManagerFrameOnScreen(*frame);
+        after = uitest::ManagerFrameOnScreen(box);
+        uitest::RespondToDesktopBox(box, kDesktopOk);
+    });
+    platform::ShowMessageBox(L"Do you really want to delete this value?", platform::kMbOk | platform::kMbIconQuestion);
+    EXPECT_NE(moved.GetPosition(), wxPoint()) << "the box was not dragged";
+    EXPECT_NE(ownerAfter.GetPosition(), ownerBefore.GetPosition()) << "the owner was not dragged";
+    EXPECT_NEAR(after.x, moved.x, kNear) << "box dragged to " << Describe(moved) << ", now at " << Describe(after);
+    EXPECT_NEAR(after.y, moved.y, kNear) << "box dragged to " << Describe(moved) << ", now at " << Describe(after);
+    frame->Destroy();
+    frametest::Pump();
+    uitest::SyncWithDisplay();
+}
+
 } // namespace
