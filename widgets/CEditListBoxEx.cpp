@@ -49,6 +49,7 @@ bool CEditListBoxEx::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CEditListBoxEx::OnSelected, this);
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CEditListBoxEx::OnSelected, this);
     m_list->Bind(wxEVT_SIZE, &CEditListBoxEx::OnSize, this);
+    m_list->Bind(wxEVT_CHAR, &CEditListBoxEx::OnChar, this);
     Bind(wxEVT_CHAR_HOOK, &CEditListBoxEx::OnCharHook, this);
     return true;
 }
@@ -271,6 +272,15 @@ void CEditListBoxEx::OnCharHook(wxKeyEvent& event)
         }
     }
     event.Skip();
+}
+
+void CEditListBoxEx::OnChar(wxKeyEvent& event)
+{
+    // Space and the control keys keep their list meaning (space opens the row).
+    const wxChar typed = event.GetUnicodeKey();
+    if (typed == WXK_NONE || typed <= ' ' || typed == WXK_DELETE || event.HasModifiers() || m_list->GetEditControl() ||
+        GetSelItem() != GetNewItemRow() || !OnTypeOnNewItemRow(wxString(typed)))
+        event.Skip();
 }
 
 void CEditListBoxEx::OnActivated(wxListEvent& event)

@@ -89,9 +89,13 @@ protected:
     // A rename ended with text; false keeps the old text.
     virtual bool OnEndEditLabel(int index, const wxString& text);
     virtual void OnSelectionChanged() {}
+    // A character typed while the empty new-item row is selected, where
+    // the list would search its rows for it; true takes it.
+    virtual bool OnTypeOnNewItemRow(const wxString&) { return false; }
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
     void OnActivated(wxListEvent& event);
     void OnEndLabel(wxListEvent& event);
     void OnSelected(wxListEvent& event);

@@ -66,8 +66,11 @@ int CAddNewFavoriteDlg::DoModal()
     m_startName = m_name;
     m_startDN = m_dn;
     if (auto* name = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcName))) {
-        name->ChangeValue(m_name);
+        name->ChangeValue(m_name + m_typedName);
         name->SetFocus();
+        // Focus selects the whole text; the next key goes after what was typed.
+        if (!m_typedName.empty())
+            name->SetInsertionPointEnd();
     }
     if (auto* dn = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcDN)))
         dn->ChangeValue(m_dn);

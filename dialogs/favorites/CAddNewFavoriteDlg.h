@@ -31,6 +31,9 @@ public:
     // Set before DoModal, read after OK.
     std::wstring m_name;
     std::wstring m_dn;
+    // Typed before the dialog opened, as the start of a new name: the name
+    // field shows it with the caret after it.
+    std::wstring m_typedName;
 
 private:
     void OnOkButton(wxCommandEvent& event);

@@ -3,7 +3,7 @@
 void CFavoritesEditList::OnEditItem(int index)
 {
     if (index == GetNewItemRow())
-        m_owner.NewFavorite();
+        m_owner.NewFavorite(std::wstring());
     else
         CEditListBoxEx::OnEditItem(index);
 }
@@ -11,7 +11,7 @@ void CFavoritesEditList::OnEditItem(int index)
 void CFavoritesEditList::OnClickButton(size_t index)
 {
     switch (GetButtonCommand(index)) {
-    case kCmdNew: m_owner.NewFavorite(); break;
+    case kCmdNew: m_owner.NewFavorite(std::wstring()); break;
     case kCmdEditFavorite: m_owner.EditFavorite(); break;
     default: CEditListBoxEx::OnClickButton(index); break;
     }
@@ -25,4 +25,12 @@ bool CFavoritesEditList::OnEndEditLabel(int index, const wxString& text)
 void CFavoritesEditList::OnSelectionChanged()
 {
     m_owner.ShowSelectedDN();
+}
+
+bool CFavoritesEditList::OnTypeOnNewItemRow(const wxString& text)
+{
+    // The selected empty row looks like a field: what is typed there is the
+    // new favourite's name.
+    m_owner.NewFavorite(text.ToStdWstring());
+    return true;
 }

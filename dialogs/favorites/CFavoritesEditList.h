@@ -1,8 +1,8 @@
 #pragma once
 // The favourites manager's list: one row per favourite, its text the name
 // and its data the row's DN text (kept by the owner; none for a row that
-// has no DN). New and Edit, and opening the new-item row, go to the owner's
-// dialogs; a rename in place asks the owner first.
+// has no DN). New and Edit, and opening or typing on the new-item row, go to
+// the owner's dialogs; a rename in place asks the owner first.
 
 #include <string>
 
@@ -14,7 +14,8 @@ public:
     class Owner {
     public:
         virtual ~Owner() = default;
-        virtual void NewFavorite() = 0;
+        // typedName: what was typed on the new-item row, the name's start.
+        virtual void NewFavorite(const std::wstring& typedName) = 0;
         virtual void EditFavorite() = 0;
         // False refuses the name and keeps the old one.
         virtual bool AcceptRename(const std::wstring& oldName, const std::wstring& newName) = 0;
@@ -34,6 +35,7 @@ protected:
     void OnClickButton(size_t index) override;
     bool OnEndEditLabel(int index, const wxString& text) override;
     void OnSelectionChanged() override;
+    bool OnTypeOnNewItemRow(const wxString& text) override;
 
 private:
     Owner& m_owner;

@@ -80,9 +80,10 @@ const std::string* CFavoritesManagerDlg::KeepDN(const std::string& dn)
     return &m_dns.back();
 }
 
-void CFavoritesManagerDlg::NewFavorite()
+void CFavoritesManagerDlg::NewFavorite(const std::wstring& typedName)
 {
     CAddNewFavoriteDlg dialog(m_stored, std::wstring(), LoadResourceText(ids::kStrAddFavoriteCaption), this);
+    dialog.m_typedName = typedName;
     if (dialog.DoModal() != wxID_OK)
         return;
     const int row = m_list->AddItem(dialog.m_name, KeepDN(WideToUtf8Text(dialog.m_dn)));

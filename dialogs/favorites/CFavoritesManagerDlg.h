@@ -32,7 +32,8 @@ public:
     CFavoritesEditList* GetList() const { return m_list; }
     wxTextCtrl* GetDNDisplay() const { return m_dnDisplay; }
 
-    void NewFavorite() override;
+    void NewFavorite() { NewFavorite(std::wstring()); }
+    void NewFavorite(const std::wstring& typedName) override;
     void EditFavorite() override;
 
 private:

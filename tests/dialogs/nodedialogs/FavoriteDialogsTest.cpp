@@ -574,6 +574,46 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
     EXPECT_EQ(read, expected) << Describe(read);
 }
 
+// A new, empty manager shows its empty row selected, as a field to type
+// in. What a person types there at once, before the manager has even been
+// given the keyboard, is the new favourite's name: Tab goes on to its DN
+// and Return adds it; OK stores it whole.
+TEST_F(FavoritesManagerWindowTest, KeysTypedAtOnceIntoAnEmptyManagerMakeTheWholeFavourite)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    stored = CFavoriteList();
+    CServerProfile profile = SavedProfile();
+    const dialogtest::OwnerFrame owner(dialogtest::OwnerPlace::WhereTheManagerPutsIt);
+    ASSERT_TRUE(owner.IsActive()) << "the owner window did not come up";
+    bool added = false;
+    std::string shown;
+    WhenShown<CFavoritesManagerDlg>([&](CFavoritesManagerDlg& dialog) {
+        wxUIActionSimulator keys;
+        keys.Text("Walk fav");
+        keys.Char(WXK_TAB);
+        keys.Text("ou=people,o=lab");
+        keys.Char(WXK_RETURN);
+        added = uitest::RunUntil(
+            [&] { return dialog.GetList()->GetCount() > 0 && uitest::Modals().running.back() == &dialog; }, 10000);
+        uitest::RunFor(300);
+        shown = Shown(dialog);
+        uitest::Screenshot(dialog, "favorites-manager-typed-at-once");
+        for (wxDialog* running : uitest::Modals().running)
+            if (running != &dialog && running->IsModal())
+                running->EndModal(wxID_CANCEL);
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    CFavoritesManagerDlg dialog(profile, &owner.Frame());
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_TRUE(added) << "no favourite was added";
+    EXPECT_EQ(shown, "ou=people,o=lab");
+    const std::vector<CFavorite> expected = {CFavorite("Walk fav", "ou=people,o=lab")};
+    const std::vector<CFavorite> read = ReadInFreshProcess(profile);
+    EXPECT_EQ(read, expected) << Describe(read);
+}
+
 TEST_F(FavoritesManagerTest, CancelChangesNothing)
 {
     CServerProfile profile = SavedProfile();
