@@ -8,14 +8,17 @@
 
 #include <chrono>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/servers/CAdvancedPropertySheet.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
@@ -67,6 +70,29 @@ void Type(wxWindow& window, int id, const wxString& text)
     wxWindow* field = window.FindWindow(id);
     ASSERT_NE(field, nullptr) << "field " << id;
     uitest::TypeInto(*field, text);
+}
+
+// A click on the tab of the book's page where the tab shows; whether the
+// page came up.
+bool ClickTab(wxBookCtrlBase& book, int page)
+{
+    std::vector<wxPoint> hits;
+    const wxSize size = book.GetSize();
+    for (int y = 0; y < std::min(size.y, 80); y += 2)
+        for (int x = 0; x < size.x; x += 4)
+            if (book.HitTest(wxPoint(x, y)) == page)
+                hits.emplace_back(x, y);
+    if (hits.empty()) {
+        ADD_FAILURE() << "no tab of page " << page << " to be seen";
+        return false;
+    }
+    if (!uitest::Reachable(book))
+        return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(book.ClientToScreen(hits[hits.size() / 2]));
+    uitest::RunFor(50);
+    mouse.MouseClick();
+    return uitest::RunUntil([&] { return book.GetSelection() == page; }, 5000);
 }
 
 // What one dialog was kept above.
@@ -209,7 +235,7 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
     WhenShown<CCommonPropertySheet>([this](CCommonPropertySheet& sheet) {
         // The first page is activated once the sheet's loop runs.
         uitest::RunFor(100);
-        ASSERT_TRUE(sheet.SelectPage(0));
+        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 0));
         Type(sheet, kIdcHost, "");
         NoteOwner<wxMessageDialog>("the empty host's message", sheet,
                                    [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
@@ -217,10 +243,10 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
         ASSERT_TRUE(SeenAndClosed(1, 1));
         Type(sheet, kIdcHost, "127.0.0.1");
 
-        ASSERT_TRUE(sheet.SelectPage(2));
+        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 2));
         NoteOwner<CAdvancedPropertySheet>("the advanced sheet", sheet, [this](CAdvancedPropertySheet& advanced) {
             // Its client controls page adds a control through the editor.
-            advanced.GetBookCtrl()->SetSelection(1);
+            EXPECT_TRUE(ClickTab(*advanced.GetBookCtrl(), 1));
             uitest::RunFor(50);
             NoteOwner<CControlEditorDlg>("the control editor", advanced,
                                          [](CControlEditorDlg& editor) { Click(editor, wxID_CANCEL); });
