@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
-#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "dialogs/servers/CAdvancedPropertySheet.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
@@ -37,6 +42,7 @@
 #include "tests/support/SlapdServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/WxMessageBoxPort.h"
@@ -49,20 +55,44 @@ using uitest::WhenShown;
 
 constexpr int kDesktopOk = -5; // the desktop box's OK response
 
+// A person's click with the mouse on the window's button of that id,
+// refused (the test fails) where a person could not click it.
 void Click(wxWindow& window, int id)
 {
     wxWindow* button = window.FindWindow(id);
     ASSERT_NE(button, nullptr) << "button " << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    uitest::ClickWithMouse(*button);
 }
 
-void Type(wxWindow& window, int id, const char* text)
+// A click into the field, its text selected and typed over at the keyboard.
+void Type(wxWindow& window, int id, const wxString& text)
 {
-    auto* field = dynamic_cast<wxTextEntry*>(window.FindWindow(id));
+    wxWindow* field = window.FindWindow(id);
     ASSERT_NE(field, nullptr) << "field " << id;
-    field->SetValue(text);
+    uitest::TypeInto(*field, text);
+}
+
+// A click on the tab of the book's page where the tab shows; whether the
+// page came up.
+bool ClickTab(wxBookCtrlBase& book, int page)
+{
+    std::vector<wxPoint> hits;
+    const wxSize size = book.GetSize();
+    for (int y = 0; y < std::min(size.y, 80); y += 2)
+        for (int x = 0; x < size.x; x += 4)
+            if (book.HitTest(wxPoint(x, y)) == page)
+                hits.emplace_back(x, y);
+    if (hits.empty()) {
+        ADD_FAILURE() << "no tab of page " << page << " to be seen";
+        return false;
+    }
+    if (!uitest::Reachable(book))
+        return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(book.ClientToScreen(hits[hits.size() / 2]));
+    uitest::RunFor(50);
+    mouse.MouseClick();
+    return uitest::RunUntil([&] { return book.GetSelection() == page; }, 5000);
 }
 
 // What one dialog was kept above.
@@ -91,6 +121,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(uitest::RunUntil([] { return GetRunningThreadCount() == 0; }, 30000));
+        m_watchers.clear();
         wxTheApp->SetTopWindow(nullptr);
         m_frame->Destroy();
         uitest::RunFor(50);
@@ -100,15 +131,36 @@ protected:
     }
 
     // Notes what the innermost box of kind T is kept above once it is up,
-    // then closes it with close.
+    // then closes it with close. A timer looks for it: the desktop's own box
+    // runs a loop of its own, in which no queued call is made while the
+    // click that opened it is handled.
     template <class T>
     void NoteOwner(const std::string& what, wxWindow& expected, std::function<void(T&)> close)
     {
         void* expectedHandle = expected.GetHandle();
-        WhenShown<T>([this, what, expectedHandle, close](T& dialog) {
-            m_seen.push_back({what, OwnerHandle(dialog), expectedHandle});
-            close(dialog);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        wxTimer& timer = *m_watchers.emplace_back(std::make_unique<wxTimer>());
+        timer.Bind(wxEVT_TIMER, [this, &timer, what, expectedHandle, close, end](wxTimerEvent&) {
+            T* dialog = uitest::FindTopLevel<T>();
+            if (!dialog) {
+                if (std::chrono::steady_clock::now() > end) {
+                    timer.Stop();
+                    ADD_FAILURE() << what << " did not come up";
+                }
+                return;
+            }
+            timer.Stop();
+            m_seen.push_back({what, OwnerHandle(*dialog), expectedHandle});
+            close(*dialog);
         });
+        timer.Start(50);
+    }
+
+    // Until count dialogs were seen and closed again, the running modal
+    // dialogs back to those of before.
+    bool SeenAndClosed(size_t count, size_t running)
+    {
+        return uitest::RunUntil([&] { return m_seen.size() >= count && uitest::Modals().running.size() <= running; });
     }
 
     void ExpectEveryOwner(size_t count)
@@ -123,6 +175,7 @@ protected:
 
     wxFrame* m_frame = nullptr;
     std::vector<Seen> m_seen;
+    std::vector<std::unique_ptr<wxTimer>> m_watchers;
     std::shared_ptr<platform::MessageBoxPort> m_previousBox;
     std::shared_ptr<PropertySheetPort> m_previousSheet;
 };
@@ -130,8 +183,13 @@ protected:
 TEST_F(DialogOwnerTest, WhatTheWizardOpensStaysAboveIt)
 {
     WhenShown<CProfileEditorWizard>([this](CProfileEditorWizard& wizard) {
+        // Each page is on the screen before its fields are used.
+        auto onPage = [&wizard](int page) {
+            return uitest::RunUntil([&] { return wizard.GetActiveIndex() == page; }, 10000);
+        };
         Type(*wizard.GetNamePage(), CProfileEditorNameDlg::kIdcName, "Lab");
         Click(wizard, CProfileEditorWizard::kIdNext);
+        ASSERT_TRUE(onPage(CProfileEditorWizard::kHostPage));
         CProfileEditorHostDlg& host = *wizard.GetHostPage();
         Type(host, CProfileEditorHostDlg::kIdcHost, "127.0.0.1");
         Type(host, CProfileEditorHostDlg::kIdcBaseDN, "o=lab");
@@ -139,20 +197,25 @@ TEST_F(DialogOwnerTest, WhatTheWizardOpensStaysAboveIt)
         NoteOwner<wxMessageDialog>("the bad port's message", wizard,
                                    [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
         Click(wizard, CProfileEditorWizard::kIdNext);
+        ASSERT_TRUE(SeenAndClosed(1, 1));
 
-        Type(host, CProfileEditorHostDlg::kIdcPort, std::to_string(testsupport::FreePort()).c_str());
+        Type(host, CProfileEditorHostDlg::kIdcPort, std::to_string(testsupport::FreePort()));
         Type(host, CProfileEditorHostDlg::kIdcBaseDN, "");
         NoteOwner<CCheckMessageBox>("the empty base DN's question", wizard, [](CCheckMessageBox& box) {
             uitest::Screenshot(box, "wizard-empty-base-dn-question");
             Click(box, kIdcFirst); // Yes
         });
         Click(wizard, CProfileEditorWizard::kIdNext);
+        ASSERT_TRUE(SeenAndClosed(2, 1));
+        ASSERT_TRUE(uitest::RunUntil([&] { return wizard.GetActiveIndex() != CProfileEditorWizard::kHostPage; }));
         Click(wizard, CProfileEditorWizard::kIdNext);
+        onPage(CProfileEditorWizard::kSettingsPage);
         EXPECT_EQ(wizard.GetActiveIndex(), CProfileEditorWizard::kSettingsPage);
 
         NoteOwner<CAdvancedPropertySheet>("the advanced sheet", wizard,
                                           [](CAdvancedPropertySheet& sheet) { Click(sheet, wxID_CANCEL); });
         Click(*wizard.GetSettingsPage(), CProfileEditorLDAPSettings::kIdcAdvanced);
+        EXPECT_TRUE(SeenAndClosed(3, 1));
         Click(wizard, wxID_CANCEL);
     });
     bool connect = false;
@@ -172,25 +235,28 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
     WhenShown<CCommonPropertySheet>([this](CCommonPropertySheet& sheet) {
         // The first page is activated once the sheet's loop runs.
         uitest::RunFor(100);
-        ASSERT_TRUE(sheet.SelectPage(0));
+        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 0));
         Type(sheet, kIdcHost, "");
         NoteOwner<wxMessageDialog>("the empty host's message", sheet,
                                    [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
         Click(sheet, wxID_APPLY);
+        ASSERT_TRUE(SeenAndClosed(1, 1));
         Type(sheet, kIdcHost, "127.0.0.1");
 
-        ASSERT_TRUE(sheet.SelectPage(2));
+        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 2));
         NoteOwner<CAdvancedPropertySheet>("the advanced sheet", sheet, [this](CAdvancedPropertySheet& advanced) {
             // Its client controls page adds a control through the editor.
-            advanced.GetBookCtrl()->SetSelection(1);
+            EXPECT_TRUE(ClickTab(*advanced.GetBookCtrl(), 1));
             uitest::RunFor(50);
             NoteOwner<CControlEditorDlg>("the control editor", advanced,
                                          [](CControlEditorDlg& editor) { Click(editor, wxID_CANCEL); });
             wxWindow* page = advanced.GetBookCtrl()->GetPage(1);
             Click(*page, CControlsPropertyPage::kIdcAdd);
+            EXPECT_TRUE(SeenAndClosed(3, 2));
             Click(advanced, wxID_CANCEL);
         });
         Click(sheet, kIdcAdvanced);
+        EXPECT_TRUE(SeenAndClosed(3, 1));
         Click(sheet, wxID_CANCEL);
     });
     EXPECT_EQ(RunPropertySheet(server.GetPropertiesTitle(), server.AddPropertyPages()), 2);
