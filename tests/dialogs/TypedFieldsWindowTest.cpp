@@ -57,6 +57,7 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/PumpedDispatcher.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/HtmlHelpProxy.h"
 
@@ -283,23 +284,6 @@ TEST_F(TypedFieldsWindowTest, TheWizardRefusesTextsThatAreNoDNOnTheirPagesAndThe
     EXPECT_EQ(stored.count("size") ? stored.at("size") : "", "500");
 }
 
-// The tab of the sheet's page: clicked where the tab shows.
-void ClickTab(wxBookCtrlBase& book, int page)
-{
-    const wxRect area = book.GetScreenRect();
-    for (int y = 2; y < 60; y += 4)
-        for (int x = 2; x < area.width; x += 6)
-            if (book.HitTest(wxPoint(x, y)) == page) {
-                wxUIActionSimulator mouse;
-                mouse.MouseMove(area.x + x + 4, area.y + y + 2);
-                uitest::RunFor(50);
-                mouse.MouseClick();
-                uitest::RunFor(300);
-                return;
-            }
-    ADD_FAILURE() << "no tab of page " << page;
-}
-
 // The server properties refuse what their data exchange should: a port of
 // 0 or letters, a base or user DN that is no DN, a time limit that is no
 // number, a negative size limit and a filter the library cannot read, each
@@ -357,8 +341,9 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
             {kIdcTimeLimit, "60"}, {kIdcSizeLimit, "500"},          {kIdcFilter, "(cn=*)"}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            if (book.GetSelection() != c.page)
-                ClickTab(book, c.page);
+            if (book.GetSelection() != c.page) {
+                EXPECT_TRUE(uitest::ClickTab(book, c.page));
+            }
             ASSERT_EQ(book.GetSelection(), c.page);
             wxWindow& field = *shown.FindWindow(c.field);
             TypeInto(field, c.typed);

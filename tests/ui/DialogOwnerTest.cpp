@@ -72,29 +72,6 @@ void Type(wxWindow& window, int id, const wxString& text)
     uitest::TypeInto(*field, text);
 }
 
-// A click on the tab of the book's page where the tab shows; whether the
-// page came up.
-bool ClickTab(wxBookCtrlBase& book, int page)
-{
-    std::vector<wxPoint> hits;
-    const wxSize size = book.GetSize();
-    for (int y = 0; y < std::min(size.y, 80); y += 2)
-        for (int x = 0; x < size.x; x += 4)
-            if (book.HitTest(wxPoint(x, y)) == page)
-                hits.emplace_back(x, y);
-    if (hits.empty()) {
-        ADD_FAILURE() << "no tab of page " << page << " to be seen";
-        return false;
-    }
-    if (!uitest::Reachable(book))
-        return false;
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(book.ClientToScreen(hits[hits.size() / 2]));
-    uitest::RunFor(50);
-    mouse.MouseClick();
-    return uitest::RunUntil([&] { return book.GetSelection() == page; }, 5000);
-}
-
 // What one dialog was kept above.
 struct Seen {
     std::string what;
@@ -235,7 +212,7 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
     WhenShown<CCommonPropertySheet>([this](CCommonPropertySheet& sheet) {
         // The first page is activated once the sheet's loop runs.
         uitest::RunFor(100);
-        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 0));
+        ASSERT_TRUE(uitest::ClickTab(*sheet.GetBookCtrl(), 0));
         Type(sheet, kIdcHost, "");
         NoteOwner<wxMessageDialog>("the empty host's message", sheet,
                                    [](wxMessageDialog& box) { uitest::RespondToDesktopBox(box, kDesktopOk); });
@@ -243,10 +220,10 @@ TEST_F(DialogOwnerTest, WhatThePropertySheetOpensStaysAboveIt)
         ASSERT_TRUE(SeenAndClosed(1, 1));
         Type(sheet, kIdcHost, "127.0.0.1");
 
-        ASSERT_TRUE(ClickTab(*sheet.GetBookCtrl(), 2));
+        ASSERT_TRUE(uitest::ClickTab(*sheet.GetBookCtrl(), 2));
         NoteOwner<CAdvancedPropertySheet>("the advanced sheet", sheet, [this](CAdvancedPropertySheet& advanced) {
             // Its client controls page adds a control through the editor.
-            EXPECT_TRUE(ClickTab(*advanced.GetBookCtrl(), 1));
+            EXPECT_TRUE(uitest::ClickTab(*advanced.GetBookCtrl(), 1));
             uitest::RunFor(50);
             NoteOwner<CControlEditorDlg>("the control editor", advanced,
                                          [](CControlEditorDlg& editor) { Click(editor, wxID_CANCEL); });

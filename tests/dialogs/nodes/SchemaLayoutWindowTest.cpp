@@ -27,6 +27,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -82,31 +83,15 @@ protected:
         const wxRect place = window.GetScreenRect();
         ClickAt(place.GetPosition() + wxPoint(place.width / 2, place.height / 2));
     }
-    // The middle of the book's tab for that page, on the screen; none when
-    // the tab is not to be seen.
-    static bool TabCentre(wxBookCtrlBase& book, int page, wxPoint& centre)
-    {
-        std::vector<wxPoint> hits;
-        const wxSize size = book.GetSize();
-        for (int y = 0; y < std::min(size.y, 80); y += 2)
-            for (int x = 0; x < size.x; x += 4)
-                if (book.HitTest(wxPoint(x, y)) == page)
-                    hits.emplace_back(x, y);
-        if (hits.empty())
-            return false;
-        centre = book.ClientToScreen(hits[hits.size() / 2]);
-        return true;
-    }
     // Brings the page up as a person does: a click on its tab where it
     // shows, else, its tab scrolled out of sight, a click on the shown tab
     // and Ctrl+Page Down until it comes. Whether it came.
     static bool ShowTab(wxBookCtrlBase& book, int page)
     {
-        wxPoint tab;
-        if (TabCentre(book, page, tab)) {
-            ClickAt(tab);
-        } else if (TabCentre(book, book.GetSelection(), tab)) {
-            ClickAt(tab);
+        if (const auto tab = uitest::TabCentre(book, page)) {
+            ClickAt(*tab);
+        } else if (const auto shown = uitest::TabCentre(book, book.GetSelection())) {
+            ClickAt(*shown);
             for (int i = 0; i < static_cast<int>(book.GetPageCount()) && book.GetSelection() < page; ++i) {
                 wxUIActionSimulator().Char(WXK_PAGEDOWN, wxMOD_CONTROL);
                 uitest::RunFor(250);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -210,6 +212,35 @@ bool ClickWithMouse(wxWindow& control, int x)
     mouse.MouseClick();
     RunFor(100);
     return true;
+}
+
+std::optional<wxPoint> TabCentre(wxBookCtrlBase& book, int page)
+{
+    std::vector<wxPoint> hits;
+    const wxSize size = book.GetSize();
+    for (int y = 0; y < std::min(size.y, 80); y += 2)
+        for (int x = 0; x < size.x; x += 4)
+            if (book.HitTest(wxPoint(x, y)) == page)
+                hits.emplace_back(x, y);
+    if (hits.empty())
+        return std::nullopt;
+    return book.ClientToScreen(hits[hits.size() / 2]);
+}
+
+bool ClickTab(wxBookCtrlBase& book, int page)
+{
+    const std::optional<wxPoint> tab = TabCentre(book, page);
+    if (!tab) {
+        ADD_FAILURE() << "no tab of page " << page << " to be seen";
+        return false;
+    }
+    if (!Reachable(book))
+        return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(*tab);
+    RunFor(50);
+    mouse.MouseClick();
+    return RunUntil([&] { return book.GetSelection() == page; }, 5000);
 }
 
 void PressKey(int code, int modifiers)

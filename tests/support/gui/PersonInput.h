@@ -3,9 +3,12 @@
 // the toolkit's action simulator, each refused (the test fails) where a
 // person could not give it.
 
+#include <optional>
+
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxBookCtrlBase;
 class wxListBox;
 class wxListCtrl;
 class wxWindow;
@@ -40,6 +43,12 @@ bool ClickListRow(wxListCtrl& list, long row);
 // A click on the row of the list box; false (the test failed) when the row
 // is out of sight or the list box not reachable.
 bool ClickListBoxRow(wxListBox& list, int row);
+// The middle of the book's tab for that page, on the screen; none while the
+// tab is not to be seen.
+std::optional<wxPoint> TabCentre(wxBookCtrlBase& book, int page);
+// A click on the book's tab for that page; false (the test failed) when the
+// tab is not to be seen, the book not reachable or the page did not come up.
+bool ClickTab(wxBookCtrlBase& book, int page);
 // Where the display shows the top-level window that lies at that point of
 // the screen, whoever made it (a desktop menu, say); empty when none.
 wxRect TopWindowAt(const wxPoint& point);
