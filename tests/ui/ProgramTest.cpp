@@ -600,7 +600,15 @@ TEST_F(ProgramTest, OpensItsWindowsWithoutToolkitComplaints)
                 const std::string dialog = WaitForActiveWindow(c.dialogTitle);
                 ASSERT_NE(dialog.find(c.dialogTitle), std::string::npos) << dialog;
             }
-            press(c.windowKeys);
+            // A server's commands come once it is read; a person presses again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (attempt > 0 && c.windowKeys.front().modifiers == wxMOD_ALT)
+                    press({{WXK_ESCAPE, wxMOD_NONE}, {WXK_ESCAPE, wxMOD_NONE}}); // the menu left open
+                press(c.windowKeys);
+                if (WaitForActiveWindow(c.windowTitle, std::chrono::seconds(10)).find(c.windowTitle) !=
+                    std::string::npos)
+                    break;
+            }
             const std::string shown = SettledActiveWindow(c.windowTitle).title;
             ASSERT_NE(shown.find(c.windowTitle), std::string::npos) << shown;
             input.Char(WXK_F4, wxMOD_ALT);
