@@ -138,7 +138,7 @@ void CLDAPOperationThread::ResetNodeStatusText()
         node->ResetStatusText();
 }
 
-void CLDAPOperationThread::SetFinishMessage(platform::MessageId message, intptr_t lParam, uintptr_t wParam)
+void CLDAPOperationThread::SetFinishMessageValue(platform::MessageId message, intptr_t lParam, uintptr_t wParam)
 {
     m_finishWParam = wParam;
     m_finishLParam = lParam;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "jobs/CLDAPThread.h"
 #include "jobs/CProgressDlg.h"
@@ -42,9 +43,14 @@ public:
     void ResetNodeStatusText();
 
     // Posted to the list view when the job ends: message with (wParam,
-    // lParam), wParam the id of the node it is for (0: the job's node).
-    // Message 0: none.
-    void SetFinishMessage(platform::MessageId message, intptr_t lParam, uintptr_t wParam = 0);
+    // argument), wParam the id of the node it is for (0: the job's node).
+    // Message 0: none. The argument is one of the node operations' own
+    // enumerations, never a bare number whose meaning nobody checks.
+    template <typename Arg, std::enable_if_t<std::is_enum_v<Arg>, int> = 0>
+    void SetFinishMessage(platform::MessageId message, Arg argument, uintptr_t wParam = 0)
+    {
+        SetFinishMessageValue(message, static_cast<intptr_t>(argument), wParam);
+    }
     platform::MessageId GetFinishMessage() const { return m_finishMessage.load(); }
 
     // The node's connection; null for the root node.
@@ -67,6 +73,7 @@ protected:
     std::wstring m_secondText;
 
 private:
+    void SetFinishMessageValue(platform::MessageId message, intptr_t lParam, uintptr_t wParam);
     void ApplyOverlay(IJobNode* node, int image);
     void ReleaseNodeEvent(IJobNode* node);
 

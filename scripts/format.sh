@@ -34,9 +34,17 @@ if [ "${1:-}" = "--check" ]; then
 fi
 if [ $# -gt 0 ]; then
   files=("$@")
-else
+elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   # Tracked files only: the build folders are never tracked.
   mapfile -t files < <(git ls-files -- '*.h' '*.cpp')
+elif [ "$check" -eq 1 ]; then
+  # A source tarball: no list of tracked files to check, and nothing to
+  # stop the build for.
+  echo "format.sh: not a git checkout; the format check is skipped" >&2
+  exit 0
+else
+  echo "format.sh: not a git checkout; name the files to format" >&2
+  exit 2
 fi
 if [ "$check" -eq 1 ]; then
   # Each file that would change is named; xargs fails when one was.

@@ -324,12 +324,12 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
 
 void FinishWithExpand(CLDAPOperationThread& job, ExpandArg how)
 {
-    job.SetFinishMessage(platform::WM_NODE_EXPAND, static_cast<intptr_t>(how));
+    job.SetFinishMessage(platform::WM_NODE_EXPAND, how);
 }
 
 void FinishWithLoadChildren(CLDAPOperationThread& job, LoadChildrenArg how)
 {
-    job.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, static_cast<intptr_t>(how));
+    job.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, how);
 }
 
 namespace {

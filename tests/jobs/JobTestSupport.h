@@ -34,6 +34,10 @@
 
 namespace jobtest {
 
+// A finish message's argument in the jobs' own tests, which know no node
+// operation's enumeration.
+enum class FinishArg : intptr_t {};
+
 // How long a test waits for what should come soon before it calls it a
 // hang: far longer than anything takes on a loaded machine or under a
 // sanitizer. Waits end as soon as what they wait for has come.

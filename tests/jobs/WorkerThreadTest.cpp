@@ -7,6 +7,8 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "jobs/CLDAPOperationThread.h"
 #include "tests/support/HeadlessProgressDlg.h"
@@ -479,6 +481,21 @@ TEST_F(WorkerTest, AJobOfferedToABlockedNodeNeverRunsButIsFinished)
     EXPECT_EQ(job->runs, 0);
 }
 
+// Whether a finish message takes this argument type at all.
+template <typename Arg, typename = void>
+struct TakesFinishArgument : std::false_type {};
+template <typename Arg>
+struct TakesFinishArgument<Arg, std::void_t<decltype(std::declval<CLDAPOperationThread&>().SetFinishMessage(
+                                    platform::WM_NODE_LOAD_CHILDREN, std::declval<Arg>()))>> : std::true_type {};
+
+TEST_F(WorkerTest, AFinishMessageTakesAnEnumerationAndNeverABareNumberOrFlag)
+{
+    EXPECT_TRUE(TakesFinishArgument<jobtest::FinishArg>::value);
+    EXPECT_FALSE(TakesFinishArgument<int>::value);
+    EXPECT_FALSE(TakesFinishArgument<intptr_t>::value);
+    EXPECT_FALSE(TakesFinishArgument<bool>::value);
+}
+
 TEST_F(WorkerTest, TheFinishRestoresTheNodeAndPostsItsMessages)
 {
     struct Case {
@@ -507,7 +524,7 @@ TEST_F(WorkerTest, TheFinishRestoresTheNodeAndPostsItsMessages)
             [&](NodeJob& j) {
                 j.SetNodeStatusText(L"working");
                 j.SetStatusText(L"step");
-                j.SetFinishMessage(c.message, c.lParam, c.wParam);
+                j.SetFinishMessage(c.message, static_cast<jobtest::FinishArg>(c.lParam), c.wParam);
                 node.aborting = true; // as if an abort had come too late
             },
             std::move(progress));
@@ -549,7 +566,7 @@ TEST_F(WorkerTest, AJobDetachedFromItsNodeLeavesTheNodeAloneAndPostsNoNodeMessag
     TestNode node(kNodeRoot, nullptr);
     auto job = jobtest::MakeNodeJob(node, nullptr);
     node.SetJob(job);
-    job->SetFinishMessage(platform::WM_NODE_EXPAND, 1);
+    job->SetFinishMessage(platform::WM_NODE_EXPAND, jobtest::FinishArg{1});
     job->DetachFromNode();
     EXPECT_EQ(job->GetNode(), nullptr);
     EXPECT_FALSE(node.HasJobPointer());

@@ -253,6 +253,21 @@ bool IsToolkitHeader(const std::string& target)
     return target.rfind("wx/", 0) == 0 || target.rfind("gtk/", 0) == 0;
 }
 
+// The LDAP library's headers belong to the LDAP layer's sources alone, and
+// the toolkit's to the GUI folders, whichever brackets the include uses.
+bool LdapSdkIncludeAllowed(const std::string& folder, const Include& inc)
+{
+    if (!IsLdapSdkHeader(inc.target))
+        return true;
+    bool source = inc.file.size() > 4 && inc.file.substr(inc.file.size() - 4) == ".cpp";
+    return folder == "ldap" && source;
+}
+
+bool ToolkitIncludeAllowed(bool guiFolder, const Include& inc)
+{
+    return guiFolder || !IsToolkitHeader(inc.target);
+}
+
 class LayeringTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -338,20 +353,48 @@ TEST_F(LayeringTest, LdapLibraryHeaderStaysInsideTheLdapLayerSources)
 {
     for (const auto& [library, layer] : layers.byLibrary)
         for (const auto& inc : IncludesBelow(layer.folder)) {
-            if (!inc.angled || !IsLdapSdkHeader(inc.target))
-                continue;
-            bool source = inc.file.size() > 4 && inc.file.substr(inc.file.size() - 4) == ".cpp";
-            EXPECT_TRUE(layer.folder == "ldap" && source) << Where(inc);
+            EXPECT_TRUE(LdapSdkIncludeAllowed(layer.folder, inc)) << Where(inc);
         }
+}
+
+TEST_F(LayeringTest, OutsideLibraryHeadersAreJudgedWhateverTheirBrackets)
+{
+    // Planted lines: a quoted include of the LDAP library or the toolkit
+    // reaches it as surely as an angled one.
+    fs::path root(ARB_SOURCE_DIR);
+    struct Case {
+        const char* file;
+        const char* folder;
+        bool gui;
+        const char* line;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"ldap/LDAPConnection.cpp", "ldap", false, "#include <ldap.h>", true},
+        {"ldap/LDAPConnection.cpp", "ldap", false, "#include \"ldap.h\"", true},
+        {"ldap/LDAPConnection.h", "ldap", false, "#include \"lber.h\"", false},
+        {"model/entries/CEntryObject.cpp", "model/entries", false, "#include <ldap.h>", false},
+        {"model/entries/CEntryObject.cpp", "model/entries", false, "#include \"ldap.h\"", false},
+        {"jobs/CLDAPThread.cpp", "jobs", false, "#include \"lber.h\"", false},
+        {"model/entries/CEntryObject.cpp", "model/entries", false, "#include \"model/nodes/CArbObject.h\"", true},
+        {"ui/CArbTreeView.cpp", "ui", true, "#include \"wx/button.h\"", true},
+        {"model/entries/CEntryObject.cpp", "model/entries", false, "#include \"wx/button.h\"", false},
+        {"model/entries/CEntryObject.cpp", "model/entries", false, "#include <wx/button.h>", false},
+    };
+    for (const auto& c : cases) {
+        auto inc = ParseInclude(c.line, root);
+        ASSERT_TRUE(inc) << c.line;
+        inc->file = c.file;
+        bool allowed = LdapSdkIncludeAllowed(c.folder, *inc) && ToolkitIncludeAllowed(c.gui, *inc);
+        EXPECT_EQ(allowed, c.allowed) << c.file << ": " << c.line;
+    }
 }
 
 TEST_F(LayeringTest, ToolkitHeadersStayInGuiFolders)
 {
     for (const auto& [library, layer] : layers.byLibrary)
         for (const auto& inc : IncludesBelow(layer.folder))
-            if (inc.angled && IsToolkitHeader(inc.target)) {
-                EXPECT_TRUE(layer.gui) << Where(inc) << ": " << layer.folder << " is not a GUI folder";
-            }
+            EXPECT_TRUE(ToolkitIncludeAllowed(layer.gui, inc)) << Where(inc) << ": " << layer.folder << " is not a GUI folder";
 }
 
 // The units of one folder: a header and a source of the same stem are one

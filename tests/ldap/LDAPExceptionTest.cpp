@@ -157,18 +157,21 @@ TEST(LDAPReferralException, CaughtAsBaseGivesReferralCodeAndNoMessage)
     }
 }
 
-TEST(LDAPReferralException, HandlerOrderPicksTheReferralFirst)
+TEST(LDAPReferralException, AReferralCaughtAsAnyLDAPExceptionKeepsItsCodeAndReferrals)
 {
-    int caught = 0;
+    // The workers' handlers take LDAPException and look for a referral in it.
+    bool caught = false;
     try {
-        throw LDAPReferralException(Referrals({"ldap://a/"}));
-    } catch (const LDAPReferralException& e) {
-        caught = 1;
-        EXPECT_EQ(e.GetReferrals().begin()->GetURL(), "ldap://a/");
-    } catch (const LDAPException&) {
-        caught = 2;
+        throw LDAPReferralException(Referrals({"ldap://a/", "ldap://b/"}));
+    } catch (const LDAPException& e) {
+        caught = true;
+        EXPECT_EQ(e.GetResultCode(), 10);
+        auto* referral = dynamic_cast<const LDAPReferralException*>(&e);
+        ASSERT_NE(referral, nullptr) << "the referral was lost as it was thrown";
+        ASSERT_EQ(referral->GetReferrals().GetCount(), 2u);
+        EXPECT_EQ(referral->GetReferrals().begin()->GetURL(), "ldap://a/");
     }
-    EXPECT_EQ(caught, 1);
+    EXPECT_TRUE(caught);
 
     // An empty referral list is still a referral.
     LDAPReferralException empty{LDAPUrlList()};

@@ -5,7 +5,23 @@
 set -uo pipefail
 build="$1"
 prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+# cmake --install writes what it installed to the build folder's manifest,
+# which a person's uninstall reads: theirs is kept, whatever this check does.
+manifest="$build/install_manifest.txt"
+kept="$(mktemp)"
+had_manifest=0
+if [ -f "$manifest" ]; then
+  cp -p "$manifest" "$kept"
+  had_manifest=1
+fi
+restore_manifest() {
+  if [ "$had_manifest" -eq 1 ]; then
+    mv -f "$kept" "$manifest"
+  else
+    rm -f "$manifest" "$kept"
+  fi
+}
+trap 'rm -rf "$prefix"; restore_manifest' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -63,6 +79,29 @@ for page in arbolite arbolite-plugins; do
   echo "$text" | grep -q "^NAME" || fail "man -l $page.1 shows no NAME section"
   echo "$text" | grep -q "$page" || fail "man -l $page.1 does not name $page"
 done
+
+# The program answers --help and --version without a display, and its man
+# page names every option the usage lists and the environment it reads.
+program="$prefix/bin/arbolite"
+if [ -x "$program" ]; then
+  usage="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help 2>&1)"
+  status=$?
+  [ "$status" -eq 0 ] || fail "arbolite --help exits with $status: $usage"
+  echo "$usage" | grep -q "^Usage: arbolite" || fail "arbolite --help prints no usage: $usage"
+  version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1)"
+  status=$?
+  [ "$status" -eq 0 ] || fail "arbolite --version exits with $status: $version"
+  wanted="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+  echo "$version" | grep -Eq "^arbolite ${wanted//./\\.}\.[0-9]+$" ||
+    fail "arbolite --version prints '$version', not arbolite $wanted.BUILD"
+  page="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/arbolite.1" 2>/dev/null)"
+  for option in $(echo "$usage" | grep -Eo -- '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u); do
+    echo "$page" | grep -q -- "$option" || fail "the man page does not name the option $option"
+  done
+  for variable in ARBOLITE_HOME XDG_CONFIG_HOME XDG_DATA_HOME /etc/xdg/Vellumar/Arbolite; do
+    echo "$page" | grep -q -- "$variable" || fail "the man page does not name $variable"
+  done
+fi
 
 # The installer's action library: a versioned SONAME, and a run path that
 # leads to no build tree.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cwchar>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,23 +94,80 @@ TEST_F(OutputSinkTest, LinesFromManyThreadsAllArriveWhole)
     LineReceiver list;
     platform::ReceiverRegistration reg(list);
     platform::SetAppWindow(platform::AppWindow::OutputList, reg.Id());
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([t, &go] {
+            while (!go.load())
+                std::this_thread::yield();
+            // Long lines: a torn one shows as a mangled text.
+            for (int i = 0; i < kLines; ++i)
+                LogLine(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(i) + L" " +
+                        std::wstring(200, static_cast<wchar_t>(L'a' + t)));
+        });
+    go = true;
+    for (auto& w : writers)
+        w.join();
+    m_dispatcher->Pump();
+
+    // Every line once, each exactly as written.
+    std::set<std::wstring> expected;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; ++i)
+            expected.insert(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(i) + L" " +
+                            std::wstring(200, static_cast<wchar_t>(L'a' + t)));
+    EXPECT_EQ(list.lines.size(), expected.size());
+    EXPECT_EQ(std::set<std::wstring>(list.lines.begin(), list.lines.end()), expected);
+    // Each thread's lines in the order it wrote them.
+    std::vector<int> next(kThreads, 0);
+    for (const std::wstring& line : list.lines) {
+        int t = 0, i = 0;
+        ASSERT_EQ(swscanf(line.c_str(), L"thread %d line %d", &t, &i), 2) << std::string(line.begin(), line.end());
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(i, next[t]++) << "thread " << t;
+    }
+}
+
+TEST_F(OutputSinkTest, TheSinkTakenAwayAndBackAmidWritersLosesOnlyTheLinesWrittenWhileAway)
+{
+    LineReceiver list;
+    platform::ReceiverRegistration reg(list);
+    platform::SetAppWindow(platform::AppWindow::OutputList, reg.Id());
+    std::atomic<bool> back{false};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back([t] {
+        writers.emplace_back([t, &back] {
             for (int i = 0; i < 50; ++i)
                 LogLine(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(i));
+            while (!back.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 10; ++i)
+                LogLine(L"thread " + std::to_wstring(t) + L" after " + std::to_wstring(i));
         });
     // Removing and adding the sink meanwhile takes the log lock like the writers.
     for (int i = 0; i < 20; ++i) {
         RemoveOutputSink();
         AddOutputSink();
     }
+    back = true;
     for (auto& w : writers)
         w.join();
     m_dispatcher->Pump();
-    for (const std::wstring& line : list.lines)
-        EXPECT_EQ(line.rfind(L"thread ", 0), 0u) << std::string(line.begin(), line.end());
-    EXPECT_LE(list.lines.size(), 200u);
+
+    std::set<std::wstring> seen;
+    int after = 0;
+    for (const std::wstring& line : list.lines) {
+        EXPECT_TRUE(seen.insert(line).second) << "twice: " << std::string(line.begin(), line.end());
+        int t = 0, i = 0;
+        wchar_t word[8] = {};
+        ASSERT_EQ(swscanf(line.c_str(), L"thread %d %7ls %d", &t, word, &i), 3) << std::string(line.begin(), line.end());
+        if (std::wstring(word) == L"after")
+            ++after;
+    }
+    // Once the sink is back for good, nothing is lost.
+    EXPECT_EQ(after, 40);
 }
 
 TEST(OutputBookmarks, NextAndPreviousWrapAround)

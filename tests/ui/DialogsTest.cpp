@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -309,9 +311,13 @@ TEST(Balloons, TheTimeoutClosesABalloon)
 TEST(Balloons, WithoutAParentThereIsNoBalloon)
 {
     frametest::Prepare();
-    wxWindow* top = wxTheApp->GetTopWindow();
-    if (top)
-        GTEST_SKIP() << "a top window exists";
+    // What earlier cases left open goes first: a balloon without a parent
+    // takes the program's top window.
+    std::vector<wxWindow*> open(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    for (wxWindow* window : open)
+        window->Destroy();
+    ASSERT_TRUE(frametest::PumpUntil([] { return wxTopLevelWindows.IsEmpty(); }));
+    ASSERT_EQ(wxTheApp->GetTopWindow(), nullptr);
     EXPECT_EQ(CBalloonHelp::LaunchBalloon("t", "x", wxPoint(10, 10), wxArtID(), 0, nullptr, "", 0), nullptr);
 }
 

@@ -555,8 +555,8 @@ TEST_F(TreeWindowTest, AMouseClickOnALabelOpensItsNodeOnce)
         return true;
     };
     ASSERT_TRUE(click(*server));
-    if (!frametest::PumpUntil([&] { return server->IsChildrenLoaded(); }, std::chrono::seconds(10)))
-        GTEST_SKIP() << "the display took no simulated click";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return server->IsChildrenLoaded(); }, std::chrono::seconds(10)))
+        << "a click on the server's label did not open it";
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(GetSelectedTreeObject(), server);
     // A server that was not yet open when clicked is tried again on the next click.
@@ -647,8 +647,8 @@ TEST_P(TreeClickOptionTest, FirstAndSecondClicksFollowTheOption)
 
     // The server: read whole; expanded only with the option on.
     ASSERT_TRUE(ClickLabel(*server));
-    if (!frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(10)))
-        GTEST_SKIP() << "the display took no simulated click";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(10)))
+        << "a click on the server's label did not open it";
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(GetSelectedTreeObject(), server);
     EXPECT_TRUE(server->IsChildrenLoaded());

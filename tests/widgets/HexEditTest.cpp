@@ -95,9 +95,9 @@ TEST_F(HexEditTest, RealKeyboardReachesTheControl)
 {
     edit->SetData(std::string("\x00\x00", 2));
     edit->SetFocus();
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager to give the window the keyboard";
     uitest::RunUntil([&] { return edit->HasFocus(); }, 3000);
-    if (!edit->HasFocus())
-        GTEST_SKIP() << "no keyboard focus under this display";
+    ASSERT_TRUE(edit->HasFocus()) << "the hex editor took no keyboard focus";
     wxUIActionSimulator sim;
     sim.Char('7');
     sim.Char('e');

@@ -93,7 +93,7 @@ TEST_F(WorkerJob, AJobRunsEndsAndIsUnregistered)
     node.Insert();
     std::shared_ptr<const HeadlessProgressRecord> record;
     auto job = jobtest::MakeNodeJob(node, Search("o=lab", 1), MakeProgress(node, record));
-    job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 0); };
+    job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, jobtest::FinishArg{}); };
     node.StartJob(job);
     // It cannot get far without the user interface: its node's tree item waits.
     EXPECT_EQ(GetRunningThreadCount(), 1);
@@ -396,7 +396,7 @@ TEST_F(WorkerJob, AJobCancelledAsItEndsPostsWorkerDoneOnce)
         TestNode node(kNodeEntry, Open(MainServer().Port()));
         std::shared_ptr<const HeadlessProgressRecord> record;
         auto job = jobtest::MakeNodeJob(node, Search("o=lab", 0), MakeProgress(node, record));
-        job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_REFRESH, 0); };
+        job->checkHook = [](NodeJob& j) { j.SetFinishMessage(platform::WM_NODE_REFRESH, jobtest::FinishArg{}); };
         node.StartJob(job);
         // Cancels at moments spread over the job's short life.
         std::future<void> canceller = std::async(std::launch::async, [&job, i] {

@@ -58,7 +58,7 @@ TEST_F(NodeJobsTest, AJobOfferedToABlockedNodeIsFinishedAtOnceAndDropped)
     TestNode* node = AddNode(platform::kTreeRoot, kNodeEntry, L"node");
     node->SetJobBlock(true);
     auto job = MakeJob(node);
-    job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 5);
+    job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, static_cast<LoadChildrenArg>(5));
     std::weak_ptr<NodeJob> watch = job;
     ASSERT_TRUE(node->IsBusy()); // a job keeps its node busy from its making
 
@@ -84,7 +84,7 @@ TEST_F(NodeJobsTest, AJobStartedForANodeRunsAsItsJob)
     node->StartJob(nullptr); // ignored
     platform::Event gate(platform::Event::Mode::ManualReset);
     auto job = MakeJob(node, [&](NodeJob&) { gate.Wait(); });
-    job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 3);
+    job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, static_cast<LoadChildrenArg>(3));
 
     node->StartJob(job);
 
@@ -164,7 +164,7 @@ TEST_F(NodeJobsTest, ANodeDeletedWhileItsJobRunsIsNotReachedByTheJob)
     TestNode* node = AddNode(platform::kTreeRoot, kNodeEntry, L"node");
     platform::Event gate(platform::Event::Mode::ManualReset);
     auto job = MakeJob(node, [&](NodeJob&) { gate.Wait(); });
-    job->SetFinishMessage(platform::WM_NODE_EXPAND, 1);
+    job->SetFinishMessage(platform::WM_NODE_EXPAND, ExpandArg::AttributesOnly);
     node->StartJob(job);
 
     node->Delete(DeleteArg::Confirmed);

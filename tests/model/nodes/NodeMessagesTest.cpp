@@ -78,10 +78,10 @@ TEST(NodeMessages, AJobsFinishMessageReachesItsNodeUnlessTheNodeWentFirst)
         TestNode* node = AddNode(platform::kTreeRoot);
         TestNode* other = AddNode(platform::kTreeRoot);
         auto job = std::make_shared<NodeJob>(nullptr, node, nullptr);
-        job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, 9);
+        job->SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, static_cast<LoadChildrenArg>(9));
         // Aimed at another node by its id.
         auto aimed = std::make_shared<NodeJob>(nullptr, other, nullptr);
-        aimed->SetFinishMessage(platform::WM_NODE_REFRESH, 4, node->GetNodeId());
+        aimed->SetFinishMessage(platform::WM_NODE_REFRESH, static_cast<RefreshArg>(4), node->GetNodeId());
         job->FinishUnstarted();
         aimed->FinishUnstarted();
         if (deleted)
