@@ -115,8 +115,7 @@ TEST_F(ServerMonitorPageTest, ChoosingItsTabInARunningSheetReadsTheEntry)
     sheet.AddPage(page);
     long rows = -1;
     sheet.CallAfter([&] {
-        // As a click on the tab.
-        sheet.GetBookCtrl()->SetSelection(1);
+        ASSERT_TRUE(uitest::ClickTab(*sheet.GetBookCtrl(), 1));
         EXPECT_TRUE(uitest::RunUntil([&] { return page->WasShown() && !page->GetWaitPopup(); }));
         rows = page->GetList()->GetItemCount();
         uitest::Click(sheet, wxID_OK);
