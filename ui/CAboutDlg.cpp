@@ -2,6 +2,7 @@
 
 #include <wx/stattext.h>
 
+#include "widgets/DragByAnyPoint.h"
 #include "widgets/UiResources.h"
 
 namespace {
@@ -21,6 +22,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, uint32_t buildNumber)
         build->SetLabel(wxString::Format("build: %u", static_cast<unsigned>(buildNumber)));
     }
     SetEscapeId(wxID_OK);
+    DragByAnyPoint(*this);
     Fit();
     CentreOnParent();
 }

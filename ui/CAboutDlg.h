@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the program's name, version and build number.
+// The about box: the program's name, version and build number. A press
+// anywhere in it but on OK drags it.
 
 #include <cstdint>
 

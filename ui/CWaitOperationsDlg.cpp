@@ -10,6 +10,7 @@
 #include "ids/StringIds.h"
 #include "shellcore/BalloonLayout.h"
 #include "ui/CBalloonHelp.h"
+#include "widgets/DragByAnyPoint.h"
 #include "widgets/UiResources.h"
 
 namespace {
@@ -42,48 +43,9 @@ CWaitOperationsDlg::CWaitOperationsDlg(wxWindow* parent, std::unique_ptr<CWaitFo
         m_terminateButton->Bind(wxEVT_ENTER_WINDOW, &CWaitOperationsDlg::OnEnterTerminate, this);
         m_terminateButton->Bind(wxEVT_LEAVE_WINDOW, &CWaitOperationsDlg::OnLeaveTerminate, this);
     }
-    BindDrag(*this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
+    DragByAnyPoint(*this);
     if (wxWindow* cancel = FindWindow(kCancelId))
         cancel->SetFocus();
-}
-
-void CWaitOperationsDlg::BindDrag(wxWindow& window)
-{
-    if (dynamic_cast<wxButton*>(&window))
-        return;
-    window.Bind(wxEVT_LEFT_DOWN, &CWaitOperationsDlg::OnDragStart, this);
-    window.Bind(wxEVT_MOTION, &CWaitOperationsDlg::OnDragMove, this);
-    window.Bind(wxEVT_LEFT_UP, &CWaitOperationsDlg::OnDragEnd, this);
-    for (wxWindow* child : window.GetChildren())
-        BindDrag(*child);
-}
-
-void CWaitOperationsDlg::OnDragStart(wxMouseEvent& event)
-{
-    event.Skip();
-    m_dragOffset = wxGetMousePosition() - GetPosition();
-    m_dragging = true;
-    if (!HasCapture())
-        CaptureMouse();
-}
-
-void CWaitOperationsDlg::OnDragMove(wxMouseEvent& event)
-{
-    event.Skip();
-    if (!m_dragging || !event.LeftIsDown())
-        return;
-    Move(wxGetMousePosition() - m_dragOffset);
-}
-
-void CWaitOperationsDlg::OnDragEnd(wxMouseEvent& event)
-{
-    event.Skip();
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    if (HasCapture())
-        ReleaseMouse();
 }
 
 CWaitOperationsDlg::~CWaitOperationsDlg()

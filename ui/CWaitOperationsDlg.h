@@ -41,10 +41,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnEnterTerminate(wxMouseEvent& event);
     void OnLeaveTerminate(wxMouseEvent& event);
-    void BindDrag(wxWindow& window);
-    void OnDragStart(wxMouseEvent& event);
-    void OnDragMove(wxMouseEvent& event);
-    void OnDragEnd(wxMouseEvent& event);
 
     std::unique_ptr<CWaitForWorkers> m_wait;
     wxTimer m_timer;
@@ -54,8 +50,5 @@ private:
     wxWindow* m_terminateButton = nullptr;
     wxWeakRef<CBalloonHelp> m_balloon;
     bool m_balloonShown = false;
-    // While dragged: where the pointer is on the dialog.
-    bool m_dragging = false;
-    wxPoint m_dragOffset;
     std::function<void()> m_terminate;
 };

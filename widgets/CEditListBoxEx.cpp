@@ -45,6 +45,7 @@ bool CEditListBoxEx::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     SetSizer(column);
 
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CEditListBoxEx::OnActivated, this);
+    m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CEditListBoxEx::OnBeginLabel, this);
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &CEditListBoxEx::OnEndLabel, this);
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CEditListBoxEx::OnSelected, this);
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CEditListBoxEx::OnSelected, this);
@@ -286,6 +287,12 @@ void CEditListBoxEx::OnChar(wxKeyEvent& event)
 void CEditListBoxEx::OnActivated(wxListEvent& event)
 {
     OnEditItem(static_cast<int>(event.GetIndex()));
+}
+
+void CEditListBoxEx::OnBeginLabel(wxListEvent& event)
+{
+    if (static_cast<int>(event.GetIndex()) == GetNewItemRow() && OnBeginEditNewItemRow())
+        event.Veto();
 }
 
 void CEditListBoxEx::OnEndLabel(wxListEvent& event)

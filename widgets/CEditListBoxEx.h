@@ -92,11 +92,15 @@ protected:
     // A character typed while the empty new-item row is selected, where
     // the list would search its rows for it; true takes it.
     virtual bool OnTypeOnNewItemRow(const wxString&) { return false; }
+    // A name editing about to start on the empty new-item row (a second
+    // click on it, say); true stops it, the list making the item its own way.
+    virtual bool OnBeginEditNewItemRow() { return false; }
 
 private:
     void OnCharHook(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnActivated(wxListEvent& event);
+    void OnBeginLabel(wxListEvent& event);
     void OnEndLabel(wxListEvent& event);
     void OnSelected(wxListEvent& event);
     void OnSize(wxSizeEvent& event);

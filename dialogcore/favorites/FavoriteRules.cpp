@@ -33,6 +33,11 @@ bool CanCreateFavorite(const std::string& name)
     return !IsBlankText(name);
 }
 
+bool CanAddFavorite(const std::string& name, const std::string& dn)
+{
+    return !IsBlankText(name) && !IsBlankText(dn);
+}
+
 bool IsFavoriteDN(const std::string& dn)
 {
     return IsBlankText(dn) || arbldap::LDAPDN(dn).GetPartCount() > 0;

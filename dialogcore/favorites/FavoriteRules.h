@@ -15,9 +15,12 @@ namespace dialogcore {
 // The text without its leading blanks.
 std::string WithoutLeadingBlanks(const std::string& text);
 
-// The OK of every favourite dialog: a name that is not only blanks (an
-// empty DN is the root DSE).
+// The create dialog's OK: a name that is not only blanks (its DN, the
+// current entry's, may be the root DSE's empty one).
 bool CanCreateFavorite(const std::string& name);
+
+// The add and edit dialog's OK: a name and a DN that are not only blanks.
+bool CanAddFavorite(const std::string& name, const std::string& dn);
 
 // Whether a favourite may hold the text as its DN: a DN that parses, or
 // nothing at all (the root DSE). A text that does not parse would silently

@@ -88,14 +88,14 @@ bool CAddNewFavoriteDlg::IsOkEnabled() const
 void CAddNewFavoriteDlg::UpdateOk()
 {
     if (wxWindow* ok = FindWindow(wxID_OK))
-        ok->Enable(dialogcore::CanCreateFavorite(EditText(*this, kIdcName)));
+        ok->Enable(dialogcore::CanAddFavorite(EditText(*this, kIdcName), EditText(*this, kIdcDN)));
 }
 
 bool CAddNewFavoriteDlg::OnOK()
 {
     const std::string name = EditText(*this, kIdcName);
     const std::string dn = EditText(*this, kIdcDN);
-    if (!dialogcore::CanCreateFavorite(name))
+    if (!dialogcore::CanAddFavorite(name, dn))
         return false;
     const dialogcore::FavoriteCheck check =
         dialogcore::CheckEditedFavorite(m_favorites, WideToUtf8Text(m_startName), WideToUtf8Text(m_startDN), name, dn);

@@ -34,3 +34,11 @@ bool CFavoritesEditList::OnTypeOnNewItemRow(const wxString& text)
     m_owner.NewFavorite(text.ToStdWstring());
     return true;
 }
+
+bool CFavoritesEditList::OnBeginEditNewItemRow()
+{
+    // A name alone would make a row without a DN, which is no favourite:
+    // the add dialog asks for both, once the list is done with the click.
+    CallAfter([this] { m_owner.NewFavorite(std::wstring()); });
+    return true;
+}

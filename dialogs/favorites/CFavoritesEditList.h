@@ -1,8 +1,9 @@
 #pragma once
 // The favourites manager's list: one row per favourite, its text the name
 // and its data the row's DN text (kept by the owner; none for a row that
-// has no DN). New and Edit, and opening or typing on the new-item row, go to
-// the owner's dialogs; a rename in place asks the owner first.
+// has no DN). New and Edit, and opening, typing on or renaming the new-item
+// row, go to the owner's dialogs, so that every row has its DN; a rename in
+// place asks the owner first.
 
 #include <string>
 
@@ -36,6 +37,7 @@ protected:
     bool OnEndEditLabel(int index, const wxString& text) override;
     void OnSelectionChanged() override;
     bool OnTypeOnNewItemRow(const wxString& text) override;
+    bool OnBeginEditNewItemRow() override;
 
 private:
     Owner& m_owner;

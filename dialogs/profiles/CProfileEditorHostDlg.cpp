@@ -76,7 +76,9 @@ CProfileEditorHostDlg::CProfileEditorHostDlg(ProfileWizardOwner& wizard)
     m_baseDN->Bind(wxEVT_TEXT, update);
     m_baseDN->Bind(wxEVT_COMBOBOX, update);
     m_fetch->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartFetch(); });
-    ReturnPressesDefault(m_host);
+    // Return in the host field is its proposals' (taken, or nothing);
+    // in the base DN it presses Next.
+    KeepReturnInEdit(m_host);
     ReturnPressesDefault(m_baseDN);
 }
 

@@ -68,7 +68,8 @@ CProfileEditorLDAPSettings::CProfileEditorLDAPSettings(ProfileWizardOwner& wizar
     m_passwordHistory->SetValue(false);
 
     m_recentFilters.Bind(static_cast<wxWindow*>(m_filter), kCompletionOptions);
-    ReturnPressesDefault(m_filter);
+    // Return is the proposals' (taken, or nothing), not Finish.
+    KeepReturnInEdit(m_filter);
     m_useSSL->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnUseSSL(); });
     m_advanced->Enable(HasAdvancedSheet());
     m_advanced->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAdvancedSheet(this, Profile()); });

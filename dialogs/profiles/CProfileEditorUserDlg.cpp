@@ -30,7 +30,8 @@ CProfileEditorUserDlg::CProfileEditorUserDlg(ProfileWizardOwner& wizard)
     m_password->ChangeValue(wxString(Utf8ToWideString(profile.GetPassword())));
     m_savePassword->SetValue(profile.GetSavePassword() != 0);
     m_recentDNs.Bind(static_cast<wxWindow*>(m_userDN), kCompletionOptions);
-    ReturnPressesDefault(m_userDN);
+    // Return is the proposals' (taken, or nothing), not the wizard's.
+    KeepReturnInEdit(m_userDN);
 }
 
 CProfileEditorUserDlg::~CProfileEditorUserDlg()

@@ -142,6 +142,9 @@ void CCheckMessageBox::Build(wxWindow* parent)
 
     Bind(wxEVT_SHOW, &CCheckMessageBox::OnShow, this);
     Bind(wxEVT_CLOSE_WINDOW, &CCheckMessageBox::OnClose, this);
+    // The buttons are no Cancel the toolkit knows of: Escape is the box's own.
+    SetEscapeId(wxID_NONE);
+    Bind(wxEVT_CHAR_HOOK, &CCheckMessageBox::OnCharHook, this);
 }
 
 void CCheckMessageBox::OnButton(int position)
@@ -163,7 +166,22 @@ void CCheckMessageBox::OnShow(wxShowEvent& event)
     wxBell();
 }
 
+void CCheckMessageBox::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    // Escape answers like the close box: cancel, nothing remembered.
+    Cancel();
+}
+
 void CCheckMessageBox::OnClose(wxCloseEvent&)
+{
+    Cancel();
+}
+
+void CCheckMessageBox::Cancel()
 {
     m_result = kIdCancel;
     if (IsModal())

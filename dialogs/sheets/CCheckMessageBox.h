@@ -1,7 +1,8 @@
 #pragma once
 // The message box with a "do not ask again" check box: the answer given with
 // the box ticked is remembered under the confirmation's number, and later
-// calls with that number give it back without showing anything.
+// calls with that number give it back without showing anything. Escape
+// and the close box end it with the cancel code and remember nothing.
 
 #include <string>
 
@@ -27,6 +28,9 @@ private:
     void OnButton(int position);
     void OnShow(wxShowEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Escape and the close box: the cancel code whatever the buttons are.
+    void Cancel();
 
     std::wstring m_text;
     std::wstring m_caption;

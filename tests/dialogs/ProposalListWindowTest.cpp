@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include "base/Utf8.h"
 #include "dialogs/profiles/CProfileEditorHostDlg.h"
+#include "dialogs/profiles/CProfileEditorLDAPSettings.h"
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
 #include "dialogs/profiles/CProfileEditorWizard.h"
@@ -423,6 +425,91 @@ TEST_F(ProposalListWindowTest, TabGoesFromFieldToFieldPastTheCombosArrows)
         EXPECT_TRUE(inAttributes) << "Tab from the filter did not reach the attributes";
         EXPECT_TRUE(backInFilter) << "Shift+Tab from the attributes did not reach the filter";
     }
+}
+
+// Return in the wizard's host, user DN and filter fields is the field's:
+// with its proposals shown and one chosen it takes that one, without them
+// it does nothing, and the wizard stays on the page. Return in the base DN
+// presses Next.
+TEST_F(ProposalListWindowTest, ReturnInTheWizardsCompletedFieldsStaysThereButTheBaseDNsPressesNext)
+{
+    Remember(RecentHostsKey(), {L"ldap.example.org", L"ldap.example.net"});
+    Remember(RecentDNsKey(), {L"cn=admin,o=lab", L"cn=alan,o=lab"});
+    Remember(RecentFiltersKey(), {L"(cn=ada)", L"(cn=alan)"});
+    m_wizard = std::make_unique<CProfileEditorWizard>(LoadResourceText(ids::kStrWizardCaption), nullptr);
+    CProfileEditorWizard& wizard = *m_wizard;
+    wizard.Show();
+    Settle(wizard);
+    TypeInto(Control<wxTextCtrl>(*wizard.GetNamePage(), CProfileEditorNameDlg::kIdcName), "Lab");
+    ClickOn(*wizard.FindWindow(CProfileEditorWizard::kIdNext));
+    ASSERT_TRUE(uitest::RunUntil([&] { return wizard.GetActiveIndex() == CProfileEditorWizard::kHostPage; }, 3000));
+    // A base DN first: a Next from the host page then asks nothing.
+    auto& baseDN = Control<wxWindow>(*wizard.GetHostPage(), CProfileEditorHostDlg::kIdcBaseDN);
+    TypeInto(baseDN, "o=lab");
+    uitest::RunFor(300);
+
+    struct Field {
+        const char* what;
+        int page;
+        std::function<wxTextCtrl&()> field;
+        const char* start;     // two proposals start so
+        const char* unmatched; // no proposal starts so
+    };
+    const Field fields[] = {
+        {"host", CProfileEditorWizard::kHostPage,
+         [&]() -> wxTextCtrl& { return Control<wxTextCtrl>(*wizard.GetHostPage(), CProfileEditorHostDlg::kIdcHost); },
+         "ldap.ex", "directory.lab"},
+        {"user DN", CProfileEditorWizard::kUserPage,
+         [&]() -> wxTextCtrl& { return Control<wxTextCtrl>(*wizard.GetUserPage(), CProfileEditorUserDlg::kIdcUserDN); },
+         "cn=a", "uid=nobody,o=lab"},
+        {"filter", CProfileEditorWizard::kSettingsPage,
+         [&]() -> wxTextCtrl& {
+             return Control<wxTextCtrl>(*wizard.GetSettingsPage(), CProfileEditorLDAPSettings::kIdcFilter);
+         },
+         "(cn=a", "(sn=x)"},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        if (wizard.GetActiveIndex() != f.page) {
+            ClickOn(*wizard.FindWindow(CProfileEditorWizard::kIdNext));
+            ASSERT_TRUE(uitest::RunUntil([&] { return wizard.GetActiveIndex() == f.page; }, 3000));
+        }
+        wxTextCtrl& field = f.field();
+        // The proposals shown, the first one chosen with Down: Return takes it.
+        TypeInto(field, f.start);
+        ASSERT_TRUE(uitest::RunUntil([&] { return ShownProposals(wizard).size() == 2; }, 2000)) << "no proposals";
+        Key(WXK_DOWN);
+        const wxString chosen = ShownProposals(wizard).front();
+        Key(WXK_RETURN);
+        uitest::RunFor(300);
+        EXPECT_EQ(field.GetValue(), chosen);
+        EXPECT_TRUE(ShownProposals(wizard).empty());
+        EXPECT_EQ(wizard.GetActiveIndex(), f.page) << "Return with a proposal chosen left the page";
+        // No proposals: Return changes nothing.
+        TypeInto(field, f.unmatched);
+        uitest::RunFor(300);
+        EXPECT_TRUE(ShownProposals(wizard).empty());
+        Key(WXK_RETURN);
+        uitest::RunFor(500);
+        uitest::Screenshot(wizard, std::string("wizard-return-in-") + f.what);
+        EXPECT_TRUE(wizard.IsShown()) << "Return ended the wizard";
+        EXPECT_EQ(wizard.GetActiveIndex(), f.page) << "Return left the page";
+        EXPECT_EQ(field.GetValue(), f.unmatched);
+        if (!wizard.IsShown())
+            return;
+        if (f.page == CProfileEditorWizard::kHostPage) {
+            // The base DN's Return is Next's.
+            TypeInto(baseDN, "o=lab");
+            uitest::RunFor(300);
+            EXPECT_TRUE(ShownProposals(wizard).empty());
+            Key(WXK_RETURN);
+            EXPECT_TRUE(
+                uitest::RunUntil([&] { return wizard.GetActiveIndex() == CProfileEditorWizard::kUserPage; }, 3000))
+                << "Return in the base DN did not press Next";
+        }
+    }
+    ClickOn(*wizard.FindWindow(CProfileEditorWizard::kIdFinish));
+    EXPECT_TRUE(uitest::RunUntil([&] { return !wizard.IsShown(); }, 3000));
 }
 
 // Escape closes the search dialog from each of its fields, as its Close

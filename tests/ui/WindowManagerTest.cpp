@@ -9,9 +9,11 @@
 #include "widgetcore/CResizableStateModel.h"
 #include "shellcore/OutputSink.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "shellcore/WaitForWorkers.h"
+#include "ui/CAboutDlg.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/CWaitOperationsDlg.h"
 
@@ -165,6 +167,49 @@ TEST_F(WindowManagerTest, TheWaitDialogIsDraggedByAnyPointButItsButtons)
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(moved, wxPoint(80, 60)) << "dragged by its text";
     EXPECT_EQ(notMoved, wxPoint(0, 0)) << "a button is not a handle";
+}
+
+// The about box moves when a person drags it by its picture, not only by
+// the caption the manager draws; a press on OK is the button's.
+TEST_F(WindowManagerTest, TheAboutBoxIsDraggedByItsPicture)
+{
+    CAboutDlg about(nullptr, 2100);
+    wxPoint moved;
+    bool reached = false;
+    about.CallAfter([&] {
+        wxRect last;
+        int stable = 0;
+        uitest::RunUntil([&] {
+            uitest::SyncWithDisplay();
+            const wxRect now = about.GetScreenRect();
+            stable = about.IsShownOnScreen() && now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10;
+        });
+        wxWindow* picture = about.FindWindow(1035);
+        wxWindow* ok = about.FindWindow(wxID_OK);
+        if (!picture || !ok) {
+            ADD_FAILURE() << "the box's picture or OK is missing";
+            about.EndModal(wxID_ABORT);
+            return;
+        }
+        const wxPoint before = about.GetPosition();
+        const wxRect place = picture->GetScreenRect();
+        uitest::DragMouse(place.GetPosition() + wxPoint(place.width / 2, place.height / 2), wxPoint(70, 50));
+        uitest::RunUntil(
+            [&] {
+                uitest::SyncWithDisplay();
+                return about.GetPosition() - before == wxPoint(70, 50);
+            },
+            3000);
+        moved = about.GetPosition() - before;
+        uitest::Screenshot(about, "about-dragged");
+        reached = true;
+        uitest::ClickWithMouse(*ok);
+    });
+    EXPECT_EQ(about.ShowModal(), wxID_OK);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(moved, wxPoint(70, 50)) << "dragged by its picture";
 }
 
 } // namespace

@@ -27,20 +27,17 @@ TEST(FavoriteRules, OkButtonsFollowTheTexts)
 {
     const struct {
         std::string name, dn;
-        bool create;
+        bool create; // the create dialog, which does not look at the DN
+        bool add;    // the add and edit dialog
     } cases[] = {
-        {"Ada", "uid=ada", true},
-        {"", "uid=ada", false},
-        {"   ", "uid=ada", false},
-        {" \t Ada", "uid=ada", true},
-        // The empty DN is the root DSE.
-        {"Ada", "", true},
-        {"Ada", "  ", true},
-        {"Ada", " uid=ada", true},
-        {"", "", false},
+        {"Ada", "uid=ada", true, true},     {"", "uid=ada", false, false},   {"   ", "uid=ada", false, false},
+        {" \t Ada", "uid=ada", true, true}, {"Ada", "", true, false},        {"Ada", "  ", true, false},
+        {"Ada", " \t", true, false},        {"Ada", " uid=ada", true, true}, {"", "", false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(dialogcore::CanCreateFavorite(c.name), c.create) << "[" << c.name << "] [" << c.dn << "]";
+        EXPECT_EQ(dialogcore::CanAddFavorite(c.name, c.dn), c.add) << "[" << c.name << "] [" << c.dn << "]";
+    }
     EXPECT_EQ(dialogcore::WithoutLeadingBlanks(" \t a b "), "a b ");
 }
 

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "ids/StringIds.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/RememberedAnswers.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
@@ -102,6 +108,98 @@ TEST_F(CheckMessageBoxTest, ANodesQuestionShowsItsDetailBelowTheTextUnderTheProg
     // Without a detail the message is the text alone.
     AnswerNextBox(kIdcFirst, false, nullptr);
     EXPECT_EQ(dialogs.ShowCheckMessageBox(question, L"", 558, kSetYesNo | 0x30), kIdYes);
+}
+
+// Under a window manager, as a person ends a box that has no Cancel
+// button: Escape, Alt+F4 and a click on the close box each give the
+// cancel code, and the ticked check box remembers nothing, as a program
+// started anew reads the settings.
+class CheckMessageBoxWindowTest : public CheckMessageBoxTest {
+protected:
+    void SetUp() override
+    {
+        CheckMessageBoxTest::SetUp();
+        ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+    }
+};
+
+// Not run in the suite: the fresh process the test below starts.
+TEST(RememberedAnswersReader, DISABLED_PrintsTheRememberedAnswers)
+{
+    for (int confirmation = 1; confirmation <= 12; ++confirmation)
+        printf("answer\t%d\t%d\n", confirmation, ReadRememberedAnswer(confirmation));
+    fflush(stdout);
+}
+
+TEST_F(CheckMessageBoxWindowTest, EscapeAndTheCloseBoxCancelABoxWithoutCancelAndRememberNothing)
+{
+    enum class End { Escape, AltF4, CloseBox, Yes };
+    const struct {
+        const char* what;
+        End end;
+        uint32_t style;
+        int confirmation;
+        int result;
+    } cases[] = {
+        {"Escape on Yes/No", End::Escape, kSetYesNo | 0x20, 5, kIdCancel},
+        {"Escape on OK", End::Escape, kSetOk | 0x30, 6, kIdCancel},
+        {"Alt+F4 on Yes/No", End::AltF4, kSetYesNo | 0x30, 7, kIdCancel},
+        {"the close box on Yes/No", End::CloseBox, kSetYesNo, 8, kIdCancel},
+        {"Escape on Yes/No/Cancel", End::Escape, kSetYesNoCancel, 9, kIdCancel},
+        // What the reader below must see when an answer is remembered.
+        {"Yes, ticked", End::Yes, kSetYesNo | 0x20, 10, kIdYes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ended = false;
+        wxTheApp->CallAfter([&] {
+            auto* check = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowById(kIdcCheck));
+            ASSERT_NE(check, nullptr);
+            auto* box = dynamic_cast<wxDialog*>(wxGetTopLevelParent(check));
+            ASSERT_NE(box, nullptr);
+            box->Raise();
+            ASSERT_TRUE(uitest::RunUntil([&] { return box->IsActive() && uitest::IsMapped(*box); }, 10000))
+                << "the box did not come up";
+            uitest::RunFor(200);
+            uitest::ClickWithMouse(*check);
+            EXPECT_TRUE(uitest::RunUntil([&] { return check->GetValue(); }, 3000)) << "not ticked";
+            switch (c.end) {
+            case End::Escape: uitest::PressKey(WXK_ESCAPE); break;
+            case End::AltF4: uitest::PressKey(WXK_F4, wxMOD_ALT); break;
+            case End::CloseBox: {
+                // The rightmost button of the caption the manager draws.
+                const wxRect frame = uitest::ManagerFrameOnScreen(*box);
+                const wxPoint inside = box->ClientToScreen(wxPoint(0, 0));
+                const int caption = inside.y - frame.y;
+                ASSERT_GT(caption, 8) << "no caption drawn";
+                uitest::Screenshot(*box, "check-message-box-before-close-box");
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(frame.GetRight() - caption / 2, frame.y + caption / 2);
+                uitest::RunFor(100);
+                mouse.MouseClick();
+                break;
+            }
+            case End::Yes: uitest::ClickWithMouse(*box->FindWindow(kIdcFirst)); break;
+            }
+            ended = uitest::RunUntil([&] { return !box->IsModal(); }, 3000);
+            if (box->IsModal())
+                box->EndModal(wxID_ABORT);
+        });
+        EXPECT_EQ(ShowCheckMessageBox(L"Go on without a base DN?", L"", c.style, c.confirmation, nullptr), c.result);
+        EXPECT_TRUE(ended) << "the box stayed open";
+    }
+
+    std::vector<std::string> remembered;
+    for (const std::string& line :
+         testsupport::LinesOfFreshProcess("RememberedAnswersReader.DISABLED_PrintsTheRememberedAnswers")) {
+        std::string kind, rest;
+        if (testsupport::SplitAtTab(line, kind, rest) && kind == "answer")
+            remembered.push_back(rest);
+    }
+    std::vector<std::string> expected;
+    for (int confirmation = 1; confirmation <= 12; ++confirmation)
+        expected.push_back(std::to_string(confirmation) + "\t" + (confirmation == 10 ? "1" : "-1"));
+    EXPECT_EQ(remembered, expected);
 }
 
 } // namespace

@@ -229,8 +229,9 @@ TEST_F(FavoriteDialogsTest, TheAddAndEditDialogChecksNamesAndDNsAgainstTheStarti
         int focus;
     } cases[] = {
         {"new", L"", L"", L"Grace", L"uid=grace,o=lab", 0, L"", true, true, 0, 0},
-        // The empty DN is the root DSE.
-        {"new for the root DSE", L"", L"", L"Top", L"", 0, L"", true, true, 0, 0},
+        // A DN is needed: blanks are none.
+        {"new without a DN", L"", L"", L"Top", L"", 0, L"", false, false, 0, 0},
+        {"new with blanks as DN", L"", L"", L"Top", L"   ", 0, L"", false, false, 0, 0},
         {"new without a name", L"", L"", L"", L"uid=grace,o=lab", 0, L"", false, false, 0, 0},
         {"new with a stored name", L"", L"", L"PEOPLE", L"uid=grace,o=lab", 0, L"", true, false,
          ids::kStrFavoriteNameTaken, CAddNewFavoriteDlg::kIdcName},
@@ -508,9 +509,10 @@ protected:
 };
 
 // A row deleted while its name is edited in place takes the editing with
-// it: the next row keeps its name. The manager's add dialog takes the
-// empty DN, the root DSE. OK stores what the rows show.
-TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIsAddedWithAnEmptyDN)
+// it: the next row keeps its name. The manager's add dialog keeps OK greyed
+// while its DN is empty or blanks, as the person types it. OK stores what
+// the rows show.
+TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheAddDialogWantsADN)
 {
     ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
     stored = CFavoriteList();
@@ -519,6 +521,8 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
     stored.Add(CFavorite("Smith", "cn=Smith\\, John,ou=people,o=lab"));
     CServerProfile profile = SavedProfile();
     bool editorGone = false, addClosed = false;
+    // OK's state after each step of the typing in the add dialog.
+    std::vector<std::string> okWhileTyping;
     std::vector<std::string> rowsAfterDelete;
     WhenShown<CFavoritesManagerDlg>([&](CFavoritesManagerDlg& dialog) {
         dialog.Raise();
@@ -542,14 +546,31 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
         rowsAfterDelete = Rows(dialog);
         uitest::Screenshot(dialog, "favorites-manager-deleted-while-renaming");
 
-        // Insert: the add dialog, a name and no DN.
+        // Insert: the add dialog; a name, then the DN typed a key at a time.
         OnNextDialog<CAddNewFavoriteDlg> adding([&](CAddNewFavoriteDlg& add) {
             add.Raise();
             uitest::RunUntil([&] { return add.IsActive(); }, 5000);
+            wxWindow& ok = *add.FindWindow(wxID_OK);
+            auto step = [&](const char* what) {
+                uitest::RunFor(300);
+                okWhileTyping.push_back(std::string(what) + (ok.IsEnabled() ? " enabled" : " greyed"));
+            };
             ClickOn(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName));
             wxUIActionSimulator().Text("Top");
-            uitest::RunFor(300);
-            ClickOn(*add.FindWindow(wxID_OK));
+            step("name");
+            ClickOn(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN));
+            wxUIActionSimulator().Text("  ");
+            step("blanks");
+            wxUIActionSimulator().Text("o");
+            step("o");
+            wxUIActionSimulator().Char(WXK_BACK);
+            step("back");
+            // The blanks selected and typed over.
+            wxUIActionSimulator().Char('A', wxMOD_CONTROL);
+            wxUIActionSimulator().Text("o=lab");
+            step("o=lab");
+            uitest::Screenshot(add, "favorite-add-with-dn");
+            ClickOn(ok);
             uitest::RunFor(200);
             addClosed = !add.IsModal();
             if (add.IsModal())
@@ -557,7 +578,7 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
         });
         ClickOn(*dialog.GetList()->GetButton(0));
         uitest::RunUntil([&] { return Row(dialog, "Top") >= 0; }, 10000);
-        EXPECT_EQ(Shown(dialog), "RootDSE");
+        EXPECT_EQ(Shown(dialog), "o=lab");
         ClickOn(*dialog.FindWindow(wxID_OK));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
@@ -565,11 +586,13 @@ TEST_F(FavoritesManagerWindowTest, DeletingARowEndsItsNameEditingAndTheRootDSEIs
     CFavoritesManagerDlg dialog(profile, nullptr);
     EXPECT_EQ(dialog.DoModal(), wxID_OK);
     EXPECT_TRUE(editorGone) << "the name editor stayed open";
-    EXPECT_TRUE(addClosed) << "the add dialog refused the empty DN";
+    EXPECT_TRUE(addClosed) << "the add dialog refused the DN";
+    EXPECT_EQ(okWhileTyping,
+              (std::vector<std::string>{"name greyed", "blanks greyed", "o enabled", "back greyed", "o=lab enabled"}));
     EXPECT_EQ(rowsAfterDelete, (std::vector<std::string>{"People", "Smith"}));
     const std::vector<CFavorite> expected = {CFavorite("People", "ou=people,o=lab"),
                                              CFavorite("Smith", "cn=Smith\\, John,ou=people,o=lab"),
-                                             CFavorite("Top", "")};
+                                             CFavorite("Top", "o=lab")};
     const std::vector<CFavorite> read = ReadInFreshProcess(profile);
     EXPECT_EQ(read, expected) << Describe(read);
 }
@@ -612,6 +635,72 @@ TEST_F(FavoritesManagerWindowTest, KeysTypedAtOnceIntoAnEmptyManagerMakeTheWhole
     const std::vector<CFavorite> expected = {CFavorite("Walk fav", "ou=people,o=lab")};
     const std::vector<CFavorite> read = ReadInFreshProcess(profile);
     EXPECT_EQ(read, expected) << Describe(read);
+}
+
+// A second click on the selected empty row, where the list would edit a
+// name in place, opens the add dialog: no row is made without a DN, and
+// OK stores every row the manager shows, in its order.
+TEST_F(FavoritesManagerWindowTest, ASecondClickOnTheEmptyRowAddsAWholeFavouriteAndOkStoresEveryRowShown)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    CServerProfile profile = SavedProfile();
+    bool addOpened = false;
+    std::vector<std::string> shown;
+    WhenShown<CFavoritesManagerDlg>([&](CFavoritesManagerDlg& dialog) {
+        dialog.Raise();
+        uitest::RunUntil([&] { return dialog.IsActive(); }, 5000);
+        uitest::RunFor(300);
+        wxListCtrl& list = *dialog.GetList()->GetListCtrl();
+        OnNextDialog<CAddNewFavoriteDlg> adding([&](CAddNewFavoriteDlg& add) {
+            addOpened = true;
+            add.Raise();
+            uitest::RunUntil([&] { return add.IsActive(); }, 5000);
+            ClickOn(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcName));
+            wxUIActionSimulator().Text("Grace");
+            uitest::RunFor(200);
+            ClickOn(uitest::TextOf(add, CAddNewFavoriteDlg::kIdcDN));
+            wxUIActionSimulator().Text("uid=grace,o=lab");
+            uitest::RunFor(300);
+            ClickOn(*add.FindWindow(wxID_OK));
+            uitest::RunFor(200);
+            if (add.IsModal())
+                add.EndModal(wxID_CANCEL);
+        });
+        // A click selects the empty row; a second one, slower than a
+        // double click, on the selected row.
+        wxRect row;
+        list.GetItemRect(dialog.GetList()->GetNewItemRow(), row, wxLIST_RECT_LABEL);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list.ClientToScreen(row.GetLeftTop() + wxPoint(10, row.height / 2)));
+        uitest::RunFor(100);
+        mouse.MouseClick();
+        uitest::RunFor(1000);
+        mouse.MouseClick();
+        uitest::RunUntil([&] { return addOpened || list.GetEditControl() != nullptr; }, 5000);
+        if (list.GetEditControl()) {
+            // A name typed in place, as the list offers it.
+            uitest::RunFor(200);
+            wxUIActionSimulator().Text("Half");
+            uitest::RunFor(200);
+            wxUIActionSimulator().Char(WXK_RETURN);
+            uitest::RunFor(300);
+        }
+        uitest::RunUntil([&] { return Row(dialog, "Grace") >= 0 || Row(dialog, "Half") >= 0; }, 10000);
+        uitest::RunFor(300);
+        shown = Rows(dialog);
+        uitest::Screenshot(dialog, "favorites-manager-second-click-on-the-empty-row");
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    CFavoritesManagerDlg dialog(profile, nullptr);
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_TRUE(addOpened) << "the second click edited a name in place";
+    EXPECT_EQ(shown, (std::vector<std::string>{"People", "Ada", "Smith", "Root", "Grace"}));
+    std::vector<std::string> stored;
+    for (const CFavorite& favorite : ReadInFreshProcess(profile))
+        stored.push_back(favorite.GetText());
+    EXPECT_EQ(stored, shown) << "the rows shown and the favourites stored";
 }
 
 TEST_F(FavoritesManagerTest, CancelChangesNothing)

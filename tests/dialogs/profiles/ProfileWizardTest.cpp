@@ -333,9 +333,10 @@ TEST_F(ProfileWizardTest, AnonymousBindSkipsTheUserPageBothWays)
     EXPECT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
 }
 
-// Without proposals shown, Return in a completed field is the wizard's
-// default button, as in any other field.
-TEST_F(ProfileWizardTest, ReturnInACompletedFieldWithoutProposalsPressesNext)
+// Without proposals shown, Return in the base DN and the port is the
+// wizard's default button, as in any other field; the host field keeps it
+// for its proposals, so the wizard stays.
+TEST_F(ProfileWizardTest, ReturnInTheBaseDNAndThePortPressesNextButNotInTheHost)
 {
     std::unique_ptr<CProfileEditorWizard> wizard = Open();
     ToHostPage(*wizard, L"ldap.example.org", 389, L"o=lab");
@@ -345,7 +346,7 @@ TEST_F(ProfileWizardTest, ReturnInACompletedFieldWithoutProposalsPressesNext)
         int page; // after Return
     };
     const Case cases[] = {
-        {CProfileEditorHostDlg::kIdcHost, CProfileEditorWizard::kUserPage},
+        {CProfileEditorHostDlg::kIdcHost, CProfileEditorWizard::kHostPage},
         {CProfileEditorHostDlg::kIdcBaseDN, CProfileEditorWizard::kUserPage},
         {CProfileEditorHostDlg::kIdcPort, CProfileEditorWizard::kUserPage},
     };
@@ -357,6 +358,7 @@ TEST_F(ProfileWizardTest, ReturnInACompletedFieldWithoutProposalsPressesNext)
         ASSERT_EQ(wizard->GetActiveIndex(), CProfileEditorWizard::kHostPage);
         uitest::ClickWithMouse(*host.FindWindow(c.field), 12);
         uitest::PressKey(WXK_RETURN);
+        uitest::RunFor(300);
         uitest::RunUntil([&] { return wizard->GetActiveIndex() == c.page; }, 1000);
         EXPECT_EQ(wizard->GetActiveIndex(), c.page);
     }
