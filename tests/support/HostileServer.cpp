@@ -361,6 +361,14 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         const std::string entry = Entry(messageID, dn, Attribute("jpegPhoto", std::string(kLargeValueBytes, 'j')));
         return SendAll(connection, entry + SearchDone(messageID));
     }
+    case Mode::ManyReferences: {
+        const std::string server = "ldap://127.0.0.1:" + std::to_string(m_referencePort.load()) + "/";
+        std::string references;
+        for (int i = 0; i < kManyReferences; ++i)
+            references +=
+                Message(messageID, Tlv(0x73, Tlv(0x04, server + "cn=ref" + std::to_string(i) + "," + base + "??sub")));
+        return SendAll(connection, references + SearchDone(messageID));
+    }
     }
     return false;
 }

@@ -24,9 +24,11 @@ public:
         IgnoresSizeLimit,      // children without end, whatever limit was asked (the entry itself once)
         ManyAttributes,        // one entry with kManyAttributes attributes
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
+        ManyReferences,        // kManyReferences search references, each to another DN, then success
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
+    static constexpr int kManyReferences = 100000;
     // The most a HugeMessage or IgnoresSizeLimit server sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;
 
@@ -44,6 +46,9 @@ public:
     // Whether every connection the server accepted has been closed by its
     // client or by the server.
     bool AllConnectionsClosed() const;
+    // The port the references of ManyReferences name (1, where nothing
+    // listens, until set).
+    void SetReferencePort(int port) { m_referencePort = port; }
 
 private:
     struct Connection;
@@ -59,6 +64,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_faults{0};
     std::atomic<uint64_t> m_bytesSent{0};
+    std::atomic<int> m_referencePort{1};
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::thread m_acceptor;
