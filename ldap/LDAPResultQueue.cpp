@@ -274,6 +274,16 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             FinishCurrent();
             throw;
         }
+        if (ldap_msgtype(message.get()) == LDAP_RES_INTERMEDIATE) {
+            // No request of ours asks for intermediate responses: a server
+            // that sends them may send them without end, and a reader taking
+            // them one by one would spin. The request ends here, abandoned.
+            message.reset();
+            if (current->IsConnectionOpen())
+                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            FinishCurrent();
+            throw LDAPException(LDAP_PROTOCOL_ERROR);
+        }
         std::unique_ptr<LDAPResponse> response;
         try {
             const LDAPConnection* readOn = current->GetConnection();

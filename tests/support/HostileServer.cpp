@@ -369,6 +369,21 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
                 Message(messageID, Tlv(0x73, Tlv(0x04, server + "cn=ref" + std::to_string(i) + "," + base + "??sub")));
         return SendAll(connection, references + SearchDone(messageID));
     }
+    case Mode::IntermediateFlood: {
+        const std::string one = Message(messageID, Tlv(0x79, Tlv(0x80, "1.3.6.1.4.1.4203.1.9.1.4")));
+        std::string batch;
+        for (int k = 0; k < 256; ++k)
+            batch += one;
+        while (m_bytesSent < kMostBytesSent) {
+            if (!SendAll(connection, batch))
+                return false;
+            m_bytesSent += batch.size();
+            if (connection.AbandonArrived(messageID))
+                return true;
+        }
+        connection.silent = true;
+        return true;
+    }
     }
     return false;
 }

@@ -25,11 +25,13 @@ public:
         ManyAttributes,        // one entry with kManyAttributes attributes
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
         ManyReferences,        // kManyReferences search references, each to another DN, then success
+        IntermediateFlood,     // intermediate responses without end, never a result (stops at an abandon)
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
     static constexpr int kManyReferences = 100000;
-    // The most a HugeMessage or IgnoresSizeLimit server sends on a connection.
+    // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
+    // sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;
 
     // Throws std::runtime_error when it cannot listen.

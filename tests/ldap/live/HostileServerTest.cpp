@@ -265,5 +265,40 @@ TEST(HostileServer, AHundredThousandReferencesAreNotAllFollowed)
         << (lines.empty() ? std::wstring() : lines.back());
 }
 
+// Intermediate responses without end and never a result, which no request
+// of ours asks for: the request ends at once with a protocol error, and not
+// as its final result; it is abandoned, which ends the flood, and the
+// session goes on.
+TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::IntermediateFlood);
+    LDAPConnectionPtr connection = Open(server.Port());
+    for (int timeLimit : {0, 5}) {
+        SCOPED_TRACE(timeLimit);
+        auto first = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        auto second = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+            const Outcome outcome = ReadToTheEnd(*queue);
+            EXPECT_EQ(outcome.code, 2); // protocol error
+            EXPECT_LT(Ms(outcome.took), Ms(1s));
+            EXPECT_LT(Ms(outcome.cpu), Ms(200ms));
+            EXPECT_EQ(queue->GetNextResponse(), nullptr);
+        }
+    }
+    // The session still answers: the server, which serves one request at a
+    // time, has left every flood for good.
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(Drain(*connection->Search("", 0, "", StringList(), false)),
+              (std::vector<std::string>{"entry ", "result 0"}));
+    EXPECT_LT(Ms(Clock::now() - start), Ms(1s));
+    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(200ms));
+    const uint64_t sent = server.BytesSent();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server.BytesSent(), sent);
+    EXPECT_EQ(server.FaultsServed(), 4);
+}
+
 } // namespace
 } // namespace live
