@@ -45,6 +45,16 @@ void Log(const wchar_t* text)
     g_logStream.flush();
 }
 
+// A referral from a protected connection to a plain one is followed
+// anonymously: the output says so, since what it finds may differ.
+void LogWithheldPassword(const LDAPUrl& url)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_logLock);
+    g_logStream << L"Referral to " << Utf8ToWideString(url.GetURL())
+                << L" followed anonymously: the password is sent only over a protected connection";
+    g_logStream.flush();
+}
+
 // The server was never reached or the connection to it broke: no bind on
 // the same address can fare better.
 bool IsUnreachable(int resultCode)
@@ -304,7 +314,8 @@ std::unique_ptr<LDAPResultQueue> LDAPConnection::Bind(const std::string& dn, con
     if (options) {
         if (options->GetUseSSL() && !m_ssl && !EnableSSL())
             throw LDAPException(kLDAPLocalError);
-        auto credentials = std::make_shared<const LDAPBindCredentials>(dn, password);
+        auto credentials = std::make_shared<const LDAPBindCredentials>(
+            dn, password, m_ssl ? PasswordTransport::ProtectedOnly : PasswordTransport::Any);
         {
             std::lock_guard<std::mutex> lock(m_credentialsLock);
             m_credentials = credentials;
@@ -588,12 +599,16 @@ LDAPConnectionPtr LDAPConnection::ConnectToReferral(const LDAPUrlList& urls, int
         int rc;
         std::string dn;
         std::string password;
+        bool withheld = false;
         if (url.IsSecure() && !connection->EnableSSL()) {
             rc = kLDAPLocalError;
         } else {
             // EnableSSL opened a new session: the time left holds for it too.
             connection->SetConnectTimeout(connectLeft);
             const LDAPSimpleAuth* auth = credentials ? credentials->GetAuth(url.GetHost(), url.GetPort()) : nullptr;
+            withheld = auth && !url.IsSecure() && credentials->GetTransport() == PasswordTransport::ProtectedOnly;
+            if (withheld)
+                auth = nullptr;
             rc = -1;
             if (auth) {
                 dn = auth->GetDN();
@@ -611,6 +626,8 @@ LDAPConnectionPtr LDAPConnection::ConnectToReferral(const LDAPUrlList& urls, int
             }
         }
         if (rc == LDAP_SUCCESS) {
+            if (withheld)
+                LogWithheldPassword(url);
             connection->OnBindResult(dn, password, rc);
             // Later connects (after a drop) get the whole time-out again.
             connection->SetConnectTimeout(GetLDAPNetworkTimeout());

@@ -2,7 +2,9 @@
 
 namespace arbldap {
 
-LDAPBindCredentials::LDAPBindCredentials(const std::string& dn, const std::string& password)
+LDAPBindCredentials::LDAPBindCredentials(const std::string& dn, const std::string& password,
+                                         PasswordTransport transport)
+    : LDAPCredentials(transport)
 {
     if (!dn.empty())
         m_auth = std::make_unique<LDAPSimpleAuth>(dn, password);

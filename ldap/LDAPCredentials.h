@@ -23,18 +23,29 @@ private:
     std::string m_password;
 };
 
+// Where a password may travel. One given over a protected connection is
+// never sent over an unprotected one: a referral to a plain server is
+// followed without it.
+enum class PasswordTransport { Any, ProtectedOnly };
+
 class LDAPCredentials {
 public:
+    explicit LDAPCredentials(PasswordTransport transport = PasswordTransport::Any) : m_transport(transport) {}
     virtual ~LDAPCredentials() = default;
     // The simple-bind credentials for a referred server, or null to bind
     // anonymously there.
     virtual const LDAPSimpleAuth* GetAuth(const std::string& host, int port) const = 0;
+    PasswordTransport GetTransport() const { return m_transport; }
+
+private:
+    PasswordTransport m_transport;
 };
 
 // The DN and password of one simple bind; an empty DN means anonymous.
 class LDAPBindCredentials : public LDAPCredentials {
 public:
-    LDAPBindCredentials(const std::string& dn, const std::string& password);
+    LDAPBindCredentials(const std::string& dn, const std::string& password,
+                        PasswordTransport transport = PasswordTransport::Any);
 
     // The same credentials whatever the server.
     const LDAPSimpleAuth* GetAuth(const std::string& host, int port) const override { return m_auth.get(); }

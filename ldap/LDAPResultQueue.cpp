@@ -115,6 +115,7 @@ LDAPResultQueue::~LDAPResultQueue()
     // Requests dropped before their final result would keep the server
     // answering and the session storing the answers: abandon them.
     AbandonPending();
+    TellDroppedReferences();
     m_owned.clear();
 }
 
@@ -169,6 +170,29 @@ void LDAPResultQueue::Cancel()
     std::set<LDAPResultQueue*> seen; // a chain that closes on itself ends here
     for (LDAPResultQueue* queue = this; queue && seen.insert(queue).second; queue = queue->m_next)
         queue->m_cancelled = true;
+}
+
+bool LDAPResultQueue::TakeReferralTurn()
+{
+    if (m_referralsFollowed >= kLDAPMostReferralsFollowed)
+        return false;
+    ++m_referralsFollowed;
+    return true;
+}
+
+void LDAPResultQueue::TellDroppedReferences() noexcept
+{
+    if (m_referencesDropped == 0)
+        return;
+    try {
+        std::lock_guard<std::recursive_mutex> lock(g_logLock);
+        g_logStream << FormatLDAPError(LDAPException(kLDAPReferralLimitExceeded)) << L": " << m_referencesDropped
+                    << L" more references were not followed";
+        g_logStream.flush();
+    } catch (...) {
+        // The log is no reason to stop a request.
+    }
+    m_referencesDropped = 0;
 }
 
 LDAPRequest* LDAPResultQueue::FinishCurrent()
@@ -250,6 +274,16 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             FinishCurrent();
             throw;
         }
+        if (ldap_msgtype(message.get()) == LDAP_RES_INTERMEDIATE) {
+            // No request of ours asks for intermediate responses: a server
+            // that sends them may send them without end, and a reader taking
+            // them one by one would spin. The request ends here, abandoned.
+            message.reset();
+            if (current->IsConnectionOpen())
+                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            FinishCurrent();
+            throw LDAPException(LDAP_PROTOCOL_ERROR);
+        }
         std::unique_ptr<LDAPResponse> response;
         try {
             const LDAPConnection* readOn = current->GetConnection();
@@ -281,6 +315,10 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         if (type == kLDAPSearchReference) {
             if (!chase)
                 return response;
+            if (!TakeReferralTurn()) {
+                ++m_referencesDropped;
+                continue;
+            }
             // The search that met the reference stays below the new one.
             int error = 0;
             std::unique_ptr<LDAPRequest> next = FollowReferral(*current, *response, error);
@@ -301,7 +339,7 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             auto& bind = static_cast<LDAPBindRequest&>(*current);
             current->GetConnection()->OnBindResult(bind.GetDN(), bind.GetPassword(), result.GetResultCode());
         }
-        if (result.GetResultCode() == kLDAPReferral && chase) {
+        if (result.GetResultCode() == kLDAPReferral && chase && TakeReferralTurn()) {
             std::unique_ptr<LDAPRequest> next;
             int error = 0;
             try {
@@ -327,6 +365,8 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             LogUnfollowed(finished->GetOrigin(), result.GetResultCode());
             return std::make_unique<LDAPReferenceResponse>(finished->GetOrigin(), result.GetResultCode());
         }
+        if (m_stack.empty())
+            TellDroppedReferences();
         return response;
     }
 }

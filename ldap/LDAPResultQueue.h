@@ -24,6 +24,10 @@ class LDAPRequest;
 // How long one wait inside the library lasts; a cancel is seen between waits.
 constexpr int kLDAPPollMilliseconds = 75;
 
+// The most referrals one request follows, each a connection to a server;
+// the references past them are told in one line and not followed.
+constexpr int kLDAPMostReferralsFollowed = 64;
+
 // Waits for the next message of msgid on session, in slices of
 // kLDAPPollMilliseconds. Throws CBreakException as soon as *cancelled (when
 // given) is set, LDAPException 85 once the time in *waitLeft (when given) is
@@ -70,6 +74,10 @@ public:
     // failure code (GetFollowError), and the outer search goes on. So does a
     // reference that cannot be followed at all.
     //
+    // A request follows at most kLDAPMostReferralsFollowed referrals: the
+    // references past them are dropped, and counted in one log line when
+    // the request ends; a referral result past them comes back unfollowed.
+    //
     // A request whose server keeps it waiting longer than its WaitLimit
     // fails with 85, and the connection it waited on is closed.
     //
@@ -104,11 +112,17 @@ private:
     int AbandonPending() noexcept;
     // Pops the current request, whose final result has arrived.
     LDAPRequest* FinishCurrent();
+    // Whether one more referral may be followed; counts it when so.
+    bool TakeReferralTurn();
+    // The one log line for the references dropped past the limit, if any.
+    void TellDroppedReferences() noexcept;
 
     std::deque<LDAPRequest*> m_stack;
     std::list<std::unique_ptr<LDAPRequest>> m_owned;
     std::atomic<bool> m_cancelled{false};
-    size_t m_entriesRead = 0;          // past a few, the answers are read in gulps
+    size_t m_entriesRead = 0; // past a few, the answers are read in gulps
+    int m_referralsFollowed = 0;
+    size_t m_referencesDropped = 0;    // past the limit, not yet told
     LDAPResultQueue* m_next = nullptr; // under the chain lock
 };
 

@@ -236,6 +236,16 @@ void CLDAPSchema::StartLoading(const RefPtr<CLDAPSchema>& schema, LDAPConnection
     StartLoadJob(schema, connection);
 }
 
+void CLDAPSchema::RetryFailedLoad(const RefPtr<CLDAPSchema>& schema, LDAPConnection* connection)
+{
+    if (!schema || !connection || !schema->m_loadStarted.load())
+        return;
+    // One caller wins the retry; the others see it in progress.
+    int failed = kSchemaFetchFailed;
+    if (schema->m_loadState.compare_exchange_strong(failed, kSchemaFetchInProgress, std::memory_order_acq_rel))
+        StartLoadJob(schema, connection);
+}
+
 CLDAPSchema::LoadJobStarter CLDAPSchema::SetLoadJobStarter(LoadJobStarter starter)
 {
     std::lock_guard<std::mutex> g(StarterLock());

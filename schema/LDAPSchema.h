@@ -169,6 +169,9 @@ public:
     static RefPtr<CLDAPSchema> CreateForHostDeferred(const RefPtr<ISchemaHostStorage>& storage);
     // Hands the schema to the load-job starter; only the first call does.
     static void StartLoading(const RefPtr<CLDAPSchema>& schema, arbldap::LDAPConnection* connection);
+    // A load that failed (its server went away, or it was stopped) is
+    // started again over the connection given; any other state is kept.
+    static void RetryFailedLoad(const RefPtr<CLDAPSchema>& schema, arbldap::LDAPConnection* connection);
     // Set once the session layer can run the job; until then new schemas
     // stay at fetch in progress with nothing in them. Returns the previous.
     static LoadJobStarter SetLoadJobStarter(LoadJobStarter starter);

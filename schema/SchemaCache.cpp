@@ -328,6 +328,9 @@ RefPtr<CLDAPSchema> CSchemaCache::GetSchemaForHost(const std::string& host, int 
     // The starter runs code of its own (a worker thread, its registry): never under the cache lock.
     if (created)
         CLDAPSchema::StartLoading(schema, connection);
+    else
+        // A server that went away is read again once a node reconnects.
+        CLDAPSchema::RetryFailedLoad(schema, connection);
     return schema;
 }
 

@@ -361,6 +361,29 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         const std::string entry = Entry(messageID, dn, Attribute("jpegPhoto", std::string(kLargeValueBytes, 'j')));
         return SendAll(connection, entry + SearchDone(messageID));
     }
+    case Mode::ManyReferences: {
+        const std::string server = "ldap://127.0.0.1:" + std::to_string(m_referencePort.load()) + "/";
+        std::string references;
+        for (int i = 0; i < kManyReferences; ++i)
+            references +=
+                Message(messageID, Tlv(0x73, Tlv(0x04, server + "cn=ref" + std::to_string(i) + "," + base + "??sub")));
+        return SendAll(connection, references + SearchDone(messageID));
+    }
+    case Mode::IntermediateFlood: {
+        const std::string one = Message(messageID, Tlv(0x79, Tlv(0x80, "1.3.6.1.4.1.4203.1.9.1.4")));
+        std::string batch;
+        for (int k = 0; k < 256; ++k)
+            batch += one;
+        while (m_bytesSent < kMostBytesSent) {
+            if (!SendAll(connection, batch))
+                return false;
+            m_bytesSent += batch.size();
+            if (connection.AbandonArrived(messageID))
+                return true;
+        }
+        connection.silent = true;
+        return true;
+    }
     }
     return false;
 }

@@ -24,10 +24,14 @@ public:
         IgnoresSizeLimit,      // children without end, whatever limit was asked (the entry itself once)
         ManyAttributes,        // one entry with kManyAttributes attributes
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
+        ManyReferences,        // kManyReferences search references, each to another DN, then success
+        IntermediateFlood,     // intermediate responses without end, never a result (stops at an abandon)
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
-    // The most a HugeMessage or IgnoresSizeLimit server sends on a connection.
+    static constexpr int kManyReferences = 100000;
+    // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
+    // sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;
 
     // Throws std::runtime_error when it cannot listen.
@@ -44,6 +48,9 @@ public:
     // Whether every connection the server accepted has been closed by its
     // client or by the server.
     bool AllConnectionsClosed() const;
+    // The port the references of ManyReferences name (1, where nothing
+    // listens, until set).
+    void SetReferencePort(int port) { m_referencePort = port; }
 
 private:
     struct Connection;
@@ -59,6 +66,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_faults{0};
     std::atomic<uint64_t> m_bytesSent{0};
+    std::atomic<int> m_referencePort{1};
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::thread m_acceptor;

@@ -8,6 +8,7 @@
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
+#include "tests/support/ClosingListener.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/ProcessCpuTime.h"
@@ -211,6 +212,92 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
         EXPECT_EQ(entries, static_cast<size_t>(limit));
         EXPECT_LT(Ms(outcome.took), Ms(5s));
     }
+}
+
+// A result with a hundred thousand continuation references: a few are
+// followed (each a connection to a server that closes at once, so each
+// fails and is told), the rest are told in one line, and the search ends
+// with its own result.
+TEST(HostileServer, AHundredThousandReferencesAreNotAllFollowed)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    testsupport::ClosingListener referred;
+    HostileServer server(HostileServer::Mode::ManyReferences);
+    server.SetReferencePort(referred.Port());
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options;
+    options.SetChaseReferrals(true);
+    LogCapture log;
+    auto queue = SearchUnder(*connection, options);
+    int references = 0;
+    int code = 0;
+    const Clock::time_point start = Clock::now();
+    {
+        Watchdog guard(*queue, kGuard);
+        try {
+            while (std::unique_ptr<LDAPResponse> response = queue->GetNextResponse()) {
+                if (response->GetMessageType() == kLDAPSearchReference) {
+                    ++references;
+                    continue;
+                }
+                if (auto result = dynamic_cast<LDAPResultResponse*>(response.get()))
+                    code = result->GetResultCode();
+                break;
+            }
+        } catch (const LDAPException& e) {
+            code = e.GetResultCode();
+        } catch (const CBreakException&) {
+            code = -1;
+        }
+    }
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(Ms(took), Ms(10s));
+    const int tried = referred.Accepted();
+    EXPECT_GT(tried, 0);
+    EXPECT_LE(tried, 100);
+    // Each one followed failed and came back, with its line in the log.
+    EXPECT_EQ(references, tried);
+    const std::vector<std::wstring> lines = log.Lines();
+    EXPECT_LE(lines.size(), static_cast<size_t>(tried) + 1);
+    EXPECT_TRUE(
+        log.Contains(std::to_wstring(HostileServer::kManyReferences - tried) + L" more references were not followed"))
+        << (lines.empty() ? std::wstring() : lines.back());
+}
+
+// Intermediate responses without end and never a result, which no request
+// of ours asks for: the request ends at once with a protocol error, and not
+// as its final result; it is abandoned, which ends the flood, and the
+// session goes on.
+TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::IntermediateFlood);
+    LDAPConnectionPtr connection = Open(server.Port());
+    for (int timeLimit : {0, 5}) {
+        SCOPED_TRACE(timeLimit);
+        auto first = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        auto second = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+            const Outcome outcome = ReadToTheEnd(*queue);
+            EXPECT_EQ(outcome.code, 2); // protocol error
+            EXPECT_LT(Ms(outcome.took), Ms(1s));
+            EXPECT_LT(Ms(outcome.cpu), Ms(200ms));
+            EXPECT_EQ(queue->GetNextResponse(), nullptr);
+        }
+    }
+    // The session still answers: the server, which serves one request at a
+    // time, has left every flood for good.
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(Drain(*connection->Search("", 0, "", StringList(), false)),
+              (std::vector<std::string>{"entry ", "result 0"}));
+    EXPECT_LT(Ms(Clock::now() - start), Ms(1s));
+    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(200ms));
+    const uint64_t sent = server.BytesSent();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server.BytesSent(), sent);
+    EXPECT_EQ(server.FaultsServed(), 4);
 }
 
 } // namespace

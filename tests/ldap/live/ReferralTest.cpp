@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Utf8.h"
 #include "ldap/LDAPException.h"
 #include "tests/support/LiveSupport.h"
 
@@ -448,6 +449,54 @@ TEST(Referrals, ConnectToReferral)
     EXPECT_EQ(connection->ConnectToReferral(dead, used, nullptr, &error), nullptr);
     EXPECT_EQ(used, 42);
     EXPECT_EQ(error, 81);
+}
+
+// A password given over a protected connection is not sent to a plain
+// server a referral names: the referral is followed anonymously, and the log
+// says so. A plain profile's password goes on as before, and so does one
+// sent over a protected referred connection.
+TEST(Referrals, APasswordGivenOverTlsIsNotSentToAPlainServer)
+{
+    ASSERT_TRUE(InitSSLCertDB(MainServer().CertFolder(), false));
+    const std::string admin = std::string("dn:") + testsupport::kAdminDN;
+    const std::wstring notice = L"Referral to " + Utf8ToWideString(OnPort2("ou=people,o=other??base")) +
+                                L" followed anonymously: the password is sent only over a protected connection";
+    struct Case {
+        const char* name;
+        int port;
+        bool ssl;
+        const char* referral;
+        int referredPort;
+        std::string identity; // what the referred server says it was bound as
+        bool told;
+    };
+    const Case cases[] = {
+        {"TLS to plain", MainServer().SslPort(), true, "cn=good,ou=refs,o=lab", MainServer().Port2(), "", true},
+        {"TLS to TLS", MainServer().SslPort(), true, "cn=secure,ou=refs,o=lab", MainServer().SslPort(), admin, false},
+        {"plain to plain", MainServer().Port(), false, "cn=good,ou=refs,o=lab", MainServer().Port2(), admin, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LDAPConnectionPtr connection = Open(c.port);
+        LDAPOperationOptions options = Chasing();
+        options.SetUseSSL(c.ssl);
+        ASSERT_EQ(ResultCode(*connection->Bind(testsupport::kAdminDN, testsupport::kAdminPassword, &options)), 0);
+        ASSERT_EQ(connection->IsSSL(), c.ssl);
+        LogCapture log;
+        std::unique_ptr<LDAPResultQueue> queue = connection->Search(c.referral, 0, "", NoAttributes(), false, &options);
+        LDAPConnectionPtr over;
+        std::unique_ptr<LDAPResponse> response = queue->GetNextResponse(&over);
+        ASSERT_NE(response, nullptr);
+        EXPECT_EQ(Describe(*response), "entry ou=people,o=other");
+        ASSERT_NE(over, nullptr);
+        EXPECT_EQ(over->GetPort(), c.referredPort);
+        std::unique_ptr<LDAPResultQueue> whoAmI = over->Extended("1.3.6.1.4.1.4203.1.11.3", "");
+        std::unique_ptr<LDAPResponse> answer = whoAmI->GetNextResponse();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(dynamic_cast<LDAPExtendedResponse&>(*answer).GetValue(), c.identity);
+        EXPECT_EQ(log.Contains(notice), c.told);
+        EXPECT_EQ(Describe(*queue->GetNextResponse()), "result 0");
+    }
 }
 
 // An anonymous bind is the fallback for credentials a server refused. A

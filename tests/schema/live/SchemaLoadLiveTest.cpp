@@ -470,6 +470,35 @@ TEST_F(SchemaLoadLive, TheJobIsARegisteredWorkerWhileItRuns)
     connection->Release();
 }
 
+// A load that failed because its connection was gone (a server that sent a
+// notice of disconnection, say) is tried again when a node asks for the
+// schema over a live connection, as a refresh does.
+TEST_F(SchemaLoadLive, AFailedLoadIsTriedAgainOverALiveConnection)
+{
+    SlapdServer& server = SlapdServer::Main();
+    CHostResolutionCache names;
+    RefPtr<CSchemaCache> cache = CSchemaCache::Create(&names);
+    ASSERT_TRUE(cache->AttachFile(CachePath()));
+    RefPtr<LDAPSyncConnection> gone = Connect(server.Port());
+    gone->Unbind();
+    RefPtr<CLDAPSchema> schema = cache->GetSchemaForHost(gone.get());
+    ASSERT_TRUE(WaitForAllThreads(30s));
+    ASSERT_EQ(schema->GetLoadState(), kSchemaFetchFailed);
+    // Asked again over the dead connection: it fails again, and ends.
+    EXPECT_EQ(cache->GetSchemaForHost(gone.get()).get(), schema.get());
+    ASSERT_TRUE(WaitForAllThreads(30s));
+    EXPECT_EQ(schema->GetLoadState(), kSchemaFetchFailed);
+
+    RefPtr<LDAPSyncConnection> alive = Connect(server.Port());
+    EXPECT_EQ(cache->GetSchemaForHost(alive.get()).get(), schema.get());
+    ASSERT_TRUE(WaitForAllThreads(30s));
+    EXPECT_EQ(schema->GetLoadState(), kSchemaLoaded);
+    EXPECT_GT(schema->GetContent()->GetAttributeTypes().size(), 0u);
+    // A loaded schema is not read again.
+    EXPECT_EQ(cache->GetSchemaForHost(alive.get()).get(), schema.get());
+    EXPECT_EQ(GetRunningThreadCount(), 0);
+}
+
 // ---- the restricted server itself ----
 
 TEST(RestrictedServer, HidesWhatTheTestsRelyOn)
