@@ -290,5 +290,29 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
     }
 }
 
+// A server that ignores the size limit and then the abandon as well: the
+// next read on the session starts clean, on a new connection, instead of
+// waiting behind the children nobody reads any more.
+TEST(HostileServer, AReadAfterAnIgnoredAbandonStartsClean)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::IgnoresAbandon);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options = WithTimeLimit(1);
+    options.SetSizeLimit(1000);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto children = SearchUnder(*connection, options);
+        size_t entries = 0;
+        EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, 1000u);
+        auto entry = connection->Search("o=hostile", 0, "", StringList(), false, &options);
+        const Outcome outcome = ReadToTheEnd(*entry, &entries);
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(entries, 1001u);
+        EXPECT_LT(Ms(outcome.took), Ms(1s));
+    }
+}
+
 } // namespace
 } // namespace live
