@@ -149,9 +149,12 @@ void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::
                                               : second == SecondReader::IsCancelled ? std::set<int>{-1}
                                                                                     : std::set<int>{0}};
             for (int i = 0; i < 2; ++i) {
-                if (!wanted[i].count(outcomes[i].code) || outcomes[i].took >= bound) {
+                // A wait costs next to nothing: a read that spins shows here.
+                const bool spun = outcomes[i].cpu >= outcomes[i].took / 10 + 100ms;
+                if (!wanted[i].count(outcomes[i].code) || outcomes[i].took >= bound || spun) {
                     ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
-                                  << " after " << Ms(outcomes[i].took) << " ms";
+                                  << " after " << Ms(outcomes[i].took) << " ms, " << Ms(outcomes[i].cpu)
+                                  << " ms of CPU";
                     ++failures;
                 }
             }
