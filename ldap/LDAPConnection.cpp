@@ -347,15 +347,44 @@ bool LDAPConnection::HasIdentity() const
     return m_identity != nullptr;
 }
 
+int LDAPConnection::ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message,
+                                uint64_t connectionNumber) const
+{
+    LDAP* session = m_session.get();
+    timeval limit = ToTimeval(wait);
+    std::lock_guard<std::mutex> lock(m_readLock);
+    const int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
+    if (rc < 0 && GetConnectionNumber() == connectionNumber) {
+        // The library may keep the connection, unread, while requests
+        // hold it, and may find its buffer ready for ever without reading.
+        m_broken = connectionNumber;
+        const ber_socket_t fd = SessionSocket(session);
+        if (fd >= 0)
+            shutdown(fd, SHUT_RDWR);
+    }
+    return rc;
+}
+
+int LDAPConnection::AbandonOn(int msgid, uint64_t connectionNumber) const
+{
+    LDAP* session = m_session.get();
+    std::lock_guard<std::mutex> lock(m_readLock);
+    if (!session || msgid < 0 || GetConnectionNumber() != connectionNumber)
+        return LDAP_SUCCESS;
+    return ldap_abandon_ext(session, msgid, nullptr, nullptr);
+}
+
 void LDAPConnection::CloseTransport()
 {
     LDAP* session = m_session.get();
     if (!session)
         return;
     m_dropped = true;
+    std::lock_guard<std::mutex> lock(m_readLock);
     ber_socket_t fd = SessionSocket(session);
     if (fd < 0)
         return;
+    m_broken = GetConnectionNumber();
     shutdown(fd, SHUT_RDWR);
     // The library lets the connection go once it reads the end of it (at
     // once when no request waits on it, else when the last one is dropped).
@@ -543,11 +572,7 @@ int LDAPConnection::BindAndWait(const std::string& dn, const std::string& passwo
     LDAPMessagePtr result;
     std::chrono::steady_clock::duration waitLeft = BindWaitLimit(options ? *options : LDAPOperationOptions());
     const uint64_t sentOn = GetConnectionNumber();
-    // Nothing goes out about a request whose connection the library closed.
-    auto abandon = [&] {
-        if (GetConnectionNumber() == sentOn)
-            ldap_abandon_ext(session, msgid, nullptr, nullptr);
-    };
+    auto abandon = [&] { AbandonOn(msgid, sentOn); };
     try {
         result = WaitForLDAPMessage(session, msgid, cancelled, &waitLeft, this, sentOn);
     } catch (const LDAPException& e) {

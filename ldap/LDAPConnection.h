@@ -153,6 +153,25 @@ public:
     void CloseTransport();
     // A wait on the session failed: its connection is gone.
     void MarkDropped() { m_dropped = true; }
+    // One read of the session (ldap_result for msgid, one message, waiting
+    // at most wait, below a second): the library's result, the message in *message. A read
+    // that fails ends the network connection numbered connectionNumber for
+    // every request on it (IsBroken), and its socket is shut: whatever the
+    // library could not read (an undecodable message, a notice of
+    // disconnection) leaves nothing more to read on it.
+    int ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message, uint64_t connectionNumber) const;
+    // Requests sent on the session whose answers are still awaited (each
+    // LDAPRequest counts itself from its send to its end).
+    int GetWaitingRequests() const { return m_waitingRequests.load(); }
+    void OnRequestSent() { ++m_waitingRequests; }
+    void OnRequestSettled() { --m_waitingRequests; }
+    // Whether a read on the network connection numbered connectionNumber failed.
+    bool IsBroken(uint64_t connectionNumber) const { return m_broken.load() == connectionNumber; }
+    // Abandons msgid when the network connection it was sent on
+    // (connectionNumber) is still the session's; the library's code, or
+    // success when the library has let that connection go (it forgot the
+    // request with it, and touching it would touch freed memory).
+    int AbandonOn(int msgid, uint64_t connectionNumber) const;
     // Changes each time the session's network connection opens or closes.
     uint64_t GetConnectionNumber() const;
     // How long nothing has arrived while part of a message is read.
@@ -229,6 +248,12 @@ private:
     // Held while Connect looks at the session's connection and restores it.
     std::mutex m_connectLock;
     std::atomic<bool> m_dropped{false};
+    // Held around everything that may make the library free the session's
+    // network connection (its reads, abandons), so that a connection seen
+    // open stays open until what is sent about it has gone out.
+    mutable std::mutex m_readLock;
+    mutable std::atomic<uint64_t> m_broken{~uint64_t(0)};
+    std::atomic<int> m_waitingRequests{0};
 };
 
 } // namespace arbldap

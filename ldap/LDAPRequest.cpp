@@ -84,12 +84,20 @@ void LDAPRequest::Sent(int rc, int messageID)
         throw LDAPException(SendFailureCode(rc));
     m_messageID = messageID;
     m_connectionNumber = m_connection->GetConnectionNumber();
+    Settle(); // sent again: counted once
+    m_waiting = true;
+    m_connection->OnRequestSent();
 }
 
 bool LDAPRequest::IsConnectionOpen() const
 {
     return m_connection && m_connection->GetSession() && m_messageID >= 0 &&
            m_connection->GetConnectionNumber() == m_connectionNumber;
+}
+
+int LDAPRequest::Abandon() const
+{
+    return m_connection ? m_connection->AbandonOn(m_messageID, m_connectionNumber) : LDAP_SUCCESS;
 }
 
 std::unique_ptr<LDAPRequest> LDAPRequest::FollowReferral(const LDAPResponse& response,

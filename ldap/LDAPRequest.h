@@ -34,7 +34,7 @@ public:
     };
 
     LDAPRequest& operator=(const LDAPRequest&) = delete;
-    virtual ~LDAPRequest() = default;
+    virtual ~LDAPRequest() { Settle(); }
 
     // Issues the operation on the connection's session and keeps its message
     // id. Throws LDAPException with the library's code.
@@ -73,7 +73,19 @@ public:
     int GetFollowError() const { return m_followError; }
 
     // Gives up the reference to the connection.
-    void ReleaseConnection() { m_connection.reset(); }
+    void ReleaseConnection()
+    {
+        Settle();
+        m_connection.reset();
+    }
+    // No answer is awaited any more: its final result came, it failed or
+    // it was abandoned (LDAPConnection::GetWaitingRequests).
+    void Settle()
+    {
+        if (m_waiting && m_connection)
+            m_connection->OnRequestSettled();
+        m_waiting = false;
+    }
 
     // What is left of the time the request may wait for its server
     // (WaitLimit of its options at the start); the result queue spends it.
@@ -82,6 +94,9 @@ public:
     // the library forgets the requests of a connection it closed (a notice
     // of disconnection, a drop), and nothing is sent about them any more.
     bool IsConnectionOpen() const;
+    // Abandons the request unless the network connection it went out on
+    // is gone (LDAPConnection::AbandonOn); the library's code.
+    int Abandon() const;
     uint64_t GetConnectionNumber() const { return m_connectionNumber; }
 
 protected:
@@ -109,6 +124,7 @@ private:
     int m_hopCount;
     int m_messageID = -1;
     uint64_t m_connectionNumber = 0;
+    bool m_waiting = false;
     std::string m_host;
     int m_port;
     LDAPUrlList m_origin;

@@ -61,7 +61,7 @@ std::chrono::steady_clock::duration BindWaitLimit(const LDAPOperationOptions& op
 
 LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled,
                                   std::chrono::steady_clock::duration* waitLeft, const LDAPConnection* connection,
-                                  uint64_t connectionNumber, bool* seenGone)
+                                  uint64_t connectionNumber)
 {
     using Clock = std::chrono::steady_clock;
     for (;;) {
@@ -72,10 +72,18 @@ LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bo
         auto slice = std::chrono::milliseconds(kLDAPPollMilliseconds);
         if (waitLeft && *waitLeft < slice)
             slice = std::chrono::duration_cast<std::chrono::milliseconds>(*waitLeft) + std::chrono::milliseconds(1);
-        timeval wait{0, static_cast<suseconds_t>(slice.count() * 1000)}; // a slice is below a second
+        // Another reader saw it fail: nothing more comes over it.
+        if (connection && connection->IsBroken(connectionNumber))
+            throw LDAPException(LDAP_SERVER_DOWN);
         LDAPMessage* raw = nullptr;
         const Clock::time_point start = Clock::now();
-        int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &wait, &raw);
+        int rc;
+        if (connection) {
+            rc = connection->ReadMessage(msgid, slice, &raw, connectionNumber);
+        } else {
+            timeval wait{0, static_cast<suseconds_t>(slice.count() * 1000)}; // a slice is below a second
+            rc = ldap_result(session, msgid, LDAP_MSG_ONE, &wait, &raw);
+        }
         LDAPMessagePtr message(raw);
         if (waitLeft)
             *waitLeft -= Clock::now() - start;
@@ -92,11 +100,8 @@ LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bo
             // can come, and the library would not wait for one.
             // The library may also go on finding a closed socket readable
             // and nothing in it, at once, for ever.
-            if (connection->GetConnectionNumber() != connectionNumber || connection->ReadToTheClose()) {
-                if (seenGone)
-                    *seenGone = true;
+            if (connection->GetConnectionNumber() != connectionNumber || connection->ReadToTheClose())
                 throw LDAPException(LDAP_SERVER_DOWN);
-            }
             // The network time-out bounds each read, time limit or not.
             if (connection->StalledMidMessage() >= GetLDAPNetworkTimeout())
                 throw LDAPException(LDAP_TIMEOUT);
@@ -124,22 +129,22 @@ int LDAPResultQueue::AbandonPending() noexcept
     int failure = LDAP_SUCCESS;
     for (LDAPRequest* request : m_stack) {
         LDAPConnection* connection = request->GetConnection();
-        LDAP* session = connection ? connection->GetSession() : nullptr;
         // The library let go of the requests of a connection it closed.
-        if (!session || !request->IsConnectionOpen())
+        if (!connection || !request->IsConnectionOpen())
             continue;
         if (request->GetOperation() == LDAPRequest::kBind) {
             // Left waiting, the session's identity would stay unknown and
             // its connection open to a server that may never answer.
             connection->CloseTransport();
-            if (request->IsConnectionOpen())
-                ldap_abandon_ext(session, request->GetMessageID(), nullptr, nullptr);
+            request->Abandon();
             continue;
         }
-        int rc = ldap_abandon_ext(session, request->GetMessageID(), nullptr, nullptr);
+        int rc = request->Abandon();
         if (rc != LDAP_SUCCESS && failure == LDAP_SUCCESS)
             failure = rc;
     }
+    for (LDAPRequest* request : m_stack)
+        request->Settle();
     m_stack.clear();
     return failure;
 }
@@ -199,6 +204,7 @@ LDAPRequest* LDAPResultQueue::FinishCurrent()
 {
     LDAPRequest* request = m_stack.back();
     m_stack.pop_back();
+    request->Settle();
     // Its answers are all in; a referred server's connection is not needed
     // any more (following its referral, if any, has already connected on).
     if (request->IsReferred())
@@ -254,10 +260,9 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->ReadBufferIsEmpty())
             WaitForGulp(session, kGatherTime);
         LDAPMessagePtr message;
-        bool seenGone = false;
         try {
             message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft(),
-                                         current->GetConnection(), current->GetConnectionNumber(), &seenGone);
+                                         current->GetConnection(), current->GetConnectionNumber());
         } catch (const LDAPException& e) {
             // The connection is gone, or its server stopped answering and it
             // is closed. Forgetting the request, a bind too, lets the library
@@ -267,10 +272,9 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
                 current->GetConnection()->CloseTransport();
             else
                 current->GetConnection()->MarkDropped();
-            // Nothing is written about a connection seen gone: the library
-            // may be freeing it, with its requests, on another thread.
-            if (!seenGone && current->IsConnectionOpen())
-                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            // Lets the library drop its hold on the connection (nothing is
+            // sent once it has let go of it, whoever learnt of that first).
+            current->Abandon();
             FinishCurrent();
             throw;
         }
@@ -290,8 +294,7 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             response = LDAPResponse::Create(readOn ? readOn->GetSession() : nullptr, message.get());
         } catch (...) {
             // The rest of a search whose answer cannot be read is not wanted.
-            if (current->IsConnectionOpen())
-                ldap_abandon_ext(current->GetConnection()->GetSession(), current->GetMessageID(), nullptr, nullptr);
+            current->Abandon();
             FinishCurrent();
             throw;
         }
@@ -304,7 +307,13 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             // the search ends as if it had kept to it.
             const int sizeLimit = m_owned.front()->GetOptions().GetSizeLimit();
             if (sizeLimit > 0 && m_entriesRead >= static_cast<size_t>(sizeLimit)) {
+                LDAPConnectionPtr readOn = current->GetConnectionPtr();
                 AbandonPending();
+                // A server that ignored the limit may ignore the abandon as
+                // well and go on sending: the session's next request starts
+                // on a new connection, unless others still wait on this one.
+                if (readOn && readOn->GetWaitingRequests() == 0)
+                    readOn->CloseTransport();
                 return std::make_unique<LDAPResultResponse>(kLDAPSearchResult, kLDAPSizeLimitExceeded, std::string(),
                                                             std::string(), LDAPUrlList());
             }

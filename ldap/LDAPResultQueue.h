@@ -35,12 +35,10 @@ constexpr int kLDAPMostReferralsFollowed = 64;
 // the library reports an error. With the session's connection given, and
 // the number it had when msgid was sent: 81 once that network connection is
 // gone, and 85 once part of a message has waited a network time-out for the
-// rest. *seenGone (when given) tells whether the 81 came from seeing the
-// connection gone, which the library may still be freeing on another thread.
+// rest, and 81 at once when a read on that connection failed, whoever made it.
 LDAPMessagePtr WaitForLDAPMessage(LDAP* session, int msgid, const std::atomic<bool>* cancelled,
                                   std::chrono::steady_clock::duration* waitLeft = nullptr,
-                                  const LDAPConnection* connection = nullptr, uint64_t connectionNumber = 0,
-                                  bool* seenGone = nullptr);
+                                  const LDAPConnection* connection = nullptr, uint64_t connectionNumber = 0);
 
 // How long a request may keep its reader waiting for its server, in all:
 // the options' time limit and the network time-out; without a time limit,

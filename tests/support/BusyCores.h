@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ public:
         for (unsigned i = 0; i < cores * perCore; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
+                // A test that aborts leaves no busy loop behind.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 // Nothing but the loop in the child: no exit handlers, no toolkit.
                 volatile unsigned long spin = 0;
                 for (;;)

@@ -71,6 +71,22 @@ std::string SearchDone(int id)
 constexpr const char* kNoticeOfDisconnection = "1.3.6.1.4.1.1466.20036";
 constexpr int kUnavailable = 52;
 
+std::string NoticeOfDisconnection()
+{
+    return Tlv(0x78, Tlv(0x0a, std::string(1, static_cast<char>(kUnavailable))) + Tlv(0x04, "") +
+                         Tlv(0x04, "the server is going away") + Tlv(0x8a, kNoticeOfDisconnection));
+}
+
+// A message whose id is no integer, then noise.
+std::string Garbage()
+{
+    std::string bytes = Tlv(0x30, Tlv(0x04, "x") + Result(0x65, 0));
+    std::mt19937 noise(52);
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>(noise() & 0xff);
+    return bytes;
+}
+
 // Reads one TLV at pos; false when the bytes end first.
 struct Reader {
     const std::string& bytes;
@@ -115,13 +131,29 @@ struct HostileServer::Connection {
     bool silent = false; // after a fault that leaves the connection open
     std::string pending; // requests read, not yet answered
 
+    // Takes in what has come, without waiting; false once the client has
+    // closed the connection.
+    bool ReadMore()
+    {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            pending.append(buffer, static_cast<size_t>(n));
+        return n < 0 ? errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR : false;
+    }
+    // Whether a whole request waits in what was read.
+    bool RequestWaits() const
+    {
+        Reader reader{pending};
+        unsigned char tag;
+        std::string message;
+        return reader.Next(tag, message);
+    }
     // Reads what has come; true when an abandon of messageID was among it
     // (taken out, the other requests kept).
     bool AbandonArrived(int messageID)
     {
-        char buffer[65536];
-        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
-            pending.append(buffer, static_cast<size_t>(n));
+        ReadMore();
         Reader reader{pending};
         unsigned char tag;
         std::string message;
@@ -294,10 +326,19 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
                     return false;
             }
         }
-        const std::string notice =
-            Tlv(0x78, Tlv(0x0a, std::string(1, static_cast<char>(kUnavailable))) + Tlv(0x04, "") +
-                          Tlv(0x04, "the server is going away") + Tlv(0x8a, kNoticeOfDisconnection));
-        SendAll(connection, Message(0, notice));
+        SendAll(connection, Message(0, NoticeOfDisconnection()));
+        return false;
+    }
+    case Mode::NoticeToTwoReaders: {
+        // The notice as soon as another request waits beside this one (at
+        // most a moment later), so that it meets two readers at once.
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+             !connection.RequestWaits() && std::chrono::steady_clock::now() < end && !m_stop;) {
+            pollfd fds[2] = {{connection.fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (poll(fds, 2, 20) > 0 && fds[0].revents && !connection.ReadMore())
+                return false;
+        }
+        SendAll(connection, Message(0, NoticeOfDisconnection()));
         return false;
     }
     case Mode::StopMidMessage: {
@@ -306,15 +347,12 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         connection.silent = true;
         return true;
     }
-    case Mode::GarbageThenClose: {
-        // A message whose id is no integer, then noise.
-        std::string bytes = Tlv(0x30, Tlv(0x04, "x") + Result(0x65, 0));
-        std::mt19937 noise(52);
-        for (int i = 0; i < 4096; ++i)
-            bytes += static_cast<char>(noise() & 0xff);
-        SendAll(connection, bytes);
-        return false;
-    }
+    case Mode::GarbageThenClose: SendAll(connection, Garbage()); return false;
+    case Mode::GarbageKeptOpen:
+        if (!SendAll(connection, Garbage()))
+            return false;
+        connection.silent = true;
+        return true;
     case Mode::HugeMessage: {
         // The head of a message of 2 GiB, then as much of its body as the client takes.
         std::string head = "\x30\x84\x80\x00\x00\x00";
@@ -348,6 +386,25 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         }
         connection.silent = true;
         return true;
+    }
+    case Mode::IgnoresAbandon: {
+        if (scope == 0)
+            return SendAll(connection,
+                           Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
+        // Requests that come meanwhile wait their turn, an abandon among them.
+        const auto end = std::chrono::steady_clock::now() + kFloodTime;
+        for (uint64_t i = 0; std::chrono::steady_clock::now() < end && m_bytesSent < kMostBytesSent;) {
+            std::string batch;
+            for (int k = 0; k < 256; ++k, ++i)
+                batch += Entry(messageID, "cn=child" + std::to_string(i) + "," + base,
+                               Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(i)));
+            if (!SendAll(connection, batch))
+                return false;
+            m_bytesSent += batch.size();
+            if (!connection.ReadMore())
+                return false;
+        }
+        return SendAll(connection, SearchDone(messageID));
     }
     case Mode::ManyAttributes: {
         std::string attributes = Attribute("objectClass", "person");

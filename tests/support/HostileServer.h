@@ -5,6 +5,7 @@
 // runs on threads of its own until it is destroyed.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,10 +19,15 @@ class HostileServer {
 public:
     enum class Mode {
         NoticeOfDisconnection, // the unsolicited notice, then the connection closes
+        NoticeToTwoReaders,    // the notice as soon as a second request waits beside the first
         StopMidMessage,        // half an entry, then silence on an open connection
         GarbageThenClose,      // a message that cannot be decoded, random bytes, a close
+        GarbageKeptOpen,       // the same bytes, then silence on an open connection
         HugeMessage,           // a message claiming 2 GiB, then filler while the client reads
         IgnoresSizeLimit,      // children without end, whatever limit was asked (the entry itself once)
+        IgnoresAbandon,        // as IgnoresSizeLimit, but an abandon does not stop the children:
+                               // they come for kFloodTime, then the requests that came meanwhile
+                               // are answered
         ManyAttributes,        // one entry with kManyAttributes attributes
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
         ManyReferences,        // kManyReferences search references, each to another DN, then success
@@ -33,6 +39,9 @@ public:
     // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
     // sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;
+    // How long an IgnoresAbandon server sends children for one search
+    // before it answers the requests behind it.
+    static constexpr std::chrono::seconds kFloodTime{3};
 
     // Throws std::runtime_error when it cannot listen.
     explicit HostileServer(Mode mode);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
+#include "tests/support/BusyCores.h"
 #include "tests/support/ClosingListener.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/LiveSupport.h"
@@ -102,6 +104,84 @@ TEST(HostileServer, ANoticeOfDisconnectionEndsEveryRequestOnTheSession)
     EXPECT_EQ(ReadToTheEnd(*read).code, kLDAPServerDown);
     unread.reset();
     EXPECT_GE(server.FaultsServed(), 3);
+}
+
+// What the second reader of a session does while the first reads.
+enum class SecondReader { Reads, DropsItsQueue, IsCancelled };
+
+// Rounds of two searches on one session whose server meets them with its
+// fault, the first read here and the second beside it as each case says,
+// on a busy machine. A read ends with one of the codes given, within the
+// bound; the second one cancelled ends with -1, dropped unread with 0.
+void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::set<int> codes, Clock::duration bound)
+{
+    constexpr int kRounds = 300;
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(mode);
+    LDAPConnectionPtr connection = Open(server.Port());
+    const LDAPOperationOptions options = WithTimeLimit(timeLimit);
+    testsupport::BusyCores busy;
+    for (SecondReader second : {SecondReader::Reads, SecondReader::DropsItsQueue, SecondReader::IsCancelled}) {
+        SCOPED_TRACE(static_cast<int>(second));
+        int failures = 0;
+        for (int round = 0; round < kRounds && failures < 5; ++round) {
+            std::unique_ptr<LDAPResultQueue> queues[2];
+            try {
+                queues[0] = SearchUnder(*connection, options);
+                queues[1] = SearchUnder(*connection, options);
+            } catch (const LDAPException& e) {
+                ADD_FAILURE() << "round " << round << ": the search was not sent: " << e.GetResultCode();
+                ++failures;
+                continue;
+            }
+            Outcome outcomes[2];
+            std::thread reader([&] {
+                if (second == SecondReader::DropsItsQueue) {
+                    queues[1].reset();
+                    return;
+                }
+                if (second == SecondReader::IsCancelled)
+                    queues[1]->Cancel();
+                outcomes[1] = ReadToTheEnd(*queues[1]);
+            });
+            outcomes[0] = ReadToTheEnd(*queues[0]);
+            reader.join();
+            std::set<int> wanted[2] = {codes, second == SecondReader::Reads         ? codes
+                                              : second == SecondReader::IsCancelled ? std::set<int>{-1}
+                                                                                    : std::set<int>{0}};
+            for (int i = 0; i < 2; ++i) {
+                // A wait costs next to nothing: a read that spins shows here.
+                const bool spun = outcomes[i].cpu >= outcomes[i].took / 10 + 100ms;
+                if (!wanted[i].count(outcomes[i].code) || outcomes[i].took >= bound || spun) {
+                    ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
+                                  << " after " << Ms(outcomes[i].took) << " ms, " << Ms(outcomes[i].cpu)
+                                  << " ms of CPU";
+                    ++failures;
+                }
+            }
+        }
+    }
+    EXPECT_GE(server.FaultsServed(), 3 * kRounds);
+}
+
+// Two readers of one session meet the notice at once: whichever learns of
+// it first, both requests end with "server down", and nothing touches the
+// connection the library let go of (the library aborts the process then).
+TEST(HostileServer, ANoticeMetByTwoReadersEndsBothEveryRound)
+{
+    ExpectTwoReadersEndEachRound(HostileServer::Mode::NoticeToTwoReaders, 5, {kLDAPServerDown}, 2s);
+}
+
+// Bytes that cannot be decoded on a connection the server keeps open, with
+// no time limit: both requests end at once and the connection is closed,
+// where a reader used to spin on it without end.
+TEST(HostileServer, GarbageOnAnOpenConnectionEndsBothReadersAtOnce)
+{
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    const Clock::time_point start = Clock::now();
+    ExpectTwoReadersEndEachRound(HostileServer::Mode::GarbageKeptOpen, 0, {kLDAPServerDown, kLDAPDecodingError}, 1s);
+    // The readers waited; they did not spin.
+    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(Clock::now() - start) / 2);
 }
 
 // A message that stops half way: the time limit and one network time-out
@@ -298,6 +378,30 @@ TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(server.BytesSent(), sent);
     EXPECT_EQ(server.FaultsServed(), 4);
+}
+
+// A server that ignores the size limit and then the abandon as well: the
+// next read on the session starts clean, on a new connection, instead of
+// waiting behind the children nobody reads any more.
+TEST(HostileServer, AReadAfterAnIgnoredAbandonStartsClean)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::IgnoresAbandon);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options = WithTimeLimit(1);
+    options.SetSizeLimit(1000);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto children = SearchUnder(*connection, options);
+        size_t entries = 0;
+        EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, 1000u);
+        auto entry = connection->Search("o=hostile", 0, "", StringList(), false, &options);
+        const Outcome outcome = ReadToTheEnd(*entry, &entries);
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(entries, 1001u);
+        EXPECT_LT(Ms(outcome.took), Ms(1s));
+    }
 }
 
 } // namespace

@@ -134,6 +134,25 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndThe
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
 }
 
+// The same from a server that ignores the abandon too, under a time limit:
+// the entry's own read after the children starts on a new connection, and
+// the size-limit error stays the one shown.
+TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitAndTheAbandonStillGivesTheSizeLimitError)
+{
+    HostileServer hostile(HostileServer::Mode::IgnoresAbandon);
+    CServerProfile profile = Profile(hostile.Port(), "o=hostile");
+    profile.GetOptions().SetSizeLimit(1000);
+    profile.GetOptions().SetTimeLimit(1);
+    CServerObject* server = AddServer(profile);
+    const Clock::time_point start = Clock::now();
+    Open(*server);
+    EXPECT_LT(Ms(Clock::now() - start), 10000);
+    EXPECT_EQ(ChildrenOf<CEntryObject>(*server).size(), 1000u);
+    std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
+}
+
 // A read of an entry stopped while its children still come leaves the entry
 // unread: the next opening reads it again.
 TEST_F(HostileServerNode, AReadStoppedHalfwayIsReadAgainAtTheNextOpening)
