@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "tests/support/FreshProcess.h"
 #include "tests/support/TempHome.h"
@@ -82,8 +84,18 @@ TEST(ResizablePlacementStart, DISABLED_OpensAndCloses)
         ASSERT_TRUE(dialog->Create(nullptr, wxID_ANY, "Kept dialog", wxDefaultPosition, wxSize(360, 240)));
         window = dialog;
     }
-    window->Show();
-    const wxRect frame = uitest::PlacedFrameOnScreen(*window);
+    // Opened modally and closed with Escape, as the search dialog is.
+    wxRect frame;
+    bool escaped = false;
+    wxTheApp->CallAfter([&] {
+        frame = uitest::PlacedFrameOnScreen(*window);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        escaped = uitest::RunUntil([&] { return !window->IsModal(); }, 3000);
+        if (!escaped)
+            window->EndModal(wxID_CANCEL);
+    });
+    window->ShowModal();
+    EXPECT_TRUE(escaped) << "Escape did not close the window";
     window->Destroy();
     uitest::RunFor(100);
     printf("frame\t%d,%d,%d,%d\n", frame.x, frame.y, frame.GetRight() + 1, frame.GetBottom() + 1);
