@@ -51,13 +51,6 @@ bool IsNavigationKey(int key)
     }
 }
 
-// A node chosen by the keys or the right button is read whole as a click on
-// its label reads it; its item expands only when the option asks a click to.
-ShowContentsArg ShowOnChoosing()
-{
-    return GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::Open : ShowContentsArg::OpenCollapsed;
-}
-
 } // namespace
 
 // The splitter gives the tree its width: a size given here would also be the

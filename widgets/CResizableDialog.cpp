@@ -75,6 +75,8 @@ bool CResizableDialog::Show(bool show)
     // anchored controls would get sizes below zero.
     if (show)
         AllotSizeBeforeFirstShow(this);
+    else
+        NoteShownPlacement();
     return wxDialog::Show(show);
 }
 

@@ -129,6 +129,8 @@ bool CResizableSheet::Show(bool show)
     if (show) {
         InitOnce();
         AllotSizeBeforeFirstShow(this);
+    } else {
+        NoteShownPlacement();
     }
     return wxDialog::Show(show);
 }

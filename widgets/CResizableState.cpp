@@ -46,14 +46,26 @@ WindowPlacementRecord CResizableState::GetWindowPlacement()
     return p;
 }
 
+void CResizableState::NoteShownPlacement()
+{
+    wxWindow* window = GetLayoutWindow();
+    if (!IsMappedOnScreen(window))
+        return;
+    m_shownRect = RectOnScreen(window);
+    m_shown = GetWindowPlacement();
+    m_hasShown = true;
+}
+
 bool CResizableState::SaveWindowState(const std::wstring& section, bool rectOnly)
 {
     wxWindow* window = GetLayoutWindow();
+    // Hidden, a window keeps the frame the person last saw.
+    const bool shownBefore = m_hasShown && !IsMappedOnScreen(window);
     WindowPlacementRecord p;
     if (rectOnly)
-        p.normal = ToLayoutRect(RectOnScreen(window));
+        p.normal = ToLayoutRect(shownBefore ? m_shownRect : RectOnScreen(window));
     else
-        p = GetWindowPlacement();
+        p = shownBefore ? m_shown : GetWindowPlacement();
     return WriteWindowPlacementText(section, FormatWindowPlacement(p));
 }
 

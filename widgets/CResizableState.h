@@ -29,8 +29,16 @@ public:
 protected:
     // Called on every size or move of the window.
     void NoteNormalRect();
+    // Called as the window hides, while the display still frames it: once
+    // hidden, the toolkit's own rectangle may be the inside's, lower and of
+    // another size, and that is what a later save would keep.
+    void NoteShownPlacement();
     virtual wxWindow* GetLayoutWindow() = 0;
 
 private:
     wxRect m_normal;
+    // The frame the display showed last, and the placement then.
+    bool m_hasShown = false;
+    wxRect m_shownRect;
+    WindowPlacementRecord m_shown;
 };

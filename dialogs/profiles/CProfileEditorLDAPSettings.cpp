@@ -24,7 +24,7 @@ constexpr uint32_t kCompletionOptions = 0x23;
 constexpr uint32_t kMbIconExclamation = 0x30;
 constexpr int kMaxLimit = 0x7FFFFFFF;
 
-// An empty field counts as no limit.
+// The field's number, once CheckFields has taken it.
 int ReadLimit(const wxTextCtrl* field)
 {
     unsigned long value = 0;
@@ -125,9 +125,9 @@ bool CProfileEditorLDAPSettings::CheckFields()
     }
     CDataExchange dx(this, true);
     for (int id : {kIdcSizeLimit, kIdcTimeLimit}) {
+        // An empty field is no number: the server's settings page refuses
+        // it too, where 0 would mean no limit at all.
         int limit = 0;
-        if (Control<wxTextCtrl>(id)->IsEmpty())
-            continue; // no limit
         DDX_Text(&dx, id, limit);
         DDV_MinMaxInt(&dx, limit, 0, kMaxLimit);
     }

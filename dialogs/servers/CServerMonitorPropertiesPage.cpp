@@ -14,6 +14,7 @@
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPException.h"
 #include "dialogs/sheets/CWaitDlg.h"
+#include "dialogs/sheets/DNFieldCheck.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/RegistryKey.h"
@@ -177,6 +178,11 @@ void CServerMonitorPropertiesPage::OnRefreshButton(wxCommandEvent&)
 void CServerMonitorPropertiesPage::OnDNChanged(wxCommandEvent&)
 {
     SetModified(true);
+}
+
+bool CServerMonitorPropertiesPage::OnKillActive()
+{
+    return !m_dnEdit || CheckDNField(m_dnEdit, ids::kStrMonitorDNNotADN);
 }
 
 bool CServerMonitorPropertiesPage::OnApply()

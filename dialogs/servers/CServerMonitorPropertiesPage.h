@@ -45,6 +45,8 @@ public:
 
     bool OnInitDialog() override;
     bool OnSetActive() override;
+    // A monitor DN that is no DN would be stored as the empty one.
+    bool OnKillActive() override;
     bool OnApply() override;
 
     // Appends one row: the name in the first column, the value in the second.

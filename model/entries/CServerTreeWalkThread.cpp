@@ -40,8 +40,7 @@ void CServerTreeWalkThread::RemoveServer(CServerObject& server)
     // Its destructor lets go of this job: the finish work then no longer
     // reaches the node.
     delete &server;
-    if (next)
-        tree->SelectItem(next);
+    SelectItemAfterRemoving(next);
 }
 
 std::shared_ptr<CLDAPThread> MakeServerTreeWalkJob(CServerObject* server)

@@ -71,6 +71,21 @@ platform::TreeItem ItemSelectedAfterRemoving(platform::TreePort& tree, platform:
     return previous;
 }
 
+void SelectItemAfterRemoving(platform::TreeItem item)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    if (!tree || !item)
+        return;
+    tree->SelectItem(item);
+    if (CDataObject* node = GetTreeItemObject(item); node && tree->GetSelectedItem() == item)
+        node->ShowContents(ShowOnChoosing());
+}
+
+ShowContentsArg ShowOnChoosing()
+{
+    return GetAppConfig().m_bExpandOnClick.load() != 0 ? ShowContentsArg::Open : ShowContentsArg::OpenCollapsed;
+}
+
 namespace {
 NavigationObserver& Observer()
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "model/nodes/NodeArguments.h"
 #include "platform/ControlPorts.h"
 
 class CDataObject;
@@ -30,6 +31,14 @@ CDataObject* GetSelectedTreeObject();
 // else the parent, else the previous sibling. Null when the selection is
 // elsewhere or no item is left.
 platform::TreeItem ItemSelectedAfterRemoving(platform::TreePort& tree, platform::TreeItem item);
+// Selects the item that takes the place of a removed one; its node shows
+// its contents, as one chosen by the keys does (the selection emptied the
+// list).
+void SelectItemAfterRemoving(platform::TreeItem item);
+// How a node chosen by the keys, the right button or a removal is read:
+// whole, as a click on its label reads it; its item expands only when the
+// option asks a click to.
+ShowContentsArg ShowOnChoosing();
 // The text of an item inserted with the text callback: its node's display
 // name (an entry's "type=value", an error's whole text).
 std::wstring GetTreeItemText(void* itemData);

@@ -812,6 +812,65 @@ TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts
     uitest::Screenshot(*m_frame, "keys-deleted-server-next-selected");
 }
 
+// The node that takes the selection from a deleted profile shows its
+// contents, as one chosen by a click or the keys does: the next server its
+// entries, and Root, after the last server went, the profiles left.
+TEST_F(KeysWindowTest, TheNodeThatTakesADeletedProfilesSelectionShowsItsContents)
+{
+    CloseWindow();
+    SaveBoundProfile(L"Keys again", m_server->Port(), kSuffix, kAdmin, kPassword);
+    SaveBoundProfile(L"Keys once more", m_server->Port(), kSuffix, kAdmin, kPassword);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    PlacedByTheManager();
+    const platform::TreeItem root = Tree().GetChildItem(platform::kTreeRoot);
+    std::vector<platform::TreeItem> servers;
+    for (platform::TreeItem item = Tree().GetChildItem(root); item; item = Tree().GetNextSiblingItem(item))
+        servers.push_back(item);
+    ASSERT_EQ(servers.size(), 3u) << m_driver->Dump();
+
+    // Deleted by its key and Yes; the item that takes the selection.
+    auto deleteSelected = [&](platform::TreeItem server) {
+        const std::wstring name = dynamic_cast<CServerObject*>(m_driver->NodeOf(server))->GetProfileName();
+        m_driver->Click(server);
+        EXPECT_TRUE(frametest::PumpUntil(
+            [&] {
+                return wxWindow::FindFocus() == m_tree && m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0;
+            },
+            10s));
+        EXPECT_TRUE(AnswerMessageBox([&] { Press(WXK_DELETE); }, WXK_RETURN)) << "no box took the key";
+        EXPECT_TRUE(frametest::PumpUntil([&] { return !m_driver->ServerItem(name); }, 10s)) << m_driver->Dump();
+    };
+    // The list as a click on the item shows it, after a click elsewhere
+    // (a second click on the selected item reads nothing again).
+    auto shownByAClick = [&](platform::TreeItem item, platform::TreeItem elsewhere) {
+        m_driver->Click(elsewhere);
+        m_driver->Settle([&] { return Tree().GetSelectedItem() == elsewhere && m_list->GetItemCount() > 0; });
+        m_driver->Click(item);
+        m_driver->Settle([&] { return Tree().GetSelectedItem() == item && m_list->GetItemCount() > 0; });
+        uitest::RunFor(300);
+        return Rows();
+    };
+
+    struct Case {
+        const char* what;
+        platform::TreeItem deleted, next;
+    };
+    for (const Case& c : {Case{"the first server: the next one", servers[0], servers[1]},
+                          Case{"the last server: Root", servers[2], root}}) {
+        SCOPED_TRACE(c.what);
+        deleteSelected(c.deleted);
+        ASSERT_EQ(Tree().GetSelectedItem(), c.next) << m_driver->Dump();
+        EXPECT_TRUE(
+            frametest::PumpUntil([&] { return m_list->GetItemCount() > 0 && GetRunningThreadCount() == 0; }, 10s))
+            << "the list stays empty";
+        uitest::RunFor(300);
+        const std::vector<std::wstring> shown = Rows();
+        uitest::Screenshot(*m_frame,
+                           std::string("keys-deleted-profile-next-shown-") + (c.next == root ? "root" : "server"));
+        EXPECT_EQ(shown, shownByAClick(c.next, c.next == root ? servers[1] : root)) << "not what a click shows";
+    }
+}
+
 // A label edit left with Escape leaves the tree as it was: not scrolled
 // sideways, the expand buttons of the items where they were. Two more
 // servers: the longer name makes the tree scroll sideways, the other one's
