@@ -98,8 +98,6 @@ TEST_F(OptionsWindowTest, EveryConfirmationReadsWholeInTheVisibleList)
         ASSERT_NE(list, nullptr);
         uitest::RunFor(200);
         rows = list->GetItemCount();
-        if (rows > 0)
-            uitest::ClickListRow(*list, 0);
         uitest::Screenshot(dialog, "options-confirmations-window");
         visible = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
         columns = list->GetColumnWidth(0) + list->GetColumnWidth(1);
