@@ -92,6 +92,9 @@ TEST_F(PluginSheetWindowTest, ReturnClosesThePluginInformation)
         CPluginLookupPage& page = *sheet.GetLookupPage(0);
         // The first plug-in of the key, then its information.
         CIconListBox& choices = *page.GetChoiceList();
+        // Where the manager finally put the sheet, before the row is aimed at.
+        uitest::PlacedFrameOnScreen(sheet);
+        uitest::RunFor(200);
         const wxRect row = choices.GetItemRect(1);
         wxUIActionSimulator mouse;
         mouse.MouseMove(choices.ClientToScreen(wxPoint(row.x + 40, row.y + row.height / 2)));
