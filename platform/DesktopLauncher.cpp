@@ -3,6 +3,7 @@
 #include "base/Installed.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/StartProgram.h"
 
@@ -24,6 +25,21 @@ bool RunXdgOpen(const std::string& argument)
     if (argument.empty() || argument[0] == '-')
         return false;
     return StartProgram({"xdg-open", argument});
+}
+
+// The same, whenKnown told once xdg-open has ended: it ends with 0 once a
+// handler took the target; 3 or 4 when none was found or the one found
+// failed.
+void RunXdgOpenThen(const std::string& argument, std::function<void(bool opened)> whenKnown)
+{
+    auto ended = [whenKnown](int exitStatus) {
+        if (whenKnown)
+            whenKnown(exitStatus == 0);
+    };
+    if (argument.empty() || argument[0] == '-' || !StartProgram({"xdg-open", argument}, ended)) {
+        if (whenKnown)
+            whenKnown(false);
+    }
 }
 
 } // namespace
@@ -58,6 +74,13 @@ void DesktopLauncher::OpenUrlThen(const std::string& url, std::function<void(boo
         whenKnown(opened);
 }
 
+void DesktopLauncher::OpenFileThen(const std::string& path, std::function<void(bool opened)> whenKnown)
+{
+    const bool opened = OpenFile(path);
+    if (whenKnown)
+        whenKnown(opened);
+}
+
 bool XdgDesktopLauncher::OpenFile(const std::string& path)
 {
     return RunXdgOpen(path);
@@ -72,16 +95,17 @@ bool XdgDesktopLauncher::OpenUrl(const std::string& url)
 
 void XdgDesktopLauncher::OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown)
 {
-    // xdg-open ends with 0 once a handler took the link; 3 or 4 when none
-    // was found or the one found failed.
-    auto ended = [whenKnown](int exitStatus) {
-        if (whenKnown)
-            whenKnown(exitStatus == 0);
-    };
-    if (!IsOpenableUrl(url) || url[0] == '-' || !StartProgram({"xdg-open", url}, ended)) {
+    if (!IsOpenableUrl(url)) {
         if (whenKnown)
             whenKnown(false);
+        return;
     }
+    RunXdgOpenThen(url, std::move(whenKnown));
+}
+
+void XdgDesktopLauncher::OpenFileThen(const std::string& path, std::function<void(bool opened)> whenKnown)
+{
+    RunXdgOpenThen(path, std::move(whenKnown));
 }
 
 std::shared_ptr<DesktopLauncher> SetDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher)

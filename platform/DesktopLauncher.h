@@ -29,6 +29,8 @@ public:
     // answered, whether the link was opened. A handler that starts and then
     // finds nothing to open it with is a failure too.
     virtual void OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown);
+    // As OpenFile, told as OpenUrlThen tells.
+    virtual void OpenFileThen(const std::string& path, std::function<void(bool opened)> whenKnown);
 };
 
 // xdg-open, started without a shell and not waited for.
@@ -38,6 +40,7 @@ public:
     bool OpenUrl(const std::string& url) override;
     // Waits, on the reaping thread, for xdg-open's exit status.
     void OpenUrlThen(const std::string& url, std::function<void(bool opened)> whenKnown) override;
+    void OpenFileThen(const std::string& path, std::function<void(bool opened)> whenKnown) override;
 };
 
 // The process-wide launcher; the setter returns the previous one. Without

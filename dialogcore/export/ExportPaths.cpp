@@ -1,6 +1,7 @@
 #include "dialogcore/export/ExportPaths.h"
 
 #include <cstdlib>
+#include <cwctype>
 
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
@@ -67,4 +68,19 @@ std::wstring ReplaceExtension(const std::wstring& path, const std::wstring& exte
     const size_t dot = path.rfind(L'.');
     std::wstring result = dot != std::wstring::npos && dot >= nameStart ? path.substr(0, dot) : path;
     return result + extension;
+}
+
+std::wstring WithExtension(const std::wstring& path, const std::wstring& extension)
+{
+    const size_t slash = path.rfind(L'/');
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    if (path.size() - nameStart > extension.size()) {
+        bool same = true;
+        const size_t start = path.size() - extension.size();
+        for (size_t i = 0; i < extension.size() && same; ++i)
+            same = std::towlower(path[start + i]) == std::towlower(extension[i]);
+        if (same)
+            return path;
+    }
+    return ReplaceExtension(path, extension);
 }

@@ -23,3 +23,6 @@ std::wstring ReportDefaultName(const std::wstring& baseDN, const std::tm& localD
 // In the file-name part of path (after its last '/'), the text from the
 // last full stop on is dropped, then extension (with its full stop) added.
 std::wstring ReplaceExtension(const std::wstring& path, const std::wstring& extension);
+// path when its file name ends in extension (case ignored), else the path
+// with its extension replaced by that one.
+std::wstring WithExtension(const std::wstring& path, const std::wstring& extension);

@@ -27,6 +27,7 @@
 #include "ids/StringIds.h"
 #include "platform/MailLauncher.h"
 #include "platform/ShellPorts.h"
+#include "shellcore/TextFormat.h"
 #include "widgets/DefaultFont.h"
 #include "widgets/UiResources.h"
 
@@ -146,9 +147,24 @@ void CReportFile::ShowError(const std::wstring& text)
     platform::ShowMessageBox(text, platform::kMbOk | platform::kMbIconError);
 }
 
+// Readers refuse a workbook named otherwise: the name is mended, and said.
+std::wstring CReportFile::PathToWrite()
+{
+    const std::wstring typed = m_pathControl ? m_pathControl->GetValue().ToStdWstring() : std::wstring();
+    if (m_wizard->GetFormat() != ReportFormat::Excel || typed.empty())
+        return typed;
+    const std::wstring path = WithExtension(typed, GetReportFormatInfo(ReportFormat::Excel).extension);
+    if (path != typed) {
+        m_pathControl->ChangeValue(wxString(path));
+        platform::ShowMessageBox(FormatText(ui::ResourceString(ids::kStrExcelReportRenamed).ToStdWstring(), {path}),
+                                 platform::kMbOk | platform::kMbIconInformation);
+    }
+    return path;
+}
+
 bool CReportFile::Finish()
 {
-    const std::wstring widePath = m_pathControl ? m_pathControl->GetValue().ToStdWstring() : std::wstring();
+    const std::wstring widePath = PathToWrite();
     const std::string path = WideToUtf8Text(widePath);
     m_wizard->PrepareRows();
     m_writeError = false;

@@ -6,6 +6,7 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/sheets/FileFilters.h"
 #include "ids/StringIds.h"
 #include "platform/ShellPorts.h"
 #include "widgets/UiResources.h"
@@ -34,6 +35,7 @@ CBinFileDialog::CBinFileDialog(wxWindow* parent, int format, const wxString& wil
       m_form(binfile::Form::Load),
       m_format(format)
 {
+    ShowFilterOfFormat();
     SetUp();
 }
 
@@ -143,7 +145,18 @@ void CBinFileDialog::UpdateLimitControls()
 void CBinFileDialog::OnFormat(wxCommandEvent& event)
 {
     m_format = event.GetId() == kIdcBinFileBase64 ? binfile::kBase64Text : binfile::kRawBytes;
+    if (m_form == binfile::Form::Load)
+        ShowFilterOfFormat();
     UpdateLimitControls();
+}
+
+// Raw bytes come from a file of any kind (a picture, a sound); base64 from
+// a text file.
+void CBinFileDialog::ShowFilterOfFormat()
+{
+    const std::wstring wildcard = GetWildcard().ToStdWstring();
+    const int all = FilterIndexForPattern(wildcard, L"*", GetFilterIndex());
+    SetFilterIndex(m_format == binfile::kBase64Text ? FilterIndexForPattern(wildcard, L"*.txt", all) : all);
 }
 
 void CBinFileDialog::OnLimitCheck(wxCommandEvent& event)

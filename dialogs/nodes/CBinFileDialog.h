@@ -27,7 +27,8 @@ constexpr int kIdcBinFileLimit = 1080;
 class CBinFileDialog : public wxFileDialog {
 public:
     // The load form, no file name; the caller gives it the filter of string
-    // 32774 in the toolkit's form.
+    // 32774 in the toolkit's form. The filter shown follows the kind chosen:
+    // every file for raw bytes, text files for base64.
     CBinFileDialog(wxWindow* parent, int format, const wxString& wildcard);
     // The save form with a proposed name, its filter and the filter shown.
     CBinFileDialog(wxWindow* parent, int format, const wxString& fileName, const wxString& wildcard, int filterIndex);
@@ -54,6 +55,7 @@ private:
     static wxWindow* CreatePanel(wxWindow* parent);
     void InitPanel(wxWindow* panel);
     void UpdateLimitControls();
+    void ShowFilterOfFormat();
     void OnFormat(wxCommandEvent& event);
     void OnLimitCheck(wxCommandEvent& event);
     void OnLimitText(wxCommandEvent& event);

@@ -1,8 +1,11 @@
 #include "dialogs/options/CConfirmationsPage.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -39,10 +42,7 @@ bool CConfirmationsPage::OnInitDialog()
             m_list->CheckItem(row, true);
         ++row;
     }
-    // A description wider than its column widens it, and the list scrolls sideways.
-    m_list->SetColumnWidth(1, wxLIST_AUTOSIZE);
-    if (m_list->GetColumnWidth(1) < width - first)
-        m_list->SetColumnWidth(1, width - first);
+    FitColumns(width, first);
     RefillAnswers();
 
     m_list->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& event) { OnChecked(event.GetIndex()); });
@@ -57,6 +57,28 @@ bool CConfirmationsPage::OnInitDialog()
     if (wxWindow* clear = FindWindow(kIdcClear))
         clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
     return true;
+}
+
+// Each column is at least as wide as its longest text, and the list at
+// least as wide as both: every question reads whole without scrolling
+// sideways, which the desktop's hidden scroll bars would not show.
+void CConfirmationsPage::FitColumns(int width, int first)
+{
+    constexpr int kCellMargins = 8;
+    int titles = 0;
+    int descriptions = 0;
+    for (long row = 0; row < m_list->GetItemCount(); ++row) {
+        titles = std::max(titles, m_list->GetTextExtent(m_list->GetItemText(row, 0)).x);
+        descriptions = std::max(descriptions, m_list->GetTextExtent(m_list->GetItemText(row, 1)).x);
+    }
+    const int checkBox = wxRendererNative::Get().GetCheckBoxSize(m_list).x;
+    const int titleColumn = std::max(first, titles + checkBox + 2 * kCellMargins);
+    const int descriptionColumn = std::max(width - first, descriptions + 2 * kCellMargins);
+    m_list->SetColumnWidth(0, titleColumn);
+    m_list->SetColumnWidth(1, descriptionColumn);
+    const int missing = titleColumn + descriptionColumn - width;
+    if (missing > 0)
+        m_list->SetMinSize(wxSize(m_list->GetSize().x + missing, m_list->GetMinSize().y));
 }
 
 uint32_t CConfirmationsPage::RowId(long row) const

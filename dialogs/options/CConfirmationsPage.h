@@ -38,6 +38,7 @@ private:
     long SelectedRow() const;
     void RefillAnswers();
     void OnChecked(long row);
+    void FitColumns(int width, int first);
 
     wxListCtrl* m_list = nullptr;
     wxChoice* m_answer = nullptr;

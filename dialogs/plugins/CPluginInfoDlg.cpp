@@ -50,6 +50,10 @@ CPluginInfoDlg::CPluginInfoDlg(const CPluginProxy& plugin, wxWindow* parent)
     FillList(kIdcPluginNames, "Names", plugin.GetNames());
     FillList(kIdcPluginOids, "OIDs", plugin.GetOids());
     Layout();
+    // The dialog opens on its OK button, not on the first control (the mail
+    // link), so that Return closes it.
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->SetFocus();
     CentreOnParent();
 }
 

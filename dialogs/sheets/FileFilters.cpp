@@ -25,12 +25,17 @@ int FilterIndexForExtension(const std::wstring& wildcard, const std::wstring& ex
 {
     if (extension.empty())
         return 0;
+    return FilterIndexForPattern(wildcard, L"*." + extension, 0);
+}
+
+int FilterIndexForPattern(const std::wstring& wildcard, const std::wstring& pattern, int fallback)
+{
     wxArrayString parts = wxSplit(wxString(wildcard), '|', '\0');
-    const wxString wanted = ("*." + wxString(extension)).Lower();
+    const wxString wanted = wxString(pattern).Lower();
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        for (const wxString& pattern : wxSplit(parts[i + 1], ';', '\0'))
-            if (pattern.Lower() == wanted)
+        for (const wxString& one : wxSplit(parts[i + 1], ';', '\0'))
+            if (one.Lower() == wanted)
                 return static_cast<int>(i / 2);
     }
-    return 0;
+    return fallback;
 }

@@ -11,3 +11,6 @@ std::wstring FilterToWildcard(const std::wstring& filter);
 // The index of the first wildcard pair whose pattern is "*.<extension>"
 // (case ignored), else 0.
 int FilterIndexForExtension(const std::wstring& wildcard, const std::wstring& extension);
+// The index of the first wildcard pair whose patterns include pattern
+// ("*" for every file), else fallback.
+int FilterIndexForPattern(const std::wstring& wildcard, const std::wstring& pattern, int fallback);

@@ -17,6 +17,7 @@
 #include "model/ports/NodePropertyPages.h"
 #include "model/values/PasswordScheme.h"
 #include "model/services/ResourceText.h"
+#include "model/services/UiThread.h"
 #include "model/values/SpecialValues.h"
 #include "model/values/ValueFiles.h"
 #include "model/values/ValueLinks.h"
@@ -43,6 +44,20 @@ const char* const kTempPrefix = "_testmp";
 void ShowStop(unsigned stringId)
 {
     platform::ShowMessageBox(LoadResourceText(stringId), platform::kMbOk | platform::kMbIconError);
+}
+
+// Told by the desktop, perhaps on another thread, once it has tried: a
+// target nothing could open is said over the main window, as the web link
+// does; a value that seems to open and shows nothing would leave the user
+// guessing.
+void ReportIfNotOpened(bool opened, unsigned stringId, const std::string& target)
+{
+    if (opened)
+        return;
+    RunOnUiThread([stringId, &target] {
+        platform::ShowMessageBox(FormatResourceText(stringId, {Utf8ToWideString(target)}),
+                                 platform::kMbOk | platform::kMbIconError);
+    });
 }
 
 } // namespace
@@ -375,7 +390,7 @@ void CAttrObject::OpenInTempFile(const std::string& extension)
         return;
     platform::RegisterTempFile(path);
     if (std::shared_ptr<platform::DesktopLauncher> launcher = platform::GetDesktopLauncher())
-        launcher->OpenFile(path);
+        launcher->OpenFileThen(path, [path](bool opened) { ReportIfNotOpened(opened, ids::kStrFileNotOpened, path); });
 }
 
 void CAttrObject::OpenLink(const std::string& link)
@@ -386,7 +401,7 @@ void CAttrObject::OpenLink(const std::string& link)
         return;
     }
     if (std::shared_ptr<platform::DesktopLauncher> launcher = platform::GetDesktopLauncher())
-        launcher->OpenUrl(link);
+        launcher->OpenUrlThen(link, [link](bool opened) { ReportIfNotOpened(opened, ids::kStrLinkNotOpened, link); });
 }
 
 void CAttrObject::ShowCertificates()

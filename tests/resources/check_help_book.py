@@ -5,7 +5,9 @@ book, every context the program opens is an ID of the contents, and every
 popup topic the program shows has text. Given the folder of the dialogs'
 layouts too, every window the program opens a page for is described as it
 is: each name a person acts on in it (check boxes, option buttons, buttons,
-group titles and field labels) stands in its page."""
+group titles and field labels) stands in its page, every function key and
+chord a page names is one a menu or that window takes, and the sentences
+known to have told what the program does not do tell it no more."""
 import html
 import os
 import posixpath
@@ -56,6 +58,25 @@ CLICK_TEXTS = [
     (['search.htm', 'popups/SearchDialog.txt'], [r'double[- ]click', r'select it and choose close'], r'\bclick'),
     (['options-interface.htm'], [r'only selects', r'read when you open', r'read when it is opened'], r'\bexpand'),
 ]
+# Texts that tell what a key or a command does, the ways they must not tell
+# (what the program does not do) and a word they must use. In the tree F2
+# renames a server's profile and Delete deletes a profile or removes a
+# message: entries are neither renamed nor deleted. Edit > Delete deletes a
+# server profile, Edit > Rename edits a value or renames a profile. The
+# interface page's More > Clear and Set change three check boxes.
+KEY_AND_COMMAND_TEXTS = [
+    (['tree.htm'], [r'f2 renames the selected entry', r'delete deletes (it|the selected entry)',
+                    r'(renames|deletes) (an|the|the selected) entr'], r'\bf2\b.*\bprofile'),
+    (['popups/Menus.txt'], [r'deletes the selected entry', r'gives the selected entry a new name'],
+     r'server profile'),
+    (['options-interface.htm'], [r'\b(two|four|five|six) check boxes'], r'\bthree check boxes'),
+]
+# Keys a window takes itself, beside the menus' accelerators, by the page
+# that names them: a function key or a chord a page names is one of the two.
+WINDOW_KEYS = {
+    'tree.htm': {'f2'},
+}
+KEY_NAME = re.compile(r'\b(?:(?:ctrl|alt|shift)\+)+(?:f\d{1,2}|[a-z]+)\b|\bf\d{1,2}\b')
 VOID = {'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'param', 'source',
         'track', 'wbr'}
 # Elements HTML lets a writer leave open (the contents and index files do).
@@ -194,6 +215,31 @@ def topics_of(text):
     return topics
 
 
+def menu_accelerators(menus):
+    """The keys the menus give their commands, as "ctrl+g" or "f5"."""
+    keys = set()
+    for name in sorted(os.listdir(menus)):
+        if not name.endswith('.xrc'):
+            continue
+        for label in ET.parse(os.path.join(menus, name)).getroot().iter(XRC + 'label'):
+            text = html.unescape(label.text or '')
+            if '\\t' in text:
+                keys.add(text.split('\\t', 1)[1].strip().lower())
+    return keys
+
+
+def check_keys_named(book, names, accelerators):
+    for member in sorted(names):
+        if not member.endswith(('.htm', '.txt')):
+            continue
+        reader = Text()
+        reader.feed(book.read(member).decode('utf-8'))
+        allowed = accelerators | WINDOW_KEYS.get(member, set())
+        for key in sorted(set(KEY_NAME.findall(plain(reader.text)))):
+            if key not in allowed:
+                fail('%s: names the key %s, which no menu and no window of it takes' % (member, key))
+
+
 def main(path, layouts=None):
     with zipfile.ZipFile(path) as book:
         if book.testzip() is not None:
@@ -236,6 +282,11 @@ def main(path, layouts=None):
                 fail('context %d is no ID of the contents' % context)
         if layouts:
             check_windows(book, names, layouts, contents_ids)
+            menus = os.path.join(os.path.dirname(os.path.abspath(layouts)), 'menu')
+            if os.path.isdir(menus):
+                check_keys_named(book, names, menu_accelerators(menus))
+            else:
+                fail('no menus beside the layouts: %s' % menus)
         for popup, wanted in REQUIRED_TOPICS.items():
             member = 'popups/' + popup
             if member not in names:
@@ -255,6 +306,19 @@ def main(path, layouts=None):
                         fail('%s: tells that a click acts by "%s"' % (member, wrong))
                 if not re.search(needed, text):
                     fail('%s: does not tell what a click does ("%s")' % (member, needed))
+        for members, wrong_ways, needed in KEY_AND_COMMAND_TEXTS:
+            for member in members:
+                if member not in names:
+                    fail('the book lacks ' + member)
+                    continue
+                reader = Text()
+                reader.feed(book.read(member).decode('utf-8'))
+                text = plain(reader.text)
+                for wrong in wrong_ways:
+                    if re.search(wrong, text):
+                        fail('%s: tells what the program does not do: "%s"' % (member, wrong))
+                if not re.search(needed, text):
+                    fail('%s: does not tell what it does ("%s")' % (member, needed))
     for f in failures:
         print('FAIL', f)
     print('%s: %d pages, %d contexts, %d failures' % (path, len(pages), len(contents_ids), len(failures)))

@@ -60,6 +60,27 @@ TEST(ExportPaths, ReplaceExtension)
         EXPECT_EQ(ReplaceExtension(c.path, c.extension), c.result) << c.path;
 }
 
+// A name already ending in the extension (in any case) is kept; any other
+// gets it in place of its own.
+TEST(ExportPaths, WithExtension)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* result;
+    };
+    const Case cases[] = {
+        {L"/home/u/report.xls", L"/home/u/report.xlsx"},
+        {L"/home/u/report.xlsx", L"/home/u/report.xlsx"},
+        {L"/home/u/report.XLSX", L"/home/u/report.XLSX"},
+        {L"/home/u.xlsx/report", L"/home/u.xlsx/report.xlsx"},
+        {L"/home/u/report.xlsx.csv", L"/home/u/report.xlsx.xlsx"},
+        {L"/home/u/.xlsx", L"/home/u/.xlsx"},
+        {L"report", L"report.xlsx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithExtension(c.path, L".xlsx"), c.result) << WideToUtf8Text(c.path);
+}
+
 class ExportFolders : public testsupport::TempHomeTest {};
 
 TEST_F(ExportFolders, TheStoredFolderElseTheDocumentsFolder)

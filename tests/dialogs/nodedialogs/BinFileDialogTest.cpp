@@ -179,4 +179,40 @@ TEST_F(BinFileDialogTest, TheLoadFormAsksForAnExistingFileAndNeverALimit)
     EXPECT_FALSE(dialogs.ChooseBinaryLoadFile(choice));
 }
 
+// The load form lists the files of the kind chosen below it: every file for
+// raw bytes (a picture has any extension), text files for base64, as the
+// desktop's box shows its filter while the kind is clicked to and fro.
+TEST_F(BinFileDialogTest, TheLoadFormsFilterFollowsTheChosenKind)
+{
+    WxNodeDialogs dialogs;
+    const std::string picture = (std::filesystem::path(m_folder.Path()) / "portrait.png").string();
+    {
+        std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    }
+    const int kText = 0;
+    const int kAll = 2;
+    std::vector<int> shown;
+    WhenShown<CBinFileDialog>([&](CBinFileDialog& dialog) {
+        ASSERT_NE(dialog.RawButton(), nullptr);
+        uitest::RunFor(200);
+        EXPECT_TRUE(dialog.RawButton()->GetValue());
+        shown.push_back(dialog.GetFilterIndex());
+        Choose(dialog.Base64Button());
+        uitest::RunFor(100);
+        shown.push_back(dialog.GetFilterIndex());
+        Choose(dialog.RawButton());
+        uitest::RunFor(100);
+        shown.push_back(dialog.GetFilterIndex());
+        uitest::DesktopBoxScreenshot(dialog, "binary-load-raw", "dialogs");
+        dialog.SetPath(wxString::FromUTF8(picture));
+        uitest::RunFor(200);
+        uitest::RespondToDesktopBox(dialog, kAccept);
+    });
+    BinaryFileChoice choice;
+    ASSERT_TRUE(dialogs.ChooseBinaryLoadFile(choice));
+    EXPECT_EQ(shown, (std::vector<int>{kAll, kText, kAll}));
+    EXPECT_EQ(wxString(choice.path).utf8_string(), picture);
+    EXPECT_FALSE(choice.base64);
+}
+
 } // namespace

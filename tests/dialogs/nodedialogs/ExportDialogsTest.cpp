@@ -437,4 +437,64 @@ TEST_F(ReportWizardTest, AFailedLdifReportSaysSoAndWritesNoFile)
     EXPECT_TRUE(WaitForAllThreads(std::chrono::seconds(5)));
 }
 
+// An Excel report is a workbook that readers open only under a name ending
+// in .xlsx: a name typed with another extension, or none, is written under
+// that one, and the page says so before it writes.
+TEST_F(ReportWizardTest, TheExcelReportsNameEndsInXlsx)
+{
+    struct Case {
+        const char* typed;   // after the folder
+        const char* written; // after the folder
+        bool said;
+    };
+    const Case cases[] = {
+        {"named.xls", "named.xlsx", true},
+        {"bare", "bare.xlsx", true},
+        {"other.csv", "other.xlsx", true},
+        {"kept.XLSX", "kept.XLSX", false},
+    };
+    const std::string folder =
+        testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "excel-names-" + std::to_string(getpid());
+    Shell("rm -rf '" + folder + "' && mkdir -p '" + folder + "'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_box->asked.clear();
+        const std::string typed = folder + "/" + c.typed;
+        const std::string written = folder + "/" + c.written;
+        CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame);
+        wxString shownPath;
+        uitest::OnNextDialog<CReportWizard> drive([&](CReportWizard& running) {
+            uitest::RunUntil([&] { return uitest::IsMapped(running) && running.IsActive(); }, 10000);
+            uitest::PlacedFrameOnScreen(running);
+            uitest::RunFor(200);
+            ClickRadio(*running.GetFormatPage(), 1224); // Excel
+            uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdNext));
+            uitest::RunUntil([&] { return running.GetActiveIndex() == CReportWizard::kFilePage; }, 3000);
+            uitest::TypeInto(*running.GetFilePage()->GetPathControl(), wxString::FromUTF8(typed.c_str()));
+            uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+            if (!uitest::RunUntil([&] { return !running.IsModal(); }, 10000))
+                running.EndModal(wxID_CANCEL);
+            shownPath = running.GetFilePage()->GetPathControl()->GetValue();
+        });
+        wizard.ShowModal();
+        ASSERT_TRUE(drive.Seen());
+        EXPECT_EQ(shownPath.utf8_string(), written) << "the field shows the name written";
+        if (c.said) {
+            ASSERT_EQ(m_box->asked.size(), 1u);
+            EXPECT_NE(m_box->asked[0].text.find(Utf8ToWideString(written)), std::wstring::npos)
+                << WideToUtf8Text(m_box->asked[0].text);
+            EXPECT_NE(access(typed.c_str(), F_OK), 0) << "nothing under the name typed";
+        } else {
+            EXPECT_TRUE(m_box->asked.empty());
+        }
+        const std::string rows = Shell("/usr/bin/python3 -c \"import openpyxl; "
+                                       "s = openpyxl.load_workbook('" +
+                                       written +
+                                       "').worksheets[0]; "
+                                       "print([[c.value for c in r] for r in s.iter_rows()][:2])\" 2>&1");
+        EXPECT_EQ(rows, "[['DN', 'cn', 'mail'], ['cn=a,o=lab', 'a', 'a@example.org']]\n");
+    }
+    Shell("rm -rf '" + folder + "'");
+}
+
 } // namespace

@@ -8,14 +8,20 @@
 #include <optional>
 #include <string>
 
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
+#include "dialogs/plugins/CPluginInfoDlg.h"
+#include "dialogs/plugins/CPluginLookupPage.h"
 #include "dialogs/plugins/CPluginOptionsSheet.h"
 #include "model/plugins/CPluginManager.h"
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/gui/DialogsFixture.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
+#include "widgets/CIconListBox.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -72,6 +78,50 @@ TEST_F(PluginSheetWindowTest, TheSheetOpensCentredOnTheMainWindow)
         << "sheet at " << Describe(place) << ", main window at " << Describe(owner);
     EXPECT_NEAR(place.y + place.height / 2, owner.y + owner.height / 2, kNear)
         << "sheet at " << Describe(place) << ", main window at " << Describe(owner);
+}
+
+// The information dialog opened from the sheet takes Return for its OK
+// button, whichever of its controls has the keyboard when it opens.
+TEST_F(PluginSheetWindowTest, ReturnClosesThePluginInformation)
+{
+    bool infoUp = false;
+    bool closedByReturn = false;
+    std::string focused;
+    uitest::OnNextDialog<CPluginOptionsSheet> drive([&](CPluginOptionsSheet& sheet) {
+        uitest::RunUntil([&] { return uitest::IsMapped(sheet) && sheet.IsActive(); }, 10000);
+        CPluginLookupPage& page = *sheet.GetLookupPage(0);
+        // The first plug-in of the key, then its information.
+        CIconListBox& choices = *page.GetChoiceList();
+        // Where the manager finally put the sheet, before the row is aimed at.
+        uitest::PlacedFrameOnScreen(sheet);
+        uitest::RunFor(200);
+        const wxRect row = choices.GetItemRect(1);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(choices.ClientToScreen(wxPoint(row.x + 40, row.y + row.height / 2)));
+        uitest::RunFor(30);
+        mouse.MouseClick();
+        EXPECT_TRUE(uitest::RunUntil([&] { return choices.GetSelection() == 1; }, 3000));
+        auto* information = dynamic_cast<wxButton*>(page.FindWindow(kIdcPluginInformation));
+        ASSERT_NE(information, nullptr);
+        EXPECT_TRUE(uitest::RunUntil([&] { return information->IsEnabled(); }, 3000));
+        uitest::OnNextDialog<CPluginInfoDlg> info([&](CPluginInfoDlg& dialog) {
+            infoUp = uitest::RunUntil([&] { return uitest::HasKeyboard(dialog); }, 10000);
+            uitest::RunFor(200);
+            if (wxWindow* focus = wxWindow::FindFocus())
+                focused = wxString(focus->GetClassInfo()->GetClassName()).utf8_string();
+            uitest::PressKey(WXK_RETURN);
+            closedByReturn = uitest::RunUntil([&] { return !dialog.IsModal(); }, 3000);
+            if (!closedByReturn)
+                dialog.EndModal(wxID_CANCEL);
+        });
+        uitest::ClickWithMouse(*information);
+        EXPECT_TRUE(uitest::RunUntil([&] { return info.Seen() && uitest::Modals().running.size() == 1; }, 10000));
+        sheet.EndModal(wxID_CANCEL);
+    });
+    CPluginManager manager;
+    ASSERT_TRUE(drive.Seen());
+    EXPECT_TRUE(infoUp) << "the information dialog never had the keyboard";
+    EXPECT_TRUE(closedByReturn) << "Return did not close the dialog; the keyboard was on a " << focused;
 }
 
 } // namespace
