@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -148,23 +150,32 @@ void CReportFile::ShowError(const std::wstring& text)
 }
 
 // Readers refuse a workbook named otherwise: the name is mended, and said.
-std::wstring CReportFile::PathToWrite()
+// The file box asked only about the name typed, so a file of the mended name
+// is replaced only when the person says so; else the typed name comes back.
+bool CReportFile::SettlePath()
 {
     const std::wstring typed = m_pathControl ? m_pathControl->GetValue().ToStdWstring() : std::wstring();
     if (m_wizard->GetFormat() != ReportFormat::Excel || typed.empty())
-        return typed;
+        return true;
     const std::wstring path = WithExtension(typed, GetReportFormatInfo(ReportFormat::Excel).extension);
-    if (path != typed) {
-        m_pathControl->ChangeValue(wxString(path));
-        platform::ShowMessageBox(FormatText(ui::ResourceString(ids::kStrExcelReportRenamed).ToStdWstring(), {path}),
-                                 platform::kMbOk | platform::kMbIconInformation);
-    }
-    return path;
+    if (path == typed)
+        return true;
+    m_pathControl->ChangeValue(wxString(path));
+    platform::ShowMessageBox(FormatText(ui::ResourceString(ids::kStrExcelReportRenamed).ToStdWstring(), {path}),
+                             platform::kMbOk | platform::kMbIconInformation);
+    if (access(WideToUtf8Text(path).c_str(), F_OK) != 0)
+        return true;
+    if (platform::ShowMessageBox(FormatText(ui::ResourceString(ids::kStrReplaceRenamedReport).ToStdWstring(), {path}),
+                                 platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes)
+        return true;
+    m_pathControl->ChangeValue(wxString(typed));
+    m_pathControl->SetFocus();
+    return false;
 }
 
 bool CReportFile::Finish()
 {
-    const std::wstring widePath = PathToWrite();
+    const std::wstring widePath = m_pathControl ? m_pathControl->GetValue().ToStdWstring() : std::wstring();
     const std::string path = WideToUtf8Text(widePath);
     m_wizard->PrepareRows();
     m_writeError = false;

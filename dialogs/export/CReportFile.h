@@ -19,6 +19,10 @@ public:
     CReportFile(ReportWizardHost* wizard, wxWindow* parent);
 
     void OnActivate();
+    // The path made ready to write: an Excel report's name mended to end in
+    // .xlsx. False (the page stays) when that name is taken and the person
+    // keeps the file there.
+    bool SettlePath();
     // Writes the report and, when asked and written, mails it. False when
     // the writing failed.
     bool Finish();
@@ -40,7 +44,6 @@ private:
     void SetProgress(size_t cells);
     bool WriteReport(const std::string& path);
     bool WriteLdifReport(const std::string& path);
-    std::wstring PathToWrite();
     static std::wstring FileFailedText(const std::string& path);
     void ShowError(const std::wstring& text);
     void SendMail(const std::string& path);

@@ -151,7 +151,7 @@ void CReportWizard::OnNext(wxCommandEvent&)
 
 void CReportWizard::OnFinish(wxCommandEvent&)
 {
-    if (m_active != kFilePage)
+    if (m_active != kFilePage || !m_filePage->SettlePath())
         return;
     m_filePage->Finish();
     EndModal(wxID_OK);

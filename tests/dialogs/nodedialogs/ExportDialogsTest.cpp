@@ -497,4 +497,56 @@ TEST_F(ReportWizardTest, TheExcelReportsNameEndsInXlsx)
     Shell("rm -rf '" + folder + "'");
 }
 
+// The file box asked about the name typed, not the mended one: a file under
+// the mended name is replaced only when the person says so.
+TEST_F(ReportWizardTest, TheMendedNameReplacesAnotherFileOnlyWhenThePersonSaysSo)
+{
+    const std::string folder =
+        testsupport::ExportFolder(ARB_TEST_OUTPUT_DIR) + "excel-taken-" + std::to_string(getpid());
+    Shell("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && printf 'keep me' > '" + folder + "/taken.xlsx'");
+    const std::string typed = folder + "/taken.xls";
+    const std::string mended = folder + "/taken.xlsx";
+    m_box->asked.clear();
+    m_box->Answer(platform::kIdOk); // the name is mended
+    m_box->Answer(platform::kIdNo); // not replaced
+    m_box->Answer(platform::kIdOk);
+    m_box->Answer(platform::kIdYes); // replaced
+    CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame);
+    bool stayed = false;
+    wxString shownAfterNo;
+    std::string keptAfterNo;
+    uitest::OnNextDialog<CReportWizard> drive([&](CReportWizard& running) {
+        uitest::RunUntil([&] { return uitest::IsMapped(running) && running.IsActive(); }, 10000);
+        uitest::PlacedFrameOnScreen(running);
+        uitest::RunFor(200);
+        ClickRadio(*running.GetFormatPage(), 1224); // Excel
+        uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdNext));
+        uitest::RunUntil([&] { return running.GetActiveIndex() == CReportWizard::kFilePage; }, 3000);
+        uitest::TypeInto(*running.GetFilePage()->GetPathControl(), wxString::FromUTF8(typed.c_str()));
+        uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+        uitest::RunFor(500);
+        stayed = running.IsModal();
+        shownAfterNo = running.GetFilePage()->GetPathControl()->GetValue();
+        keptAfterNo = Shell("cat '" + mended + "'");
+        uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+        if (!uitest::RunUntil([&] { return !running.IsModal(); }, 10000))
+            running.EndModal(wxID_CANCEL);
+    });
+    wizard.ShowModal();
+    ASSERT_TRUE(drive.Seen());
+    EXPECT_TRUE(stayed) << "the wizard ended though the file was kept";
+    EXPECT_EQ(shownAfterNo.utf8_string(), typed) << "the name typed comes back";
+    EXPECT_EQ(keptAfterNo, "keep me");
+    ASSERT_EQ(m_box->asked.size(), 4u);
+    EXPECT_NE(m_box->asked[1].text.find(Utf8ToWideString(mended)), std::wstring::npos);
+    EXPECT_EQ(m_box->asked[1].style & platform::kMbYesNo, platform::kMbYesNo);
+    const std::string rows = Shell("/usr/bin/python3 -c \"import openpyxl; "
+                                   "s = openpyxl.load_workbook('" +
+                                   mended +
+                                   "').worksheets[0]; "
+                                   "print([[c.value for c in r] for r in s.iter_rows()][:1])\" 2>&1");
+    EXPECT_EQ(rows, "[['DN', 'cn', 'mail']]\n");
+    Shell("rm -rf '" + folder + "'");
+}
+
 } // namespace
