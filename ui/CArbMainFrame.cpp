@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "base/ReadableText.h"
 #include "shellcore/MainFrameLayout.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
@@ -628,7 +629,7 @@ void CArbMainFrame::SetPaneValue(int value)
 void CArbMainFrame::SetMessageText(const wxString& text)
 {
     if (m_statusBar && !m_progress)
-        m_statusBar->SetStatusText(text, CArbStatusBar::kMessage);
+        m_statusBar->SetStatusText(ReadableText(text.ToStdWstring()), CArbStatusBar::kMessage);
 }
 
 void CArbMainFrame::ShowNothingSelected()

@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/imaglist.h>
 
+#include "base/ReadableText.h"
 #include "ids/CommandIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CLDAPObject.h"
@@ -156,7 +157,7 @@ void CArbTreeView::UpdateFrameTexts()
         return;
     }
     if (frame) {
-        frame->GetFrameWindow().SetTitle(wxString(node->GetFullName()));
+        frame->GetFrameWindow().SetTitle(wxString(ReadableText(node->GetFullName())));
         frame->SetMessageText(wxString(node->GetStatusText()));
     }
     node->UpdateDocumentInfoIfCurrent();

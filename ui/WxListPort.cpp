@@ -4,6 +4,8 @@
 
 #include <wx/imaglist.h>
 
+#include "base/ReadableText.h"
+
 namespace ui {
 
 using platform::ListItem;
@@ -109,7 +111,7 @@ void* WxListPort::DataOfRow(long row) const
 wxString WxListPort::RowText(long row, long column) const
 {
     Record* r = RecordOf(static_cast<int>(row));
-    return r ? wxString(TextOf(*r, static_cast<int>(column))) : wxString();
+    return r ? wxString(ReadableText(TextOf(*r, static_cast<int>(column)))) : wxString();
 }
 
 int WxListPort::RowImage(long row) const
@@ -217,7 +219,7 @@ long WxListPort::AddControlRow(long row, const Record& r)
     // Text, image and record in one insert: each call on the control measures and repaints the row.
     wxListItem info;
     info.SetId(row);
-    info.SetText(wxString(ShownText(r)));
+    info.SetText(wxString(ReadableText(ShownText(r))));
     info.SetImage(r.shown);
     info.SetData(reinterpret_cast<wxUIntPtr>(&r));
     const long index = m_list.InsertItem(info);
@@ -226,7 +228,7 @@ long WxListPort::AddControlRow(long row, const Record& r)
         for (int column = 1; column < columns && column < m_list.GetColumnCount(); ++column) {
             const std::wstring text = TextOf(r, column);
             if (!text.empty())
-                m_list.SetItem(index, column, wxString(text));
+                m_list.SetItem(index, column, wxString(ReadableText(text)));
         }
     }
     return index;
@@ -340,7 +342,7 @@ bool WxListPort::SetItemText(int row, int column, const std::wstring& text)
     // Columns past the first show only in report view; the record keeps them for it.
     if (column > 0 && !m_list.InReportView())
         return true;
-    return m_list.SetItem(row, column, wxString(column == 0 ? ShownText(*r) : text));
+    return m_list.SetItem(row, column, wxString(ReadableText(column == 0 ? ShownText(*r) : text)));
 }
 
 WxListPort::Marks WxListPort::TakeMarks() const

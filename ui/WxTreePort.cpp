@@ -8,6 +8,8 @@
 
 #include <wx/imaglist.h>
 
+#include "base/ReadableText.h"
+
 namespace ui {
 
 using platform::TreeExpand;
@@ -167,7 +169,7 @@ WxTreePort::WxTreePort(PortTreeCtrl& tree) : m_tree(tree), m_handles(std::make_u
         m_tree.AddRoot(wxString());
     m_tree.SetTextSource([this](const wxTreeItemId& id) {
         auto* r = dynamic_cast<Record*>(m_tree.GetItemData(id));
-        return r && m_textProvider ? wxString(m_textProvider(r->data)) : wxString();
+        return r && m_textProvider ? wxString(ReadableText(m_textProvider(r->data))) : wxString();
     });
 }
 
@@ -272,7 +274,7 @@ TreeItem WxTreePort::InsertItem(const TreeInsert& insert)
     record->selectedImage = Narrow<int16_t>(insert.selectedImage);
     record->childIndicator = Narrow<int8_t>(insert.children);
     // A callback text is asked when the item is first shown or read.
-    const wxString text = insert.textCallback ? wxString() : wxString(insert.text);
+    const wxString text = insert.textCallback ? wxString() : wxString(ReadableText(insert.text));
     // With its images at once: setting them afterwards measures the item again.
     // (A new item has no overlay.)
     wxTreeItemId id = insert.at == TreeInsertAt::First
@@ -401,7 +403,7 @@ bool WxTreePort::SetItemText(TreeItem item, const std::wstring& text)
     if (!RecordOf(item))
         return false;
     // Fixes the text: the control stops asking the provider.
-    m_tree.SetItemText(IdOf(item), wxString(text));
+    m_tree.SetItemText(IdOf(item), wxString(ReadableText(text)));
     return true;
 }
 

@@ -6,31 +6,20 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "base/ReadableText.h"
 #include "base/Utf8.h"
 #include "platform/TimeStamps.h"
 
 namespace {
-
-std::wstring W(const std::string& utf8)
-{
-    return Utf8ToWideString(utf8);
-}
 
 // A line of the tree: a text from a server may be megabytes long, which a
 // tree item can neither lay out nor show in time. Cut before it is widened.
 SchemaTreeItem Line(const std::wstring& label, const std::string& value)
 {
     SchemaTreeItem item;
-    size_t at = 0;
-    size_t characters = 0;
-    while (at < value.size() && characters < kSchemaLineCharacters) {
-        char32_t cp;
-        at += DecodeUtf8(reinterpret_cast<const unsigned char*>(value.data()) + at, value.size() - at, cp);
-        ++characters;
-    }
-    item.text = label + W(value.substr(0, at));
-    if (at < value.size()) {
-        item.text += L"\u2026";
+    bool cut = false;
+    item.text = label + ReadableUtf8Text(value, &cut);
+    if (cut) {
         item.cut = true;
         item.name = label.substr(0, label.find(L':'));
         item.whole = value;
@@ -111,7 +100,8 @@ template <class Map>
 void AddLabels(const Map& map, bool namesMode, std::vector<SchemaElementLabel>& out)
 {
     for (const auto& entry : map)
-        out.push_back({W(namesMode ? entry.second.GetDisplayName() : entry.second.GetOID()), entry.first});
+        out.push_back(
+            {ReadableUtf8Text(namesMode ? entry.second.GetDisplayName() : entry.second.GetOID()), entry.first});
 }
 
 // Names, OID, description and extensions: the lines every kind starts with.
@@ -128,7 +118,7 @@ void AddCommonLines(const SchemaElement& e, bool namesMode, std::vector<SchemaTr
     if (!e.GetExtensions().empty()) {
         SchemaTreeItem group = SchemaGroupItem(L"Extentions", StringList());
         for (const auto& extension : e.GetExtensions())
-            group.children.push_back(SchemaGroupItem(W(extension.second.name), extension.second.values));
+            group.children.push_back(SchemaGroupItem(ReadableUtf8Text(extension.second.name), extension.second.values));
         out.push_back(group);
     }
 }

@@ -35,13 +35,9 @@ struct SchemaKindChoice {
 // General alone unless withElements.
 std::vector<SchemaKindChoice> SchemaKindChoices(const CSchemaContent& content, bool withElements);
 
-// The characters a line of the tree shows of a value at most; a longer one
-// is cut there and ends with an ellipsis.
-constexpr size_t kSchemaLineCharacters = 1024;
-
 struct SchemaTreeItem {
     std::wstring text;
-    bool cut = false;  // the value was longer than the line shows
+    bool cut = false;  // the value was longer than the line shows (ReadableText)
     std::wstring name; // then: what the value is ("Description")
     std::string whole; // and the whole value (UTF-8)
     int image = kSchemaImageDetail;

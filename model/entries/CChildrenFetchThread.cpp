@@ -248,9 +248,11 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
     // One layout and one ensure-visible for the batch, not one per child.
     platform::ScopedUpdateLock lock(*tree);
     node->SetChildrenInOrder(false);
-    // Children of an item left as it is are not brought into view: that
-    // would open it.
-    const bool ensureVisible = m_mode != ExpandArg::ChildrenUnexpanded && EnsuresVisible(*tree, parent);
+    // Children of an item left closed are not brought into view: that would
+    // open it. One opened by its expand button (before or while they come)
+    // shows them, as any other open does.
+    const bool ensureVisible =
+        EnsuresVisible(*tree, parent) && (m_mode != ExpandArg::ChildrenUnexpanded || tree->IsExpanded(parent));
     bool all = true;
     std::vector<CDataObject*> inserted;
     inserted.reserve(nodes.size());

@@ -693,6 +693,65 @@ TEST_P(TreeClickOptionTest, FirstAndSecondClicksFollowTheOption)
     EXPECT_EQ(Expanded(*people), ExpandOnClick());
 }
 
+// A click on the expand button of a node near the bottom of the tree, whose
+// children are not read yet: once they come, they are scrolled into view,
+// as any new child of the selected item is, whichever way the option is;
+// and so are a server's, opened by its label or its button.
+TEST_P(TreeClickOptionTest, TheExpandButtonBringsANodesNewChildrenIntoView)
+{
+    GetAppConfig().m_bExpandOnClick.store(ExpandOnClick() ? 1 : 0);
+    ASSERT_EQ(GetAppConfig().m_bEnsureVisible.load(), 1);
+    MakeWindow({LabProfile(L"Laboratory", true)});
+    CServerObject* server = Server();
+    ASSERT_NE(server, nullptr);
+    // A short tree: the server's children do not fit below it.
+    frame->SetSize(700, 300);
+    frame->Raise();
+    ASSERT_TRUE(frametest::PumpUntil([&] { return frame->GetSize() == wxSize(700, 300); }));
+    const int rows = View().GetClientSize().y / View().GetLineHeight();
+    ASSERT_GT(rows, 2);
+    // Root, the server and its ten children do not fit.
+    ASSERT_LT(rows, 12) << "the tree shows every row: nothing to scroll";
+    // Whole within the tree's window.
+    auto inView = [&](CDataObject& node) {
+        wxRect row;
+        return View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), row, true) && row.y >= 0 &&
+               row.GetBottom() < View().GetClientSize().y;
+    };
+
+    // The server, its item at the top, opened by its label where a click
+    // there expands, else by its button: its last child comes into view.
+    if (ExpandOnClick())
+        ASSERT_TRUE(ClickLabel(*server));
+    else
+        ASSERT_TRUE(ClickButton(*server)) << "no expand button beside the server";
+    if (!frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(10)))
+        GTEST_SKIP() << "the display took no simulated click";
+    ASSERT_TRUE(WaitIdle());
+    frametest::Pump();
+    EXPECT_EQ(GetSelectedTreeObject(), server);
+    EXPECT_TRUE(Expanded(*server));
+    CDataObject* values = ChildNamed(*server, "ou=values,o=lab");
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(Tree().GetNextSiblingItem(values->GetTreeItem()), platform::TreeItem()) << "not the last child";
+    EXPECT_TRUE(inView(*values)) << "the server's last child is out of view";
+    ASSERT_TRUE(inView(*values));
+
+    // Its last child, now on the last row shown, not read yet: its child
+    // comes into view below it.
+    ASSERT_FALSE(values->IsChildrenLoaded());
+    ASSERT_TRUE(ClickButton(*values)) << "no expand button beside ou=values";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return values->IsChildrenLoaded(); }));
+    ASSERT_TRUE(WaitIdle());
+    frametest::Pump();
+    EXPECT_EQ(GetSelectedTreeObject(), values);
+    EXPECT_TRUE(Expanded(*values));
+    CDataObject* erin = ChildNamed(*values, "cn=Erin Values,ou=values,o=lab");
+    ASSERT_NE(erin, nullptr);
+    EXPECT_TRUE(inView(*erin)) << "the new child is out of view";
+    frametest::ScreenCapture(frame, ExpandOnClick() ? "tree_expander_expand_on_click" : "tree_expander_select_only");
+}
+
 INSTANTIATE_TEST_SUITE_P(TreeClickOptions, TreeClickOptionTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("ExpandOnClick") : std::string("SelectOnly");
