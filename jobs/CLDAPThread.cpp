@@ -79,6 +79,10 @@ void EndWorkersAtExit()
     EndWorkersBeforeExit(EXIT_FAILURE, kExitGuardWait);
 }
 
+// How long a worker asked to stop stands at its safe point for the canceller
+// to come: the canceller only has to wake up.
+constexpr std::chrono::milliseconds kStopAskedWait{1000};
+
 std::atomic<long long> g_safePointWaitMs{(kLDAPNetworkTimeoutSeconds + 2) * 1000LL};
 
 bool OnUiThread()
@@ -288,6 +292,21 @@ bool CLDAPThread::CheckCancelled(std::unique_ptr<LDAPResponse>* response, bool t
     return true;
 }
 
+bool CLDAPThread::IsStopRequested()
+{
+    if (m_cancelled.load())
+        return true;
+    if (!m_stopAsked.load())
+        return false;
+    SignalDone();
+    {
+        // The canceller marks the job as soon as it sees the safe point.
+        std::unique_lock<std::mutex> lock(m_stateLock);
+        m_stateChanged.wait_for(lock, kStopAskedWait, [this] { return m_cancelled.load() || !m_stopAsked.load(); });
+    }
+    return CheckCancelled(nullptr, false);
+}
+
 void CLDAPThread::DetachFromNode() {}
 
 void CLDAPThread::DoWork() {}
@@ -342,9 +361,12 @@ CLDAPThread::CancelOutcome CLDAPThread::CancelAtSafePoint(bool wait)
         wait = false;
     bool reached = m_atSafePoint;
     if (wait && !reached) {
+        m_stopAsked = true;
         m_stateChanged.wait_for(lock, limit, [this] { return m_atSafePoint || m_cancelled || m_exitStarted; });
-        if (m_cancelled || m_exitStarted)
+        if (m_cancelled || m_exitStarted) {
+            m_stopAsked = false;
             return CancelOutcome::Refused;
+        }
         reached = m_atSafePoint;
     }
     m_cancelled = true;

@@ -123,6 +123,12 @@ protected:
     // Once cancelled the job stops when the connect returns, without sending.
     // Call it right before a send that may be the first on the connection.
     void ConnectAtSafePoint(arbldap::LDAPConnection& connection);
+    // The stop check of a long stretch of work between safe points (nodes
+    // made from what was read): once a cancel is asked, the worker stands at
+    // a safe point for the canceller, who need not wait for its next wait.
+    // True when it was cancelled there (then ThrowIfBreak), false otherwise
+    // (the work goes on). Worker only.
+    bool IsStopRequested();
     // The final result a job keeps; CheckResult sees its code. Worker only.
     std::unique_ptr<arbldap::LDAPResponse>& KeptResponse() { return m_keptResponse; }
 
@@ -153,6 +159,8 @@ private:
     bool m_atSafePoint = false;
     bool m_exitStarted = false;
     std::atomic<bool> m_cancelled{false};
+    // A canceller waits for a safe point: the work between them looks here.
+    std::atomic<bool> m_stopAsked{false};
     std::unique_ptr<arbldap::LDAPResultQueue> m_queue; // under m_stateLock
 
     std::unique_ptr<arbldap::LDAPResponse> m_keptResponse;

@@ -50,7 +50,9 @@ bool RegistryKey::Open(const std::wstring& path)
 {
     Close();
     std::shared_ptr<SettingsStore> store = RootStore();
-    if (!m_readOnly && !store->IsWritable())
+    // A store only read for its file's sake still shows what it holds; its
+    // writes are refused one by one.
+    if (!m_readOnly && !store->IsWritable() && !store->IsOpenedForWriting())
         return Fail(ERROR_ACCESS_DENIED);
     SettingsStore::KeyId id = 0;
     long r = store->OpenKey(WideToUtf8Text(path), id);

@@ -35,7 +35,9 @@ public:
 
     // Opens the key, creating what is missing; fails on a read-only object.
     bool CreateKey(const std::wstring& path);
-    // Opens an existing key. A writable object fails on a read-only root.
+    // Opens an existing key. A writable object fails on the read-only
+    // (machine) root; on a user root whose file is only read it opens, and
+    // its writes are refused.
     bool Open(const std::wstring& path);
     void Close();
     bool IsOpen() const { return m_open != nullptr; }

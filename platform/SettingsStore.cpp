@@ -2,6 +2,7 @@
 #include "platform/PathParts.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -154,6 +155,39 @@ private:
     int m_fd = -1;
 };
 
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+bool PathTaken(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Whether the name, or a journal of that name, is there already.
+bool AnyFileSetAsideAs(const std::string& aside)
+{
+    if (PathTaken(aside))
+        return true;
+    for (const char* suffix : kJournalSuffixes)
+        if (PathTaken(aside + suffix))
+            return true;
+    return false;
+}
+
+// A rename that never replaces what the target names; false when it did not move.
+bool RenameKeepingTarget(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second link, then the first goes.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
 // Moves the file found foreign aside, unless path names another file by now:
 // the new store a process made after moving that same file aside.
 void MoveAside(const std::string& path, const FileIdentity& inspected)
@@ -161,12 +195,16 @@ void MoveAside(const std::string& path, const FileIdentity& inspected)
     FolderLock lock(path, LOCK_EX);
     if (IdentityOf(path) != inspected)
         return;
+    // Each file set aside keeps a name of its own: an earlier one is never replaced.
+    std::string aside = path + ".bad";
+    for (int n = 1; AnyFileSetAsideAs(aside); ++n)
+        aside = path + ".bad." + std::to_string(n);
     // A journal left beside the bad file must not be rolled into the new one.
     // Moved first: once the file is gone, a new store and its journal may appear.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        rename((path + suffix).c_str(), (path + ".bad" + suffix).c_str());
-    if (rename(path.c_str(), (path + ".bad").c_str()) == 0)
-        NoteEnvironmentFault(EnvironmentFault::SettingsMovedAside, path + ".bad");
+    for (const char* suffix : kJournalSuffixes)
+        RenameKeepingTarget(path + suffix, aside + suffix);
+    if (RenameKeepingTarget(path, aside))
+        NoteEnvironmentFault(EnvironmentFault::SettingsMovedAside, aside);
 }
 
 // The write bit a person takes away to keep the file as it is: honoured

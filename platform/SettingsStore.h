@@ -48,7 +48,8 @@ public:
 
     // Opens the store file; never null. Writable: the file is created with mode
     // 0600 when missing, and a file that is not a store is renamed to
-    // path + ".bad" and a new store started. A file without its owner's
+    // path + ".bad" (or ".bad.1", ".bad.2", ...: never over one set aside
+    // before) and a new store started. A file without its owner's
     // write bit (or one the system keeps from writing) is only read. Read-only:
     // a missing or bad file is an empty root. When the file cannot be used at
     // all the store is an empty root whose writes fail. Opened writable, a file
@@ -63,6 +64,8 @@ public:
     const std::string& GetPath() const { return m_path; }
     // True when a store file is open for writing.
     bool IsWritable() const { return m_writable; }
+    // True when opened to be written, even if its file turned out only readable.
+    bool IsOpenedForWriting() const { return m_forWriting; }
 
     long OpenKey(const std::string& path, KeyId& id);
     // Creates the missing keys along the path (one transaction).

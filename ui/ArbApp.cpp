@@ -1,16 +1,20 @@
 #include "ui/ArbApp.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
 
+#include "base/LogStream.h"
 #include "platform/EnvironmentNotices.h"
 #include "platform/Folders.h"
+#include "platform/TerminationDeadline.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/EnvironmentMessages.h"
 #include "ui/OpenModalDialogs.h"
@@ -22,6 +26,37 @@ namespace {
 const char* const kInstanceName = "Vellumar Arbolite Instance";
 constexpr unsigned kMenuClipboard = 145;
 constexpr unsigned kMenuToolbars = 150;
+// How long the orderly end asked for by a signal may take.
+constexpr unsigned kSignalledEndSeconds = 5;
+
+wxString InstanceName()
+{
+    return wxString(kInstanceName) + "-" + wxGetUserId();
+}
+
+// Where the lock is kept: the toolkit's checker keeps its file there by the name.
+std::string InstanceLockFile()
+{
+    return platform::GetUserConfigFolder() + InstanceName().utf8_string();
+}
+
+// A lock file gone during the run (removed by hand, a cleaner of temporary
+// files) is a line in the log, written while the log still runs.
+void NoteInstanceLockGone()
+{
+    struct stat st;
+    const std::string file = InstanceLockFile();
+    if (stat(file.c_str(), &st) != 0)
+        LogLine("The instance lock file " + file + " was gone at the end of the run.");
+}
+
+// The lock goes without a word from the toolkit, whose error box would hold
+// the end up.
+void ReleaseInstanceLock(std::unique_ptr<wxSingleInstanceChecker> lock)
+{
+    wxLogNull quiet;
+    lock.reset();
+}
 
 } // namespace
 
@@ -57,6 +92,7 @@ bool CArbApp::OnInit()
     m_modals = std::make_unique<COpenModalDialogs>();
     for (int s : {SIGTERM, SIGINT, SIGHUP})
         SetSignalHandler(s, &CArbApp::OnEndSignal);
+    platform::ArmTerminationDeadline({SIGTERM, SIGINT, SIGHUP}, kSignalledEndSeconds);
 
     StartupSettings settings;
     settings.buildNumber = GetBuildNumber();
@@ -90,13 +126,17 @@ bool CArbApp::OnInit()
 
 int CArbApp::OnExit()
 {
+    // Clean-up shows no box: what the toolkit says from here goes to standard error.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     platform::SetEnvironmentNoticeListener(nullptr);
+    if (m_instance)
+        NoteInstanceLockGone();
     if (m_startup)
         m_startup->Stop();
     m_startup.reset();
     // The help's windows go while the toolkit still runs.
     help::EndProgramHelp();
-    m_instance.reset();
+    ReleaseInstanceLock(std::move(m_instance));
     RemoveServices();
     m_endRetry.reset();
     m_modals.reset();
@@ -106,8 +146,7 @@ int CArbApp::OnExit()
 std::unique_ptr<wxSingleInstanceChecker> MakeInstanceChecker()
 {
     auto checker = std::make_unique<wxSingleInstanceChecker>();
-    const wxString name = wxString(kInstanceName) + "-" + wxGetUserId();
-    if (!checker->Create(name, wxString::FromUTF8(platform::GetUserConfigFolder())))
+    if (!checker->Create(InstanceName(), wxString::FromUTF8(platform::GetUserConfigFolder())))
         return nullptr;
     return checker;
 }

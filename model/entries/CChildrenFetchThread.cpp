@@ -302,7 +302,7 @@ void CChildrenFetchThread::OnSearchDone()
             ThrowIfBreak();
         return;
     }
-    auto stopRequested = [this] { return IsCancelled(); };
+    auto stopRequested = [this] { return IsStopRequested(); };
     if (!node.CreateAttributeNodes(*attributes, false, stopRequested))
         ThrowIfBreak();
     attributes = ReadEntryAttributes(m_baseDN, true);

@@ -343,7 +343,7 @@ void CNavigateThread::LoadNodeAttributes(CEntryObject& node)
         const LDAPDN dn = node.GetDN();
         if (const LDAPAttributeList* attributes = ReadEntryAttributes(dn, false)) {
             node.ReleaseAttributeNodes();
-            auto stopRequested = [this] { return IsCancelled(); };
+            auto stopRequested = [this] { return IsStopRequested(); };
             if (!node.CreateAttributeNodes(*attributes, false, stopRequested))
                 ThrowIfBreak();
             if (const LDAPAttributeList* operational = ReadEntryAttributes(dn, true)) {

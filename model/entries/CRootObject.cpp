@@ -102,9 +102,11 @@ void CRootObject::LoadServers(uint32_t flags)
 {
     if (flags & kInsertListRow)
         RemoveAllRows();
-    CStdRegistry key(platform::RegRoot::CurrentUser, false);
+    // Read through a reading key: a settings file that may only be read
+    // still lists its profiles.
+    CStdRegistry key(platform::RegRoot::CurrentUser, true);
     if (!key.Open(kProfilesKey)) {
-        key.CreateKey(kProfilesKey);
+        CStdRegistry(platform::RegRoot::CurrentUser, false).CreateKey(kProfilesKey);
         return;
     }
     std::vector<std::wstring> names;

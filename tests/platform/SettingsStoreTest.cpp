@@ -13,6 +13,7 @@
 
 #include "tests/support/RefusingSettings.h"
 #include "tests/support/SimultaneousStarts.h"
+#include "platform/EnvironmentNotices.h"
 #include "platform/RegistryKey.h"
 #include "tests/support/TempHome.h"
 
@@ -583,6 +584,36 @@ TEST_F(SettingsStoreTest, BadFilesNeverCrash)
         EXPECT_TRUE(key.Open(kSettings));
         EXPECT_TRUE(key.ValueExists(L"Build"));
     }
+}
+
+// Each damaged file found at a start is set aside under a name of its own,
+// byte for byte, and the notice names where it went.
+TEST_F(SettingsStoreTest, EveryDamagedFileSetAsideKeepsANameOfItsOwn)
+{
+    const std::string user = UserFile();
+    const std::string damaged[] = {"first damaged file", std::string("\x00\xFFsecond\x01", 9), "third"};
+    const std::string aside[] = {user + ".bad", user + ".bad.1", user + ".bad.2"};
+    // A journal of a name not taken otherwise is not overwritten either.
+    WriteFile(aside[2] + "-journal", "a journal kept before");
+    const std::string asideOfTheThird = user + ".bad.3";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        platform::ResetUserRoot();
+        platform::ForgetEnvironmentNotices();
+        WriteFile(user, damaged[start]);
+        RegistryKey key(RegRoot::CurrentUser, false);
+        ASSERT_TRUE(key.CreateKey(L"k"));
+        const std::string went = start < 2 ? aside[start] : asideOfTheThird;
+        const std::vector<EnvironmentNotice> notices = TakeEnvironmentNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].fault, EnvironmentFault::SettingsMovedAside);
+        EXPECT_EQ(notices[0].file, went);
+    }
+    EXPECT_EQ(FileBytes(aside[0]), damaged[0]);
+    EXPECT_EQ(FileBytes(aside[1]), damaged[1]);
+    EXPECT_EQ(FileBytes(asideOfTheThird), damaged[2]);
+    EXPECT_EQ(FileBytes(aside[2] + "-journal"), "a journal kept before");
+    EXPECT_FALSE(Exists(aside[2]));
 }
 
 TEST_F(SettingsStoreTest, StaleJournalOfABadFileDoesNotReachTheNewStore)

@@ -938,4 +938,49 @@ TEST_F(ProgramTest, EndsAfterASignalWhileAMessageBoxIsOpen)
     }
 }
 
+// The instance's lock file removed during the run (by hand, or by a cleaner
+// of temporary files): the end, asked by a signal or from the menu, comes
+// within seconds without a box, and the log says the file was gone.
+TEST_F(ProgramTest, EndsAfterItsLockFileWasRemovedDuringTheRun)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager";
+    platform::MakeFolders(platform::GetUserDataFolder());
+    CTipOfTheDay::StoreShowAtStartup(false);
+    const std::string lockFile =
+        platform::GetUserConfigFolder() + "Vellumar Arbolite Instance-" + wxGetUserId().utf8_string();
+    enum class End { Signal, Exit };
+    for (End end : {End::Signal, End::Exit}) {
+        SCOPED_TRACE(end == End::Signal ? "SIGTERM" : "File > Exit");
+        RunningProgram program(LogPath());
+        ASSERT_TRUE(program.WaitUntilUp());
+        const std::string title = WaitForActiveWindow("Arbolite");
+        ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+        uitest::RunFor(500);
+        ASSERT_EQ(::unlink(lockFile.c_str()), 0) << lockFile;
+        const auto start = std::chrono::steady_clock::now();
+        bool ended = false;
+        if (end == End::Signal) {
+            const RunningProgram::SignalledEnd signalled = program.TerminateWithin(std::chrono::seconds(10));
+            ended = signalled.ended;
+            EXPECT_EQ(signalled.exitCode, 0);
+        } else {
+            wxUIActionSimulator keys;
+            for (int press = 0; press < 3 && !ended; ++press) {
+                keys.Char('f', wxMOD_ALT);
+                uitest::RunFor(300);
+                keys.Char('x');
+                ended = program.EndsWithin(std::chrono::seconds(10));
+            }
+        }
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf("ended %s %lld ms after the end was asked\n", ended ? "" : "not", static_cast<long long>(took));
+        EXPECT_TRUE(ended) << "still running 10 s after the end was asked";
+        if (!ended)
+            continue;
+        const std::string log = ReadAll(LogPath());
+        EXPECT_NE(log.find("The instance lock file " + lockFile + " was gone"), std::string::npos) << log;
+    }
+}
+
 } // namespace
