@@ -27,6 +27,7 @@
 #include "shellcore/CustomizeCommands.h"
 #include "shellcore/FrameMenuSource.h"
 #include "ui/ShellFrame.h"
+#include "ui/ToolbarCustomizing.h"
 #include "widgets/CResizableState.h"
 #include "widgets/ThemeAttributes.h"
 
@@ -42,7 +43,11 @@ class CProgressBar;
 class CToolbarCustomizeDlg;
 class MouseDragWatch;
 
-class CArbMainFrame : public wxFrame, public ShellFrame, public platform::MessageReceiver, private CResizableState {
+class CArbMainFrame : public wxFrame,
+                      public ShellFrame,
+                      public ToolbarCustomizing,
+                      public platform::MessageReceiver,
+                      private CResizableState {
 public:
     CArbMainFrame();
     ~CArbMainFrame() override;
@@ -89,33 +94,33 @@ public:
     // by their place in the docking layout: 0 the standard one, 1 the filter
     // one. What they hold and whether they show is kept in the settings
     // store at each change (shellcore/ToolbarState.h).
-    size_t GetToolbarCount() const { return m_toolbars.size(); }
+    size_t GetToolbarCount() const override { return m_toolbars.size(); }
     wxAuiToolBar* GetToolbar(size_t bar) const { return m_toolbars[bar].bar; }
-    wxString GetToolbarTitle(size_t bar) const;
+    wxString GetToolbarTitle(size_t bar) const override;
     // The buttons' commands in order, 0 for a separator.
     std::vector<uint32_t> GetToolbarButtons(size_t bar) const;
-    bool IsToolbarShown(size_t bar) const;
-    void ShowToolbar(size_t bar, bool show);
+    bool IsToolbarShown(size_t bar) const override;
+    void ShowToolbar(size_t bar, bool show) override;
     // The toolbar's buttons from its resource alone, menu buttons and the
     // filter box among them.
-    void ResetToolbar(size_t bar);
+    void ResetToolbar(size_t bar) override;
     // The command put on the toolbar before the button at index (at the end
     // past the last); a command already on a toolbar moves there.
-    void PlaceToolbarCommand(size_t bar, size_t index, uint32_t command);
+    void PlaceToolbarCommand(size_t bar, size_t index, uint32_t command) override;
     void MoveToolbarButton(size_t fromBar, size_t fromIndex, size_t toBar, size_t toIndex);
     void RemoveToolbarButton(size_t bar, size_t index);
     // Where a button dropped at that point of the screen goes; false when
     // the point is on no toolbar shown.
-    bool ToolbarDropPlace(const wxPoint& screen, size_t& bar, size_t& index) const;
+    bool ToolbarDropPlace(const wxPoint& screen, size_t& bar, size_t& index) const override;
     // The commands offered, by category, the current node's own under Edit.
-    std::vector<CommandCategory> GetCustomizeCategories() const;
+    std::vector<CommandCategory> GetCustomizeCategories() const override;
     // The command's image on a toolbar; invalid when it has only its text.
-    wxBitmap GetCommandImage(uint32_t command) const;
+    wxBitmap GetCommandImage(uint32_t command) const override;
     // While the customisation dialog is open.
     bool IsCustomizing() const { return m_customizeDlg != nullptr; }
     CToolbarCustomizeDlg* GetCustomizeDialog() const { return m_customizeDlg; }
     // Called by the dialog as it goes.
-    void CustomizeDialogGone() { m_customizeDlg = nullptr; }
+    void CustomizeDialogGone() override { m_customizeDlg = nullptr; }
 
     void SetPaneText1(const wxString& text) override;
     void SetPaneText2(const wxString& text) override;

@@ -366,6 +366,6 @@ void CArbMainFrame::OnCustomize(wxCommandEvent&)
         m_customizeDlg->Raise();
         return;
     }
-    m_customizeDlg = new CToolbarCustomizeDlg(*this);
+    m_customizeDlg = new CToolbarCustomizeDlg(*this, *this);
     m_customizeDlg->Show();
 }

@@ -12,7 +12,7 @@
 #include <wx/stattext.h>
 
 #include "ids/CommandIds.h"
-#include "ui/CArbMainFrame.h"
+#include "ui/ToolbarCustomizing.h"
 #include "ui/MouseDragWatch.h"
 
 namespace {
@@ -33,8 +33,8 @@ wxString ListText(const CommandText& command)
 
 } // namespace
 
-CToolbarCustomizeDlg::CToolbarCustomizeDlg(CArbMainFrame& frame)
-    : wxDialog(&frame, wxID_ANY, "Customize", wxDefaultPosition, wxDefaultSize,
+CToolbarCustomizeDlg::CToolbarCustomizeDlg(wxWindow& parent, ToolbarCustomizing& frame)
+    : wxDialog(&parent, wxID_ANY, "Customize", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_frame(&frame),
       m_categories(frame.GetCustomizeCategories())

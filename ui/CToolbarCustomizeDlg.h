@@ -16,7 +16,7 @@
 
 #include "shellcore/CustomizeCommands.h"
 
-class CArbMainFrame;
+class ToolbarCustomizing;
 class MouseDragWatch;
 class wxButton;
 class wxCheckListBox;
@@ -39,7 +39,7 @@ public:
         kReset,
     };
 
-    explicit CToolbarCustomizeDlg(CArbMainFrame& frame);
+    CToolbarCustomizeDlg(wxWindow& parent, ToolbarCustomizing& frame);
     ~CToolbarCustomizeDlg() override;
 
     // The frame goes first: nothing is told to it any more.
@@ -63,7 +63,7 @@ private:
     void OnReset(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 
-    CArbMainFrame* m_frame;
+    ToolbarCustomizing* m_frame;
     std::vector<CommandCategory> m_categories;
     wxNotebook* m_pages = nullptr;
     wxListBox* m_categoryList = nullptr;
