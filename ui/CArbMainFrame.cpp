@@ -13,6 +13,7 @@
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
+#include "shellcore/CustomizeCommands.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/StatusProgress.h"
 #include "shellcore/TextFormat.h"
@@ -25,7 +26,9 @@
 #include "ui/COutputBar.h"
 #include "ui/COutputList.h"
 #include "ui/CProgressBar.h"
+#include "ui/CToolbarCustomizeDlg.h"
 #include "ui/CWaitOperationsDlg.h"
+#include "ui/MouseDragWatch.h"
 #include "shellcore/CRecentItemsList.h"
 #include "widgets/CBCGPopupMenuEx.h"
 #include "widgets/CContextMenuManager.h"
@@ -50,21 +53,12 @@ constexpr unsigned kIconServerPane = 384;
 constexpr unsigned kIconSecure = 300;
 constexpr unsigned kIconNotSecure = 302;
 constexpr unsigned kIconProgram = 138;
-constexpr int kFilterComboWidth = 180;
 constexpr int kSplitterPosition = 220;
 
 const char kPaneMainToolbar[] = "standard";
 const char kPaneSecondToolbar[] = "filter";
 const char kPaneViews[] = "views";
 const char kPaneOutput[] = "output";
-
-// The menu buttons of the toolbars and the menus they drop down.
-struct MenuButton {
-    uint32_t command;
-    unsigned menu;
-};
-const MenuButton kMenuButtons[] = {
-    {ids::kCmdFavorites, 304}, {ids::kCmdEntryTemplates, 340}, {ids::kCmdBack, 457}, {ids::kCmdForward, 458}};
 
 void RemoveCommandsFrom(wxMenu* menu, bool (*hidden)(uint32_t))
 {
@@ -122,20 +116,17 @@ bool FillToolbarList(wxMenu* menu)
     return true;
 }
 
-struct SavedTool {
-    int id;
-    wxItemKind kind;
-    wxBitmapBundle bitmap;
-    wxString label;
-    wxString shortHelp;
-};
-
 } // namespace
 
 CArbMainFrame::CArbMainFrame() = default;
 
 CArbMainFrame::~CArbMainFrame()
 {
+    // The dialog goes with the frame's other windows, after this.
+    if (m_customizeDlg)
+        m_customizeDlg->ForgetFrame();
+    m_customizeDlg = nullptr;
+    m_buttonDrag.reset();
     if (m_layoutToKeep == LayoutToKeep::Pending)
         SaveLayout();
     m_progress.reset();
@@ -204,33 +195,22 @@ bool CArbMainFrame::CreateToolBars()
     m_secondToolBar->SetId(ui::WxId(kSecondToolbarWindowId));
     m_secondToolBar->SetName(ui::ResourceString(ids::kStrSecondToolbar));
 
-    // The filter box takes the place of its command's button.
-    std::vector<SavedTool> tools;
-    for (size_t i = 0; i < m_secondToolBar->GetToolCount(); ++i) {
-        wxAuiToolBarItem* item = m_secondToolBar->FindToolByIndex(static_cast<int>(i));
-        tools.push_back({item->GetId(), static_cast<wxItemKind>(item->GetKind()), item->GetBitmapBundle(),
-                         item->GetLabel(), item->GetShortHelp()});
-    }
-    m_secondToolBar->ClearTools();
-    for (const SavedTool& t : tools) {
-        if (t.kind == wxITEM_SEPARATOR) {
-            m_secondToolBar->AddSeparator();
-        } else if (t.id == ui::WxId(ids::kCmdApplyFilter)) {
-            m_filterCombo = new CCommandComboBox(m_secondToolBar, this, ids::kCmdApplyFilter, kFilterComboWidth);
-            m_filterCombo->SetToolTip(t.shortHelp);
-            m_secondToolBar->AddControl(m_filterCombo);
-        } else {
-            m_secondToolBar->AddTool(t.id, t.label, t.bitmap, t.shortHelp, t.kind);
-        }
-    }
-    AttachMenuButtons();
-    RemoveHiddenButtons();
-    m_mainToolBar->Realize();
-    m_secondToolBar->Realize();
+    std::vector<uint32_t> mainButtons, secondButtons;
+    NoteToolLooks(*m_mainToolBar, mainButtons);
+    NoteToolLooks(*m_secondToolBar, secondButtons);
+    m_toolbars = {{kToolbarMain, m_mainToolBar, kPaneMainToolbar, mainButtons},
+                  {kToolbarSecond, m_secondToolBar, kPaneSecondToolbar, secondButtons}};
+    FillToolbar(0, mainButtons);
+    // The second toolbar starts without the hidden commands; only its reset
+    // brings them back.
+    secondButtons.erase(std::remove_if(secondButtons.begin(), secondButtons.end(), IsHiddenToolbarCommand),
+                        secondButtons.end());
+    FillToolbar(1, secondButtons);
     for (wxAuiToolBar* bar : {m_mainToolBar, m_secondToolBar}) {
         bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CArbMainFrame::OnToolDropDown, this);
         bar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &CArbMainFrame::OnToolBarRightClick, this);
     }
+    BindToolbarDrags();
     return true;
 }
 
@@ -239,24 +219,6 @@ bool CArbMainFrame::Show(bool show)
     if (show)
         AllotSizeBeforeFirstShow(this);
     return wxFrame::Show(show);
-}
-
-void CArbMainFrame::AttachMenuButtons()
-{
-    for (const MenuButton& b : kMenuButtons) {
-        for (wxAuiToolBar* bar : {m_mainToolBar, m_secondToolBar}) {
-            if (bar->FindTool(ui::WxId(b.command)))
-                bar->SetToolDropDown(ui::WxId(b.command), true);
-        }
-    }
-}
-
-void CArbMainFrame::RemoveHiddenButtons()
-{
-    for (uint32_t command : HiddenToolbarCommands()) {
-        while (m_secondToolBar->FindTool(ui::WxId(command)))
-            m_secondToolBar->DeleteTool(ui::WxId(command));
-    }
 }
 
 wxVisualAttributes CArbMainFrame::GetDefaultAttributes() const
@@ -339,6 +301,7 @@ bool CArbMainFrame::Create()
                                    .CloseButton(true)
                                    .Gripper(true)
                                    .Show(layout.outputBarShown.value_or(false)));
+    LoadToolbarStates();
     m_aui.Update();
     LoadWindowState(kMainFrameSection, false);
     // A new window's sash too: the frame is small for a moment as it is mapped.
@@ -377,6 +340,7 @@ bool CArbMainFrame::Create()
     for (uint32_t id : {ids::kCmdNothing, ids::kCmdNoAction32908, ids::kCmdNoAction32909})
         Bind(wxEVT_MENU, &CArbMainFrame::OnNothing, this, ui::WxId(id));
     Bind(wxEVT_MENU, &CArbMainFrame::OnExit, this, ui::WxId(ids::kCmdAppExit));
+    Bind(wxEVT_MENU, &CArbMainFrame::OnCustomize, this, ui::WxId(ids::kCmdCustomize));
     Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelpFinder));
     Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelpIndex));
     Bind(wxEVT_MENU, &CArbMainFrame::OnHelpCommand, this, ui::WxId(ids::kCmdHelp));
@@ -453,6 +417,7 @@ void CArbMainFrame::SaveLayout()
         layout.splitterPosition = m_splitter->GetSashPosition();
     layout.outputBarShown = IsPaneShown(kPaneOutput);
     SaveMainFrameLayout(layout);
+    SaveToolbarStates();
 }
 
 void CArbMainFrame::OnHelpCommand(wxCommandEvent& event)
@@ -721,7 +686,8 @@ bool CArbMainFrame::PreparePopupMenu(wxMenu* menu)
 void CArbMainFrame::PrepareContextMenu(CBCGPopupMenuEx& menu)
 {
     const PopupMenuEntry* filter = menu.FindCommand(ui::WxId(ids::kCmdApplyFilter));
-    if (!filter)
+    // While the toolbars are customised the item stays a plain one.
+    if (!filter || IsCustomizing())
         return;
     auto box = std::make_unique<CMenuEditBoxButton>(
         ids::kCmdApplyFilter, ui::ResourceString(ids::kStrFilterItem).ToStdWstring(), filter->text,
@@ -737,10 +703,12 @@ void CArbMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
         event.Skip();
         return;
     }
-    unsigned menuId = 0;
-    for (const MenuButton& b : kMenuButtons)
-        if (ui::WxId(b.command) == event.GetToolId())
-            menuId = b.menu;
+    const uint32_t command = ui::CommandOf(event.GetToolId());
+    // The toolbar list and the favourites are not offered while the
+    // toolbars are being customised.
+    if (IsCustomizing() && command == ids::kCmdFavorites)
+        return;
+    const unsigned menuId = MenuOfMenuButton(command);
     std::unique_ptr<wxMenu> menu(menuId ? ui::LoadPopupMenuResource(menuId) : nullptr);
     if (!menu || !PreparePopupMenu(menu.get()) || menu->GetMenuItemCount() == 0)
         return;
@@ -750,8 +718,10 @@ void CArbMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
     bar->SetToolSticky(event.GetToolId(), false);
 }
 
-void CArbMainFrame::OnToolBarRightClick(wxAuiToolBarEvent& event)
+void CArbMainFrame::OnToolBarRightClick(wxAuiToolBarEvent&)
 {
+    if (IsCustomizing())
+        return;
     std::unique_ptr<wxMenu> menu = ui::GetContextMenuManager().LoadMenu(kMenuToolbars);
     if (!menu)
         return;
@@ -763,6 +733,10 @@ void CArbMainFrame::OnMenuOpen(wxMenuEvent& event)
     if (wxMenu* menu = event.GetMenu()) {
         FillToolbarList(menu);
         UpdateCheckMarks(menu);
+        // The toolbar list is refused while the toolbars are customised.
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (wxMenu* sub = item->GetSubMenu(); sub && sub->FindItem(ui::WxId(ids::kCmdCustomize)))
+                item->Enable(!IsCustomizing());
     }
     event.Skip();
 }
@@ -787,8 +761,8 @@ void CArbMainFrame::OnToggleBar(wxCommandEvent& event)
 {
     switch (ui::CommandOf(event.GetId())) {
     case ids::kCmdOutputBar: ShowPane(kPaneOutput, !IsPaneShown(kPaneOutput)); break;
-    case ids::kCmdSecondToolbarToggle: ShowPane(kPaneSecondToolbar, !IsPaneShown(kPaneSecondToolbar)); break;
-    case ids::kCmdViewToolbar: ShowPane(kPaneMainToolbar, !IsPaneShown(kPaneMainToolbar)); break;
+    case ids::kCmdSecondToolbarToggle: ShowToolbar(1, !IsToolbarShown(1)); break;
+    case ids::kCmdViewToolbar: ShowToolbar(0, !IsToolbarShown(0)); break;
     case ids::kCmdViewStatusBar:
         if (m_statusBar) {
             m_statusBar->Show(!m_statusBar->IsShown());

@@ -9,10 +9,13 @@
 // (shellcore/MainFrameLayout.h); a kept place on no screen is not used.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/aui/aui.h>
+#include <wx/bmpbndl.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/splitter.h>
@@ -21,8 +24,10 @@
 #include "platform/Dispatcher.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/CommandTextMap.h"
+#include "shellcore/CustomizeCommands.h"
 #include "shellcore/FrameMenuSource.h"
 #include "ui/ShellFrame.h"
+#include "ui/ToolbarCustomizing.h"
 #include "widgets/CResizableState.h"
 #include "widgets/ThemeAttributes.h"
 
@@ -35,8 +40,14 @@ class CCommandComboBox;
 class COutputBar;
 class COutputList;
 class CProgressBar;
+class CToolbarCustomizeDlg;
+class MouseDragWatch;
 
-class CArbMainFrame : public wxFrame, public ShellFrame, public platform::MessageReceiver, private CResizableState {
+class CArbMainFrame : public wxFrame,
+                      public ShellFrame,
+                      public ToolbarCustomizing,
+                      public platform::MessageReceiver,
+                      private CResizableState {
 public:
     CArbMainFrame();
     ~CArbMainFrame() override;
@@ -79,6 +90,38 @@ public:
     CProgressBar* GetProgressBar() const { return m_progress.get(); }
     wxAuiManager& GetAuiManager() { return m_aui; }
 
+    // The toolbars as a person customises them (ui/CArbMainFrameToolbars.cpp),
+    // by their place in the docking layout: 0 the standard one, 1 the filter
+    // one. What they hold and whether they show is kept in the settings
+    // store at each change (shellcore/ToolbarState.h).
+    size_t GetToolbarCount() const override { return m_toolbars.size(); }
+    wxAuiToolBar* GetToolbar(size_t bar) const { return m_toolbars[bar].bar; }
+    wxString GetToolbarTitle(size_t bar) const override;
+    // The buttons' commands in order, 0 for a separator.
+    std::vector<uint32_t> GetToolbarButtons(size_t bar) const;
+    bool IsToolbarShown(size_t bar) const override;
+    void ShowToolbar(size_t bar, bool show) override;
+    // The toolbar's buttons from its resource alone, menu buttons and the
+    // filter box among them.
+    void ResetToolbar(size_t bar) override;
+    // The command put on the toolbar before the button at index (at the end
+    // past the last); a command already on a toolbar moves there.
+    void PlaceToolbarCommand(size_t bar, size_t index, uint32_t command) override;
+    void MoveToolbarButton(size_t fromBar, size_t fromIndex, size_t toBar, size_t toIndex);
+    void RemoveToolbarButton(size_t bar, size_t index);
+    // Where a button dropped at that point of the screen goes; false when
+    // the point is on no toolbar shown.
+    bool ToolbarDropPlace(const wxPoint& screen, size_t& bar, size_t& index) const override;
+    // The commands offered, by category, the current node's own under Edit.
+    std::vector<CommandCategory> GetCustomizeCategories() const override;
+    // The command's image on a toolbar; invalid when it has only its text.
+    wxBitmap GetCommandImage(uint32_t command) const override;
+    // While the customisation dialog is open.
+    bool IsCustomizing() const { return m_customizeDlg != nullptr; }
+    CToolbarCustomizeDlg* GetCustomizeDialog() const { return m_customizeDlg; }
+    // Called by the dialog as it goes.
+    void CustomizeDialogGone() override { m_customizeDlg = nullptr; }
+
     void SetPaneText1(const wxString& text) override;
     void SetPaneText2(const wxString& text) override;
     void SetPaneValue(int value) override;
@@ -109,8 +152,21 @@ private:
     void FitSecondToolBar();
     bool CreateToolBars();
     wxAuiToolBar* LoadToolBar(unsigned id);
-    void AttachMenuButtons();
-    void RemoveHiddenButtons();
+    // Toolbars (ui/CArbMainFrameToolbars.cpp).
+    struct ToolLook {
+        wxBitmapBundle bitmap;
+        wxString label;
+        wxString help;
+    };
+    const ToolLook& LookOf(uint32_t command) const;
+    bool IsPlaceableCommand(uint32_t command) const;
+    void NoteToolLooks(wxAuiToolBar& bar, std::vector<uint32_t>& buttons);
+    void FillToolbar(size_t bar, const std::vector<uint32_t>& buttons);
+    void LoadToolbarStates();
+    void SaveToolbarStates() const;
+    void BindToolbarDrags();
+    void OnToolbarLeftDown(wxMouseEvent& event);
+    void OnCustomize(wxCommandEvent& event);
     void UpdateStatusPanes();
 
     void OnClose(wxCloseEvent& event);
@@ -147,6 +203,16 @@ private:
     CCommandComboBox* m_filterCombo = nullptr;
     CArbStatusBar* m_statusBar = nullptr;
     COutputBar* m_outputBar = nullptr;
+    struct ToolbarSlot {
+        unsigned resource;
+        wxAuiToolBar* bar;
+        const char* pane;
+        std::vector<uint32_t> resourceButtons;
+    };
+    std::vector<ToolbarSlot> m_toolbars;
+    mutable std::map<uint32_t, ToolLook> m_toolLooks;
+    CToolbarCustomizeDlg* m_customizeDlg = nullptr;
+    std::unique_ptr<MouseDragWatch> m_buttonDrag;
     std::unique_ptr<CProgressBar> m_progress;
     CCommandTextMap m_commandTexts;
     std::shared_ptr<CFrameMenuSource> m_menuSource;

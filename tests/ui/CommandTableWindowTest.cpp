@@ -368,6 +368,9 @@ protected:
         for (const char* pane : {"output", "standard", "filter"})
             screen.panes += std::string(pane) + (m_frame->IsPaneShown(pane) ? "+ " : "- ");
         screen.panes += m_frame->GetStatusBar()->IsShown() ? "status+" : "status-";
+        // The toolbars' customisation is a window beside the main one.
+        if (m_frame->GetCustomizeDialog())
+            screen.panes += " customize";
         screen.listStyle = List().GetWindowStyleFlag() & wxLC_MASK_TYPE;
         screen.editing = Tree().GetEditControl() != nullptr || List().GetValueEditor() != nullptr;
         wxWindow* focus = wxWindow::FindFocus();

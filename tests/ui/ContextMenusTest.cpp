@@ -41,7 +41,9 @@ TEST_F(ContextMenusTest, TheClipboardAndToolbarsMenusAreRegisteredAtStart)
     EXPECT_EQ(Commands(*clipboard), (std::vector<uint32_t>{ids::kCmdEditCut, ids::kCmdEditCopy, ids::kCmdEditPaste}));
     std::unique_ptr<wxMenu> toolbars = menus.LoadMenu(150);
     ASSERT_NE(toolbars, nullptr);
-    EXPECT_EQ(toolbars->GetMenuItemCount(), 4u);
+    // The toolbars, the output window, and Customize... at the end.
+    ASSERT_EQ(toolbars->GetMenuItemCount(), 6u);
+    EXPECT_EQ(toolbars->FindItemByPosition(5)->GetId(), ui::WxId(ids::kCmdCustomize));
 
     EXPECT_EQ(menus.LoadMenu(138), nullptr) << "a menu never registered";
     EXPECT_FALSE(menus.AddMenu(L"Missing menu", 9999)) << "no such resource";

@@ -23,6 +23,7 @@
 #include "tests/support/gui/UiTestSupport.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace uitest {
 
@@ -241,6 +242,41 @@ bool ClickTab(wxBookCtrlBase& book, int page)
     RunFor(50);
     mouse.MouseClick();
     return RunUntil([&] { return book.GetSelection() == page; }, 5000);
+}
+
+void DragWithMouse(const wxPoint& from, const wxPoint& to, HeldKey held)
+{
+    using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+    auto fakeKey = reinterpret_cast<FakeKey>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+    Display* display = wxGetX11Display();
+    const unsigned alt = display ? XKeysymToKeycode(display, XK_Alt_L) : 0;
+    if (held == HeldKey::Alt && (!fakeKey || !alt)) {
+        ADD_FAILURE() << "no Alt key to hold";
+        return;
+    }
+    constexpr int kSteps = 12;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    RunFor(80);
+    if (held == HeldKey::Alt) {
+        fakeKey(display, alt, True, 0);
+        XSync(display, False);
+        RunFor(80);
+    }
+    mouse.MouseDown();
+    RunFor(80);
+    for (int step = 1; step <= kSteps; ++step) {
+        mouse.MouseMove(from + wxPoint((to.x - from.x) * step / kSteps, (to.y - from.y) * step / kSteps));
+        RunFor(40);
+    }
+    RunFor(80);
+    mouse.MouseUp();
+    RunFor(80);
+    if (held == HeldKey::Alt) {
+        fakeKey(display, alt, False, 0);
+        XSync(display, False);
+    }
+    RunFor(200);
 }
 
 void PressKey(int code, int modifiers)

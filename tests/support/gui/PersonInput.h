@@ -23,6 +23,12 @@ bool Reachable(wxWindow& control);
 // when x >= 0), the events going on a while after it; false (the test
 // failed) when the control is not reachable.
 bool ClickWithMouse(wxWindow& control, int x = -1);
+// The left button pressed at from (screen), the pointer moved to to in
+// small steps, and let go there, as a person drags; with Alt held down all
+// the while when alt says so (a key of the keyboard, pressed before the
+// button and let go after it).
+enum class HeldKey { None, Alt };
+void DragWithMouse(const wxPoint& from, const wxPoint& to, HeldKey held = HeldKey::None);
 // A key pressed and released, with modifiers held, the events going on a
 // while after it.
 void PressKey(int code, int modifiers = 0);
