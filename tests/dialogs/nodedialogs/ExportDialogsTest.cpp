@@ -440,6 +440,20 @@ TEST_F(ReportWizardTest, AFailedLdifReportSaysSoAndWritesNoFile)
 // An Excel report is a workbook that readers open only under a name ending
 // in .xlsx: a name typed with another extension, or none, is written under
 // that one, and the page says so before it writes.
+// A running wizard's Excel report named as typed and Finish clicked, as a
+// person does it.
+void ExcelReportNamed(CReportWizard& running, const std::string& typed)
+{
+    uitest::RunUntil([&] { return uitest::IsMapped(running) && running.IsActive(); }, 10000);
+    uitest::PlacedFrameOnScreen(running);
+    uitest::RunFor(200);
+    ClickRadio(*running.GetFormatPage(), 1224); // Excel
+    uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdNext));
+    uitest::RunUntil([&] { return running.GetActiveIndex() == CReportWizard::kFilePage; }, 3000);
+    uitest::TypeInto(*running.GetFilePage()->GetPathControl(), wxString::FromUTF8(typed.c_str()));
+    uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+}
+
 TEST_F(ReportWizardTest, TheExcelReportsNameEndsInXlsx)
 {
     struct Case {
@@ -464,14 +478,7 @@ TEST_F(ReportWizardTest, TheExcelReportsNameEndsInXlsx)
         CReportWizard wizard("Report Wizard", List(kRows), L"o=lab", m_frame);
         wxString shownPath;
         uitest::OnNextDialog<CReportWizard> drive([&](CReportWizard& running) {
-            uitest::RunUntil([&] { return uitest::IsMapped(running) && running.IsActive(); }, 10000);
-            uitest::PlacedFrameOnScreen(running);
-            uitest::RunFor(200);
-            ClickRadio(*running.GetFormatPage(), 1224); // Excel
-            uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdNext));
-            uitest::RunUntil([&] { return running.GetActiveIndex() == CReportWizard::kFilePage; }, 3000);
-            uitest::TypeInto(*running.GetFilePage()->GetPathControl(), wxString::FromUTF8(typed.c_str()));
-            uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+            ExcelReportNamed(running, typed);
             if (!uitest::RunUntil([&] { return !running.IsModal(); }, 10000))
                 running.EndModal(wxID_CANCEL);
             shownPath = running.GetFilePage()->GetPathControl()->GetValue();
@@ -516,14 +523,7 @@ TEST_F(ReportWizardTest, TheMendedNameReplacesAnotherFileOnlyWhenThePersonSaysSo
     wxString shownAfterNo;
     std::string keptAfterNo;
     uitest::OnNextDialog<CReportWizard> drive([&](CReportWizard& running) {
-        uitest::RunUntil([&] { return uitest::IsMapped(running) && running.IsActive(); }, 10000);
-        uitest::PlacedFrameOnScreen(running);
-        uitest::RunFor(200);
-        ClickRadio(*running.GetFormatPage(), 1224); // Excel
-        uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdNext));
-        uitest::RunUntil([&] { return running.GetActiveIndex() == CReportWizard::kFilePage; }, 3000);
-        uitest::TypeInto(*running.GetFilePage()->GetPathControl(), wxString::FromUTF8(typed.c_str()));
-        uitest::ClickWithMouse(*running.GetButton(CReportWizard::kIdFinish));
+        ExcelReportNamed(running, typed);
         uitest::RunFor(500);
         stayed = running.IsModal();
         shownAfterNo = running.GetFilePage()->GetPathControl()->GetValue();
