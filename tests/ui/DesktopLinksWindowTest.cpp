@@ -18,6 +18,7 @@
 
 #include "platform/DesktopLauncher.h"
 #include "platform/StartProgram.h"
+#include "tests/support/StandInXdgOpen.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/ProgramSession.h"
@@ -37,19 +38,7 @@ protected:
         frametest::Prepare();
         uitest::Modals();
         ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
-        m_bin = std::filesystem::path(m_home) / "bin";
-        std::filesystem::create_directories(m_bin);
-        m_asked = (m_bin / "asked").string();
-        {
-            std::ofstream script(m_bin / "xdg-open");
-            script << "#!/bin/sh\necho \"$1\" >> \"$ARB_TEST_LINKS_ASKED\"\nexit \"$ARB_TEST_XDG_EXIT\"\n";
-        }
-        std::filesystem::permissions(m_bin / "xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        m_path = path ? path : "";
-        setenv("PATH", (m_bin.string() + ":" + m_path).c_str(), 1);
-        setenv("ARB_TEST_LINKS_ASKED", m_asked.c_str(), 1);
-        m_previousLauncher = platform::SetDesktopLauncher(std::make_shared<platform::XdgDesktopLauncher>());
+        m_opener = std::make_unique<testsupport::StandInXdgOpen>(std::filesystem::path(m_home) / "bin");
         m_session = std::make_unique<uitest::ProgramSession>();
         m_frame = m_session->OpenFrame();
         ASSERT_NE(m_frame, nullptr);
@@ -62,10 +51,7 @@ protected:
         frametest::PumpUntil([] { return platform::CountUnreapedPrograms() == 0; }, 10s);
         frametest::Pump();
         m_session.reset();
-        platform::SetDesktopLauncher(m_previousLauncher);
-        setenv("PATH", m_path.c_str(), 1);
-        unsetenv("ARB_TEST_LINKS_ASKED");
-        unsetenv("ARB_TEST_XDG_EXIT");
+        m_opener.reset();
         TempHomeTest::TearDown();
     }
 
@@ -79,19 +65,9 @@ protected:
         keys.Char(letter);
     }
 
-    std::string Asked() const
-    {
-        std::ifstream in(m_asked);
-        std::string all, line;
-        while (std::getline(in, line))
-            all += line + "\n";
-        return all;
-    }
+    std::string Asked() const { return m_opener->Asked(); }
 
-    std::filesystem::path m_bin;
-    std::string m_asked;
-    std::string m_path;
-    std::shared_ptr<platform::DesktopLauncher> m_previousLauncher;
+    std::unique_ptr<testsupport::StandInXdgOpen> m_opener;
     std::unique_ptr<uitest::ProgramSession> m_session;
     CArbMainFrame* m_frame = nullptr;
 };
@@ -108,10 +84,10 @@ const LinkCase kLinks[] = {
 
 TEST_F(DesktopLinksWindowTest, ALinkNoProgramCouldOpenIsSaidInAMessage)
 {
-    setenv("ARB_TEST_XDG_EXIT", "3", 1);
+    m_opener->SetExitStatus(3);
     for (const LinkCase& link : kLinks) {
         SCOPED_TRACE(link.address);
-        std::filesystem::remove(m_asked);
+        m_opener->Forget();
         wxString message;
         bool shown = false;
         uitest::OnNextDialog<wxMessageDialog> onBox([&](wxMessageDialog& box) {
@@ -135,7 +111,7 @@ TEST_F(DesktopLinksWindowTest, ALinkNoProgramCouldOpenIsSaidInAMessage)
 
 TEST_F(DesktopLinksWindowTest, ALinkAProgramOpenedSaysNothing)
 {
-    setenv("ARB_TEST_XDG_EXIT", "0", 1);
+    m_opener->SetExitStatus(0);
     bool shown = false;
     uitest::OnNextDialog<wxDialog> onBox([&](wxDialog& box) {
         shown = true;
@@ -146,7 +122,7 @@ TEST_F(DesktopLinksWindowTest, ALinkAProgramOpenedSaysNothing)
     });
     for (const LinkCase& link : kLinks) {
         SCOPED_TRACE(link.address);
-        std::filesystem::remove(m_asked);
+        m_opener->Forget();
         ChooseFromHelp(link.letter);
         EXPECT_TRUE(frametest::PumpUntil(
             [&] { return Asked().rfind(link.address, 0) == 0 && platform::CountUnreapedPrograms() == 0; }, 15s))

@@ -21,6 +21,7 @@
 #include "base/Base64.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/StartProgram.h"
+#include "tests/support/StandInXdgOpen.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/UiTestSupport.h"
@@ -75,19 +76,7 @@ protected:
         frametest::Prepare();
         uitest::Modals();
         ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
-        m_bin = std::filesystem::path(m_home) / "bin";
-        std::filesystem::create_directories(m_bin);
-        m_asked = (m_bin / "asked").string();
-        {
-            std::ofstream script(m_bin / "xdg-open");
-            script << "#!/bin/sh\necho \"$1\" >> \"$ARB_TEST_LINKS_ASKED\"\nexit \"$ARB_TEST_XDG_EXIT\"\n";
-        }
-        std::filesystem::permissions(m_bin / "xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        m_path = path ? path : "";
-        setenv("PATH", (m_bin.string() + ":" + m_path).c_str(), 1);
-        setenv("ARB_TEST_LINKS_ASKED", m_asked.c_str(), 1);
-        m_previousLauncher = platform::SetDesktopLauncher(std::make_shared<platform::XdgDesktopLauncher>());
+        m_opener = std::make_unique<testsupport::StandInXdgOpen>(std::filesystem::path(m_home) / "bin");
         m_server = testsupport::SlapdServer::Fresh(kSuffix, Ldif());
         SaveBoundProfile(L"Values", m_server->Port(), kSuffix, kAdmin, kPassword);
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
@@ -100,10 +89,7 @@ protected:
         frametest::Pump();
         CloseWindow();
         m_server.reset();
-        platform::SetDesktopLauncher(m_previousLauncher);
-        setenv("PATH", m_path.c_str(), 1);
-        unsetenv("ARB_TEST_LINKS_ASKED");
-        unsetenv("ARB_TEST_XDG_EXIT");
+        m_opener.reset();
         MainWindowTest::TearDown();
     }
 
@@ -140,14 +126,7 @@ protected:
         frametest::Pump();
     }
 
-    std::string Asked() const
-    {
-        std::ifstream in(m_asked);
-        std::string all, line;
-        while (std::getline(in, line))
-            all += line + "\n";
-        return all;
-    }
+    std::string Asked() const { return m_opener->Asked(); }
 
     // Whether the launcher's first line is the value's link or a file of its kind.
     static bool AskedFor(const std::string& asked, const ValueCase& value)
@@ -160,20 +139,17 @@ protected:
                first.compare(first.size() - extension.size(), extension.size(), extension) == 0;
     }
 
-    std::filesystem::path m_bin;
-    std::string m_asked;
-    std::string m_path;
-    std::shared_ptr<platform::DesktopLauncher> m_previousLauncher;
+    std::unique_ptr<testsupport::StandInXdgOpen> m_opener;
     std::unique_ptr<testsupport::SlapdServer> m_server;
 };
 
 TEST_F(ValueOpenWindowTest, AValueNoProgramCouldOpenIsSaidInAMessage)
 {
-    setenv("ARB_TEST_XDG_EXIT", "3", 1);
+    m_opener->SetExitStatus(3);
     ASSERT_NO_FATAL_FAILURE(OpenAna());
     for (const ValueCase& value : kValues) {
         SCOPED_TRACE(wxString(value.name).utf8_string());
-        std::filesystem::remove(m_asked);
+        m_opener->Forget();
         wxString message;
         bool shown = false;
         uitest::OnNextDialog<wxMessageDialog> onBox([&](wxMessageDialog& box) {
@@ -201,7 +177,7 @@ TEST_F(ValueOpenWindowTest, AValueNoProgramCouldOpenIsSaidInAMessage)
 
 TEST_F(ValueOpenWindowTest, AValueAProgramOpenedSaysNothing)
 {
-    setenv("ARB_TEST_XDG_EXIT", "0", 1);
+    m_opener->SetExitStatus(0);
     ASSERT_NO_FATAL_FAILURE(OpenAna());
     bool shown = false;
     uitest::OnNextDialog<wxDialog> onBox([&](wxDialog& box) {
@@ -213,7 +189,7 @@ TEST_F(ValueOpenWindowTest, AValueAProgramOpenedSaysNothing)
     });
     for (const ValueCase& value : kValues) {
         SCOPED_TRACE(wxString(value.name).utf8_string());
-        std::filesystem::remove(m_asked);
+        m_opener->Forget();
         DoubleClickRow(Row(value.name));
         EXPECT_TRUE(frametest::PumpUntil(
             [&] { return AskedFor(Asked(), value) && platform::CountUnreapedPrograms() == 0; }, 15s))
