@@ -483,10 +483,12 @@ TEST_F(WorkerTest, AJobOfferedToABlockedNodeNeverRunsButIsFinished)
 
 // Whether a finish message takes this argument type at all.
 template <typename Arg, typename = void>
-struct TakesFinishArgument : std::false_type {};
+struct TakesFinishArgument : std::false_type {
+};
 template <typename Arg>
 struct TakesFinishArgument<Arg, std::void_t<decltype(std::declval<CLDAPOperationThread&>().SetFinishMessage(
-                                    platform::WM_NODE_LOAD_CHILDREN, std::declval<Arg>()))>> : std::true_type {};
+                                    platform::WM_NODE_LOAD_CHILDREN, std::declval<Arg>()))>> : std::true_type {
+};
 
 TEST_F(WorkerTest, AFinishMessageTakesAnEnumerationAndNeverABareNumberOrFlag)
 {

@@ -394,7 +394,8 @@ TEST_F(LayeringTest, ToolkitHeadersStayInGuiFolders)
 {
     for (const auto& [library, layer] : layers.byLibrary)
         for (const auto& inc : IncludesBelow(layer.folder))
-            EXPECT_TRUE(ToolkitIncludeAllowed(layer.gui, inc)) << Where(inc) << ": " << layer.folder << " is not a GUI folder";
+            EXPECT_TRUE(ToolkitIncludeAllowed(layer.gui, inc))
+                << Where(inc) << ": " << layer.folder << " is not a GUI folder";
 }
 
 // The units of one folder: a header and a source of the same stem are one

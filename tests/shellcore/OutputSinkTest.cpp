@@ -162,7 +162,8 @@ TEST_F(OutputSinkTest, TheSinkTakenAwayAndBackAmidWritersLosesOnlyTheLinesWritte
         EXPECT_TRUE(seen.insert(line).second) << "twice: " << std::string(line.begin(), line.end());
         int t = 0, i = 0;
         wchar_t word[8] = {};
-        ASSERT_EQ(swscanf(line.c_str(), L"thread %d %7ls %d", &t, word, &i), 3) << std::string(line.begin(), line.end());
+        ASSERT_EQ(swscanf(line.c_str(), L"thread %d %7ls %d", &t, word, &i), 3)
+            << std::string(line.begin(), line.end());
         if (std::wstring(word) == L"after")
             ++after;
     }
