@@ -378,9 +378,10 @@ TEST_F(TypedFieldsWindowTest, TheServerPropertiesRefuseNumbersAndFiltersTheirDat
     EXPECT_EQ(read.count("filter") ? read.at("filter") : "", "(cn=*)");
 }
 
-// Return in the wizard's host, base DN and user DN fields presses its
-// default button (Next), as in its other fields.
-TEST_F(TypedFieldsWindowTest, ReturnInTheWizardsCompletedFieldsPressesNext)
+// Return in the wizard's host and user DN fields goes to the field, whose
+// completion takes it: without a proposal the wizard stays where it is. In
+// the base DN field it presses the default button (Next).
+TEST_F(TypedFieldsWindowTest, ReturnInTheHostAndUserDNStaysButInTheBaseDNPressesNext)
 {
     OpenWizard();
     ToHostPage();
@@ -390,9 +391,10 @@ TEST_F(TypedFieldsWindowTest, ReturnInTheWizardsCompletedFieldsPressesNext)
     TypeInto(baseDN, "o=lab");
     TypeInto(host, "127.0.0.1");
     Key(WXK_RETURN);
-    EXPECT_TRUE(OnPage(CProfileEditorWizard::kUserPage)) << "Return in the host field";
+    uitest::RunFor(500);
+    EXPECT_TRUE(OnPage(CProfileEditorWizard::kHostPage)) << "Return in the host field";
 
-    if (m_wizard->GetActiveIndex() == CProfileEditorWizard::kUserPage)
+    if (m_wizard->GetActiveIndex() != CProfileEditorWizard::kHostPage)
         ClickOn(*m_wizard->FindWindow(CProfileEditorWizard::kIdBack));
     ASSERT_TRUE(OnPage(CProfileEditorWizard::kHostPage));
     ClickOn(baseDN);
@@ -405,7 +407,8 @@ TEST_F(TypedFieldsWindowTest, ReturnInTheWizardsCompletedFieldsPressesNext)
     ASSERT_TRUE(OnPage(CProfileEditorWizard::kUserPage));
     TypeInto(Control<wxTextCtrl>(*m_wizard->GetUserPage(), CProfileEditorUserDlg::kIdcUserDN), "cn=admin,o=lab");
     Key(WXK_RETURN);
-    EXPECT_TRUE(OnPage(CProfileEditorWizard::kSettingsPage)) << "Return in the user DN field";
+    uitest::RunFor(500);
+    EXPECT_TRUE(OnPage(CProfileEditorWizard::kUserPage)) << "Return in the user DN field";
     EXPECT_EQ(Messages(), 0u) << WideToUtf8Text(LastMessage());
 }
 

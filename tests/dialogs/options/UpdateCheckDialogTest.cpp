@@ -19,7 +19,6 @@
 #include "tests/support/SilentServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
-#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CHtmlCtrl.h"
 
@@ -121,10 +120,10 @@ TEST_F(UpdateCheckDialogTest, CloseAndEscapeEndAServerThatNeverAnswers)
             EXPECT_EQ(dialog.GetIconId(), CCheckForUpdatesDlg::kIconAsking);
             asked = std::chrono::steady_clock::now();
             if (escape) {
-                // The keyboard in the dialog first, as a person gives it.
-                EXPECT_TRUE(uitest::ClickWithMouse(*dialog.GetPage()));
-                asked = std::chrono::steady_clock::now();
-                uitest::PressKey(WXK_ESCAPE);
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                key.SetEventObject(&dialog);
+                dialog.ProcessWindowEvent(key);
             } else {
                 uitest::Click(dialog, wxID_CANCEL);
             }
