@@ -1,5 +1,6 @@
 #include "widgets/CResizableMinMax.h"
 
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 void CResizableMinMax::SetMinimumTrackSize(const wxSize& size)
@@ -28,10 +29,52 @@ void CResizableMinMax::ClearMaximumTrackSize()
     ApplyTrackLimits();
 }
 
+void CResizableMinMax::SetMaximizedArea(const wxRect& area)
+{
+    m_maximizedRect = area;
+    m_maximizedArea = true;
+}
+
+void CResizableMinMax::ClearMaximizedArea()
+{
+    m_maximizedArea = false;
+}
+
 void CResizableMinMax::EnableTrackLimits()
 {
+    if (!m_enabled) {
+        GetLayoutWindow()->Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+            event.Skip();
+            OnMaximize();
+        });
+        GetLayoutWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            OnRestoredFromMaximize();
+        });
+    }
     m_enabled = true;
     ApplyTrackLimits();
+}
+
+void CResizableMinMax::OnMaximize()
+{
+    auto* frame = wxDynamicCast(GetLayoutWindow(), wxTopLevelWindow);
+    if (!m_maximizedArea || !frame || !frame->IsMaximized())
+        return;
+    // A maximized window cannot be given a frame of our own: it is restored,
+    // and laid on the area once the manager has framed it as a normal window
+    // again (a maximized frame has other borders).
+    m_layOnMaximizedArea = true;
+    frame->Maximize(false);
+}
+
+void CResizableMinMax::OnRestoredFromMaximize()
+{
+    auto* frame = wxDynamicCast(GetLayoutWindow(), wxTopLevelWindow);
+    if (!m_layOnMaximizedArea || !frame || frame->IsMaximized())
+        return;
+    m_layOnMaximizedArea = false;
+    frame->CallAfter([frame, area = m_maximizedRect] { frame->SetSize(area); });
 }
 
 void CResizableMinMax::ApplyTrackLimits()

@@ -1,6 +1,7 @@
 #pragma once
 // Minimum and maximum tracking sizes of a resizable top-level window, handed
-// to the window manager once the window asks for them to apply.
+// to the window manager once the window asks for them to apply, and the area
+// a maximized window takes when it should not take the whole work area.
 
 #include <wx/gdicmn.h>
 
@@ -14,6 +15,10 @@ public:
     void ClearMinimumTrackSize();
     void SetMaximumTrackSize(const wxSize& size);
     void ClearMaximumTrackSize();
+    // The window manager decides where a maximized window goes; with an area
+    // set, a maximize puts the window on that area instead.
+    void SetMaximizedArea(const wxRect& area);
+    void ClearMaximizedArea();
 
     bool HasMinimumTrackSize() const { return m_minTrack; }
     const wxSize& GetMinimumTrackSize() const { return m_minTrackSize; }
@@ -27,9 +32,15 @@ protected:
     virtual wxWindow* GetLayoutWindow() = 0;
 
 private:
+    void OnMaximize();
+    void OnRestoredFromMaximize();
+
     bool m_maxTrack = false;
     bool m_minTrack = false;
+    bool m_maximizedArea = false;
+    bool m_layOnMaximizedArea = false;
     bool m_enabled = false;
     wxSize m_minTrackSize;
     wxSize m_maxTrackSize;
+    wxRect m_maximizedRect;
 };
