@@ -14,7 +14,7 @@
 #include <wx/xrc/xh_auitoolb.h>
 #include <wx/xrc/xmlres.h>
 
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/HelpTables.h"
 #include "widgets/ComboTabStops.h"

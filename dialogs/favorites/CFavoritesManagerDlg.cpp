@@ -14,7 +14,7 @@
 #include "dialogs/favorites/CAddNewFavoriteDlg.h"
 #include "ids/StringIds.h"
 #include "model/services/FavoritesSaving.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DialogHelp.h"

@@ -4,7 +4,7 @@
 #include <wx/settings.h>
 
 #include "dialogs/nodes/NodePageControls.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "widgets/UiResources.h"
 
 CTextAttrPropertiesDlg::CTextAttrPropertiesDlg(wxWindow* book, const CAttrObject& value)

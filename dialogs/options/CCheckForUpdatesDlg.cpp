@@ -9,7 +9,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/export/ReportWriters.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "widgets/CHtmlCtrl.h"

@@ -5,7 +5,7 @@
 
 #include "dialogcore/passwords/PasswordHash.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "widgets/DialogHelp.h"
 #include "widgets/UiResources.h"

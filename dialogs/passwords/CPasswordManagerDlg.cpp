@@ -12,7 +12,7 @@
 #include "dialogs/passwords/CPasswordCheckDlg.h"
 #include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DialogHelp.h"

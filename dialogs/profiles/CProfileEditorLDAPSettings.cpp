@@ -12,7 +12,7 @@
 #include "dialogs/sheets/EditKeys.h"
 #include "ids/StringIds.h"
 #include "ldap/FilterSyntax.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/DataExchange.h"
 #include "dialogs/profiles/ProfileAdvancedSheet.h"

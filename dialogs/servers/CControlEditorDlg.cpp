@@ -8,7 +8,7 @@
 
 #include "dialogcore/servers/ControlOid.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/CHexEdit.h"
 #include "widgets/DataExchange.h"

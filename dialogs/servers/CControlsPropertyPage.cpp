@@ -13,7 +13,7 @@
 #include "dialogs/servers/CControlEditorDlg.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/UiResources.h"
 

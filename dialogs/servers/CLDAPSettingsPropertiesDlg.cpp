@@ -13,7 +13,7 @@
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
 #include "ldap/FilterSyntax.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"

@@ -14,7 +14,7 @@
 #include <wx/utils.h>
 
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "shellcore/RememberedAnswers.h"
 #include "widgets/DialogHelp.h"
 

@@ -49,7 +49,7 @@
 #include "model/ports/NodePropertyPages.h"
 #include "model/profiles/CFavoriteList.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaLoadThread.h"
 #include "tests/support/FreshProcess.h"

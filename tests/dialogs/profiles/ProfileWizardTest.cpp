@@ -35,7 +35,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/CStdRegistry.h"

@@ -20,7 +20,7 @@
 #include "ldap/LDAPSyncConnection.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

@@ -14,7 +14,7 @@
 #include "dialogs/servers/CDisplayedAttributesPage.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"
