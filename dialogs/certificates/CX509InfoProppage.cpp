@@ -13,7 +13,7 @@
 #include "platform/ShellPorts.h"
 #include "widgets/FillingListColumn.h"
 #include "widgets/ScrollBarsShown.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

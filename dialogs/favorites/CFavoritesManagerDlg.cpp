@@ -17,8 +17,8 @@
 #include "platform/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 CFavoritesManagerDlg::CFavoritesManagerDlg(CServerProfile& profile, wxWindow* parent)
     : m_profile(profile), m_stored(profile.GetFavorites())

@@ -5,7 +5,7 @@
 
 #include "dialogs/nodes/NodePageControls.h"
 #include "platform/ResourceText.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CTextAttrPropertiesDlg::CTextAttrPropertiesDlg(wxWindow* book, const CAttrObject& value)
     : m_texts(ReadAttributePage(value)), m_images(16, 16, true)

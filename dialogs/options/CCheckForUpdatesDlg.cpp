@@ -14,9 +14,9 @@
 #include "shellcore/AppVersion.h"
 #include "widgets/CHtmlCtrl.h"
 #include "widgets/DefaultFont.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/HelpFunctions.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/HelpFunctions.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

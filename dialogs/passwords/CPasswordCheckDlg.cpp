@@ -7,8 +7,8 @@
 #include "ids/StringIds.h"
 #include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WindowHelpers.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ldap/FilterSyntax.h"
 #include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
-#include "widgets/DataExchange.h"
+#include "shellwidgets/DataExchange.h"
 #include "dialogs/profiles/ProfileAdvancedSheet.h"
 #include "model/profiles/CServerProfile.h"
 

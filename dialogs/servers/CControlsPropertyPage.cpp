@@ -15,7 +15,7 @@
 #include "model/profiles/CServerProfile.h"
 #include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using arbldap::LDAPControl;
 using arbldap::LDAPControlList;

@@ -19,8 +19,8 @@
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "schema/LDAPSchema.h"
-#include "widgets/DataExchange.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DataExchange.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

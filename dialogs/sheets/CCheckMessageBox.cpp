@@ -16,7 +16,7 @@
 #include "ids/StringIds.h"
 #include "platform/ResourceText.h"
 #include "shellcore/RememberedAnswers.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace {
 

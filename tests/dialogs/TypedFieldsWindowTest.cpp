@@ -59,7 +59,7 @@
 #include "tests/support/gui/PumpedDispatcher.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 namespace {
 

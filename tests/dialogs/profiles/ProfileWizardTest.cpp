@@ -50,7 +50,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CHexEdit.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using arbldap::LDAPControl;
 using arbldap::LDAPControlList;

@@ -23,7 +23,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using Page = CDisplayedAttributesPage;
 

@@ -1,4 +1,4 @@
-#include "widgets/DataExchange.h"
+#include "shellwidgets/DataExchange.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>

@@ -1,4 +1,4 @@
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 #include <fstream>
 #include <regex>
@@ -18,7 +18,7 @@
 #include "platform/ResourceLibrary.h"
 #include "shellcore/HelpTables.h"
 #include "widgets/ComboTabStops.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 #include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
 
