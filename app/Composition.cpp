@@ -22,7 +22,7 @@
 #include "ui/WxDispatcher.h"
 #include "ui/WxMessageBoxPort.h"
 #include "ui/WxPropertySheet.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace app {
 

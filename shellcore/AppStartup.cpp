@@ -8,7 +8,7 @@
 #include "jobs/CLDAPThread.h"
 #include "model/plugins/CPluginManager.h"
 #include "model/profiles/CAppConfig.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ShellPorts.h"
 #include "platform/StartNote.h"

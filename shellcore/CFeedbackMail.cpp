@@ -6,7 +6,7 @@
 #include "base/Utf8.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/DesktopLauncher.h"
 #include "shellcore/TextFormat.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/LogStream.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shellcore/ConfirmationTable.h"
 
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
 #include "shellcore/RememberedAnswers.h"

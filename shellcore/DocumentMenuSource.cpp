@@ -6,7 +6,7 @@
 #include "model/templates/CEntryTemplate.h"
 #include "model/templates/CEntryTemplateGroup.h"
 #include "model/entries/CServerObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/DocumentCommands.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/EnvironmentNotices.h"
 #include "platform/ShellPorts.h"
 

@@ -1,10 +1,11 @@
 #include "shellcore/RegistryPaths.h"
 
 #include "model/profiles/ProfileKeys.h"
+#include "platform/AppKey.h"
 
 const std::wstring g_strCompanyName = L"Vellumar";
 const std::wstring g_strAppName = L"Arbolite";
-const std::wstring g_strAppKey = L"Software\\Vellumar\\Arbolite\\";
+const std::wstring g_strAppKey = kAppKey;
 const std::wstring g_strProfilesKey = kProfilesKey;
 const std::wstring g_strSettingsKey = L"Software\\Vellumar\\Arbolite\\Settings\\";
 const std::wstring g_strDefaultSchemaKey = L"Software\\Vellumar\\Arbolite\\DefaultSchema\\";

@@ -5,7 +5,7 @@
 #include "ids/CommandIds.h"
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/TextFormat.h"

@@ -18,8 +18,8 @@
 #include "shellcore/AppVersion.h"
 #include "shellcore/EnvironmentMessages.h"
 #include "ui/OpenModalDialogs.h"
-#include "widgets/CContextMenuManager.h"
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/CContextMenuManager.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 namespace {
 

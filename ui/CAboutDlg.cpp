@@ -3,7 +3,7 @@
 #include <wx/stattext.h>
 
 #include "widgets/DragByAnyPoint.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr unsigned kDialog = 100;

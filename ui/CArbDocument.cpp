@@ -21,7 +21,7 @@
 #include "ui/ShellFrame.h"
 #include "ui/NodeMenus.h"
 #include "widgets/DialogOwner.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 class CArbDocument::Context : public DocumentContext {

@@ -28,7 +28,7 @@
 #include "ui/WxShellPorts.h"
 #include "widgets/CInPlaceEdit.h"
 #include "widgets/DialogFontScale.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "ui/CCommandComboBox.h"
 #include "ui/CToolbarCustomizeDlg.h"
 #include "ui/MouseDragWatch.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

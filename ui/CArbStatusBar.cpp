@@ -7,7 +7,7 @@
 
 #include "ids/StringIds.h"
 #include "widgets/DialogFontScale.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
 #include "ui/ShellFrame.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ids/StringIds.h"
 #include "ui/COutputList.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 COutputBar::COutputBar() = default;
 

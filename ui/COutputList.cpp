@@ -9,7 +9,7 @@
 #include "ids/StringIds.h"
 #include "shellcore/FrameCommands.h"
 #include "shellcore/OutputSink.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

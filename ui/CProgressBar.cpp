@@ -5,7 +5,7 @@
 #include <wx/dcclient.h>
 
 #include "ids/StringIds.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CProgressBar::~CProgressBar()
 {

@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 
 #include "ids/StringIds.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WhenMapped.h"
 
 namespace {

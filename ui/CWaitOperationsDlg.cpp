@@ -11,7 +11,7 @@
 #include "shellcore/BalloonLayout.h"
 #include "ui/CBalloonHelp.h"
 #include "widgets/DragByAnyPoint.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr unsigned kDialog = 387;

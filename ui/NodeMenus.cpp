@@ -4,7 +4,7 @@
 
 #include "model/nodes/CDataObject.h"
 #include "shellcore/DocumentCommands.h"
-#include "widgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
 #include "widgets/WxCommandIds.h"
 
 namespace ui {

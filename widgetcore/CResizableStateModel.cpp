@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
+#include "platform/AppKey.h"
 #include "platform/RegistryKey.h"
-#include "shellcore/RegistryPaths.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ const wchar_t* const kActivePageValue = L"ActivePage";
 
 std::wstring SectionKey(const std::wstring& section)
 {
-    return g_strAppKey + section;
+    return kAppKey + section;
 }
 
 } // namespace

@@ -25,6 +25,9 @@
 
 namespace ui {
 
+// One item of the control (widgets/LazyTreeItem.h, for its sources alone).
+struct LazyTreeItem;
+
 class LazyTreeCtrl : public wxTreeCtrlBase, public wxScrollHelper {
 public:
     LazyTreeCtrl();
@@ -142,7 +145,7 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    struct Item;
+    using Item = LazyTreeItem;
     class LabelEditor;
 
     void Init();

@@ -11,7 +11,7 @@
 
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/FileText.h"
 
 namespace {

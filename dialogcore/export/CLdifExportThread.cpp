@@ -13,7 +13,7 @@
 #include "ldap/LDAPResultQueue.h"
 #include "model/entries/CEntryObject.h"
 #include "model/ports/LdifExport.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"

@@ -6,7 +6,7 @@
 #include "ids/StringIds.h"
 #include "ldap/FormatLDAPError.h"
 #include "ldap/LDAPResponse.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 using namespace arbldap;
 

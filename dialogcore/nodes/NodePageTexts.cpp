@@ -4,7 +4,7 @@
 #include "ids/StringIds.h"
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "schema/LDAPSchema.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "model/entries/CAttrObject.h"
 #include "model/entries/CEntryObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ldap/LDAPException.h"
 #include "ldap/LDAPResponse.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 #include "platform/ShellPorts.h"
 

@@ -9,11 +9,11 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/FillingListColumn.h"
 #include "widgets/ScrollBarsShown.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

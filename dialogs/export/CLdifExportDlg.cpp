@@ -12,8 +12,8 @@
 #include "dialogs/sheets/FileFilters.h"
 #include "ids/StringIds.h"
 #include "platform/RegistryKey.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr HelpIdPair kPopupTopics[] = {{1090, 1}, {1029, 2}, {1166, 3}, {1167, 4},

@@ -31,7 +31,7 @@
 #include "platform/ShellPorts.h"
 #include "shellcore/TextFormat.h"
 #include "widgets/DefaultFont.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr unsigned kPage = 606;

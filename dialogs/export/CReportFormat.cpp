@@ -6,7 +6,7 @@
 
 #include "dialogs/export/ReportWizardHost.h"
 #include "widgets/DefaultFont.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr unsigned kPage = 604;

@@ -9,8 +9,8 @@
 #include "dialogcore/favorites/FavoriteRules.h"
 #include "dialogs/sheets/EditKeys.h"
 #include "dialogs/favorites/FavoriteMessages.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 // Suggest, append, and the arrow keys open the list.

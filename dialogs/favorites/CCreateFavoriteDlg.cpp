@@ -8,9 +8,9 @@
 #include "base/Utf8.h"
 #include "dialogcore/favorites/FavoriteRules.h"
 #include "dialogs/favorites/FavoriteMessages.h"
-#include "widgets/DataExchange.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DataExchange.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 CCreateFavoriteDlg::CCreateFavoriteDlg(const CFavoriteList& favorites, wxWindow* parent) : m_favorites(favorites)
 {

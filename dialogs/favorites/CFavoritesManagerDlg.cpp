@@ -14,11 +14,11 @@
 #include "dialogs/favorites/CAddNewFavoriteDlg.h"
 #include "ids/StringIds.h"
 #include "model/services/FavoritesSaving.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 CFavoritesManagerDlg::CFavoritesManagerDlg(CServerProfile& profile, wxWindow* parent)
     : m_profile(profile), m_stored(profile.GetFavorites())

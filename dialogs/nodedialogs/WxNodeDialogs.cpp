@@ -12,7 +12,7 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "model/entries/CLDAPObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "dialogs/certificates/CX509CertSheet.h"
 #include "dialogs/certificates/CX509InfoProppage.h"

@@ -9,7 +9,7 @@
 #include "dialogs/sheets/FileFilters.h"
 #include "ids/StringIds.h"
 #include "platform/ShellPorts.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "dialogs/nodes/NodePageControls.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 CMultiTypeProppage::CMultiTypeProppage(wxWindow* book, const std::vector<CDataObject*>& nodes) : m_summary(nodes)
 {

@@ -4,8 +4,8 @@
 #include <wx/settings.h>
 
 #include "dialogs/nodes/NodePageControls.h"
-#include "model/services/ResourceText.h"
-#include "widgets/UiResources.h"
+#include "platform/ResourceText.h"
+#include "shellwidgets/UiResources.h"
 
 CTextAttrPropertiesDlg::CTextAttrPropertiesDlg(wxWindow* book, const CAttrObject& value)
     : m_texts(ReadAttributePage(value)), m_images(16, 16, true)

@@ -4,7 +4,7 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

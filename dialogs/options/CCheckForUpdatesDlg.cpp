@@ -9,14 +9,14 @@
 #include "base/Utf8.h"
 #include "dialogcore/export/ReportWriters.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "widgets/CHtmlCtrl.h"
 #include "widgets/DefaultFont.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/HelpFunctions.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/HelpFunctions.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "ids/StringIds.h"
 #include "shellcore/ConfirmationTable.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CConfirmationsPage::CConfirmationsPage(wxWindow* book)
 {

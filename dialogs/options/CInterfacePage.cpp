@@ -14,7 +14,7 @@
 #include "platform/ShellPorts.h"
 #include "shellcore/CNavigationHistory.h"
 #include "shellcore/OptionsRules.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "dialogs/options/CConfirmationsPage.h"
 #include "dialogs/options/CInterfacePage.h"
 #include "ids/StringIds.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 std::unique_ptr<CCommonPropertySheet> CreateOptionsSheet(wxWindow* parent, CAppConfig& options,
                                                          CNavigationHistory& history)

@@ -5,10 +5,10 @@
 
 #include "dialogcore/passwords/PasswordHash.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WindowHelpers.h"
 
 namespace {

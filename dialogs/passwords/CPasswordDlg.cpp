@@ -6,8 +6,8 @@
 
 #include "ids/StringIds.h"
 #include "widgets/CInputLanguageWnd.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 // The keyboard language indicator answers for the field it stands in.

@@ -12,11 +12,11 @@
 #include "dialogs/passwords/CPasswordCheckDlg.h"
 #include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ShellPorts.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr HelpIdPair kPopupTopics[] = {{1047, 2}, {1154, 3}, {1332, 4}, {1161, 5}, {1155, 6}, {1156, 7},

@@ -9,7 +9,7 @@
 #include "ids/StringIds.h"
 #include "model/plugins/CPluginProxy.h"
 #include "platform/DesktopLauncher.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

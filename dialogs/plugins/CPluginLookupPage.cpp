@@ -11,7 +11,7 @@
 #include "dialogs/plugins/CPluginInfoDlg.h"
 #include "model/plugins/CPluginProxy.h"
 #include "widgets/CIconListBox.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <wx/imaglist.h>
 
 #include "model/plugins/PluginTables.h"
-#include "widgets/CResizablePage.h"
+#include "shellwidgets/CResizablePage.h"
 
 class CIconListBox;
 class wxButton;

@@ -5,7 +5,7 @@
 #include "dialogs/plugins/CPluginLookupPage.h"
 #include "widgets/DefaultFont.h"
 #include "widgets/DialogOwner.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CPluginOptionsSheet::CPluginOptionsSheet(const wxString& caption, wxWindow* parent, const PluginLookupPageSetup* first)
 {

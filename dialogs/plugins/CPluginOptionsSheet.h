@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/plugins/PluginSheetPort.h"
-#include "widgets/CResizableSheet.h"
+#include "shellwidgets/CResizableSheet.h"
 
 class CPluginLookupPage;
 

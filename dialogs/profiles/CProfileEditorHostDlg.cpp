@@ -18,7 +18,7 @@
 #include "dialogs/sheets/EditKeys.h"
 #include "ldap/LDAPControl.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/Messages.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/RememberedAnswers.h"

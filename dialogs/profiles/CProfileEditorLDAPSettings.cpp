@@ -12,9 +12,9 @@
 #include "dialogs/sheets/EditKeys.h"
 #include "ids/StringIds.h"
 #include "ldap/FilterSyntax.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
-#include "widgets/DataExchange.h"
+#include "shellwidgets/DataExchange.h"
 #include "dialogs/profiles/ProfileAdvancedSheet.h"
 #include "model/profiles/CServerProfile.h"
 

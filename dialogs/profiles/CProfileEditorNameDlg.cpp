@@ -5,7 +5,7 @@
 
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "model/profiles/CServerProfile.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CProfileEditorNameDlg::CProfileEditorNameDlg(ProfileWizardOwner& wizard) : CProfileWizardPage(wizard, kDialog)
 {

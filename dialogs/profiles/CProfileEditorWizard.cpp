@@ -10,7 +10,7 @@
 #include "dialogs/profiles/CProfileEditorLDAPSettings.h"
 #include "dialogs/profiles/CProfileEditorNameDlg.h"
 #include "dialogs/profiles/CProfileEditorUserDlg.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 #include "widgets/WhenMapped.h"
 
 CProfileEditorWizard::CProfileEditorWizard(const std::wstring& caption, wxWindow* parent, int firstPage)

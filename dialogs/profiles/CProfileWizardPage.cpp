@@ -4,8 +4,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "shellcore/HelpTables.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 CProfileWizardPage::CProfileWizardPage(ProfileWizardOwner& wizard, unsigned dialogId)
     : wxPanel(wizard.GetPageParent()), m_wizard(wizard)

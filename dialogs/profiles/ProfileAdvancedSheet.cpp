@@ -2,7 +2,7 @@
 
 #include "dialogs/servers/CAdvancedPropertySheet.h"
 #include "ids/StringIds.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 bool HasAdvancedSheet()
 {

@@ -7,7 +7,7 @@
 #include "dialogs/schema/CSchemaValueDlg.h"
 #include "ids/StringIds.h"
 #include "schema/LDAPSchema.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <wx/combobox.h>
 
 #include "schema/SchemaCache.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CSchemaPropDlg::CSchemaPropDlg() = default;
 

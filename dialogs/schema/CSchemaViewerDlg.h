@@ -4,7 +4,7 @@
 // placement is kept in the settings section "SchemaViewer".
 
 #include "dialogs/schema/CSchemaBrowser.h"
-#include "widgets/CResizableDialog.h"
+#include "shellwidgets/CResizableDialog.h"
 
 class wxCheckBox;
 class wxListCtrl;

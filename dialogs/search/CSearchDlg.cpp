@@ -13,8 +13,8 @@
 #include "ids/StringIds.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/TextFormat.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

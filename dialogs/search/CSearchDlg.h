@@ -14,7 +14,7 @@
 #include "ldap/LDAPConnection.h"
 #include "platform/Dispatcher.h"
 #include "shellcore/CRecentItemsList.h"
-#include "widgets/CResizableDialog.h"
+#include "shellwidgets/CResizableDialog.h"
 
 #include <wx/weakref.h>
 

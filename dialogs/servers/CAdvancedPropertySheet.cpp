@@ -8,7 +8,7 @@
 #include "dialogs/servers/CServerMonitorPropertiesPage.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "dialogcore/servers/ControlOid.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "widgets/CHexEdit.h"
-#include "widgets/DataExchange.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DataExchange.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr uint32_t kMbIconExclamation = 0x30;

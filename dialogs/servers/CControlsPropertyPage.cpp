@@ -13,9 +13,9 @@
 #include "dialogs/servers/CControlEditorDlg.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using arbldap::LDAPControl;
 using arbldap::LDAPControlList;

@@ -14,7 +14,7 @@
 #include "dialogcore/servers/AttributeNameRows.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 namespace {
 constexpr size_t kMaxLabel = 255;

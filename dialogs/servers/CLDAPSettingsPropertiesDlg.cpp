@@ -13,14 +13,14 @@
 #include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
 #include "ldap/FilterSyntax.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "schema/LDAPSchema.h"
-#include "widgets/DataExchange.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DataExchange.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

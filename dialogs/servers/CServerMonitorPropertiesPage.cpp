@@ -19,7 +19,7 @@
 #include "model/profiles/CServerProfile.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

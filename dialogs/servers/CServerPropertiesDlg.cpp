@@ -14,7 +14,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
 #include "schema/LDAPSchema.h"
-#include "widgets/DataExchange.h"
+#include "shellwidgets/DataExchange.h"
 
 namespace {
 

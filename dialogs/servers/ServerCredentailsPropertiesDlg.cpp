@@ -10,7 +10,7 @@
 #include "model/entries/CServerObject.h"
 #include "platform/RegistryKey.h"
 #include "platform/ShellPorts.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

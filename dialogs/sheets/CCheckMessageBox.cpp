@@ -14,9 +14,9 @@
 #include <wx/utils.h>
 
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "shellcore/RememberedAnswers.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 
 namespace {
 

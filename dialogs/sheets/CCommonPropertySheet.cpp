@@ -5,7 +5,7 @@
 
 #include "dialogs/sheets/CPropertyPage.h"
 #include "widgets/BookTabs.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 #include "widgets/WhenMapped.h"
 
 CCommonPropertySheet::CCommonPropertySheet(wxWindow* parent, const wxString& caption, int startPage,

@@ -6,8 +6,8 @@
 
 #include "dialogs/sheets/CCommonPropertySheet.h"
 #include "shellcore/HelpTables.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/UiResources.h"
 
 bool CPropertyPage::CreatePage(wxWindow* book, unsigned dialogId)
 {

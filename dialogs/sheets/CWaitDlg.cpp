@@ -2,7 +2,7 @@
 
 #include <wx/stattext.h>
 
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 constexpr unsigned kDialog = 244;

@@ -4,7 +4,7 @@
 #include <wx/textentry.h>
 
 #include "dialogcore/favorites/FavoriteRules.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 
 namespace {

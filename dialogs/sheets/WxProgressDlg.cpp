@@ -10,7 +10,7 @@
 #include <wx/display.h>
 #include <wx/stattext.h>
 
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WhenMapped.h"
 
 namespace {

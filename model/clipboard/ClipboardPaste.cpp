@@ -7,7 +7,7 @@
 #include "model/clipboard/CArbClipboard.h"
 #include "model/clipboard/CCopyEntriesThread.h"
 #include "model/entries/CServerObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ControlPorts.h"
 #include "platform/ShellPorts.h"
 

@@ -9,7 +9,7 @@
 #include "model/entries/CEntryObject.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/services/NodeRegistry.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/ValueFiles.h"
 #include "platform/FileText.h"
 #include "platform/ShellPorts.h"

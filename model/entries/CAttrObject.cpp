@@ -16,7 +16,7 @@
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/NodePropertyPages.h"
 #include "model/values/PasswordScheme.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 #include "model/values/SpecialValues.h"
 #include "model/values/ValueFiles.h"

@@ -3,7 +3,7 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/ValueFiles.h"
 #include "model/values/ValueText.h"
 #include "platform/ShellPorts.h"

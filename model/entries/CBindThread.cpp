@@ -9,7 +9,7 @@
 #include "ldap/LDAPResponse.h"
 #include "ldap/LDAPResultQueue.h"
 #include "model/entries/CServerObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "schema/SchemaCache.h"
 
 using namespace arbldap;

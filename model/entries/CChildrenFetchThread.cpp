@@ -17,7 +17,7 @@
 #include "model/entries/CChildInserter.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/nodes/ListSorting.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "model/services/UiThread.h"
 #include "schema/SyntaxCatalogue.h"

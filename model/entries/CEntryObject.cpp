@@ -22,7 +22,7 @@
 #include "model/nodes/ListViewOperations.h"
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/NodePropertyPages.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "model/services/UiThread.h"
 #include "model/values/ValueText.h"

@@ -14,7 +14,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "model/profiles/CServerProfile.h"
 #include "model/ports/NodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/ServerLink.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "model/templates/CEntryTemplateGroup.h"

@@ -14,7 +14,7 @@
 #include "model/entries/CEntryObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/services/NodeRegistry.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "model/services/UiThread.h"
 #include "schema/LDAPSchema.h"

@@ -1,7 +1,7 @@
 #include "model/entries/COperationalAttrObject.h"
 
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 COperationalAttrObject::COperationalAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CTextAttrObject(owner, name, value)

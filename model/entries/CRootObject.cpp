@@ -10,7 +10,7 @@
 #include "model/nodes/ListViewOperations.h"
 #include "model/profiles/ProfileKeys.h"
 #include "model/ports/ProfileWizard.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/templates/TemplateKeys.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/CStdRegistry.h"

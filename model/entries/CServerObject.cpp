@@ -12,7 +12,7 @@
 #include "model/ports/NodeDialogs.h"
 #include "model/ports/NodePropertyPages.h"
 #include "model/profiles/ProfileKeys.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/CTreeRefreshThread.h"
 #include "model/templates/TemplateKeys.h"
 #include "model/nodes/TreeViewOperations.h"

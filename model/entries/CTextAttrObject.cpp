@@ -2,7 +2,7 @@
 
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 CTextAttrObject::CTextAttrObject(AttributeOwner* owner, const std::string& name, const std::string& value)
     : CAttrObject(owner, name)

@@ -8,7 +8,7 @@
 #include "model/services/NodeRegistry.h"
 #include "model/ports/ProgressDialogFactory.h"
 #include "model/ports/PropertySheetPort.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 #include "platform/Dispatcher.h"
 #include "platform/Messages.h"

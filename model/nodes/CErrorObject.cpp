@@ -6,7 +6,7 @@
 #include "ldap/FormatLDAPError.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/services/NodeRegistry.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 #include "platform/ShellPorts.h"
 

@@ -6,7 +6,7 @@
 #include "ids/StringIds.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/services/RemovalTimerMap.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 
 namespace {

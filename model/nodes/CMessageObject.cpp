@@ -3,7 +3,7 @@
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 CMessageObject::CMessageObject(const ServerLink& server)
 {

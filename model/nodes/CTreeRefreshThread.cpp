@@ -3,7 +3,7 @@
 #include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListViewOperations.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 
 CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, RefreshArg how)

@@ -5,7 +5,7 @@
 
 #include "ids/StringIds.h"
 #include "model/nodes/CDataObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/services/UiThread.h"
 
 namespace {

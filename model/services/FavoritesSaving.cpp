@@ -1,7 +1,7 @@
 #include "model/services/FavoritesSaving.h"
 
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ShellPorts.h"
 

@@ -6,7 +6,7 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "model/profiles/ProfileKeys.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/templates/TemplateKeys.h"
 #include "platform/CStdRegistry.h"
 #include "platform/ShellPorts.h"

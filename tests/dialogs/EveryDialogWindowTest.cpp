@@ -43,10 +43,10 @@
 #include "tests/support/gui/DialogsFixture.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/support/gui/WindowsWithoutHelpPage.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/HelpFunctions.h"
-#include "widgets/HtmlHelpProxy.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/HelpFunctions.h"
+#include "shellwidgets/HtmlHelpProxy.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

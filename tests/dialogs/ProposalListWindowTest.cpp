@@ -30,7 +30,7 @@
 #include "dialogs/search/CSearchDlg.h"
 #include "dialogs/search/CSearchResultList.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AutoCompletion.h"
 #include "shellcore/CRecentItemsList.h"
@@ -39,7 +39,7 @@
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace {
 

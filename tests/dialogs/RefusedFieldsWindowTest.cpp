@@ -35,7 +35,7 @@
 #include "model/ports/NodePropertyPages.h"
 #include "model/profiles/CFavoriteList.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"

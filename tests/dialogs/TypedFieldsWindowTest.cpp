@@ -49,7 +49,7 @@
 #include "model/ports/NodePropertyPages.h"
 #include "model/profiles/CFavoriteList.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "schema/SchemaCache.h"
 #include "schema/SchemaLoadThread.h"
 #include "tests/support/FreshProcess.h"
@@ -59,7 +59,7 @@
 #include "tests/support/gui/PumpedDispatcher.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 namespace {
 

@@ -534,6 +534,21 @@ TEST_F(LayeringTest, IdsAreAllowedEverywhereAndOpenNoOtherArrow)
     EXPECT_EQ(Reachable(small, "arbids"), (std::set<std::string>{"ids"}));
 }
 
+TEST_F(LayeringTest, GenericWidgetsStayBelowTheModelAndTheShell)
+{
+    // The controls every window may use know nothing of the directory or the
+    // shell, so that their tests build neither: they reach the platform and
+    // their own logic, and a control that needs more lives in shellwidgets/.
+    const std::map<std::string, std::set<std::string>> kReach = {
+        {"widgets", {"widgets", "widgetcore", "platform", "base"}},
+        {"widgetcore", {"widgetcore", "platform", "base"}},
+    };
+    for (const auto& [folder, reach] : kReach) {
+        ASSERT_TRUE(layers.libraryOfFolder.count(folder)) << "no " << folder << " layer in " << ARB_LAYERS_FILE;
+        EXPECT_EQ(Reachable(layers, layers.libraryOfFolder.at(folder)), reach) << folder;
+    }
+}
+
 // What is wrong with the include lines of a piece's units: a header of a
 // layer its DEPENDS do not reach, a file of the test support outside the
 // pieces it reaches, the toolkit outside a GUI piece.

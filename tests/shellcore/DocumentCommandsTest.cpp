@@ -6,7 +6,7 @@
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/clipboard/CArbClipboard.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/entries/CTextAttrObject.h"
 #include "model/ports/ProfileWizard.h"
 #include "model/nodes/TreeViewOperations.h"

@@ -11,7 +11,7 @@
 #include "base/PercentEncoding.h"
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
 #include "platform/TimeStamps.h"

@@ -44,7 +44,7 @@
 #include "ui/CArbTreeView.h"
 #include "ui/CCommandComboBox.h"
 #include "ui/NodeMenus.h"
-#include "widgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

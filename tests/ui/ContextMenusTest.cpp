@@ -12,7 +12,7 @@
 #include "ids/CommandIds.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
-#include "widgets/CContextMenuManager.h"
+#include "shellwidgets/CContextMenuManager.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

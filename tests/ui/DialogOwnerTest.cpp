@@ -36,7 +36,7 @@
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/PropertySheetPort.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/RememberedAnswers.h"
 #include "tests/support/SlapdServer.h"

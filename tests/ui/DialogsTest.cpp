@@ -31,7 +31,7 @@
 #include "ui/CSplashWnd.h"
 #include "ui/CTipDlg.h"
 #include "ui/CWaitOperationsDlg.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

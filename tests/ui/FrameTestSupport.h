@@ -22,7 +22,7 @@
 #include "platform/ResourceLibrary.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "ui/CArbMainFrame.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace frametest {
 

@@ -43,8 +43,8 @@
 #include "ui/CArbMainFrame.h"
 #include "ui/CArbTreeView.h"
 #include "ui/CCommandComboBox.h"
-#include "widgets/CBCGPopupMenuEx.h"
-#include "widgets/CMenuEditBoxButton.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CMenuEditBoxButton.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

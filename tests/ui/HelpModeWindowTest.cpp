@@ -33,7 +33,7 @@
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 namespace {
 

@@ -42,11 +42,11 @@
 #include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbMainFrame.h"
-#include "widgets/DialogHelp.h"
-#include "widgets/HelpFunctions.h"
+#include "shellwidgets/DialogHelp.h"
+#include "shellwidgets/HelpFunctions.h"
 #include "widgets/HelpPopup.h"
-#include "widgets/HtmlHelpProxy.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/HtmlHelpProxy.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

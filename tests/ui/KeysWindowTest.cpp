@@ -39,9 +39,9 @@
 #include "tests/support/gui/XClipboard.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CCommandComboBox.h"
-#include "widgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
 #include "widgets/CInPlaceEdit.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "ui/COutputList.h"
 #include "ui/CProgressBar.h"
 #include "ui/NodeMenus.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

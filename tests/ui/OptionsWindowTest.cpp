@@ -19,7 +19,7 @@
 #include "dialogs/options/CInterfacePage.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "shellcore/AppVersion.h"
 #include "shellcore/FrameCommands.h"
 #include "tests/support/LocalHttpServer.h"

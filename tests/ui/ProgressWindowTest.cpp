@@ -21,7 +21,7 @@
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"

@@ -35,7 +35,7 @@
 #include "ui/CArbListView.h"
 #include "ui/CArbStatusBar.h"
 #include "ui/CArbTreeView.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

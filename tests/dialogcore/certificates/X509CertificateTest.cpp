@@ -13,7 +13,7 @@
 #include "base/Utf8.h"
 #include "dialogcore/certificates/CX509Certificate.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/SlapdServer.h"

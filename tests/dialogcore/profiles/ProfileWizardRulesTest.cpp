@@ -72,4 +72,15 @@ TEST(ProfileWizardRules, SslSwitchMovesOnlyTheStandardPorts)
     EXPECT_EQ(PortAfterSslSwitch(false, 10636), 10636);
 }
 
+// The server settings' secure box moves the port by the same rule.
+TEST(ServerSettingsRules, TheSecureBoxMovesOnlyTheDefaultPorts)
+{
+    EXPECT_EQ(PortAfterSslSwitch(true, 389), 636);
+    EXPECT_EQ(PortAfterSslSwitch(false, 636), 389);
+    EXPECT_EQ(PortAfterSslSwitch(true, 636), 636);
+    EXPECT_EQ(PortAfterSslSwitch(false, 389), 389);
+    EXPECT_EQ(PortAfterSslSwitch(true, 10389), 10389);
+    EXPECT_EQ(PortAfterSslSwitch(false, 10636), 10636);
+}
+
 } // namespace

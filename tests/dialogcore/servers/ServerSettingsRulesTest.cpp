@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "dialogcore/profiles/ProfileWizardRules.h"
 #include "dialogcore/servers/ServerSettingsRules.h"
 
 namespace {
@@ -26,16 +25,6 @@ TEST(ServerSettingsRules, DecimalTextsAndPorts)
             EXPECT_EQ(port, c.number);
         }
     }
-}
-
-TEST(ServerSettingsRules, TheSecureBoxMovesOnlyTheDefaultPorts)
-{
-    EXPECT_EQ(PortAfterSslSwitch(true, 389), 636);
-    EXPECT_EQ(PortAfterSslSwitch(false, 636), 389);
-    EXPECT_EQ(PortAfterSslSwitch(true, 636), 636);
-    EXPECT_EQ(PortAfterSslSwitch(false, 389), 389);
-    EXPECT_EQ(PortAfterSslSwitch(true, 10389), 10389);
-    EXPECT_EQ(PortAfterSslSwitch(false, 10636), 10636);
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "dialogs/certificates/CX509InfoProppage.h"
 #include "dialogs/nodedialogs/WxNodeDialogs.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/FileText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

@@ -20,7 +20,7 @@
 #include "tests/support/gui/UiTestSupport.h"
 #include "dialogs/sheets/CCheckMessageBox.h"
 #include "dialogs/nodedialogs/WxNodeDialogs.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "dialogs/nodedialogs/WxNodeDialogs.h"
 #include "ids/StringIds.h"
 #include "model/services/FavoritesSaving.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ShellPorts.h"

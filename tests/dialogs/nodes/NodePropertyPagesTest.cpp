@@ -23,7 +23,7 @@
 #include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "ldap/LDAPException.h"
 #include "model/ports/NodePropertyPages.h"
 #include "platform/ResourceLibrary.h"

@@ -21,7 +21,7 @@
 #include "ids/StringIds.h"
 #include "model/entries/CServerObject.h"
 #include "model/ports/NodePropertyPages.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/gui/PumpedDispatcher.h"

@@ -21,7 +21,7 @@
 #include "dialogs/options/OptionsSheet.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"

@@ -11,7 +11,7 @@
 
 #include "dialogs/options/CCheckForUpdatesDlg.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/AppVersion.h"
 #include "tests/support/gui/PumpedDispatcher.h"

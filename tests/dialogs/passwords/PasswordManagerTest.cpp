@@ -21,7 +21,7 @@
 #include "dialogs/passwords/CPasswordCheckDlg.h"
 #include "dialogs/passwords/CPasswordManagerDlg.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/values/PasswordScheme.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"

@@ -35,7 +35,7 @@
 #include "model/profiles/CAppConfig.h"
 #include "model/entries/CRootObject.h"
 #include "model/entries/CServerObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/CStdRegistry.h"
@@ -50,7 +50,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ldap/LDAPSyncConnection.h"
 #include "model/entries/CServerObject.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
@@ -31,7 +31,7 @@
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CHexEdit.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using arbldap::LDAPControl;
 using arbldap::LDAPControlList;

@@ -14,7 +14,7 @@
 #include "dialogs/servers/CDisplayedAttributesPage.h"
 #include "ids/StringIds.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LogCapture.h"
@@ -23,7 +23,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 using Page = CDisplayedAttributesPage;
 

@@ -22,7 +22,7 @@
 #include "platform/ResourceLibrary.h"
 #include "tests/support/gui/PumpedDispatcher.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace {
 

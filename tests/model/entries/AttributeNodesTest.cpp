@@ -13,7 +13,7 @@
 #include "model/entries/COperationalAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
 #include "model/plugins/CPluginManager.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/TempFiles.h"
 #include "tests/model/plugins/SamplePlugins.h"
 #include "tests/support/HeadlessShell.h"

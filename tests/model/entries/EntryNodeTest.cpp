@@ -8,7 +8,7 @@
 #include "tests/model/entries/NodeTestSupport.h"
 
 #include "model/ports/ProgressDialogFactory.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/profiles/ProfileKeys.h"
 #include "model/templates/CEntryTemplateGroup.h"
 #include "model/templates/TemplateKeys.h"

@@ -7,7 +7,7 @@
 
 #include "model/entries/CBindThread.h"
 #include "model/ports/NodePropertyPages.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "tests/support/MenuLetters.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListViewOperations.h"
 #include "model/profiles/CAppConfig.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Dispatcher.h"
 #include "platform/ResourceLibrary.h"

@@ -21,8 +21,8 @@
 #include "ui/ArbApp.h"
 #include "ui/CArbMainFrame.h"
 #include "ui/WxDispatcher.h"
-#include "widgets/CContextMenuManager.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/CContextMenuManager.h"
+#include "shellwidgets/UiResources.h"
 
 namespace uitest {
 

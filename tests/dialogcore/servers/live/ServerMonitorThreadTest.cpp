@@ -13,7 +13,7 @@
 #include "dialogcore/servers/CServerMonitorThread.h"
 #include "jobs/CLDAPThread.h"
 #include "model/profiles/CServerProfile.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"

@@ -15,7 +15,7 @@
 #include "model/clipboard/CCopyEntriesThread.h"
 #include "model/nodes/CInformationObject.h"
 #include "model/clipboard/ClipboardPaste.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "tests/support/HeadlessProgressDlg.h"
 #include "tests/support/MemoryClipboard.h"
 

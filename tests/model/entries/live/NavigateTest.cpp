@@ -9,7 +9,7 @@
 #include "model/nodes/CErrorObject.h"
 #include "model/nodes/CInformationObject.h"
 #include "model/entries/CNavigateThread.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 namespace {
 

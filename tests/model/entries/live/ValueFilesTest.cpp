@@ -15,7 +15,7 @@
 #include "model/entries/BinaryValueLoad.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/nodes/CErrorObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 namespace {
 

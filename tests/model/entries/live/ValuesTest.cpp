@@ -8,7 +8,7 @@
 #include "ids/StringIds.h"
 #include "model/entries/CBinAttrObject.h"
 #include "model/entries/CTextAttrObject.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/TempFiles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "shellcore/CRecentItemsList.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 namespace {
 

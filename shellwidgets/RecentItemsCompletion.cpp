@@ -1,4 +1,4 @@
-#include "widgets/RecentItemsCompletion.h"
+#include "shellwidgets/RecentItemsCompletion.h"
 
 #include <wx/window.h>
 #include <wx/textentry.h>
@@ -6,8 +6,8 @@
 #include "base/RefPtr.h"
 #include "shellcore/EnumString.h"
 #include "shellcore/InlineCompletion.h"
-#include "widgets/CAutoComplete.h"
-#include "widgets/CCompletionPopup.h"
+#include "shellwidgets/CAutoComplete.h"
+#include "shellwidgets/CCompletionPopup.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 
 #include "base/Utf8.h"
 #include "platform/StringResource.h"

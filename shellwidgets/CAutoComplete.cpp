@@ -1,4 +1,4 @@
-#include "widgets/CAutoComplete.h"
+#include "shellwidgets/CAutoComplete.h"
 
 #include <wx/combobox.h>
 #include <wx/textentry.h>

@@ -1,4 +1,4 @@
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 
 #include <map>
 
@@ -9,8 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
-#include "widgets/HelpFunctions.h"
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HelpFunctions.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 #include "widgets/KeysWithoutFocus.h"
 #include "widgets/WhatsThisMode.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/CCompletionPopup.h"
+#include "shellwidgets/CCompletionPopup.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 #include <sys/stat.h>
 

@@ -14,9 +14,9 @@
 #include "widgetcore/CResizableStateModel.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/CResizableDialog.h"
-#include "widgets/CResizablePage.h"
-#include "widgets/CResizableSheet.h"
+#include "shellwidgets/CResizableDialog.h"
+#include "shellwidgets/CResizablePage.h"
+#include "shellwidgets/CResizableSheet.h"
 
 namespace {
 

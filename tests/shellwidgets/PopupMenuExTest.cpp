@@ -23,8 +23,8 @@
 #include "shellcore/CRecentItemsList.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/CBCGPopupMenuEx.h"
-#include "widgets/CMenuEditBoxButton.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CMenuEditBoxButton.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -1,7 +1,6 @@
-// Hooks on the toolkit's event chain, and inline completion driven through
-// the real keyboard: the order hooks see events in, unhooking from the middle
-// of the chain, a window's end unhooking them all, the leave event, and
-// typed text completed with the stored case.
+// Hooks on the toolkit's event chain: the order hooks see events in,
+// unhooking from the middle of the chain, a window's end unhooking them all,
+// and the leave event.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "shellcore/CRecentItemsList.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/CAutoComplete.h"
 #include "widgets/CSubclassWnd.h"
-#include "widgets/RecentItemsCompletion.h"
 
 namespace {
 
@@ -154,54 +150,6 @@ TEST_F(HookTest, TrackMouseLeaveChecksItsRequestAndOneLeaveComes)
     uitest::RunUntil([&] { return leaves > 0; }, 2000);
     uitest::RunFor(200);
     EXPECT_EQ(leaves, 1);
-}
-
-TEST(InlineCompletionWindow, TypedTextIsCompletedWithTheStoredCase)
-{
-    auto previous = SetAutoCompletionFactory(ui::BindAutoCompletion);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "completion");
-    auto* field = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(250, 30));
-    frame->Show();
-    uitest::RunFor(200);
-    CRecentItemsList texts;
-    texts.AddString(L"(cn=Alice)");
-    ASSERT_TRUE(texts.Bind(static_cast<wxWindow*>(field), 0x23, L"(%s)"));
-    field->SetFocus();
-    uitest::RunFor(100);
-
-    wxUIActionSimulator keys;
-    keys.Char('(');
-    keys.Char('c');
-    uitest::RunUntil([&] { return field->GetValue() == "(cn=Alice)"; }, 3000);
-    EXPECT_EQ(field->GetValue(), "(cn=Alice)");
-    long from = 0, to = 0;
-    field->GetSelection(&from, &to);
-    EXPECT_EQ(from, 2);
-    EXPECT_EQ(to, 10);
-    // Backspace takes the added part and completes nothing again.
-    keys.Char(WXK_BACK);
-    uitest::RunFor(300);
-    EXPECT_EQ(field->GetValue(), "(c");
-
-    // Disabled, typing stays as typed.
-    field->ChangeValue("");
-    texts.EnableCompletion(false);
-    keys.Char('(');
-    uitest::RunFor(300);
-    EXPECT_EQ(field->GetValue(), "(");
-    texts.EnableCompletion(true);
-
-    // Ctrl+Enter puts the text into the format.
-    field->ChangeValue("cn=bob");
-    field->SetInsertionPointEnd();
-    keys.Char(WXK_RETURN, wxMOD_CONTROL);
-    uitest::RunFor(300);
-    EXPECT_EQ(field->GetValue(), "(cn=bob)");
-
-    texts.Unbind();
-    frame->Destroy();
-    uitest::RunFor(50);
-    SetAutoCompletionFactory(previous);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "widgets/CMenuEditBoxButton.h"
+#include "shellwidgets/CMenuEditBoxButton.h"
 
 #include <wx/textctrl.h>
 
 #include "shellcore/CommandTextMap.h"
-#include "widgets/CAutoComplete.h"
+#include "shellwidgets/CAutoComplete.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "widgets/CResizableSheet.h"
+#include "shellwidgets/CResizableSheet.h"
 
 #include <algorithm>
 
 #include <wx/button.h>
 #include <wx/notebook.h>
 
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 #include "widgets/FirstShow.h"
 #include "widgets/WhenMapped.h"
 

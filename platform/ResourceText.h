@@ -1,5 +1,5 @@
 #pragma once
-// User-visible texts of the model, from the resource library's string table.
+// User-visible texts from the resource library's string table.
 
 #include <initializer_list>
 #include <string>

@@ -1,4 +1,4 @@
-#include "widgets/CBCGPopupMenuEx.h"
+#include "shellwidgets/CBCGPopupMenuEx.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
-#include "widgets/CMenuEditBoxButton.h"
+#include "shellwidgets/CMenuEditBoxButton.h"
 #include "widgets/WxCommandIds.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "widgets/CContextMenuManager.h"
+#include "shellwidgets/CContextMenuManager.h"
 
 #include <algorithm>
 
 #include <wx/menu.h>
 
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 namespace ui {
 

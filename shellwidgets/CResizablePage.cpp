@@ -1,6 +1,6 @@
-#include "widgets/CResizablePage.h"
+#include "shellwidgets/CResizablePage.h"
 
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 bool CResizablePage::Create(wxWindow* book, unsigned templateId)
 {

@@ -1,4 +1,4 @@
-#include "widgets/DataExchange.h"
+#include "shellwidgets/DataExchange.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
@@ -6,7 +6,7 @@
 
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ShellPorts.h"
 #include "shellcore/OptionsRules.h"
 #include "widgetcore/DataExchangeModel.h"

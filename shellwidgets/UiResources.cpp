@@ -1,4 +1,4 @@
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 #include <fstream>
 #include <regex>
@@ -14,11 +14,11 @@
 #include <wx/xrc/xh_auitoolb.h>
 #include <wx/xrc/xmlres.h>
 
-#include "model/services/ResourceText.h"
+#include "platform/ResourceText.h"
 #include "platform/ResourceLibrary.h"
 #include "shellcore/HelpTables.h"
 #include "widgets/ComboTabStops.h"
-#include "widgets/DialogHelp.h"
+#include "shellwidgets/DialogHelp.h"
 #include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
 

@@ -1,7 +1,7 @@
-#include "widgets/CResizableDialog.h"
+#include "shellwidgets/CResizableDialog.h"
 
 #include "widgets/FirstShow.h"
-#include "widgets/UiResources.h"
+#include "shellwidgets/UiResources.h"
 
 CResizableDialog::CResizableDialog(unsigned templateId, wxWindow* parent) : m_templateId(templateId), m_parent(parent)
 {

@@ -9,7 +9,7 @@
 
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/UiTestSupport.h"
-#include "widgets/CResizableDialog.h"
+#include "shellwidgets/CResizableDialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "widgets/HelpFunctions.h"
+#include "shellwidgets/HelpFunctions.h"
 
-#include "widgets/HtmlHelpProxy.h"
+#include "shellwidgets/HtmlHelpProxy.h"
 
 intptr_t ShowHelpContext(wxWindow* owner, uint32_t context)
 {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "shellcore/MainFrameLayout.h"
-#include "widgetcore/CResizableStateModel.h"
 #include "platform/RegistryKey.h"
 #include "shellcore/RegistryPaths.h"
 #include "tests/support/TempHome.h"
@@ -31,8 +30,10 @@ TEST_F(MainFrameLayoutTest, NothingKeptGivesNothing)
 
 TEST_F(MainFrameLayoutTest, ComesBackAsSavedBesideThePlacementBelowTheSettingsKey)
 {
+    // The placement the window keeps in the same section, as every resizable
+    // window keeps its own.
+    ASSERT_TRUE(Section().Write(L"WindowPlacement", std::wstring(L"10,20,910,720,1,0")));
     ASSERT_TRUE(SaveMainFrameLayout({312, true}));
-    ASSERT_TRUE(WriteWindowPlacementText(kMainFrameSection, L"10,20,910,720,1,0"));
     MainFrameLayout layout = LoadMainFrameLayout();
     EXPECT_EQ(layout.splitterPosition, 312);
     EXPECT_EQ(layout.outputBarShown, true);
