@@ -13,9 +13,12 @@
 // Memory: the idle figure is the process's with the main window up and the
 // server not yet opened (after that first open); per child counts the live
 // and the peak memory after the open over it. Then the node is refreshed
-// twice, collapsed and the window closed; what the process holds then is
-// printed as a percent of the idle figure. The summary's stall is the
-// longest of the open's and the refreshes' (each also printed on its own).
+// twice as F5 does it (the menu's Refresh: the children dropped and read
+// anew) and once keeping its children (its values read again), collapsed
+// and the window closed; what the process holds then is printed as a
+// percent of the idle figure. The summary's stall is the longest of the
+// open's and the refreshes'; each is also printed on its own, with its
+// median over the rounds and how many holds passed 100 ms.
 //
 //   xvfb-run -a bench_browse_window [rounds] [children...]
 //
@@ -48,7 +51,10 @@
 #include "platform/SettingsStore.h"
 #include "tests/support/ChildrenDirectory.h"
 #include "tests/support/SlapdServer.h"
+#include "ids/CommandIds.h"
 #include "tests/support/gui/ProgramSession.h"
+#include "ui/CArbMainFrame.h"
+#include "widgets/WxCommandIds.h"
 #include "ui/CArbListView.h"
 #include "ui/CArbTreeView.h"
 
@@ -60,12 +66,15 @@ using bench::Millis;
 const char* const kBase = testsupport::kChildrenBase;
 
 struct Round {
-    double firstRow = 0;     // click to the first row shown in the list
-    double shown = 0;        // click to the last row shown in the list
-    double total = 0;        // click to the end of the work (threads gone, node idle)
-    double longestStall = 0; // the timer's longest gap beyond its period
-    double stallAt = 0;      // when that gap ended, from the click
-    double refreshStall = 0; // the longest gap during the refreshes
+    double firstRow = 0;      // click to the first row shown in the list
+    double shown = 0;         // click to the last row shown in the list
+    double total = 0;         // click to the end of the work (threads gone, node idle)
+    double longestStall = 0;  // the timer's longest gap beyond its period
+    double stallAt = 0;       // when that gap ended, from the click
+    double refreshStall = 0;  // the longest gap during the F5 refreshes
+    double keepStall = 0;     // the longest gap during the refresh that keeps the children
+    int longHolds = 0;        // gaps over 100 ms during the open
+    int refreshLongHolds = 0; // and during the refreshes
     size_t rows = 0;
     size_t idle = 0;   // resident before the click
     size_t live = 0;   // resident after the open
@@ -122,6 +131,8 @@ public:
         m_last = now;
         if (m_start == Clock::time_point() || m_finished)
             return;
+        if (gap > 100.0)
+            ++m_round.longHolds;
         if (gap > m_round.longestStall) {
             m_round.longestStall = gap;
             m_round.stallAt = Millis(now - m_start);
@@ -210,13 +221,21 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
     result.idle = idle;
     result.live = bench::ResidentBytes();
     result.peak = bench::PeakResidentBytes();
-    for (int i = 0; i < 2; ++i) {
-        WindowRound refresh(*frame, server, children, [&view, server] {
-            if (CDataObject* node = NodeOf(view, server))
+    for (int i = 0; i < 3; ++i) {
+        const bool f5 = i < 2;
+        WindowRound refresh(*frame, server, children, [frame, &view, server, f5] {
+            if (f5) {
+                // What the F5 key sends.
+                wxCommandEvent event(wxEVT_MENU, ui::WxId(ids::kCmdRefresh));
+                frame->GetEventHandler()->ProcessEvent(event);
+            } else if (CDataObject* node = NodeOf(view, server)) {
                 node->Refresh(RefreshArg::KeepExpanded);
+            }
         });
         const Round r = refresh.Run();
-        result.refreshStall = std::max(result.refreshStall, r.longestStall);
+        double& stall = f5 ? result.refreshStall : result.keepStall;
+        stall = std::max(stall, r.longestStall);
+        result.refreshLongHolds += r.longHolds;
         if (r.rows < children)
             throw std::runtime_error("the refresh showed " + std::to_string(r.rows) + " rows");
     }
@@ -264,7 +283,10 @@ int main(int argc, char** argv)
                 OpenInWindow(*session, server->Port(), "o=bench", 1);
                 bench::SaveBenchProfile(server->Port(), kBase);
                 bench::TimePlainOneLevelSearch(server->Port(), kBase, children);
-                std::vector<double> first, shown, total, stall, refreshStall, plain, perChild, peakPerChild, closed;
+                std::vector<double> first, shown, total, stall, refreshStall, keepStall, plain, perChild, peakPerChild,
+                    closed;
+                int longHolds = 0;
+                int refreshLongHolds = 0;
                 size_t idle = 0;
                 for (int i = 0; i < rounds; ++i) {
                     Round r = OpenInWindow(*session, server->Port(), kBase, children);
@@ -273,16 +295,21 @@ int main(int argc, char** argv)
                     plain.push_back(bench::TimePlainOneLevelSearch(server->Port(), kBase, children));
                     std::printf(
                         "size %zu round %d: first row shown %7.1f ms, last row shown %7.1f ms, work over %7.1f ms, "
-                        "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click), in the refreshes "
-                        "%6.1f ms, idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
+                        "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click), in the F5 refreshes "
+                        "%6.1f ms, in the refresh keeping the children %6.1f ms, holds over 100 ms %d and %d, "
+                        "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
                         children, i + 1, r.firstRow, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
-                        r.refreshStall, r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
+                        r.refreshStall, r.keepStall, r.longHolds, r.refreshLongHolds, r.idle / 1e6, r.live / 1e6,
+                        r.peak / 1e6, r.closed / 1e6);
                     std::fflush(stdout);
                     first.push_back(r.firstRow);
                     shown.push_back(r.shown);
                     total.push_back(r.total);
                     stall.push_back(r.longestStall);
                     refreshStall.push_back(r.refreshStall);
+                    keepStall.push_back(r.keepStall);
+                    longHolds += r.longHolds;
+                    refreshLongHolds += r.refreshLongHolds;
                     perChild.push_back((double(r.live) - double(idle)) / double(children));
                     peakPerChild.push_back((double(r.peak) - double(idle)) / double(children));
                     closed.push_back(100.0 * double(r.closed) / double(idle));
@@ -291,7 +318,8 @@ int main(int argc, char** argv)
                 const double t = Median(total);
                 const double p = Median(plain);
                 const double openStall = *std::max_element(stall.begin(), stall.end());
-                const double refreshes = *std::max_element(refreshStall.begin(), refreshStall.end());
+                const double refreshes = std::max(*std::max_element(refreshStall.begin(), refreshStall.end()),
+                                                  *std::max_element(keepStall.begin(), keepStall.end()));
                 const double s = std::max(openStall, refreshes);
                 std::printf("children: %zu, rounds: %d, load average: %.2f\n", children, rounds, bench::LoadAverage());
                 std::printf("click to the first row shown:     %8.1f ms median (goal: under 100)\n", Median(first));
@@ -303,6 +331,15 @@ int main(int argc, char** argv)
                 std::printf("longest event-loop stall:         %8.1f ms (goal: at most 100; the open's %.1f ms, the "
                             "refreshes' %.1f ms)\n",
                             s, openStall, refreshes);
+                std::printf("longest hold, median of the rounds: %8.1f ms the open, %.1f ms F5, %.1f ms keeping the "
+                            "children\n",
+                            Median(stall), Median(refreshStall), Median(keepStall));
+                std::printf("longest hold, most of the rounds:   %8.1f ms the open, %.1f ms F5, %.1f ms keeping the "
+                            "children\n",
+                            openStall, *std::max_element(refreshStall.begin(), refreshStall.end()),
+                            *std::max_element(keepStall.begin(), keepStall.end()));
+                std::printf("holds over 100 ms, all the rounds:  %5d in the opens, %d in the refreshes\n", longHolds,
+                            refreshLongHolds);
                 std::printf("memory per child over idle:       %8.0f bytes live, %.0f bytes at peak (idle %.1f MB)\n",
                             Median(perChild), Median(peakPerChild), idle / 1e6);
                 std::printf("after refreshes and the close:    %8.0f%% of idle (the last round)\n", closed.back());

@@ -41,6 +41,14 @@ public:
     {
         Send([&] { m_c->DeleteAllItems(); });
     }
+    void TakeChildItems(TreeItem item) override
+    {
+        Send([&] { m_c->TakeChildItems(item); });
+    }
+    bool FreeTakenItems(size_t count, std::vector<void*>& data) override
+    {
+        return Send([&] { return m_c->FreeTakenItems(count, data); });
+    }
     bool ItemExists(TreeItem item) const override
     {
         return Send([&] { return m_c->ItemExists(item); });
@@ -241,6 +249,38 @@ Installed<std::shared_ptr<TreePort>> g_tree;
 Installed<std::shared_ptr<ListPort>> g_list;
 
 } // namespace
+
+namespace {
+
+// False when an item stayed (and with it everything after it).
+bool RemoveChildren(TreePort& tree, TreeItem item, std::deque<void*>& data)
+{
+    while (TreeItem child = tree.GetChildItem(item)) {
+        if (!RemoveChildren(tree, child, data))
+            return false;
+        void* childData = tree.GetItemData(child);
+        if (!tree.DeleteItem(child))
+            return false;
+        data.push_back(childData);
+    }
+    return true;
+}
+
+} // namespace
+
+void TreePort::TakeChildItems(TreeItem item)
+{
+    RemoveChildren(*this, item, m_takenData);
+}
+
+bool TreePort::FreeTakenItems(size_t count, std::vector<void*>& data)
+{
+    for (; count > 0 && !m_takenData.empty(); --count) {
+        data.push_back(m_takenData.front());
+        m_takenData.pop_front();
+    }
+    return !m_takenData.empty();
+}
 
 std::vector<void*> TreePort::GetChildrenData(TreeItem item) const
 {

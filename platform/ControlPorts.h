@@ -14,6 +14,7 @@
 // never frees: whoever removes items frees what they carried.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,14 @@ public:
     // contained the selection leaves no item selected.
     virtual bool DeleteItem(TreeItem item) = 0;
     virtual void DeleteAllItems() = 0;
+    // Takes every item below the item (not the item itself) out of the tree
+    // in one call: from then on they do not exist, and a selection among
+    // them leaves none. What they carried comes back from FreeTakenItems.
+    virtual void TakeChildItems(TreeItem item);
+    // Frees up to count of the items taken out, oldest first, each with all
+    // below it, and appends their item data to data (an item's after its
+    // descendants'); false once none are left.
+    virtual bool FreeTakenItems(size_t count, std::vector<void*>& data);
     virtual bool ItemExists(TreeItem item) const = 0;
 
     // Navigation; a null item when there is none. GetChildItem(kTreeRoot)
@@ -112,6 +121,10 @@ public:
     // Orders the item's children (not deeper): by compare on their item data,
     // or, without one, by text ignoring case.
     virtual bool SortChildren(TreeItem parent, const ItemCompare& compare = nullptr) = 0;
+
+private:
+    // What TakeChildItems took, when the control frees its items at once.
+    std::deque<void*> m_takenData;
 };
 
 // List item state bits.

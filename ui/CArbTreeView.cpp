@@ -9,6 +9,7 @@
 #include "model/entries/CLDAPObject.h"
 #include "model/entries/CServerObject.h"
 #include "model/nodes/ListViewOperations.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
@@ -110,6 +111,7 @@ void CArbTreeView::Teardown()
     for (platform::TreeItem item = m_port->GetChildItem(platform::kTreeRoot); item;
          item = m_port->GetNextSiblingItem(item))
         DeleteChildItems(item);
+    FreeAllTakenNodes();
     if (platform::GetAppWindow(platform::AppWindow::TreeView) == m_registration.Id())
         platform::SetAppWindow(platform::AppWindow::TreeView, platform::kNoReceiver);
     m_registration.Reset();

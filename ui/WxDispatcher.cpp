@@ -1,6 +1,7 @@
 #include "ui/WxDispatcher.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -11,8 +12,11 @@ using platform::ReceiverId;
 
 namespace {
 constexpr uint32_t kMinTimerPeriodMs = 10;
-// Items run per turn of the event loop, so that painting and input keep up.
+// Items run per turn of the event loop, so that painting and input keep up;
+// a turn also ends once it has run this long (a big node's batches of
+// children come one after another).
 constexpr int kItemsPerTurn = 256;
+constexpr std::chrono::milliseconds kTurnTime(20);
 } // namespace
 
 class WxDispatcher::TimerImpl : public wxTimer {
@@ -27,7 +31,19 @@ private:
     uint64_t m_serial;
 };
 
-WxDispatcher::WxDispatcher() : m_handler(std::make_unique<wxEvtHandler>()) {}
+class WxDispatcher::ResumeTimer : public wxTimer {
+public:
+    explicit ResumeTimer(WxDispatcher& owner) : m_owner(owner) {}
+    void Notify() override { m_owner.RunQueued(); }
+
+private:
+    WxDispatcher& m_owner;
+};
+
+WxDispatcher::WxDispatcher()
+    : m_handler(std::make_unique<wxEvtHandler>()), m_resume(std::make_unique<ResumeTimer>(*this))
+{
+}
 
 WxDispatcher::~WxDispatcher()
 {
@@ -53,13 +69,29 @@ void WxDispatcher::RunQueued()
         m_wakePending = false;
     }
     SyncTimers();
+    const auto end = std::chrono::steady_clock::now() + kTurnTime;
     for (int n = 0; n < kItemsPerTurn; ++n) {
         Item item;
         if (!TakeNext(item))
             return;
         Deliver(item);
+        if (std::chrono::steady_clock::now() >= end)
+            break;
     }
-    Wake();
+    ResumeLater();
+}
+
+void WxDispatcher::ResumeLater()
+{
+    // Not a posted call: those run before the loop gets to input, painting
+    // and timers. What workers queue meanwhile waits for the timer too.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_closed)
+            return;
+        m_wakePending = true;
+    }
+    m_resume->StartOnce(1);
 }
 
 bool WxDispatcher::SetTimer(ReceiverId receiver, uint32_t timerId, uint32_t periodMs)
@@ -145,8 +177,10 @@ void WxDispatcher::ForgetTimersOf(ReceiverId id)
 void WxDispatcher::Close()
 {
     CloseQueue();
-    if (IsUiThread())
+    if (IsUiThread()) {
         SyncTimers();
+        m_resume->Stop();
+    }
 }
 
 bool WxDispatcher::IsClosed() const

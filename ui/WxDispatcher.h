@@ -30,6 +30,7 @@ public:
 
 private:
     class TimerImpl;
+    class ResumeTimer;
     struct TimerState {
         uint32_t periodMs = 0;
         uint64_t serial = 0;
@@ -40,6 +41,8 @@ private:
     void ForgetTimersOf(platform::ReceiverId id) override;
     void ForgetAllTimers() override { m_timers.clear(); }
     void Wake();
+    // The rest of the queue at the loop's next turn.
+    void ResumeLater();
     void OnTimer(const TimerKey& key, uint64_t serial);
     // Makes the toolkit's timers match the table (UI thread).
     void SyncTimers();
@@ -48,6 +51,7 @@ private:
     bool m_wakePending = false;
     std::map<TimerKey, TimerState> m_timers;                  // what should run
     std::map<TimerKey, std::unique_ptr<TimerImpl>> m_running; // UI thread only
+    std::unique_ptr<ResumeTimer> m_resume;                    // UI thread only
     uint64_t m_nextSerial = 1;
 };
 

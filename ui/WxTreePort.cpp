@@ -203,7 +203,9 @@ wxTreeItemId WxTreePort::IdOf(TreeItem item) const
     // Another port's handle names none of this control's items.
     if (item == platform::kTreeRoot || (item.handle >> kSlotShift) != m_slot + 1)
         return wxTreeItemId();
-    return m_handles->Find(item.handle);
+    // An item taken out keeps its handle until it is freed.
+    const wxTreeItemId id = m_handles->Find(item.handle);
+    return id.IsOk() && m_tree.IsAttached(id) ? id : wxTreeItemId();
 }
 
 TreeItem WxTreePort::HandleOf(const wxTreeItemId& id) const
@@ -321,6 +323,28 @@ void WxTreePort::DeleteAllItems()
     m_tree.DeleteChildren(m_tree.GetRootItem());
     if (unselected)
         NotifyNoSelection();
+}
+
+void WxTreePort::TakeChildItems(TreeItem item)
+{
+    wxTreeItemId id = ParentId(item);
+    if (!id.IsOk())
+        return;
+    // Out at once, with no look at each: a long list's items are freed
+    // later, a few at a time, and are not found meanwhile.
+    wxTreeItemId selected = m_tree.GetSelection();
+    const bool unselected = selected.IsOk() && selected != id && IsWithin(selected, id);
+    if (unselected)
+        m_tree.Unselect();
+    m_tree.TakeChildren(id);
+    if (unselected)
+        NotifyNoSelection();
+}
+
+bool WxTreePort::FreeTakenItems(size_t count, std::vector<void*>& data)
+{
+    return m_tree.FreeTaken(
+        count, [&data](wxTreeItemData* r) { data.push_back(r ? static_cast<Record*>(r)->data : nullptr); });
 }
 
 void WxTreePort::NotifyNoSelection()

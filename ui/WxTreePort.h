@@ -63,6 +63,8 @@ public:
     platform::TreeItem InsertItem(const platform::TreeInsert& insert) override;
     bool DeleteItem(platform::TreeItem item) override;
     void DeleteAllItems() override;
+    void TakeChildItems(platform::TreeItem item) override;
+    bool FreeTakenItems(size_t count, std::vector<void*>& data) override;
     bool ItemExists(platform::TreeItem item) const override;
 
     platform::TreeItem GetRootItem() const override;

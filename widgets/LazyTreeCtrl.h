@@ -12,6 +12,7 @@
 // label editing, item menu, activation, key down, deletion), with single
 // selection. Item handles are pointers to the control's own items.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,16 @@ public:
     void Delete(const wxTreeItemId& item) override;
     void DeleteChildren(const wxTreeItemId& item) override;
     void DeleteAllItems() override;
+    // Takes the item's children (and all below them) out of the tree at
+    // once, without a look at each: from then on IsAttached is false for
+    // them, and they wait to be freed by FreeTaken (or with the control).
+    void TakeChildren(const wxTreeItemId& item);
+    // Frees up to count of the items taken, oldest first, each with all below
+    // it, calling visit with the data of each item before it goes (an item's
+    // after its descendants'); false once none are left.
+    bool FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit);
+    // Whether the item is in the tree: false for one taken out.
+    bool IsAttached(const wxTreeItemId& item) const;
 
     void Expand(const wxTreeItemId& item) override;
     void Collapse(const wxTreeItemId& item) override;
@@ -204,6 +215,7 @@ private:
     void FinishEdit(bool cancelled);
 
     std::unique_ptr<Item> m_root;
+    std::deque<std::unique_ptr<Item>> m_taken; // out of the tree, not yet freed
     unsigned m_count = 0;
     Item* m_current = nullptr; // selected (and focused) item
     Item* m_editing = nullptr; // item whose label is edited

@@ -239,8 +239,10 @@ size_t LazyTreeCtrl::GetChildrenCount(const wxTreeItemId& item, bool recursively
         const Item* next = pending.back();
         pending.pop_back();
         count += next->children.size();
+        // Only those with children of their own: a long flat list is counted, not copied.
         for (const auto& child : next->children)
-            pending.push_back(child.get());
+            if (!child->children.empty())
+                pending.push_back(child.get());
     }
     return count;
 }
@@ -498,6 +500,59 @@ void LazyTreeCtrl::DeleteChildren(const wxTreeItemId& item)
     it->indexShift = 0;
     MarkChanged();
     gone.clear();
+}
+
+void LazyTreeCtrl::TakeChildren(const wxTreeItemId& item)
+{
+    wxCHECK_RET(item.IsOk(), "invalid tree item");
+    Item* it = ItemOf(item);
+    if (it->children.empty())
+        return;
+    // What points below the item lets go, as a deletion would.
+    for (Item* inside : {m_current, m_editCandidate, m_editing}) {
+        if (!inside || inside == it || !IsWithin(inside, it))
+            continue;
+        while (inside->parent != it)
+            inside = inside->parent;
+        ForgetItems(inside);
+    }
+    // Those below the children are counted as they are freed.
+    m_count -= static_cast<unsigned>(it->children.size());
+    for (auto& child : it->children)
+        m_taken.push_back(std::move(child));
+    it->children.clear();
+    it->indexShift = 0;
+    MarkChanged();
+}
+
+bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit)
+{
+    std::function<void(Item&)> visitAll = [&](Item& item) {
+        for (auto& child : item.children) {
+            visitAll(*child);
+            --m_count;
+        }
+        visit(item.data.get());
+    };
+    for (; count > 0 && !m_taken.empty(); --count) {
+        std::unique_ptr<Item> gone = std::move(m_taken.front());
+        m_taken.pop_front();
+        visitAll(*gone);
+    }
+    return !m_taken.empty();
+}
+
+bool LazyTreeCtrl::IsAttached(const wxTreeItemId& item) const
+{
+    if (m_taken.empty())
+        return true;
+    // A taken item is no longer among its parent's children.
+    for (const Item* it = ItemOf(item); !IsRoot(it); it = it->parent) {
+        const Item* parent = it->parent;
+        if (!parent || PlaceOf(it) >= parent->children.size() || parent->children[PlaceOf(it)].get() != it)
+            return false;
+    }
+    return true;
 }
 
 void LazyTreeCtrl::DeleteAllItems()

@@ -129,7 +129,9 @@ void CChildInserter::InsertNodes()
         m_inserting = true;
         lock.unlock();
         try {
-            RunOnUiThread([&] { m_insert(nodes, order); });
+            for (size_t left = nodes.size(); left != 0; left = nodes.size())
+                if (!RunOnUiThread([&] { m_insert(nodes, order); }) || nodes.size() == left)
+                    break;
         } catch (...) {
             // What the tree could not take is freed with the batch.
         }

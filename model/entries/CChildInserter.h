@@ -40,9 +40,13 @@ public:
     typedef std::vector<std::unique_ptr<CEntryObject>> Nodes;
     // On the helper thread: the node for a source, or null for none.
     typedef std::function<std::unique_ptr<CEntryObject>(const ChildSource& source)> Make;
-    // On the user-interface thread, with the nodes of one batch and the
+    // On the user-interface thread, with the nodes of one insertion and the
     // order of their display names (watched on the helper, where the new
-    // nodes are at hand); what it leaves in the vector is freed afterwards.
+    // nodes are at hand). It takes nodes from the front (those are its own,
+    // whether they went in or not) and may leave the rest, which it is
+    // called with again (the same order), so that a long insertion lets the
+    // event loop turn in between; it is not called again once it took
+    // nothing, and what is left then is freed.
     typedef std::function<void(Nodes& nodes, const ArrivalOrder& order)> Insert;
 
     CChildInserter(Make make, Insert insert);

@@ -2,6 +2,8 @@
 
 #include "model/entries/EntryJobs.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <utility>
 
@@ -27,6 +29,10 @@ using namespace arbldap;
 namespace {
 
 constexpr int kLDAPNoSuchAttribute = 16;
+// One insertion holds the user-interface thread about this long at most
+// (the clock is read after each kInsertedAtOnce children).
+constexpr std::chrono::milliseconds kInsertTime(15);
+constexpr size_t kInsertedAtOnce = 128;
 
 int ResultCodeOf(const LDAPResponse* response)
 {
@@ -253,12 +259,18 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
     // shows them, as any other open does.
     const bool ensureVisible =
         EnsuresVisible(*tree, parent) && (m_mode != ExpandArg::ChildrenUnexpanded || tree->IsExpanded(parent));
-    bool all = true;
     std::vector<CDataObject*> inserted;
     inserted.reserve(nodes.size());
-    for (std::unique_ptr<CEntryObject>& child : nodes) {
+    // The rest waits for the next call, after a turn of the event loop.
+    const auto end = std::chrono::steady_clock::now() + kInsertTime;
+    size_t taken = 0;
+    while (taken < nodes.size()) {
+        if (taken % kInsertedAtOnce == 0 && taken != 0 && std::chrono::steady_clock::now() >= end)
+            break;
+        std::unique_ptr<CEntryObject>& child = nodes[taken++];
+        // A child the tree did not take leaves the order unknown.
         if (!InsertObjectItem(*child, parent, *tree, ensureVisible)) {
-            all = false;
+            m_arrival.Lose();
             continue;
         }
         inserted.push_back(child.release());
@@ -267,11 +279,10 @@ void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const Arriv
             node->UpdateChildIndicator();
         }
     }
-    // The order was watched as the nodes were made; a child the tree did
-    // not take leaves it unknown.
-    m_arrival.Append(order);
-    if (!all)
-        m_arrival.Lose();
+    // The order was watched as the nodes were made: the insertion's whole.
+    if (taken == nodes.size())
+        m_arrival.Append(order);
+    nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(taken));
     GrowChildRows(*node, inserted);
 }
 
@@ -334,7 +345,8 @@ void CChildrenFetchThread::OnSearchDone()
         if (!m_heldChildren.empty())
             m_arrival.Lose();
         // The list shows the children in the tree's order: the tree's first.
-        SortTreeChildren(node.GetTreeItem(), &m_arrival);
+        if (SortTreeChildren(node.GetTreeItem(), &m_arrival))
+            ForgetGrownRows(node);
         // Fetched in ascending order, as the view flag says.
         node.SetEntryView(true);
         if (node.IsCurrent())

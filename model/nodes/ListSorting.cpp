@@ -192,34 +192,36 @@ void SortListFromNowOn(int column, bool ascending)
     SortListByColumn(column, ascending);
 }
 
-void SortTreeChildren(platform::TreeItem parent, const ArrivalOrder* arrived)
+bool SortTreeChildren(platform::TreeItem parent, const ArrivalOrder* arrived)
 {
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (!tree || !parent)
-        return;
+        return false;
     // Sorted before and nothing inserted or renamed below since: a refresh
     // that kept the children need not name them all again.
     CDataObject* owner = Node(tree->GetItemData(parent));
     if (owner && owner->AreChildrenInOrder())
-        return;
+        return false;
     // Only the children watched arriving, in order: no other came in
     // between (the count is asked for alone; the children's data are not
     // needed then).
     if (arrived && arrived->InOrder() && arrived->Count() == tree->GetChildCount(parent)) {
         if (owner)
             owner->SetChildrenInOrder(true);
-        return;
+        return false;
     }
     const std::vector<void*> children = tree->GetChildrenData(parent);
+    bool sorted = false;
     if (children.size() >= 2) {
         std::vector<std::wstring> keys =
             ItemRanks::FoldTexts(children, [](void* item) { return Node(item)->GetDisplayName(); });
         // A sort that changes nothing would still have the control lay out all the children again.
         if (!ItemRanks::InOrder(children, keys)) {
             ItemRanks ranks(children, std::move(keys));
-            tree->SortChildren(parent, [&ranks](void* a, void* b) { return ranks(a, b); });
+            sorted = tree->SortChildren(parent, [&ranks](void* a, void* b) { return ranks(a, b); });
         }
     }
     if (owner)
         owner->SetChildrenInOrder(true);
+    return sorted;
 }

@@ -26,7 +26,8 @@ void OrderRowsAsTree(CDataObject& parent);
 class ArrivalOrder;
 // The children of a tree item by their display names, ignoring case. When
 // arrived saw every child come, in order, nothing is compared again.
-void SortTreeChildren(platform::TreeItem parent, const ArrivalOrder* arrived = nullptr);
+// True when their order changed.
+bool SortTreeChildren(platform::TreeItem parent, const ArrivalOrder* arrived = nullptr);
 
 // Texts seen one at a time as their items arrive: whether they came in the
 // order a sort by them gives.

@@ -10,10 +10,10 @@
 #include "jobs/CProgressDlg.h"
 #include "model/nodes/CDataObject.h"
 #include "model/nodes/ListSorting.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/ControlPorts.h"
-#include "platform/FreedMemory.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // A fill this long or shorter runs at once; a longer one gives the event
 // loop a turn after each slice of about kSliceTime.
 constexpr size_t kFillAtOnce = 1000;
-constexpr std::chrono::milliseconds kSliceTime(50);
+constexpr std::chrono::milliseconds kSliceTime(30);
 // The first slice runs in the call that started the fill, after whatever
 // that call did before (a big node's end of fetch): a shorter one.
 constexpr std::chrono::milliseconds kFirstSliceTime(10);
@@ -165,11 +165,22 @@ void FillRows(CDataObject& owner, const std::vector<CDataObject*>& nodes, std::f
 void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)> done)
 {
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    // The rows a fetch appended as the children came, each of them in the
+    // tree's order: kept without a look at each (a million of them).
+    if (tree && list && owner.GetTreeItem() && !g_fill.owner && g_growing.owner == owner.GetNodeId() &&
+        !g_growing.stopped && static_cast<size_t>(list->GetItemCount()) == g_growing.rows &&
+        tree->GetChildCount(owner.GetTreeItem()) == g_growing.rows) {
+        // Once: later changes to the list (a sort by a column) are not watched.
+        g_growing.stopped = true;
+        list->SetItemState(-1, 0, platform::kListSelected | platform::kListFocused);
+        StartFill(owner, std::vector<void*>(), std::move(done));
+        return;
+    }
     std::vector<void*> nodes;
     if (tree && owner.GetTreeItem())
         nodes = tree->GetChildrenData(owner.GetTreeItem());
     nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
-    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
     const size_t rows = list ? static_cast<size_t>(list->GetItemCount()) : 0;
     size_t shown = 0;
     while (shown < nodes.size() && shown < rows && list->GetItemData(static_cast<int>(shown)) == nodes[shown])
@@ -208,6 +219,12 @@ void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children
     }
     g_growing.rows = static_cast<size_t>(list->GetItemCount());
     owner.HideProgress();
+}
+
+void ForgetGrownRows(CDataObject& owner)
+{
+    if (g_growing.owner == owner.GetNodeId())
+        g_growing.stopped = true;
 }
 
 void ShowGrownRows(CDataObject& owner)
@@ -302,6 +319,10 @@ bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lP
     case platform::WM_NODE_LOAD_CHILDREN:
     case platform::WM_NODE_REFRESH: break;
     case platform::WM_TIMER:
+        if (wParam == platform::kTakenNodesTimer) {
+            FreeTakenNodesSlice();
+            return true;
+        }
         if (wParam != platform::kListFillTimer)
             return false;
         ContinueFill();
@@ -332,40 +353,22 @@ void FinishWithLoadChildren(CLDAPOperationThread& job, LoadChildrenArg how)
     job.SetFinishMessage(platform::WM_NODE_LOAD_CHILDREN, how);
 }
 
-namespace {
-
-// Nodes deleted at once from which on the freed memory is handed back.
-constexpr size_t kReleaseAfterNodes = 4096;
-
-// The nodes deleted, added to deleted.
-void DeleteChildNodes(platform::TreePort& tree, platform::TreeItem item, size_t& deleted)
-{
-    // The list shows the selected item's children and values: their rows go
-    // before the nodes, which the rows read their texts from (the values go
-    // with the item's node, which is what a caller here does next).
-    if (item == tree.GetSelectedItem())
-        RemoveAllRows();
-    while (platform::TreeItem child = tree.GetChildItem(item)) {
-        DeleteChildNodes(tree, child, deleted);
-        CDataObject* node = GetTreeItemObject(child);
-        if (!tree.DeleteItem(child))
-            return; // the item stays, so its node must too
-        delete node;
-        ++deleted;
-    }
-}
-
-} // namespace
-
 void DeleteChildItems(platform::TreeItem item)
 {
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     if (!tree || !item)
         return;
-    size_t deleted = 0;
-    DeleteChildNodes(*tree, item, deleted);
-    // Big lists' nodes were made on helper threads, whose pools keep what
-    // is freed here.
-    if (deleted >= kReleaseAfterNodes)
-        platform::ReleaseFreedMemory();
+    // The list shows the selected item's children and values: their rows go
+    // before the nodes, which the rows read their texts from (the values go
+    // with the item's node, which is what a caller here does next).
+    const platform::TreeItem selected = tree->GetSelectedItem();
+    bool shown = selected && item == platform::kTreeRoot;
+    for (platform::TreeItem at = selected; at && !shown; at = tree->GetParentItem(at))
+        shown = at == item;
+    if (shown)
+        RemoveAllRows();
+    TakeAndFreeChildItems(item);
+    // The whole tree goes with the windows: nothing is left waiting.
+    if (item == platform::kTreeRoot)
+        FreeAllTakenNodes();
 }

@@ -43,6 +43,9 @@ void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)>
 // waiting display: a big node's list grows from its first children on. The
 // fetch's end (RefillChildRows) keeps those rows.
 void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children);
+// The order of owner's children in the tree changed (a sort): the rows
+// GrowChildRows appended for them no longer follow it.
+void ForgetGrownRows(CDataObject& owner);
 // Once owner's fetch has brought its last child: the rows GrowChildRows
 // appended for it are on the screen now (a long list's last rows may wait
 // for the list's next turn otherwise).
@@ -60,11 +63,12 @@ void SelectSingleItem(int row, bool ensureVisible);
 // The list view's handler for the node messages a job posts to it
 // (WM_WORKER_DONE, and WM_NODE_EXPAND, WM_NODE_LOAD_CHILDREN and
 // WM_NODE_REFRESH naming their node by id) and for
-// the row fill's timer. A node
+// the timers of the row fill and of the removed nodes' freeing. A node
 // that has gone meanwhile is skipped. False for any other message.
 bool HandleListViewMessage(platform::MessageId id, uintptr_t wParam, intptr_t lParam,
                            std::unique_ptr<platform::MessagePayload>& payload);
-// Removes every item below item, deepest first, deleting the nodes they
-// carry; the item itself stays. For the selected item, the list's rows go
-// first (they read their texts from the nodes).
+// Takes every item below item out of the tree at once and frees the nodes
+// they carry (many of them a slice at a time: RemovedNodes.h); the item
+// itself stays. When the selection is the item or below it, the list's rows
+// go first (they read their texts from the nodes).
 void DeleteChildItems(platform::TreeItem item);

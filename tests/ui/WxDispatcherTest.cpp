@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "tests/support/gui/UiTestSupport.h"
 #include "platform/Messages.h"
 #include "ui/WxDispatcher.h"
+
+#include <wx/timer.h>
 
 using namespace platform;
 
@@ -49,6 +52,36 @@ TEST(WxDispatcher, PostsFromWorkersArriveInOrderOnTheEventLoop)
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(r.params[i], uintptr_t(i));
     EXPECT_EQ(r.texts.size(), 100u);
+}
+
+// Messages that each take a while do not hold the loop in one turn: a
+// timer on it ticks between them, and they still arrive in order.
+TEST(WxDispatcher, ALongRunOfSlowMessagesLetsTheLoopTurnInBetween)
+{
+    auto d = std::make_shared<ui::WxDispatcher>();
+    struct Slow : MessageReceiver {
+        void OnMessage(MessageId, uintptr_t wParam, intptr_t, std::unique_ptr<MessagePayload>) override
+        {
+            params.push_back(wParam);
+            ticksSeen.push_back(ticks);
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        std::vector<uintptr_t> params;
+        std::vector<int> ticksSeen;
+        int ticks = 0;
+    } slow;
+    ReceiverId id = d->Register(slow);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++slow.ticks; });
+    timer.Start(1);
+    constexpr int kMessages = 12;
+    for (int i = 0; i < kMessages; ++i)
+        d->Post(id, platform::WM_OUTPUT_LINE, i, 0);
+    ASSERT_TRUE(uitest::RunUntil([&] { return slow.params.size() == kMessages; }));
+    timer.Stop();
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(slow.params[i], uintptr_t(i));
+    EXPECT_GT(slow.ticksSeen.back(), slow.ticksSeen.front()) << "the loop ran no timer between the messages";
 }
 
 TEST(WxDispatcher, SendRunsOnTheUserInterfaceThreadAndWaits)

@@ -373,6 +373,56 @@ TEST_F(LazyTreeTest, SelectionSendsItsEventsAVetoKeepsItAndNothingSelectsAGoneIt
     EXPECT_FALSE(tree->GetSelection().IsOk());
 }
 
+// Children taken out go from the tree at once, selection and all, and are
+// found no more; their data stay until they are freed, a few at a time,
+// each item's data after its descendants'.
+TEST_F(LazyTreeTest, TakenChildrenLeaveAtOnceAndTheirDataGoAsTheyAreFreed)
+{
+    int alive = 0;
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId other = tree->AppendItem(root, "other", -1, -1, new Counted(alive));
+    std::vector<wxTreeItemId> children;
+    for (int i = 0; i < 5; ++i)
+        children.push_back(tree->AppendItem(parent, wxString::Format("c%d", i), -1, -1, new Counted(alive)));
+    wxTreeItemId grandchild = tree->AppendItem(children[0], "g", -1, -1, new Counted(alive));
+    tree->SelectItem(grandchild);
+    ASSERT_EQ(tree->GetSelection(), grandchild);
+    const unsigned before = tree->GetCount();
+    const std::vector<wxTreeItemData*> firstData = {tree->GetItemData(grandchild), tree->GetItemData(children[0]),
+                                                    tree->GetItemData(children[1])};
+
+    tree->TakeChildren(parent);
+    EXPECT_EQ(tree->GetChildrenCount(parent), 0u);
+    EXPECT_FALSE(tree->ItemHasChildren(parent));
+    EXPECT_FALSE(tree->GetSelection().IsOk()) << "the selection went with them";
+    EXPECT_FALSE(tree->IsAttached(children[3]));
+    EXPECT_FALSE(tree->IsAttached(grandchild));
+    EXPECT_TRUE(tree->IsAttached(parent));
+    EXPECT_TRUE(tree->IsAttached(other));
+    EXPECT_EQ(alive, 7) << "the data wait for the items' freeing";
+
+    // New children take their places; the taken ones are still not found.
+    wxTreeItemId fresh = tree->AppendItem(parent, "fresh");
+    EXPECT_TRUE(tree->IsAttached(fresh));
+    EXPECT_FALSE(tree->IsAttached(children[0]));
+    EXPECT_EQ(Children(parent), "fresh ");
+
+    std::vector<wxTreeItemData*> visited;
+    std::vector<int> aliveAtVisit;
+    auto visit = [&](wxTreeItemData* data) {
+        visited.push_back(data);
+        aliveAtVisit.push_back(alive);
+    };
+    EXPECT_TRUE(tree->FreeTaken(2, visit));
+    EXPECT_EQ(visited, firstData) << "the first child after its own child, then the second";
+    EXPECT_EQ(aliveAtVisit[0], 7) << "each item's data is seen before it goes";
+    EXPECT_EQ(alive, 4);
+    EXPECT_FALSE(tree->FreeTaken(10, visit)) << "none left";
+    EXPECT_EQ(visited.size(), 6u);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(tree->GetCount(), before - 6 + 1);
+}
+
 TEST_F(LazyTreeTest, ALabelEditEndsOnceWithItsTextOrAsCancelled)
 {
     wxTreeItemId a = tree->AppendItem(root, "Alpha");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,6 +67,41 @@ TEST(ChildInserter, BatchesQueuedMeanwhileGoInTogetherInOrder)
     for (size_t size : sizes)
         EXPECT_LE(size, CChildInserter::kMaxMergedBatch);
     EXPECT_LT(sizes.size(), 13u);
+}
+
+// An insertion that takes only part of the nodes is called again with the
+// rest, and the same order, until none are left: no child is lost or doubled.
+TEST(ChildInserter, AnInsertionThatTakesPartIsCalledAgainWithTheRest)
+{
+    std::vector<std::string> inserted;
+    size_t calls = 0;
+    size_t next = 0;
+    {
+        CChildInserter inserter(
+            [](const ChildSource& source) {
+                return std::make_unique<CEntryObject>(arbldap::LDAPConnectionPtr(), arbldap::LDAPDN(source.dn), nullptr,
+                                                      false, false);
+            },
+            [&](CChildInserter::Nodes& nodes, const ArrivalOrder& order) {
+                ++calls;
+                EXPECT_GE(order.Count(), nodes.size());
+                const size_t take = std::min<size_t>(nodes.size(), 7);
+                for (size_t i = 0; i < take; ++i)
+                    inserted.push_back(nodes[i]->GetDN().GetText());
+                nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(take));
+            });
+        for (int b = 0; b < 5; ++b) {
+            CChildInserter::Batch batch;
+            for (int i = 0; i < 30; ++i)
+                batch.push_back(ChildSource{"cn=c" + std::to_string(next++), nullptr});
+            inserter.Queue(std::move(batch));
+        }
+        inserter.Wait();
+    }
+    ASSERT_EQ(inserted.size(), next);
+    for (size_t i = 0; i < inserted.size(); ++i)
+        ASSERT_EQ(inserted[i], "cn=c" + std::to_string(i));
+    EXPECT_GE(calls, next / 7);
 }
 
 // Batches made side by side, some slowly and some yielding no node at all,

@@ -10,8 +10,10 @@
 
 #include "ids/StringIds.h"
 #include "model/nodes/CErrorObject.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/services/NodeRegistry.h"
 #include "model/ports/ProgressDialogFactory.h"
+#include "platform/Messages.h"
 #include "tests/model/nodes/ModelTestSupport.h"
 #include "tests/support/HeadlessProgressDlg.h"
 
@@ -299,6 +301,38 @@ TEST(NodeBase, DeleteChildItemsFreesTheNodesBelowAndKeepsTheItem)
         EXPECT_EQ(NodeRegistry::Find(id), nullptr);
     EXPECT_TRUE(ui.Tree().ItemExists(parent->GetTreeItem()));
     EXPECT_EQ(NodeRegistry::Find(parent->GetNodeId()), parent);
+}
+
+// Many children's items go at once, their nodes after, a slice at a time on
+// the list's timer, so that no one call frees them all; none is left.
+TEST(NodeBase, ManyChildrensNodesGoASliceAtATimeAfterTheirItems)
+{
+    ModelUi ui;
+    TestNode* parent = AddNode(platform::kTreeRoot, kNodeEntry, L"parent");
+    const size_t count = 2 * kTakenItemsPerSlice + 1;
+    std::vector<NodeId> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(AddNode(parent->GetTreeItem())->GetNodeId());
+    const size_t before = NodeRegistry::Count();
+
+    DeleteChildItems(parent->GetTreeItem());
+    EXPECT_TRUE(ui.Tree().GetChildren(parent->GetTreeItem()).empty()) << "the items went at once";
+    EXPECT_EQ(NodeRegistry::Count(), before) << "the nodes wait for the timer";
+    int slices = 0;
+    for (int step = 0; step < 100000 && ui.Dispatcher().HasTimer(ui.ListViewId(), platform::kTakenNodesTimer); ++step) {
+        const size_t left = NodeRegistry::Count();
+        ui.Dispatcher().Advance(1);
+        if (NodeRegistry::Count() == left)
+            continue;
+        ++slices;
+        EXPECT_LE(left - NodeRegistry::Count(), kTakenItemsPerSlice);
+    }
+    EXPECT_GE(slices, 3);
+    for (NodeId id : ids)
+        ASSERT_EQ(NodeRegistry::Find(id), nullptr) << id;
+    EXPECT_EQ(NodeRegistry::Count(), before - count);
+    EXPECT_EQ(NodeRegistry::Find(parent->GetNodeId()), parent);
+    EXPECT_TRUE(ui.Tree().ItemExists(parent->GetTreeItem()));
 }
 
 // The rows of the selected item's children read their texts from the nodes:
