@@ -58,9 +58,21 @@ std::string Attribute(const std::string& name, const std::string& value)
     return Tlv(0x30, Tlv(0x04, name) + Tlv(0x31, Tlv(0x04, value)));
 }
 
+std::string EntryOperation(const std::string& dn, const std::string& attributes)
+{
+    return Tlv(0x64, Tlv(0x04, dn) + Tlv(0x30, attributes));
+}
+
 std::string Entry(int id, const std::string& dn, const std::string& attributes)
 {
-    return Message(id, Tlv(0x64, Tlv(0x04, dn) + Tlv(0x30, attributes)));
+    return Message(id, EntryOperation(dn, attributes));
+}
+
+// What stands before the operation in Message(id, operation).
+std::string MessageHead(int id, size_t operationBytes)
+{
+    const std::string messageID = Integer(id);
+    return '\x30' + Length(messageID.size() + operationBytes) + messageID;
 }
 
 std::string SearchDone(int id)
@@ -128,8 +140,9 @@ int IntegerValue(const std::string& content)
 struct HostileServer::Connection {
     int fd = -1;
     std::atomic<bool> closed{false};
-    bool silent = false; // after a fault that leaves the connection open
-    std::string pending; // requests read, not yet answered
+    bool silent = false;    // after a fault that leaves the connection open
+    uint64_t bytesSent = 0; // for faults, as m_bytesSent
+    std::string pending;    // requests read, not yet answered
 
     // Takes in what has come, without waiting; false once the client has
     // closed the connection.
@@ -310,6 +323,38 @@ void HostileServer::Serve(Connection& connection)
     }
 }
 
+void HostileServer::Count(Connection& connection, uint64_t bytes)
+{
+    connection.bytesSent += bytes;
+    m_bytesSent += bytes;
+}
+
+// The same big entry is asked for again and again: made once, it costs
+// the server nothing but its sending.
+std::shared_ptr<const std::string> HostileServer::BigEntry(const std::string& dn, const std::string& base)
+{
+    std::lock_guard<std::mutex> lock(m_bigEntryLock);
+    const std::string key = dn + '\n' + base;
+    if (m_bigEntry && m_bigEntryKey == key)
+        return m_bigEntry;
+    std::string attributes;
+    std::string name = dn;
+    if (m_mode == Mode::ManyAttributes) {
+        attributes = Attribute("objectClass", "person");
+        for (int i = 0; i < kManyAttributes; ++i)
+            attributes += Attribute("attr" + std::to_string(i), "value " + std::to_string(i));
+        if (name.empty())
+            name = "cn=huge," + base;
+    } else {
+        attributes = Attribute("jpegPhoto", std::string(kLargeValueBytes, 'j'));
+        if (name.empty())
+            name = "cn=large," + base;
+    }
+    m_bigEntry = std::make_shared<const std::string>(EntryOperation(name, attributes));
+    m_bigEntryKey = key;
+    return m_bigEntry;
+}
+
 // False when the connection is to close.
 bool HostileServer::ServeFault(Connection& connection, int messageID, const std::string& base, int scope)
 {
@@ -360,10 +405,10 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         if (!SendAll(connection, head))
             return false;
         const std::string filler(1 << 16, '\0');
-        while (m_bytesSent < kMostBytesSent) {
+        while (connection.bytesSent < kMostBytesSent) {
             if (!SendAll(connection, filler))
                 return false;
-            m_bytesSent += filler.size();
+            Count(connection, filler.size());
         }
         connection.silent = true;
         return true;
@@ -373,14 +418,14 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         if (scope == 0) // the entry itself
             return SendAll(connection,
                            Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
-        for (uint64_t i = 0; m_bytesSent < kMostBytesSent;) {
+        for (uint64_t i = 0; connection.bytesSent < kMostBytesSent;) {
             std::string batch;
             for (int k = 0; k < 256; ++k, ++i)
                 batch += Entry(messageID, "cn=child" + std::to_string(i) + "," + base,
                                Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(i)));
             if (!SendAll(connection, batch))
                 return false;
-            m_bytesSent += batch.size();
+            Count(connection, batch.size());
             if (connection.AbandonArrived(messageID))
                 return true;
         }
@@ -393,30 +438,24 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
                            Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
         // Requests that come meanwhile wait their turn, an abandon among them.
         const auto end = std::chrono::steady_clock::now() + kFloodTime;
-        for (uint64_t i = 0; std::chrono::steady_clock::now() < end && m_bytesSent < kMostBytesSent;) {
+        for (uint64_t i = 0; std::chrono::steady_clock::now() < end && connection.bytesSent < kMostBytesSent;) {
             std::string batch;
             for (int k = 0; k < 256; ++k, ++i)
                 batch += Entry(messageID, "cn=child" + std::to_string(i) + "," + base,
                                Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(i)));
             if (!SendAll(connection, batch))
                 return false;
-            m_bytesSent += batch.size();
+            Count(connection, batch.size());
             if (!connection.ReadMore())
                 return false;
         }
         return SendAll(connection, SearchDone(messageID));
     }
-    case Mode::ManyAttributes: {
-        std::string attributes = Attribute("objectClass", "person");
-        for (int i = 0; i < kManyAttributes; ++i)
-            attributes += Attribute("attr" + std::to_string(i), "value " + std::to_string(i));
-        const std::string dn = scope == 0 ? base : "cn=huge," + base;
-        return SendAll(connection, Entry(messageID, dn, attributes) + SearchDone(messageID));
-    }
+    case Mode::ManyAttributes:
     case Mode::LargeValue: {
-        const std::string dn = scope == 0 ? base : "cn=large," + base;
-        const std::string entry = Entry(messageID, dn, Attribute("jpegPhoto", std::string(kLargeValueBytes, 'j')));
-        return SendAll(connection, entry + SearchDone(messageID));
+        const std::shared_ptr<const std::string> entry = BigEntry(scope == 0 ? base : std::string(), base);
+        return SendAll(connection, MessageHead(messageID, entry->size())) && SendAll(connection, *entry) &&
+               SendAll(connection, SearchDone(messageID));
     }
     case Mode::ManyReferences: {
         const std::string server = "ldap://127.0.0.1:" + std::to_string(m_referencePort.load()) + "/";
@@ -431,10 +470,10 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         std::string batch;
         for (int k = 0; k < 256; ++k)
             batch += one;
-        while (m_bytesSent < kMostBytesSent) {
+        while (connection.bytesSent < kMostBytesSent) {
             if (!SendAll(connection, batch))
                 return false;
-            m_bytesSent += batch.size();
+            Count(connection, batch.size());
             if (connection.AbandonArrived(messageID))
                 return true;
         }

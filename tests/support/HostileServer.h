@@ -52,7 +52,7 @@ public:
     int Port() const { return m_port; }
     // Searches that met the fault so far.
     int FaultsServed() const { return m_faults.load(); }
-    // Bytes written for faults so far (entries, filler).
+    // Bytes written for faults so far (entries, filler), on all connections.
     uint64_t BytesSent() const { return m_bytesSent.load(); }
     // Whether every connection the server accepted has been closed by its
     // client or by the server.
@@ -67,6 +67,10 @@ private:
     void Serve(Connection& connection);
     bool ServeFault(Connection& connection, int messageID, const std::string& base, int scope);
     bool SendAll(Connection& connection, const std::string& bytes);
+    void Count(Connection& connection, uint64_t bytes);
+    // The search-entry operation of ManyAttributes or LargeValue: the entry
+    // dn (empty: the child under base), made once and kept.
+    std::shared_ptr<const std::string> BigEntry(const std::string& dn, const std::string& base);
 
     Mode m_mode;
     int m_listen = -1;
@@ -76,6 +80,9 @@ private:
     std::atomic<int> m_faults{0};
     std::atomic<uint64_t> m_bytesSent{0};
     std::atomic<int> m_referencePort{1};
+    std::mutex m_bigEntryLock;
+    std::string m_bigEntryKey;
+    std::shared_ptr<const std::string> m_bigEntry;
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::thread m_acceptor;
