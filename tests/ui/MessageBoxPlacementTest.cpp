@@ -88,7 +88,8 @@ TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScree
 TEST_F(MessageBoxPlacementTest, APersonsMoveOfTheBoxStandsWhenItsOwnerMoves)
 {
     if (std::getenv("ARB_WINDOW_MANAGER") == nullptr)
-        GTEST_SKIP() << "a person drags windows by the frames a window manager draws";
+        GTEST_SKIP() << "no window manager on this display (ARB_WINDOW_MANAGER unset): a person drags windows by "
+                        "the frames one draws";
     ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxPoint(60, 50), wxSize(760, 520));
     wxTheApp->SetTopWindow(frame);

@@ -131,6 +131,11 @@ void EndAServerThatNeverAnswers(
         }
         asked = std::chrono::steady_clock::now();
         end(dialog);
+        // A dialog that stayed open would hold the test for ever.
+        if (!uitest::RunUntil([&] { return dialog.GetReturnCode() == wxID_CANCEL; }, 10000)) {
+            ADD_FAILURE() << "the dialog did not end";
+            dialog.EndModal(wxID_ABORT);
+        }
     });
     EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
