@@ -552,15 +552,18 @@ TEST_F(TreeWindowTest, AServerTakesANewNameInTheTreeAndAnEntryDoesNot)
     CServerObject* server = Server();
     ASSERT_NE(server, nullptr);
     wxTreeItemId id = View().GetPort().IdOf(server->GetTreeItem());
+    // The server chosen with the mouse; each rename from the keyboard: F2,
+    // the name typed over the old one, Return.
+    Click(*server);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == &View(); })) << "the tree has no keyboard";
     auto rename = [&](const wxString& text) {
-        View().BeginRename(server->GetTreeItem());
-        wxTextCtrl* editor = View().GetEditControl();
-        if (!editor)
+        uitest::PressKey(WXK_F2);
+        if (!frametest::PumpUntil([&] { return View().GetEditControl() != nullptr; }))
             return false;
-        editor->SetValue(text);
-        View().EndEditLabel(id, false);
-        frametest::Pump();
-        return true;
+        if (!uitest::TypeInto(*View().GetEditControl(), text))
+            return false;
+        uitest::PressKey(WXK_RETURN);
+        return frametest::PumpUntil([&] { return View().GetEditControl() == nullptr; });
     };
     for (const wxString& unchanged : {wxString(), wxString("Laboratory")}) {
         ASSERT_TRUE(rename(unchanged));
@@ -575,10 +578,12 @@ TEST_F(TreeWindowTest, AServerTakesANewNameInTheTreeAndAnEntryDoesNot)
     ASSERT_TRUE(stored.LoadProfile());
     EXPECT_EQ(stored.GetProfileName(), L"Lab two");
 
-    Click(*server);
     CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
     ASSERT_NE(people, nullptr);
-    View().BeginRename(people->GetTreeItem());
+    Click(*people);
+    ASSERT_EQ(GetSelectedTreeObject(), people);
+    uitest::PressKey(WXK_F2);
+    uitest::RunFor(500);
     EXPECT_EQ(View().GetEditControl(), nullptr) << "an entry's label is not edited";
 }
 
