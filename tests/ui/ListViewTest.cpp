@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -49,6 +50,7 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/support/gui/CutText.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -224,12 +226,79 @@ protected:
             std::chrono::seconds(5));
     }
 
-    void PressKey(wxWindow* window, int code)
+    // The window on the screen, and the row clicked with the mouse, which
+    // selects it and gives the list the keyboard.
+    void ClickRow(int row)
     {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = code;
-        key.SetEventObject(window);
-        window->ProcessWindowEvent(key);
+        ASSERT_TRUE(frametest::PumpUntil([&] { return m_window->frame->IsShownOnScreen(); }));
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(uitest::ClickListRow(List(), row));
+        ASSERT_TRUE(frametest::PumpUntil([&] {
+            return List().GetSelectedItemCount() == 1 &&
+                   List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == row && ListHasKeyboard();
+        })) << "the click on row "
+            << row << " did not select it alone and give the list the keyboard: " << List().GetSelectedItemCount()
+            << " selected, the first " << List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)
+            << ", the keyboard in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+    }
+
+    // Whether the keyboard is in the list (the control or its rows' window).
+    bool ListHasKeyboard()
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == &List() || focus == List().GetListWindow());
+    }
+
+    // The time two clicks make a double click in.
+    static int DoubleClickMs()
+    {
+        const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+        return ms > 0 ? ms : 500;
+    }
+
+    // The value of the row clicked once, and again on its value after a
+    // double click's time: the second click starts the edit in place once no
+    // double click can follow. True when the click came and no editor was
+    // open as it was handled.
+    bool SecondClickOnValue(int row)
+    {
+        ClickRow(row);
+        uitest::RunFor(DoubleClickMs() + 300);
+        wxRect cell;
+        if (!List().GetSubItemRect(row, CArbListView::kValueColumn, cell))
+            return false;
+        wxWindow* rows = List().GetListWindow();
+        bool came = false;
+        bool editorAtClick = true;
+        auto watch = [&](wxMouseEvent& event) {
+            event.Skip();
+            came = true;
+            editorAtClick = List().GetValueEditor() != nullptr;
+        };
+        rows->Bind(wxEVT_LEFT_DOWN, watch);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(List().ClientToScreen(cell.GetPosition() + wxPoint(5, cell.height / 2)));
+        uitest::RunFor(50);
+        mouse.MouseClick();
+        frametest::PumpUntil([&] { return came; }, 5s);
+        // The editor's timer starts in the view's own handler, after this one.
+        const bool openAtOnce = List().GetValueEditor() != nullptr;
+        rows->Unbind(wxEVT_LEFT_DOWN, watch);
+        return came && !editorAtClick && !openAtOnce;
+    }
+
+    // The value edited in place as a person does: two clicks, then the text
+    // typed over the old one.
+    CInPlaceEdit* EditInPlace(int row, const wxString& text)
+    {
+        EXPECT_TRUE(SecondClickOnValue(row)) << "the second click came, no editor open yet";
+        EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() != nullptr; }, 5s));
+        CInPlaceEdit* editor = List().GetValueEditor();
+        if (editor && !text.empty()) {
+            EXPECT_TRUE(uitest::TypeInto(*editor, text));
+        }
+        return editor;
     }
 
     std::unique_ptr<Window> m_window;
@@ -455,21 +524,19 @@ TEST_F(ListViewTest, EnterOpensAValueAndTabGoesToTheTree)
     testsupport::RecordingDesktopLauncherScope launcher;
     OpenWindow();
     ASSERT_NE(OpenEntry(kErin), nullptr);
-    List().SelectSingleItem(RowNamed(L"mail"), true);
-    EXPECT_TRUE(List().HandleKeyDown(WXK_RETURN));
-    frametest::Pump();
+    ClickRow(RowNamed(L"mail"));
+    uitest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !launcher.Launcher().Get().empty(); })) << "Return opened nothing";
+    uitest::RunFor(200);
     std::vector<testsupport::RecordingDesktopLauncher::Opened> opened = launcher.Launcher().Get();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].target, "mailto:erin@example.org");
 
-    // Tab hands the focus to the tree (where the display gives windows a
-    // keyboard focus at all).
-    EXPECT_TRUE(List().HandleKeyDown(WXK_TAB));
-    List().GetListWindow()->SetFocus();
-    if (frametest::PumpUntil([&] { return wxWindow::FindFocus() == List().GetListWindow(); }, 1s)) {
-        EXPECT_TRUE(List().HandleKeyDown(WXK_TAB));
-        EXPECT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_window->frame->GetTreeView(); }));
-    }
+    // Tab hands the keyboard to the tree.
+    ASSERT_TRUE(ListHasKeyboard()) << "the list lost the keyboard";
+    uitest::PressKey(WXK_TAB);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_window->frame->GetTreeView(); }))
+        << "Tab left the keyboard elsewhere";
 }
 
 // The password manager and the certificate viewer from the window, on a
@@ -593,23 +660,12 @@ TEST_F(ListViewTest, ASecondClickOnASelectedValueStartsItsEditOnceNoDoubleClickF
     OpenWindow();
     ASSERT_NE(OpenEntry(kErin), nullptr);
     const int sn = RowNamed(L"sn");
-    ASSERT_GE(sn, 0);
-    List().SelectSingleItem(sn, true);
-    wxRect cell;
-    ASSERT_TRUE(List().GetSubItemRect(sn, CArbListView::kValueColumn, cell));
-    wxWindow* rows = List().GetListWindow();
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetPosition(cell.GetPosition() - rows->GetPosition() + wxPoint(5, cell.height / 2));
-    click.SetEventObject(rows);
-    click.m_leftDown = true;
-    rows->ProcessWindowEvent(click);
-    EXPECT_EQ(List().GetValueEditor(), nullptr) << "not before a double click could have come";
-    EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() != nullptr; }, 3s));
+    EXPECT_TRUE(SecondClickOnValue(sn)) << "not before a double click could have come";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() != nullptr; }, 5s));
     ASSERT_NE(List().GetValueEditor(), nullptr);
     EXPECT_EQ(List().GetValueEditor()->GetValue(), "Values");
-    List().EndValueEdit(true);
-    frametest::Pump();
-    EXPECT_EQ(List().GetValueEditor(), nullptr);
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() == nullptr; }));
 }
 
 // A scratch entry with two descriptions, written through an administrator's
@@ -663,17 +719,15 @@ TEST_F(ListViewWriteTest, AValueEditedInPlaceIsChangedOnTheServer)
     ASSERT_NE(entry, nullptr);
     int row = RowOfValue(L"description", L"first");
     ASSERT_GE(row, 0);
-    List().SelectSingleItem(row, true);
-    List().BeginValueEdit(row);
-    CInPlaceEdit* editor = List().GetValueEditor();
+    CInPlaceEdit* editor = EditInPlace(row, "");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetValue(), "first");
     EXPECT_EQ(List().GetEditedValueText(), L"first");
     uitest::Screenshot(*m_window->frame, "list-view-edit");
-    editor = List().GetValueEditor();
-    ASSERT_NE(editor, nullptr) << "the edit is still open";
-    editor->SetValue("edited in place");
-    PressKey(editor, WXK_RETURN);
+    ASSERT_TRUE(uitest::TypeInto(*editor, "edited in place"));
+    ASSERT_EQ(List().GetValueEditor(), editor) << "the edit is still open";
+    uitest::PressKey(WXK_RETURN);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() == nullptr; }));
     EXPECT_TRUE(WaitIdle(entry));
 
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"edited in place", "second"}));
@@ -688,11 +742,9 @@ TEST_F(ListViewWriteTest, EscapeAndUneditableValuesChangeNothing)
     ASSERT_NE(entry, nullptr);
     int row = RowOfValue(L"description", L"second");
     ASSERT_GE(row, 0);
-    List().SelectSingleItem(row, true);
-    List().BeginValueEdit(row);
-    ASSERT_NE(List().GetValueEditor(), nullptr);
-    List().GetValueEditor()->SetValue("never written");
-    PressKey(List().GetValueEditor(), WXK_ESCAPE);
+    ASSERT_NE(EditInPlace(row, "never written"), nullptr);
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return List().GetValueEditor() == nullptr; }));
     EXPECT_TRUE(WaitIdle(entry));
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"first", "second"}));
 
@@ -717,18 +769,19 @@ TEST_F(ListViewWriteTest, AValueDeletedAfterConfirmationIsGoneFromTheServer)
     ASSERT_NE(entry, nullptr);
     int row = RowOfValue(L"description", L"second");
     ASSERT_GE(row, 0);
-    List().SelectSingleItem(row, true);
-    List().SetFocus();
-    m_window->document->SetLastFocusedView(false);
+    // The value clicked, Delete Selected chosen from the menu bar with the keyboard.
+    ClickRow(row);
 
     // No: nothing goes.
     m_box->Answer(platform::kIdNo);
-    EXPECT_TRUE(m_window->document->ExecuteCommand(ids::kCmdDeleteSelected));
+    ASSERT_TRUE(frametest::ChooseMenu(*m_window->frame, ids::kCmdDeleteSelected)) << "not offered";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return m_box->asked.size() == 1; })) << "not asked";
     EXPECT_TRUE(WaitIdle(entry));
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"first", "second"}));
 
     m_box->Answer(platform::kIdYes);
-    EXPECT_TRUE(m_window->document->ExecuteCommand(ids::kCmdDeleteSelected));
+    ASSERT_TRUE(frametest::ChooseMenu(*m_window->frame, ids::kCmdDeleteSelected)) << "not offered";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return m_box->asked.size() == 2; })) << "not asked";
     EXPECT_TRUE(WaitIdle(entry));
     EXPECT_EQ(Descriptions(), (std::vector<std::string>{"first"}));
     EXPECT_TRUE(frametest::PumpUntil([&] { return RowOfValue(L"description", L"second") < 0; }));

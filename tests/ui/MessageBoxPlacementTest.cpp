@@ -56,7 +56,9 @@ TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScree
             wxTheApp->SetTopWindow(frame);
             frame->Show();
             ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*frame); }, 10000));
-            uitest::RunFor(managed ? 500 : 100);
+            // Where the manager put it, once it keeps still: on a busy
+            // machine it may place the window a while after the map.
+            uitest::PlacedFrameOnScreen(*frame);
         }
         wxRect place;
         uitest::WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
@@ -88,13 +90,14 @@ TEST_F(MessageBoxPlacementTest, ABoxOpensCentredOnItsOwnerOrWithoutOneOnTheScree
 TEST_F(MessageBoxPlacementTest, APersonsMoveOfTheBoxStandsWhenItsOwnerMoves)
 {
     if (std::getenv("ARB_WINDOW_MANAGER") == nullptr)
-        GTEST_SKIP() << "a person drags windows by the frames a window manager draws";
+        GTEST_SKIP() << "no window manager on this display (ARB_WINDOW_MANAGER unset): a person drags windows by "
+                        "the frames one draws";
     ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Arbolite", wxPoint(60, 50), wxSize(760, 520));
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*frame); }, 10000));
-    uitest::RunFor(500);
+    uitest::PlacedFrameOnScreen(*frame);
 
     // A title bar is grabbed a little below the frame's top edge.
     constexpr int kTitleBar = 10;
@@ -107,16 +110,18 @@ TEST_F(MessageBoxPlacementTest, APersonsMoveOfTheBoxStandsWhenItsOwnerMoves)
         EXPECT_TRUE(uitest::RunUntil([&] { return uitest::ShowsIcon(box); }, 5000));
         const wxRect placed = uitest::PlacedFrameOnScreen(box);
         uitest::DragMouse(wxPoint(placed.x + placed.width / 2, placed.y + kTitleBar), byPerson);
-        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(box) != placed; }, 2000);
-        uitest::RunFor(100);
-        moved = uitest::ManagerFrameOnScreen(box);
+        // Each window read once the manager has ended its move (still for
+        // half a second), however long a busy machine takes.
+        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(box) != placed; }, 10000);
+        moved = uitest::PlacedFrameOnScreen(box);
         // Then the owner, still while the box is new.
         ownerBefore = uitest::ManagerFrameOnScreen(*frame);
         uitest::DragMouse(wxPoint(ownerBefore.x + 150, ownerBefore.y + kTitleBar), wxPoint(140, 60));
-        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(*frame) != ownerBefore; }, 2000);
+        uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(*frame) != ownerBefore; }, 10000);
+        ownerAfter = uitest::PlacedFrameOnScreen(*frame);
+        // A while for the box to follow its owner, if it did.
         uitest::RunFor(1000);
-        ownerAfter = uitest::ManagerFrameOnScreen(*frame);
-        after = uitest::ManagerFrameOnScreen(box);
+        after = uitest::PlacedFrameOnScreen(box);
         uitest::RespondToDesktopBox(box, kDesktopOk);
     });
     platform::ShowMessageBox(L"Do you really want to delete this value?", platform::kMbOk | platform::kMbIconQuestion);

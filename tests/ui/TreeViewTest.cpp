@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/LogStream.h"
+#include "base/NoCase.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
@@ -31,7 +35,9 @@
 #include "shellcore/RegistryPaths.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/LiveSupport.h"
+#include "tests/support/ScriptedBackend.h"
 #include "tests/support/ScriptedNodeDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/TempHome.h"
 #include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -139,12 +145,71 @@ protected:
         return nullptr;
     }
 
-    // A click on the node's label, then the jobs it started.
+    // The mouse on that point of the tree (client coordinates), apart from
+    // the click before: two quick ones are a double click.
+    bool ClickAt(const wxPoint& at)
+    {
+        uitest::RunFor(kApartMs);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(View().ClientToScreen(at));
+        frametest::Pump();
+        mouse.MouseClick();
+        frametest::Pump();
+        return true;
+    }
+
+    // Where the node's label is, whole in the tree's window; none when it
+    // is out of sight (below a closed item, or scrolled away).
+    std::optional<wxRect> LabelShown(CDataObject& node)
+    {
+        wxRect label;
+        if (!View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), label, true))
+            return std::nullopt;
+        if (label.y < 0 || label.GetBottom() >= View().GetClientSize().y)
+            return std::nullopt;
+        return label;
+    }
+
+    // The middle of the node's label.
+    bool ClickLabel(CDataObject& node)
+    {
+        const std::optional<wxRect> label = LabelShown(node);
+        return label && ClickAt(label->GetPosition() + wxPoint(label->width / 2, label->height / 2));
+    }
+
+    // The node's expand button, found left of its label.
+    bool ClickButton(CDataObject& node)
+    {
+        const std::optional<wxRect> label = LabelShown(node);
+        if (!label)
+            return false;
+        const int y = label->y + label->height / 2;
+        for (int x = label->x; x >= 0; --x) {
+            int flags = 0;
+            wxTreeItemId hit = View().HitTest(wxPoint(x, y), flags);
+            if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+                return ClickAt(wxPoint(x, y));
+        }
+        return false;
+    }
+
+    // A click on the node's label with the mouse, its parent opened by its
+    // expand button first when the node is out of sight below it; then the
+    // jobs the clicks started.
     void Click(CDataObject& node)
     {
-        View().ClickItem(node.GetTreeItem(), false);
+        if (!LabelShown(node)) {
+            CDataObject* parent = GetTreeItemObject(Tree().GetParentItem(node.GetTreeItem()));
+            ASSERT_TRUE(parent && ClickButton(*parent)) << "the node is out of sight and its parent has no button";
+            EXPECT_TRUE(WaitIdle());
+            ASSERT_TRUE(frametest::PumpUntil([&] { return LabelShown(node).has_value(); }))
+                << "the parent's button did not bring the node into sight";
+        }
+        ASSERT_TRUE(ClickLabel(node));
         EXPECT_TRUE(WaitIdle());
     }
+
+    static constexpr int kApartMs = 800;
 
     // The command's item chosen from the menu bar with the keyboard.
     void Command(uint32_t command)
@@ -231,9 +296,11 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     EXPECT_EQ(Document().GetNodeMenuClass(), alice->GetRuntimeClassName());
     EXPECT_GE(ui::FindTopMenuItem(frame->GetMenuBar(), ui::ResourceString(ids::kStrNodeMenu)), 0);
 
-    // Left on the leaf goes up to its parent.
-    EXPECT_FALSE(View().KeyDown(WXK_LEFT));
-    EXPECT_EQ(GetSelectedTreeObject(), people);
+    // Left on the leaf goes up to its parent (the click gave the tree the
+    // keyboard).
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == &View(); })) << "the tree has no keyboard";
+    uitest::PressKey(WXK_LEFT);
+    EXPECT_TRUE(frametest::PumpUntil([&] { return GetSelectedTreeObject() == people; }));
 
     // Up one level through the command route.
     View().SetFocus();
@@ -241,44 +308,119 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     Command(ids::kCmdUpOneLevel);
     EXPECT_EQ(GetSelectedTreeObject(), server);
 
-    View().ClickItem(people->GetTreeItem(), false);
-    EXPECT_TRUE(WaitIdle());
+    Click(*people);
     frame->SetSize(900, 600);
     std::string shot = frametest::ScreenCapture(frame, "tree_server_expanded");
     ASSERT_FALSE(shot.empty());
     EXPECT_GT(frametest::DistinctColours(shot), 20u);
 }
 
+// Behind "ou=scripted,o=lab": one child, "ou=held", whose children (three)
+// are read only once the test lets them go; every other read is answered at
+// once.
+class HeldChildren {
+public:
+    static constexpr const char* kBase = "ou=scripted,o=lab";
+    static constexpr const char* kHeld = "ou=held,ou=scripted,o=lab";
+
+    HeldChildren()
+        : m_backend([this](const testsupport::ScriptedBackend::Request& request) {
+              const std::string base = request.count("base") ? request.at("base") : std::string();
+              const bool oneLevel = request.count("scope") && request.at("scope") == "1";
+              if (!oneLevel) {
+                  if (EqualNoCase(base, kBase))
+                      return testsupport::ScriptedEntry(kBase, {"objectClass: organizationalUnit", "ou: scripted"}) +
+                             testsupport::ScriptedResult(0);
+                  if (EqualNoCase(base, kHeld))
+                      return testsupport::ScriptedEntry(kHeld, {"objectClass: organizationalUnit", "ou: held"}) +
+                             testsupport::ScriptedResult(0);
+                  return testsupport::ScriptedResult(32);
+              }
+              if (EqualNoCase(base, kBase))
+                  return testsupport::ScriptedEntry(kHeld, {"objectClass: organizationalUnit", "ou: held"}) +
+                         testsupport::ScriptedResult(0);
+              if (!EqualNoCase(base, kHeld))
+                  return testsupport::ScriptedResult(0);
+              {
+                  std::unique_lock<std::mutex> hold(m_lock);
+                  ++m_heldReads;
+                  m_changed.notify_all();
+                  m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_released; });
+              }
+              std::string children;
+              for (const char* name : {"one", "two", "three"})
+                  children +=
+                      testsupport::ScriptedEntry(std::string("ou=") + name + "," + kHeld,
+                                                 {"objectClass: organizationalUnit", std::string("ou: ") + name});
+              return children + testsupport::ScriptedResult(0);
+          })
+    {
+    }
+    ~HeldChildren() { Release(); }
+
+    // Whether a read of the held node's children has come, events going on.
+    bool ReadCame()
+    {
+        return frametest::PumpUntil([this] {
+            std::lock_guard<std::mutex> hold(m_lock);
+            return m_heldReads > 0;
+        });
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_heldReads = 0;
+    bool m_released = false;
+    testsupport::ScriptedBackend m_backend;
+};
+
 TEST_F(TreeWindowTest, ARefreshWhileTheFetchRunsWaitsForIt)
 {
-    MakeWindow({LabProfile(L"Laboratory", true)});
+    HeldChildren backend;
+    CServerProfile profile = LabProfile(L"Scripted", true);
+    profile.SetBaseDN(arbldap::LDAPDN(HeldChildren::kBase));
+    MakeWindow({profile});
     CServerObject* server = Server();
     ASSERT_NE(server, nullptr);
     Click(*server);
-    CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
-    ASSERT_NE(people, nullptr);
-    View().SetFocus();
-    Document().SetLastFocusedView(true);
-
-    // The fetch starts with the click; the refresh is refused while it runs.
-    View().ClickItem(people->GetTreeItem(), false);
-    if (people->IsBusy()) {
-        EXPECT_FALSE(Enabled(ids::kCmdRefresh));
-        // Sent all the same, though no key or click reaches a greyed item.
-        wxCommandEvent refresh(wxEVT_MENU, ui::WxId(ids::kCmdRefresh));
-        frame->GetEventHandler()->ProcessEvent(refresh);
+    CDataObject* held = ChildNamed(*server, HeldChildren::kHeld);
+    ASSERT_NE(held, nullptr);
+    if (!LabelShown(*held)) {
+        ASSERT_TRUE(ClickButton(*server));
+        ASSERT_TRUE(frametest::PumpUntil([&] { return LabelShown(*held).has_value(); }));
     }
+
+    // The fetch starts with the click and waits at the server; the refresh
+    // is refused while it runs.
+    ASSERT_TRUE(ClickLabel(*held));
+    ASSERT_TRUE(backend.ReadCame()) << "the click started no read of the node's children";
+    ASSERT_TRUE(held->IsBusy());
+    EXPECT_FALSE(Enabled(ids::kCmdRefresh));
+    // Sent all the same, though no key or click reaches a greyed item.
+    wxCommandEvent refresh(wxEVT_MENU, ui::WxId(ids::kCmdRefresh));
+    frame->GetEventHandler()->ProcessEvent(refresh);
+    backend.Release();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(people->IsChildrenLoaded());
-    const size_t count = Children(*people).size();
+    ASSERT_TRUE(held->IsChildrenLoaded());
+    const size_t count = Children(*held).size();
     EXPECT_EQ(count, 3u);
 
     // Idle again: the refresh reloads the same children.
     EXPECT_TRUE(Enabled(ids::kCmdRefresh));
     Command(ids::kCmdRefresh);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Children(*people).size(), count);
-    EXPECT_FALSE(people->IsBusy());
+    EXPECT_EQ(Children(*held).size(), count);
+    EXPECT_FALSE(held->IsBusy());
 }
 
 TEST_F(TreeWindowTest, RemovesAServerProfileOnlyAfterConfirmation)
@@ -291,16 +433,20 @@ TEST_F(TreeWindowTest, RemovesAServerProfileOnlyAfterConfirmation)
         if (auto* server = dynamic_cast<CServerObject*>(node); server && server->GetProfileName() == L"Doomed")
             doomed = server;
     ASSERT_NE(doomed, nullptr);
-    Tree().SelectItem(doomed->GetTreeItem());
+    // The profile chosen with the mouse, which gives the tree the keyboard
+    // (a server that cannot be reached leaves its error beside it).
+    Click(*doomed);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == &View(); })) << "the tree has no keyboard";
+    ASSERT_EQ(GetSelectedTreeObject(), doomed);
 
     messageBox->Answer(platform::kIdNo);
-    View().KeyUp(WXK_DELETE);
+    uitest::PressKey(WXK_DELETE);
     frametest::Pump();
     EXPECT_EQ(messageBox->asked.size(), 1u);
     EXPECT_EQ(Children(*Document().GetRootObject()).size(), 2u);
 
     messageBox->Answer(platform::kIdYes);
-    View().KeyUp(WXK_DELETE);
+    uitest::PressKey(WXK_DELETE);
     ASSERT_TRUE(WaitIdle());
     frametest::PumpUntil([this] { return Children(*Document().GetRootObject()).size() == 1; });
     ASSERT_EQ(Children(*Document().GetRootObject()).size(), 1u);
@@ -406,15 +552,18 @@ TEST_F(TreeWindowTest, AServerTakesANewNameInTheTreeAndAnEntryDoesNot)
     CServerObject* server = Server();
     ASSERT_NE(server, nullptr);
     wxTreeItemId id = View().GetPort().IdOf(server->GetTreeItem());
+    // The server chosen with the mouse; each rename from the keyboard: F2,
+    // the name typed over the old one, Return.
+    Click(*server);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == &View(); })) << "the tree has no keyboard";
     auto rename = [&](const wxString& text) {
-        View().BeginRename(server->GetTreeItem());
-        wxTextCtrl* editor = View().GetEditControl();
-        if (!editor)
+        uitest::PressKey(WXK_F2);
+        if (!frametest::PumpUntil([&] { return View().GetEditControl() != nullptr; }))
             return false;
-        editor->SetValue(text);
-        View().EndEditLabel(id, false);
-        frametest::Pump();
-        return true;
+        if (!uitest::TypeInto(*View().GetEditControl(), text))
+            return false;
+        uitest::PressKey(WXK_RETURN);
+        return frametest::PumpUntil([&] { return View().GetEditControl() == nullptr; });
     };
     for (const wxString& unchanged : {wxString(), wxString("Laboratory")}) {
         ASSERT_TRUE(rename(unchanged));
@@ -429,10 +578,12 @@ TEST_F(TreeWindowTest, AServerTakesANewNameInTheTreeAndAnEntryDoesNot)
     ASSERT_TRUE(stored.LoadProfile());
     EXPECT_EQ(stored.GetProfileName(), L"Lab two");
 
-    Click(*server);
     CDataObject* people = ChildNamed(*server, "ou=people,o=lab");
     ASSERT_NE(people, nullptr);
-    View().BeginRename(people->GetTreeItem());
+    Click(*people);
+    ASSERT_EQ(GetSelectedTreeObject(), people);
+    uitest::PressKey(WXK_F2);
+    uitest::RunFor(500);
     EXPECT_EQ(View().GetEditControl(), nullptr) << "an entry's label is not edited";
 }
 
@@ -494,9 +645,16 @@ TEST_F(TreeWindowTest, CommandsGoToTheActiveViewThenTheDocumentThenTheFrameThenT
 
     // Tab moves to the list, selecting its first row when none is.
     ASSERT_GT(frame->GetListCtrl()->GetItemCount(), 0);
-    EXPECT_FALSE(View().KeyDown(WXK_TAB));
-    frametest::Pump();
-    EXPECT_EQ(frame->GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    ASSERT_EQ(frame->GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+    Click(*Document().GetRootObject());
+    ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == &View(); })) << "the tree has no keyboard";
+    uitest::PressKey(WXK_TAB);
+    EXPECT_TRUE(frametest::PumpUntil(
+        [&] { return frame->GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }));
+    EXPECT_TRUE(frametest::PumpUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == frame->GetListCtrl() || focus->GetParent() == frame->GetListCtrl());
+    })) << "the list has no keyboard";
 }
 
 TEST_F(TreeWindowTest, TheFilterBoxsTextSelectsAnEntrysChildrenUntilTheFilterIsRemoved)
@@ -586,43 +744,6 @@ class TreeClickOptionTest : public TreeWindowTest, public ::testing::WithParamIn
 protected:
     bool ExpandOnClick() const { return GetParam(); }
 
-    bool ClickAt(const wxPoint& at)
-    {
-        // Apart from the click before: two quick ones are a double click.
-        uitest::RunFor(kApartMs);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(View().ClientToScreen(at));
-        frametest::Pump();
-        mouse.MouseClick();
-        frametest::Pump();
-        return true;
-    }
-
-    // The middle of the node's label.
-    bool ClickLabel(CDataObject& node)
-    {
-        wxRect label;
-        if (!View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), label, true))
-            return false;
-        return ClickAt(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
-    }
-
-    // The node's expand button, found left of its label.
-    bool ClickButton(CDataObject& node)
-    {
-        wxRect label;
-        if (!View().GetBoundingRect(View().GetPort().IdOf(node.GetTreeItem()), label, true))
-            return false;
-        const int y = label.y + label.height / 2;
-        for (int x = label.x; x >= 0; --x) {
-            int flags = 0;
-            wxTreeItemId hit = View().HitTest(wxPoint(x, y), flags);
-            if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON))
-                return ClickAt(wxPoint(x, y));
-        }
-        return false;
-    }
-
     bool Expanded(CDataObject& node) { return View().IsExpanded(View().GetPort().IdOf(node.GetTreeItem())); }
 
     // The list's rows as the server holds the node.
@@ -631,8 +752,6 @@ protected:
         EXPECT_EQ(frametest::ListedRows(*frame->GetListView()), frametest::ServerRows(live::MainServer().Port(), dn))
             << dn;
     }
-
-    static constexpr int kApartMs = 800;
 };
 
 TEST_P(TreeClickOptionTest, FirstAndSecondClicksFollowTheOption)
@@ -725,8 +844,8 @@ TEST_P(TreeClickOptionTest, TheExpandButtonBringsANodesNewChildrenIntoView)
         ASSERT_TRUE(ClickLabel(*server));
     else
         ASSERT_TRUE(ClickButton(*server)) << "no expand button beside the server";
-    if (!frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(10)))
-        GTEST_SKIP() << "the display took no simulated click";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return server->IsBound(); }, std::chrono::seconds(30)))
+        << "a click on the server's " << (ExpandOnClick() ? "label" : "expand button") << " did not open it";
     ASSERT_TRUE(WaitIdle());
     frametest::Pump();
     EXPECT_EQ(GetSelectedTreeObject(), server);

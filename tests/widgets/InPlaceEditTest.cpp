@@ -70,26 +70,26 @@ protected:
     wxFrame* frame = nullptr;
 };
 
-// Two layouts on the test's own display, the first one active; false when
-// the display cannot have them.
-bool TwoLayouts(Display*& display)
+// Two layouts on the test's own display, the first one active; empty when
+// they are, else what of the machine or the display stood in the way.
+std::string TwoLayouts(Display*& display)
 {
     if (std::system("setxkbmap -layout us,de >/dev/null 2>&1") != 0)
-        return false;
+        return "setxkbmap could not give the display the layouts us and de (not installed, or no such layouts)";
     int major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
     display = XkbOpenDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
     if (!display)
-        return false;
+        return "the display has no keyboard extension (XKB) to switch layouts with";
     XkbLockGroup(display, XkbUseCoreKbd, 0);
     XSync(display, False);
-    return true;
+    return "";
 }
 
 TEST_F(IndicatorTest, SwitchingTheLayoutShowsTheNewTagOnceAskedAndOnlyThen)
 {
     Display* display = nullptr;
-    if (!TwoLayouts(display))
-        GTEST_SKIP() << "the display has no keyboard layouts to switch";
+    if (const std::string missing = TwoLayouts(display); !missing.empty())
+        GTEST_SKIP() << missing;
     CInputLanguageWnd* indicator = MakeIndicator();
     EXPECT_EQ(indicator->GetTag(), "US");
 

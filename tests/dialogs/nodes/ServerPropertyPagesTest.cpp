@@ -28,6 +28,7 @@
 #include "tests/support/HeadlessControls.h"
 #include "tests/support/HeadlessShell.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 
 namespace {
@@ -124,6 +125,26 @@ protected:
     }
 
     void Click(int id) { uitest::Click(*m_sheet, id); }
+
+    // The sheet on the screen, every tab clicked once from the last to the
+    // first, as a person looks through them.
+    void ShowAndVisitAll()
+    {
+        m_sheet->Show();
+        ASSERT_TRUE(uitest::RunUntil([&] { return uitest::IsMapped(*m_sheet); }, 10000));
+        uitest::RunFor(200);
+        for (int i = m_sheet->GetPageCount() - 1; i >= 0; --i)
+            ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), i));
+    }
+
+    // The mouse on the sheet's control of that id; false (the test failed)
+    // when a person could not click it, a greyed button among them.
+    bool ClickOn(int id)
+    {
+        wxWindow* control = m_sheet->FindWindow(id);
+        EXPECT_TRUE(control) << id;
+        return control && uitest::ClickWithMouse(*control);
+    }
 
     std::unique_ptr<PumpedDispatcher> m_pump;
     platform::HeadlessShell m_shell;
@@ -308,56 +329,61 @@ TEST_F(ServerPropertyPagesTest, CancelAfterARefusedApplyLeavesTheProfileAsItWas)
 
 TEST_F(ServerPropertyPagesTest, TheSecureBoxMovesThePortAndNeedsVersion3)
 {
-    VisitAll();
-    ASSERT_TRUE(m_sheet->SelectPage(kSettingsPage));
+    ShowAndVisitAll();
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kSettingsPage));
     auto& ssl = Field<wxCheckBox>(kIdcUseSSL);
     EXPECT_TRUE(ssl.IsEnabled());
-    ssl.SetValue(true);
-    ASSERT_TRUE(m_sheet->ApplyPages());
+    ASSERT_TRUE(ClickOn(kIdcUseSSL));
+    ASSERT_TRUE(ssl.GetValue());
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
     EXPECT_EQ(m_server->GetPort(), 636);
     EXPECT_TRUE(Stored().GetOptions().GetUseSSL());
     EXPECT_EQ(Stored().GetPort(), 636);
-    ASSERT_TRUE(m_sheet->SelectPage(kServerPage));
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kServerPage));
     EXPECT_EQ(Field<wxTextCtrl>(kIdcPort).GetValue(), "636");
 
     // Back to plain: back to 389.
-    ASSERT_TRUE(m_sheet->SelectPage(kSettingsPage));
-    ssl.SetValue(false);
-    ASSERT_TRUE(m_sheet->ApplyPages());
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kSettingsPage));
+    ASSERT_TRUE(ClickOn(kIdcUseSSL));
+    ASSERT_FALSE(ssl.GetValue());
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
     EXPECT_EQ(Stored().GetPort(), 389);
+    EXPECT_FALSE(Stored().GetOptions().GetUseSSL());
 
-    // Version 2 knows no secure connection.
-    m_server->GetOptions().SetUseSSL(true);
-    ASSERT_TRUE(m_sheet->SelectPage(kServerPage));
-    Field<wxChoice>(kIdcVersion).SetSelection(0);
-    ASSERT_TRUE(m_sheet->ApplyPages());
-    ASSERT_TRUE(m_sheet->SelectPage(kSettingsPage));
+    // Version 2 knows no secure connection: a secure server set to it is
+    // plain after the Apply.
+    ASSERT_TRUE(ClickOn(kIdcUseSSL));
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
+    ASSERT_TRUE(Stored().GetOptions().GetUseSSL());
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kServerPage));
+    ASSERT_TRUE(uitest::ChooseFromList(Field<wxChoice>(kIdcVersion), 0));
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
+    EXPECT_EQ(Stored().GetVersion(), 2);
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kSettingsPage));
     EXPECT_FALSE(ssl.IsEnabled());
     EXPECT_FALSE(ssl.GetValue());
 }
 
 TEST_F(ServerPropertyPagesTest, CredentialsKeepTypedTextsAndRefuseDifferentPasswords)
 {
-    VisitAll();
-    ASSERT_TRUE(m_sheet->SelectPage(kCredentialsPage));
+    ShowAndVisitAll();
+    ASSERT_TRUE(uitest::ClickTab(*m_sheet->GetBookCtrl(), kCredentialsPage));
     auto& user = Field<wxTextCtrl>(kIdcUserDN);
     auto& password = Field<wxTextCtrl>(kIdcPassword);
     auto& again = Field<wxTextCtrl>(kIdcPasswordAgain);
     auto& save = Field<wxCheckBox>(kIdcSavePassword);
     auto& anonymous = Field<wxCheckBox>(kIdcAnonymousBind);
-    auto* page = dynamic_cast<ServerCredentailsPropertiesDlg*>(m_sheet->GetPageWindow(kCredentialsPage));
-    ASSERT_TRUE(page);
 
-    user.SetValue("cn=typed,o=lab");
-    password.SetValue("pw1");
-    again.SetValue("pw1");
-    anonymous.SetValue(true);
-    page->OnAnonymousSwitched();
+    ASSERT_TRUE(uitest::TypeInto(user, "cn=typed,o=lab"));
+    ASSERT_TRUE(uitest::TypeInto(password, "pw1"));
+    ASSERT_TRUE(uitest::TypeInto(again, "pw1"));
+    ASSERT_TRUE(ClickOn(kIdcAnonymousBind));
+    ASSERT_TRUE(anonymous.GetValue());
     EXPECT_EQ(user.GetValue(), "");
     EXPECT_FALSE(user.IsEnabled());
     EXPECT_FALSE(save.GetValue());
-    anonymous.SetValue(false);
-    page->OnAnonymousSwitched();
+    ASSERT_TRUE(ClickOn(kIdcAnonymousBind));
+    ASSERT_FALSE(anonymous.GetValue());
     EXPECT_EQ(user.GetValue(), "cn=typed,o=lab");
     EXPECT_EQ(password.GetValue(), "pw1");
     EXPECT_EQ(again.GetValue(), "pw1");
@@ -365,17 +391,19 @@ TEST_F(ServerPropertyPagesTest, CredentialsKeepTypedTextsAndRefuseDifferentPassw
     EXPECT_TRUE(user.IsEnabled());
 
     // Different passwords: refused with the message, the password kept.
-    again.SetValue("pw2");
-    EXPECT_FALSE(m_sheet->ApplyPages());
+    ASSERT_TRUE(uitest::TypeInto(again, "pw2"));
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
     ASSERT_EQ(m_shell.MessageBox().asked.size(), 1u);
     EXPECT_EQ(m_shell.MessageBox().asked[0].text, LoadResourceText(ids::kStrPasswordsDiffer));
     EXPECT_EQ(m_server->GetPassword(), "secret");
     EXPECT_EQ(Stored().GetPassword(), "secret");
+    EXPECT_EQ(Stored().GetUserDN().GetText(), "cn=admin,o=lab") << "a refused Apply stores nothing";
 
     // An empty password keeps the stored one.
-    password.SetValue("");
-    again.SetValue("");
-    ASSERT_TRUE(m_sheet->ApplyPages());
+    ASSERT_TRUE(uitest::TypeInto(password, ""));
+    ASSERT_TRUE(uitest::TypeInto(again, ""));
+    ASSERT_TRUE(ClickOn(wxID_APPLY));
+    EXPECT_EQ(m_shell.MessageBox().asked.size(), 1u);
     EXPECT_EQ(Stored().GetPassword(), "secret");
     EXPECT_EQ(Stored().GetUserDN().GetText(), "cn=typed,o=lab");
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "tests/support/SilentServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "widgets/CHtmlCtrl.h"
 
@@ -106,35 +108,77 @@ TEST_F(UpdateCheckDialogTest, TheRepliesMarkupStaysText)
     EXPECT_NE(dialog->GetPage()->ToText().Find("<a href=\"app:close\">click</a> & <b>more</b>"), wxNOT_FOUND);
 }
 
-TEST_F(UpdateCheckDialogTest, CloseAndEscapeEndAServerThatNeverAnswers)
+// The check against a server that never answers, ended by end() once the
+// request has reached it and ready() holds: the dialog ends with Cancel at
+// once, and the download with it, without a result. Ended by its Cancel
+// button when ready() fails, so that the test goes on.
+void EndAServerThatNeverAnswers(
+    const std::function<void(CCheckForUpdatesDlg&)>& end,
+    const std::function<bool(CCheckForUpdatesDlg&)>& ready = [](CCheckForUpdatesDlg&) { return true; })
 {
     testsupport::SilentServer silent(testsupport::SilentServer::Mode::Hang);
     setenv("ARBOLITE_UPDATE_URL", ("http://127.0.0.1:" + std::to_string(silent.Port())).c_str(), 1);
     uitest::Modals();
-    for (bool escape : {false, true}) {
-        CCheckForUpdatesDlg dialog(nullptr);
-        std::chrono::steady_clock::time_point asked;
-        wxTheApp->CallAfter([&] {
-            uitest::RunUntil([&] { return silent.OpenConnections() >= 1; }, 10000);
-            EXPECT_TRUE(dialog.FindWindow(wxID_CANCEL)->IsEnabled());
-            EXPECT_EQ(dialog.GetIconId(), CCheckForUpdatesDlg::kIconAsking);
-            asked = std::chrono::steady_clock::now();
-            if (escape) {
-                wxKeyEvent key(wxEVT_CHAR_HOOK);
-                key.m_keyCode = WXK_ESCAPE;
-                key.SetEventObject(&dialog);
-                dialog.ProcessWindowEvent(key);
-            } else {
-                uitest::Click(dialog, wxID_CANCEL);
-            }
-        });
-        EXPECT_EQ(dialog.DoModal(), wxID_CANCEL) << escape;
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500)) << escape;
-        // The download stops with it: its end arrives at once, without a result.
-        EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.GetCheck().IsRunning(); }, 1500)) << escape;
-        EXPECT_TRUE(dialog.GetPageText().empty()) << escape;
-        silent.AcceptPending();
-    }
+    CCheckForUpdatesDlg dialog(nullptr);
+    std::chrono::steady_clock::time_point asked;
+    wxTheApp->CallAfter([&] {
+        EXPECT_TRUE(uitest::RunUntil([&] { return silent.OpenConnections() >= 1; }, 10000)) << "no request came";
+        EXPECT_TRUE(dialog.FindWindow(wxID_CANCEL)->IsEnabled());
+        EXPECT_EQ(dialog.GetIconId(), CCheckForUpdatesDlg::kIconAsking);
+        if (!ready(dialog)) {
+            uitest::Click(dialog, wxID_CANCEL);
+            return;
+        }
+        asked = std::chrono::steady_clock::now();
+        end(dialog);
+        // A dialog that stayed open would hold the test for ever.
+        if (!uitest::RunUntil([&] { return dialog.GetReturnCode() == wxID_CANCEL; }, 10000)) {
+            ADD_FAILURE() << "the dialog did not end";
+            dialog.EndModal(wxID_ABORT);
+        }
+    });
+    EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
+    // The download stops with it: its end arrives at once, without a result.
+    EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.GetCheck().IsRunning(); }, 1500));
+    EXPECT_TRUE(dialog.GetPageText().empty());
+    silent.AcceptPending();
+}
+
+TEST_F(UpdateCheckDialogTest, CloseEndsAServerThatNeverAnswers)
+{
+    EndAServerThatNeverAnswers([](CCheckForUpdatesDlg& dialog) { uitest::Click(dialog, wxID_CANCEL); });
+}
+
+// With a window manager, which gives the dialog the keyboard as it is shown
+// (the entry runs with one).
+class UpdateCheckWindowTest : public UpdateCheckDialogTest {};
+
+TEST_F(UpdateCheckWindowTest, EscapeEndsAServerThatNeverAnswers)
+{
+    ASSERT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+    bool pressed = false;
+    // The page waits hidden for the answer: the keyboard is in the dialog's
+    // buttons, where the manager put it as the dialog came up.
+    auto hasKeyboard = [](CCheckForUpdatesDlg& dialog) {
+        const bool has = uitest::RunUntil(
+            [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return uitest::ActiveWindowTitle() == dialog.GetTitle().utf8_string() && focus &&
+                       wxGetTopLevelParent(focus) == &dialog;
+            },
+            10000);
+        EXPECT_TRUE(has) << "the window manager gave the dialog no keyboard (active: " << uitest::ActiveWindowTitle()
+                         << ")";
+        return has;
+    };
+    EndAServerThatNeverAnswers(
+        [&](CCheckForUpdatesDlg&) {
+            uitest::PressKey(WXK_ESCAPE);
+            pressed = true;
+        },
+        hasKeyboard);
+    EXPECT_TRUE(pressed);
 }
 
 } // namespace

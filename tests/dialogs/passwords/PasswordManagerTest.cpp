@@ -51,7 +51,7 @@ void Toggle(wxCheckBox* box)
     ASSERT_NE(box, nullptr);
     const bool was = box->GetValue();
     uitest::ClickWithMouse(*box);
-    EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() != was; }, 3000)) << "not toggled";
+    EXPECT_TRUE(uitest::RunUntil([&] { return box->GetValue() != was; }, 20000)) << "not toggled";
 }
 
 void Choose(CPasswordManagerDlg& dialog, int scheme)
@@ -59,7 +59,7 @@ void Choose(CPasswordManagerDlg& dialog, int scheme)
     wxRadioButton* radio = dialog.GetSchemeControl(scheme);
     ASSERT_NE(radio, nullptr);
     uitest::ClickWithMouse(*radio);
-    EXPECT_TRUE(uitest::RunUntil([&] { return radio->GetValue(); }, 3000)) << "not chosen";
+    EXPECT_TRUE(uitest::RunUntil([&] { return radio->GetValue(); }, 20000)) << "not chosen";
 }
 
 void PressOk(wxDialog& dialog)

@@ -38,6 +38,7 @@
 #include "tests/support/LiveSupport.h"
 #include "tests/support/PlainLdapSearch.h"
 #include "tests/support/ScriptedBackend.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/SlapdServer.h"
 #include "tests/support/gui/ModalDialogs.h"
@@ -70,12 +71,14 @@ class SearchDlgTest : public PumpedDialogTest {
 protected:
     void CloseWindows() override { m_dialog.reset(); }
 
-    CSearchDlg& Open(const std::wstring& dn)
+    CSearchDlg& Open(const std::wstring& dn) { return Open(MainTarget(dn)); }
+
+    CSearchDlg& Open(SearchTarget target)
     {
-        m_dialog = std::make_unique<CSearchDlg>(nullptr, MainTarget(dn));
+        m_dialog = std::make_unique<CSearchDlg>(nullptr, std::move(target));
         EXPECT_TRUE(m_dialog->Create());
         m_dialog->Show();
-        uitest::RunUntil([&] { return m_dialog->IsShownOnScreen(); }, 3000);
+        uitest::RunUntil([&] { return m_dialog->IsShownOnScreen(); }, 20000);
         uitest::RunFor(300);
         return *m_dialog;
     }
@@ -90,7 +93,7 @@ protected:
         auto* scope = dynamic_cast<wxRadioButton*>(
             dialog.FindWindow(oneLevel ? kIdcSearchScopeOneLevel : kIdcSearchScopeSubtree));
         uitest::ClickWithMouse(*scope);
-        EXPECT_TRUE(uitest::RunUntil([&] { return scope->GetValue(); }, 3000)) << "scope not chosen";
+        EXPECT_TRUE(uitest::RunUntil([&] { return scope->GetValue(); }, 20000)) << "scope not chosen";
         uitest::Click(dialog, wxID_OK);
         EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 30000));
     }
@@ -183,7 +186,7 @@ TEST_F(SearchDlgTest, AClickOnALabelChoosesItsDNAndBesideItNothing)
     int besideRows = -1;
     dialog.CallAfter([&] {
         // On the screen first, as a person meets it.
-        uitest::RunUntil([&] { return dialog.IsShownOnScreen(); }, 3000);
+        uitest::RunUntil([&] { return dialog.IsShownOnScreen(); }, 20000);
         uitest::RunFor(300);
         Search(dialog, L"ou=people,o=lab", L"(cn=Alice*)", L"", true);
         CSearchResultList& list = *dialog.GetResultList();
@@ -230,7 +233,7 @@ TEST_F(SearchDlgTest, ReportWritesTheRowsTheListShows)
         auto* csv = dynamic_cast<wxRadioButton*>(wizard.GetFormatPage()->FindWindow(1225));
         ASSERT_NE(csv, nullptr);
         uitest::ClickWithMouse(*csv);
-        EXPECT_TRUE(uitest::RunUntil([&] { return wizard.GetFormat() == ReportFormat::Csv; }, 3000));
+        EXPECT_TRUE(uitest::RunUntil([&] { return wizard.GetFormat() == ReportFormat::Csv; }, 20000));
         uitest::Click(wizard, CReportWizard::kIdNext);
         uitest::TypeInto(*wizard.GetFilePage()->GetPathControl(), wxString::FromUTF8(file.c_str()));
         if (wizard.GetFilePage()->GetMailControl()->GetValue())
@@ -321,8 +324,8 @@ TEST_F(SearchDlgTest, StopEndsASearchTheServerNeverAnswers)
     ASSERT_TRUE(dialog.GetWaitPopup());
     EXPECT_TRUE(dialog.GetWaitPopup()->IsShown());
     EXPECT_EQ(dialog.GetWaitPopup()->GetTextControl()->GetLabel(), "Stopping the search...");
-    // A hang check, not a speed goal.
-    EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 2000)) << "still searching";
+    // A hang check, not a speed goal: at full load the stop takes its time.
+    EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 30000)) << "still searching";
     EXPECT_FALSE(dialog.GetWaitPopup());
     EXPECT_TRUE(dialog.IsEnabled());
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
@@ -351,29 +354,75 @@ TEST_F(SearchDlgTest, CloseWhileSearchingStopsThenGoesToTheBase)
     EXPECT_TRUE(m_shell.MessageBox().asked.empty());
 }
 
-// Escape is the Close button, while idle and while searching.
+// Close while idle cancels; while searching it stops the search, and the
+// root DSE searched is nowhere to go.
 TEST_F(SearchDlgTest, CloseWhenIdleCancelsAndRootDSEGoesNowhere)
 {
-    auto pressEscape = [](CSearchDlg& dialog) {
-        wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = WXK_ESCAPE;
-        key.SetEventObject(&dialog);
-        dialog.ProcessWindowEvent(key);
-    };
-    for (bool escape : {false, true}) {
-        {
-            CSearchDlg& dialog = Open(L"o=lab");
-            escape ? pressEscape(dialog) : dialog.CloseDialog();
-            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL) << escape;
-        }
-        HeldBackend held;
-        CSearchDlg& dialog = Open(L"");
-        dialog.StartSearch();
-        escape ? pressEscape(dialog) : dialog.CloseDialog();
-        EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 5000)) << escape;
-        EXPECT_EQ(dialog.GetReturnCode(), CSearchDlg::kGoToChosenDN) << escape;
-        EXPECT_EQ(dialog.GetChosenDN(), L"") << "the root DSE is nowhere to go";
+    {
+        CSearchDlg& dialog = Open(L"o=lab");
+        dialog.CloseDialog();
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
     }
+    CSearchDlg& dialog = Open(L"");
+    dialog.StartSearch();
+    dialog.CloseDialog();
+    EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 30000));
+    EXPECT_EQ(dialog.GetReturnCode(), CSearchDlg::kGoToChosenDN);
+    EXPECT_EQ(dialog.GetChosenDN(), L"") << "the root DSE is nowhere to go";
+}
+
+// Escape from the keyboard, the dialog given the keyboard by a window
+// manager as it is shown on a person's desktop (the entry runs with one).
+class SearchDlgWindowTest : public SearchDlgTest {
+protected:
+    CSearchDlg& OpenWithKeyboard(SearchTarget target)
+    {
+        EXPECT_TRUE(uitest::WindowManagerComesUp()) << "no window manager on the display";
+        CSearchDlg& dialog = Open(std::move(target));
+        EXPECT_TRUE(uitest::RunUntil(
+            [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return uitest::ActiveWindowTitle() == dialog.GetTitle().utf8_string() && focus &&
+                       wxGetTopLevelParent(focus) == &dialog;
+            },
+            10000))
+            << "the window manager gave the dialog no keyboard (active: " << uitest::ActiveWindowTitle() << ")";
+        return dialog;
+    }
+};
+
+TEST_F(SearchDlgWindowTest, EscapeWhenIdleCancels)
+{
+    CSearchDlg& dialog = OpenWithKeyboard(MainTarget(L"o=lab"));
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(uitest::RunUntil([&] { return dialog.GetReturnCode() == wxID_CANCEL; }, 20000))
+        << "return code " << dialog.GetReturnCode();
+    EXPECT_FALSE(dialog.IsSearching());
+}
+
+// The search of the root DSE held by a server that never answers: Escape
+// comes while it runs, whatever the machine's pace, stops it, and the root
+// DSE is nowhere to go.
+TEST_F(SearchDlgWindowTest, EscapeWhileSearchingStopsAndTheRootDSEGoesNowhere)
+{
+    testsupport::SilentServer silent(testsupport::SilentServer::Mode::Hang);
+    SearchTarget target;
+    target.connection = live::Open(silent.Port());
+    target.host = L"127.0.0.1";
+    target.port = silent.Port();
+    target.dn = L"";
+    CSearchDlg& dialog = OpenWithKeyboard(std::move(target));
+    ASSERT_EQ(dialog.GetBaseCombo()->GetValue(), "RootDSE");
+    uitest::Click(dialog, wxID_OK);
+    ASSERT_TRUE(dialog.IsSearching());
+    ASSERT_EQ(silent.WaitForOpenConnections(1, std::chrono::seconds(10)), 1) << "the search never reached the server";
+    // Stop holds the keyboard while the search runs.
+    ASSERT_TRUE(uitest::RunUntil([&] { return wxWindow::FindFocus() == dialog.FindWindow(kIdcSearchStop); }, 20000));
+    uitest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(uitest::RunUntil([&] { return !dialog.IsSearching(); }, 30000)) << "still searching";
+    EXPECT_EQ(dialog.GetReturnCode(), CSearchDlg::kGoToChosenDN);
+    EXPECT_EQ(dialog.GetChosenDN(), L"") << "the root DSE is nowhere to go";
+    EXPECT_TRUE(m_shell.MessageBox().asked.empty()) << "the user stopped it";
 }
 
 TEST_F(SearchDlgTest, TextsSearchedAreOfferedInTheNextDialog)

@@ -3,6 +3,7 @@
 
 #include "tests/model/entries/live/LiveModelSupport.h"
 
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -103,17 +104,22 @@ TEST_F(HostileServerNode, EachBrokenAnswerEndsTheJobWithItsErrorShown)
 TEST_F(HostileServerNode, AStopWhileAReadWaitsMidMessageFreesTheNodeAtOnce)
 {
     live::NetworkTimeoutScope longTimeout(30s);
-    HostileServer hostile(HostileServer::Mode::StopMidMessage);
-    CServerObject* server = AddHostile(hostile, 0);
+    auto hostile = std::make_unique<HostileServer>(HostileServer::Mode::StopMidMessage);
+    CServerObject* server = AddHostile(*hostile, 0);
     ui.Select(*server);
     server->ShowContents(ShowContentsArg::Open);
     ASSERT_TRUE(server->IsBusy());
-    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile.FaultsServed() >= 1; }, 20000));
+    ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return hostile->FaultsServed() >= 1; }, 20000));
     ui.Dispatcher().PumpUntil([] { return false; }, 300);
     const Clock::time_point start = Clock::now();
     server->Abort();
     EXPECT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 20000));
     EXPECT_LT(Ms(Clock::now() - start), 1000);
+    // The server's schema read shares the session: when its request came
+    // after the half message, it waits for the rest until the network
+    // time-out (30 s), as any reader on a stalled session does. The server's
+    // end closes the session, and ends that read at once.
+    hostile.reset();
     EXPECT_TRUE(WaitIdle());
 }
 

@@ -71,7 +71,13 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(WaitIdle()) << "workers still running";
+        if (!WaitIdle()) {
+            ADD_FAILURE() << "workers still running";
+            // Stopped before their nodes go (their asks of the user
+            // interface answered meanwhile): a job must not outlive its node.
+            CancelAllThreadsAndWait(std::chrono::milliseconds(0));
+            EXPECT_TRUE(WaitIdle()) << "workers still running after their stop";
+        }
         // The tree's nodes go as the tree view would free them; their
         // connections with them.
         DeleteChildItems(platform::kTreeRoot);
@@ -89,11 +95,12 @@ protected:
     // Pumps until no worker runs and nothing is queued.
     // No job runs once the messages the last ones posted are handled: those
     // may start the next job (a finished copy refreshes its target, which
-    // then opens).
+    // then opens). The deadline only ends a hang: on a machine at full load
+    // a test server's writes alone may take many seconds.
     bool WaitIdle()
     {
         using Clock = std::chrono::steady_clock;
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(120);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             auto idle = [] { return GetRunningThreadCount() == 0; };
