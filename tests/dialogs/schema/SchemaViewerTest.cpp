@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,6 +32,7 @@
 #include "schema/SchemaCache.h"
 #include "schema/SchemaLoadThread.h"
 #include "tests/support/LiveSupport.h"
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ModalDialogs.h"
 #include "tests/support/gui/PersonInput.h"
@@ -326,6 +328,13 @@ TEST_F(SchemaViewerTest, TheBuiltInDefaultSchema)
     EXPECT_TRUE(Has(viewer.Expand("person"), "Kind: Structural"));
 }
 
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // A description of 16 MB from a server: its element opens at once, the line
 // shows the description cut, and the window keeps answering.
 TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
@@ -373,16 +382,24 @@ TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
     wxUIActionSimulator mouse;
     mouse.MouseMove(viewer.tree->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
     uitest::RunFor(50);
-    // The longest the event loop went without a turn meanwhile.
+    // The longest the event loop went without a turn meanwhile: in the
+    // window's thread's processor time, which a busy machine does not
+    // stretch as it does the wall clock (shown beside it).
     wxTimer beat;
     auto last = std::chrono::steady_clock::now();
+    auto lastCpu = ThreadCpuTime();
     std::chrono::steady_clock::duration longest{};
+    std::chrono::nanoseconds longestCpu{};
     beat.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         const auto now = std::chrono::steady_clock::now();
+        const auto cpu = ThreadCpuTime();
         longest = std::max(longest, now - last);
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
     last = std::chrono::steady_clock::now();
+    lastCpu = ThreadCpuTime();
     beat.Start(20);
     const auto clicked = std::chrono::steady_clock::now();
     mouse.MouseDblClick();
@@ -392,9 +409,12 @@ TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
     const auto ms = [](std::chrono::steady_clock::duration d) {
         return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     };
-    std::printf("the whole description's window: up %lld ms after the double click, the loop's longest wait %lld ms\n",
-                ms(opened - clicked), ms(longest));
-    EXPECT_LT(longest, std::chrono::seconds(3));
+    std::printf("the whole description's window: up %lld ms after the double click, the loop's longest wait %lld ms "
+                "(%lld ms of the window's processor time)\n",
+                ms(opened - clicked), ms(longest), ms(longestCpu));
+    // Laying the lines out took 1.0-2.9 s of work (more on a busy machine);
+    // a text box given the value as one line took 28 s.
+    EXPECT_LT(longestCpu, std::chrono::seconds(8 * testsupport::kInstrumentedSlowdown));
     EXPECT_EQ(title, "Description");
     shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
     EXPECT_TRUE(shown == huge) << shown.size() << " characters shown";
