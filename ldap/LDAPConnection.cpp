@@ -15,7 +15,6 @@
 #include "ldap/LDAPRequest.h"
 #include "ldap/LDAPResultQueue.h"
 #include "ldap/ReadAhead.h"
-#include "ldap/SessionReadTurns.h"
 #include "ldap/TlsTraceCapture.h"
 #include "base/LogStream.h"
 #include "base/Utf8.h"
@@ -161,8 +160,7 @@ LDAPConnection::LDAPConnection(const std::string& host, int port)
     : m_host(host),
       m_port(port),
       m_reads(std::make_unique<SessionReads>()),
-      m_handshake(std::make_unique<HandshakeGuard>()),
-      m_readTurns(std::make_unique<SessionReadTurns>())
+      m_handshake(std::make_unique<HandshakeGuard>())
 {
     m_session = OpenSession(false);
 }
@@ -352,51 +350,25 @@ bool LDAPConnection::HasIdentity() const
 int LDAPConnection::ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message,
                                 uint64_t connectionNumber) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    bool waited = false;
-    for (;;) {
-        bool moved = false;
-        int socket = -1;
-        uint64_t moves = 0;
-        const int rc = ReadTurn(msgid, message, connectionNumber, moved, socket, moves);
-        if (rc != 0 || waited || std::chrono::steady_clock::now() >= deadline)
-            return rc;
-        // What was read in may not be all that waits in the buffer.
-        if (moved)
-            continue;
-        m_readTurns->WaitForNews(socket, moves, deadline);
-        waited = true;
-    }
-}
-
-int LDAPConnection::ReadTurn(int msgid, LDAPMessage** message, uint64_t connectionNumber, bool& moved, int& socket,
-                             uint64_t& moves) const
-{
     LDAP* session = m_session.get();
-    std::lock_guard<SessionReadTurns> turn(*m_readTurns);
-    const uint64_t delivered = m_reads->Delivered();
-    const uint64_t generation = GetConnectionNumber();
-    timeval now{0, 0};
-    const int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &now, message);
-    socket = SessionSocket(session);
+    timeval limit = ToTimeval(wait);
+    std::lock_guard<std::mutex> lock(m_readLock);
+    const int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
     if (rc < 0 && GetConnectionNumber() == connectionNumber) {
         // The library may keep the connection, unread, while requests
         // hold it, and may find its buffer ready for ever without reading.
         m_broken = connectionNumber;
-        if (socket >= 0)
-            shutdown(socket, SHUT_RDWR);
+        const ber_socket_t fd = SessionSocket(session);
+        if (fd >= 0)
+            shutdown(fd, SHUT_RDWR);
     }
-    moved = rc != 0 || m_reads->Delivered() != delivered || GetConnectionNumber() != generation;
-    if (moved)
-        m_readTurns->Moved();
-    moves = m_readTurns->Moves();
     return rc;
 }
 
 int LDAPConnection::AbandonOn(int msgid, uint64_t connectionNumber) const
 {
     LDAP* session = m_session.get();
-    std::lock_guard<SessionReadTurns> lock(*m_readTurns);
+    std::lock_guard<std::mutex> lock(m_readLock);
     if (!session || msgid < 0 || GetConnectionNumber() != connectionNumber)
         return LDAP_SUCCESS;
     return ldap_abandon_ext(session, msgid, nullptr, nullptr);
@@ -408,7 +380,7 @@ void LDAPConnection::CloseTransport()
     if (!session)
         return;
     m_dropped = true;
-    std::lock_guard<SessionReadTurns> lock(*m_readTurns);
+    std::lock_guard<std::mutex> lock(m_readLock);
     ber_socket_t fd = SessionSocket(session);
     if (fd < 0)
         return;

@@ -20,7 +20,6 @@ class StringList;
 namespace arbldap {
 
 class SessionReads;
-class SessionReadTurns;
 class HandshakeGuard;
 
 class LDAPAttribute;
@@ -155,13 +154,11 @@ public:
     // A wait on the session failed: its connection is gone.
     void MarkDropped() { m_dropped = true; }
     // One read of the session (ldap_result for msgid, one message, waiting
-    // at most wait, below a second): the library's result, the message in
-    // *message. The session's readers take turns at the library and wait
-    // outside it (SessionReadTurns), so none keeps another from an answer
-    // that has come. A read that fails ends the network connection
-    // numbered connectionNumber for every request on it (IsBroken), and its
-    // socket is shut: whatever the library could not read (an undecodable
-    // message, a notice of disconnection) leaves nothing more to read on it.
+    // at most wait, below a second): the library's result, the message in *message. A read
+    // that fails ends the network connection numbered connectionNumber for
+    // every request on it (IsBroken), and its socket is shut: whatever the
+    // library could not read (an undecodable message, a notice of
+    // disconnection) leaves nothing more to read on it.
     int ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message, uint64_t connectionNumber) const;
     // Requests sent on the session whose answers are still awaited (each
     // LDAPRequest counts itself from its send to its end).
@@ -232,11 +229,6 @@ private:
     // True when the session had a connection that is gone now: the server
     // closed it, or a wait or CloseTransport found it broken. Under m_connectLock.
     bool TransportLost();
-    // One turn of ReadMessage: a look for msgid that does not wait. moved
-    // tells whether it read or handed out anything, socket is the session's
-    // socket and moves what WaitForNews compares with.
-    int ReadTurn(int msgid, LDAPMessage** message, uint64_t connectionNumber, bool& moved, int& socket,
-                 uint64_t& moves) const;
 
     std::string m_host;
     int m_port;
@@ -258,9 +250,8 @@ private:
     std::atomic<bool> m_dropped{false};
     // Held around everything that may make the library free the session's
     // network connection (its reads, abandons), so that a connection seen
-    // open stays open until what is sent about it has gone out; its turns
-    // come in the order asked.
-    const std::unique_ptr<SessionReadTurns> m_readTurns;
+    // open stays open until what is sent about it has gone out.
+    mutable std::mutex m_readLock;
     mutable std::atomic<uint64_t> m_broken{~uint64_t(0)};
     std::atomic<int> m_waitingRequests{0};
 };

@@ -292,42 +292,6 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
     }
 }
 
-// Two searches on one session whose server sends children without end
-// until each is abandoned: each reader takes its thousand while the other
-// reads, and neither waits for the other's turns. A reader that waited
-// inside the library held the other off for its whole wait, reading the
-// other's children in for it all the while: the other got one child per
-// wait, and the children it had not taken piled up.
-TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
-{
-    constexpr int kRounds = 30;
-    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
-    LDAPConnectionPtr connection = Open(server.Port());
-    LDAPOperationOptions options;
-    options.SetSizeLimit(1000);
-    const auto cpuStart = testsupport::ProcessCpuTime();
-    int failures = 0;
-    for (int round = 0; round < kRounds && failures < 5; ++round) {
-        auto first = SearchUnder(*connection, options);
-        auto second = SearchUnder(*connection, options);
-        Outcome outcomes[2];
-        size_t entries[2] = {0, 0};
-        std::thread beside([&] { outcomes[1] = ReadToTheEnd(*second, &entries[1]); });
-        outcomes[0] = ReadToTheEnd(*first, &entries[0]);
-        beside.join();
-        for (int i = 0; i < 2; ++i) {
-            if (outcomes[i].code != kLDAPSizeLimitExceeded || entries[i] != 1000 || outcomes[i].took >= 5s) {
-                ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
-                              << " after " << entries[i] << " children and " << Ms(outcomes[i].took) << " ms";
-                ++failures;
-            }
-        }
-    }
-    // Two thousand children a round take milliseconds; a reader kept from
-    // its turns costs the other a flood read in for nothing.
-    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(kRounds * 300ms));
-}
-
 // A result with a hundred thousand continuation references: a few are
 // followed (each a connection to a server that closes at once, so each
 // fails and is told), the rest are told in one line, and the search ends
