@@ -218,7 +218,14 @@ bool CArbMainFrame::Show(bool show)
 {
     if (show)
         AllotSizeBeforeFirstShow(this);
-    return wxFrame::Show(show);
+    const bool changed = wxFrame::Show(show);
+    // Left to the toolkit, a new window's keyboard goes to its first control,
+    // the toolbar, where the arrows only move it on; a person starts in the tree.
+    if (show && changed && !m_focusGivenAtStart) {
+        m_focusGivenAtStart = true;
+        SetFocus();
+    }
+    return changed;
 }
 
 wxVisualAttributes CArbMainFrame::GetDefaultAttributes() const

@@ -192,6 +192,7 @@ private:
 
     wxAuiManager m_aui;
     ThemeAttributes m_theme;
+    bool m_focusGivenAtStart = false;
     wxSplitterWindow* m_splitter = nullptr;
     std::shared_ptr<CArbDocument> m_document;
     std::shared_ptr<platform::DocumentPort> m_previousDocumentPort;

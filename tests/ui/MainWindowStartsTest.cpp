@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "base/LogStream.h"
+#include "model/profiles/CServerProfile.h"
 #include "ids/CommandIds.h"
 #include "platform/SettingsStore.h"
 #include "shellcore/TipOfTheDay.h"
@@ -192,6 +193,34 @@ TEST_F(MainWindowStartsTest, ThePlaceAPersonLeftComesBackAtTheNextStarts)
         const wxRect frame = uitest::ManagerFrameOnScreen(*m_frame);
         EXPECT_EQ(frame, firstFrame) << "x " << frame.x << " y " << frame.y << " w " << frame.width << " h "
                                      << frame.height << " first y " << firstFrame.y << " h " << firstFrame.height;
+        ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
+    }
+}
+
+// At each start the keyboard is in the tree: the first Down a person
+// presses moves the selection from Root to the server under it, whatever
+// the toolbars hold.
+TEST_F(MainWindowStartsTest, TheKeyboardStartsInTheTree)
+{
+    CServerProfile profile;
+    profile.SetProfileName(L"Lab");
+    profile.SetHostName(L"127.0.0.1");
+    profile.SetPort(389);
+    profile.SetAnonymousBind(1);
+    ASSERT_TRUE(profile.SaveProfile());
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        CArbTreeView* tree = m_frame->GetTreeView();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(wxWindow::FindFocus(), tree);
+        ASSERT_TRUE(frametest::PumpUntil([tree] { return tree->GetSelection().IsOk(); }));
+        const wxTreeItemId root = tree->GetSelection();
+        wxUIActionSimulator().Char(WXK_DOWN);
+        frametest::PumpUntil([&] { return tree->GetSelection() != root; }, std::chrono::seconds(5));
+        const wxTreeItemId chosen = tree->GetSelection();
+        EXPECT_TRUE(chosen.IsOk() && tree->GetItemText(chosen) == "Lab")
+            << (chosen.IsOk() ? tree->GetItemText(chosen).utf8_string() : std::string("nothing chosen"));
         ASSERT_NO_FATAL_FAILURE(CloseWithAltF4());
     }
 }

@@ -75,6 +75,9 @@ public:
         argv.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
+            // A group of its own: a failed test takes the demonstration's
+            // program and server with it, not only the launcher.
+            setpgid(0, 0);
             if (!errorPath.empty()) {
                 const int fd = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (fd < 0 || dup2(fd, 2) < 0)
@@ -84,11 +87,14 @@ public:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
+        if (m_pid > 0)
+            setpgid(m_pid, m_pid);
     }
     ~RunningProgram()
     {
         if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
+            if (kill(-m_pid, SIGKILL) != 0)
+                kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
     }
