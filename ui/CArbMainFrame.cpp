@@ -218,14 +218,7 @@ bool CArbMainFrame::Show(bool show)
 {
     if (show)
         AllotSizeBeforeFirstShow(this);
-    const bool changed = wxFrame::Show(show);
-    // Left to the toolkit, a new window's keyboard goes to its first control,
-    // the toolbar, where the arrows only move it on; a person starts in the tree.
-    if (show && changed && !m_focusGivenAtStart) {
-        m_focusGivenAtStart = true;
-        SetFocus();
-    }
-    return changed;
+    return wxFrame::Show(show);
 }
 
 wxVisualAttributes CArbMainFrame::GetDefaultAttributes() const
@@ -327,6 +320,17 @@ bool CArbMainFrame::Create()
     });
 
     Bind(wxEVT_CLOSE_WINDOW, &CArbMainFrame::OnClose, this);
+    // Left to the toolkit, a new window's keyboard goes to its first control,
+    // the toolbar, where the arrows only move it on; a person starts in the
+    // tree. Given as the window is first activated: the keyboard is the
+    // window's own by then.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && !m_focusGivenAtStart) {
+            m_focusGivenAtStart = true;
+            SetFocus();
+        }
+    });
     m_theme.ForgetOnColourChange(*this);
     Bind(wxEVT_MENU_OPEN, &CArbMainFrame::OnMenuOpen, this);
     Bind(wxEVT_IDLE, &CArbMainFrame::OnIdleStatus, this);

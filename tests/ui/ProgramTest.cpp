@@ -204,6 +204,10 @@ private:
     pid_t m_pid = -1;
 };
 
+// The main window's caption once it is up: Root's name, as the tree that has
+// the keyboard at start chooses it.
+constexpr const char* kMainWindowTitle = "Directory Servers";
+
 // Until the window manager's active window is a message box of the program
 // (its caption, and short), or the time is up.
 bool WaitForMessageBox(std::chrono::seconds limit)
@@ -431,8 +435,8 @@ TEST_F(ProgramTest, EndsAfterHelpFromAModalDialogWasClosedByTheWindowManager)
     CTipOfTheDay::StoreShowAtStartup(false); // no tip of the day over the window
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
-    std::string title = WaitForActiveWindow("Arbolite");
-    ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+    std::string title = WaitForActiveWindow(kMainWindowTitle);
+    ASSERT_NE(title.find(kMainWindowTitle), std::string::npos) << title;
     const std::string mainTitle = title;
     wxUIActionSimulator keys;
     // Tools > Options..., a modal sheet.
@@ -470,8 +474,8 @@ TEST_F(ProgramTest, KeepsTheMainWindowsPlaceAndSizeOverStarts)
         SCOPED_TRACE("start " + std::to_string(start));
         RunningProgram program(LogPath());
         ASSERT_TRUE(program.WaitUntilUp());
-        const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
-        ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
+        const uitest::ActiveWindowPlace shown = SettledActiveWindow(kMainWindowTitle);
+        ASSERT_NE(shown.title.find(kMainWindowTitle), std::string::npos) << shown.title;
         platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
         uitest::ScreenPixels(screen).SaveFile(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/program-start-" +
                                                   std::to_string(start) + ".png",
@@ -519,8 +523,8 @@ TEST_F(ProgramTest, StartsWithoutToolkitComplaints)
     {
         RunningProgram program(LogPath(), false, ARB_PROGRAM, {}, errors);
         ASSERT_TRUE(program.WaitUntilUp());
-        const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
-        ASSERT_NE(shown.title.find("Arbolite"), std::string::npos) << shown.title;
+        const uitest::ActiveWindowPlace shown = SettledActiveWindow(kMainWindowTitle);
+        ASSERT_NE(shown.title.find(kMainWindowTitle), std::string::npos) << shown.title;
         bool ended = false;
         for (int press = 0; press < 3 && !ended; ++press) {
             wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
@@ -589,8 +593,8 @@ TEST_F(ProgramTest, OpensItsWindowsWithoutToolkitComplaints)
         {
             RunningProgram program(LogPath(), false, ARB_PROGRAM, {}, errors);
             ASSERT_TRUE(program.WaitUntilUp());
-            std::string title = SettledActiveWindow("Arbolite").title;
-            ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+            std::string title = SettledActiveWindow(kMainWindowTitle).title;
+            ASSERT_NE(title.find(kMainWindowTitle), std::string::npos) << title;
             // Down until the server is chosen (the first only chooses Root).
             for (int step = 0; c.chosen == Chosen::Server && step < 3 && title.find("ldap://") == std::string::npos;
                  ++step) {
@@ -656,7 +660,7 @@ TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
         uitest::RunFor(100);
         input.MouseDblClick();
         uitest::RunFor(500);
-        return SettledActiveWindow("Arbolite");
+        return SettledActiveWindow(kMainWindowTitle);
     };
     auto end = [&](RunningProgram& program) {
         bool ended = false;
@@ -670,7 +674,7 @@ TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
     {
         RunningProgram program(LogPath());
         ASSERT_TRUE(program.WaitUntilUp());
-        normal = SettledActiveWindow("Arbolite");
+        normal = SettledActiveWindow(kMainWindowTitle);
         ASSERT_GT(normal.inside.y, normal.frame.y) << "no title bar: " << Describe(normal.frame);
         const uitest::ActiveWindowPlace maximised = toggleMaximize(normal);
         ASSERT_EQ(maximised.frame.width, screen.width) << "not maximised: " << Describe(maximised.frame);
@@ -678,7 +682,7 @@ TEST_F(ProgramTest, KeepsTheMainWindowsNormalRectangleWhenEndedMaximised)
     }
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
-    const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+    const uitest::ActiveWindowPlace shown = SettledActiveWindow(kMainWindowTitle);
     EXPECT_EQ(shown.frame.width, screen.width) << "the next start is not maximised: " << Describe(shown.frame);
     const uitest::ActiveWindowPlace restored = toggleMaximize(shown);
     platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
@@ -718,7 +722,7 @@ TEST_F(ProgramTest, TheOutputWindowKeptShownDrawsItsLinesFromTheStart)
         // A first run where the person shows the output window (View > Output).
         RunningProgram first(LogPath());
         ASSERT_TRUE(first.WaitUntilUp());
-        SettledActiveWindow("Arbolite");
+        SettledActiveWindow(kMainWindowTitle);
         keys.Char('v', wxMOD_ALT);
         uitest::RunFor(400);
         keys.Char('o');
@@ -727,7 +731,7 @@ TEST_F(ProgramTest, TheOutputWindowKeptShownDrawsItsLinesFromTheStart)
     }
     RunningProgram program(LogPath());
     ASSERT_TRUE(program.WaitUntilUp());
-    const uitest::ActiveWindowPlace shown = SettledActiveWindow("Arbolite");
+    const uitest::ActiveWindowPlace shown = SettledActiveWindow(kMainWindowTitle);
     uitest::RunFor(3000); // the splash gone, the window idle
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
     platform::MakeFolders(std::string(ARB_TEST_OUTPUT_DIR) + "/ui/");
@@ -811,12 +815,12 @@ TEST_F(ProgramTest, EndsAfterShowImageLeavingNoValueFile)
         else
             unsetenv("TMPDIR");
         ASSERT_TRUE(program.WaitUntilUp());
-        const std::string mainTitle = WaitForActiveWindow("Arbolite");
-        ASSERT_NE(mainTitle.find("Arbolite"), std::string::npos) << mainTitle;
+        const std::string mainTitle = WaitForActiveWindow(kMainWindowTitle);
+        ASSERT_NE(mainTitle.find(kMainWindowTitle), std::string::npos) << mainTitle;
 
         // From Root to the first server, its people, then the one with a photo.
         wxUIActionSimulator keys;
-        // Until Root is chosen, the first Down only chooses Root.
+        // Down from Root until the first server is chosen.
         std::string title;
         for (int press = 0; press < 3 && title.find("ldap://") == std::string::npos; ++press) {
             keys.Char(WXK_DOWN);
@@ -905,8 +909,8 @@ TEST_F(ProgramTest, EndsAfterASignalWhileAMessageBoxIsOpen)
         RunningProgram program(LogPath());
         ASSERT_TRUE(program.WaitUntilUp());
         if (when == When::Later) {
-            std::string title = WaitForActiveWindow("Arbolite");
-            ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+            std::string title = WaitForActiveWindow(kMainWindowTitle);
+            ASSERT_NE(title.find(kMainWindowTitle), std::string::npos) << title;
             wxUIActionSimulator keys;
             // Down until the server is chosen (the first only chooses Root), then Delete asks.
             for (int press = 0; press < 3 && title.find("ldap://") == std::string::npos; ++press) {
@@ -959,8 +963,8 @@ TEST_F(ProgramTest, EndsAfterItsLockFileWasRemovedDuringTheRun)
         SCOPED_TRACE(end == End::Signal ? "SIGTERM" : "File > Exit");
         RunningProgram program(LogPath());
         ASSERT_TRUE(program.WaitUntilUp());
-        const std::string title = WaitForActiveWindow("Arbolite");
-        ASSERT_NE(title.find("Arbolite"), std::string::npos) << title;
+        const std::string title = WaitForActiveWindow(kMainWindowTitle);
+        ASSERT_NE(title.find(kMainWindowTitle), std::string::npos) << title;
         uitest::RunFor(500);
         ASSERT_EQ(::unlink(lockFile.c_str()), 0) << lockFile;
         const auto start = std::chrono::steady_clock::now();
