@@ -11,8 +11,11 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
+
+#include <X11/Xlib.h>
 
 namespace {
 constexpr int kWindowWithdrawn = 1; // GDK_WINDOW_STATE_WITHDRAWN
@@ -68,6 +71,26 @@ namespace {
 struct GdkRectangleLayout {
     int x, y, width, height;
 };
+
+// Whether the display shows the toolkit's window. The toolkit counts a window
+// mapped once it asked for the map; a window manager maps it only after it
+// framed and placed it, so till then the window stands unframed where it was
+// made, and the manager's placing is yet to come.
+bool HandleViewable(void* widget)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getXid = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    Display* display = wxGetX11Display();
+    if (!getWindow || !getXid || !display || !widget)
+        return HandleMapped(widget);
+    void* native = getWindow(widget);
+    if (!native)
+        return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, getXid(native), &attributes) && attributes.map_state == IsViewable;
+}
 
 // The frame's extents of the toolkit's window from the display; false while
 // there is no window.
@@ -270,7 +293,9 @@ void CentredDesktopBox::Notify()
         return;
     }
     GdkRectangleLayout frame{};
-    if (!widget || !HandleMapped(widget) || !ReadHandleFrameExtents(widget, frame))
+    // Placed before the manager placed it, the box would take the manager's
+    // place for the person's move and be left there.
+    if (!widget || !HandleMapped(widget) || !HandleViewable(widget) || !ReadHandleFrameExtents(widget, frame))
         return;
     if (m_until == std::chrono::steady_clock::time_point::max())
         m_until = std::chrono::steady_clock::now() + kDesktopBoxSettling;

@@ -43,10 +43,11 @@ void KeepOwnPlace(wxWindow* window);
 // Keeps the desktop's own message box centred on its owner's frame, or on
 // its screen when it has no shown owner, while the box settles. The toolkit
 // shows such a box from a loop of its own, so the program's side of it never
-// counts as shown, and the box takes its picture, and with it its final
-// size, only after it was mapped: centred once at the map, it sat off the
-// middle. It is centred again whenever its size or its owner's frame changes
-// within its first moments; once the person moved it, it is left alone.
+// counts as shown, and the toolkit counts it mapped before the window manager
+// has framed and placed it: the box is first centred once the display shows
+// it, then again whenever its size (it may still grow, taking its picture)
+// or its owner's frame changes within its first moments; once the person
+// moved it, it is left alone.
 class CentredDesktopBox : public wxTimer {
 public:
     explicit CentredDesktopBox(wxWindow& box);
