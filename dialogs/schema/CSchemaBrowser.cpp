@@ -2,6 +2,7 @@
 
 #include <wx/imaglist.h>
 #include <wx/menuitem.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "dialogs/schema/CSchemaValueDlg.h"
@@ -46,6 +47,25 @@ std::wstring Word(unsigned id)
 CSchemaBrowser::CSchemaBrowser(CLDAPSchema* schema)
     : m_yes(Word(ids::kStrYes)), m_no(Word(ids::kStrNo)), m_schema(schema)
 {
+}
+
+bool CSchemaBrowser::MakeTree(wxWindow& dialog, int id)
+{
+    // The template keeps the tree's place: position, size, sizer item and
+    // turn in the tab order, all of which the tree takes over.
+    wxWindow* place = dialog.FindWindow(id);
+    if (!place)
+        return false;
+    auto* tree =
+        new ui::LazyTreeCtrl(place->GetParent(), wxID_ANY, place->GetPosition(), place->GetSize(),
+                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
+    tree->MoveAfterInTabOrder(place);
+    if (wxSizer* sizer = place->GetContainingSizer())
+        sizer->Replace(place, tree);
+    place->Destroy();
+    tree->SetId(id);
+    m_tree = tree;
+    return true;
 }
 
 void CSchemaBrowser::InitImages()
@@ -125,12 +145,11 @@ void CSchemaBrowser::ExpandElement(const wxTreeItemId& item)
     auto* data = dynamic_cast<CElementData*>(m_tree->GetItemData(item));
     if (!data)
         return;
-    for (const SchemaTreeItem& line :
-         SchemaElementDetails(*m_content, m_kind, data->GetOID(), m_namesMode, m_yes, m_no))
-        AddItem(item, line);
-    // Built once: the item no longer names its record.
+    const std::string oid = data->GetOID();
+    // Built once: the item no longer names its record (the tree frees the data).
     m_tree->SetItemData(item, nullptr);
-    delete data;
+    for (const SchemaTreeItem& line : SchemaElementDetails(*m_content, m_kind, oid, m_namesMode, m_yes, m_no))
+        AddItem(item, line);
 }
 
 void CSchemaBrowser::ShowWholeValue(const wxTreeItemId& item)

@@ -10,6 +10,7 @@
 #include <wx/treectrl.h>
 
 #include "dialogcore/schema/SchemaBrowserContent.h"
+#include "widgets/LazyTreeCtrl.h"
 
 class CLDAPSchema;
 class StringList;
@@ -31,11 +32,15 @@ public:
     wxTreeItemId AddGroup(const wxTreeItemId& parent, const std::wstring& title, const StringList& lines);
 
     CLDAPSchema* GetSchema() const { return m_schema; }
-    wxTreeCtrl* GetTree() const { return m_tree; }
+    ui::LazyTreeCtrl* GetTree() const { return m_tree; }
     int GetKind() const { return m_kind; }
     bool IsNamesMode() const { return m_namesMode; }
 
 protected:
+    // The program's own tree, in the place the dialog's template keeps for
+    // it (a panel of the tree's id): a schema's kind may hold a hundred
+    // thousand elements, and a click must not lay out and paint them all.
+    bool MakeTree(wxWindow& dialog, int id);
     void FillGeneral();
     void FillElements();
     wxTreeItemId AddItem(const wxTreeItemId& parent, const SchemaTreeItem& item);
@@ -43,7 +48,7 @@ protected:
     std::wstring m_yes;
     std::wstring m_no;
     CLDAPSchema* m_schema;
-    wxTreeCtrl* m_tree = nullptr;
+    ui::LazyTreeCtrl* m_tree = nullptr;
     bool m_namesMode = true;
     int m_kind = kBrowseGeneral;
 

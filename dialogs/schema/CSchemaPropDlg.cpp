@@ -30,9 +30,8 @@ bool CSchemaPropDlg::OnInitDialog()
 {
     m_byOid = dynamic_cast<wxCheckBox*>(FindWindow(kIdcSchemaPageByOid));
     m_kinds = dynamic_cast<wxComboBox*>(FindWindow(kIdcSchemaPageKinds));
-    m_tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdcSchemaPageTree));
     m_refresh = FindWindow(kIdcSchemaPageRefresh);
-    if (!m_byOid || !m_kinds || !m_tree || !m_refresh)
+    if (!m_byOid || !m_kinds || !m_refresh || !MakeTree(*this, kIdcSchemaPageTree))
         return false;
     InitImages();
     for (int id : {kIdcSchemaPageNote, kIdcSchemaPageLabel})

@@ -11,7 +11,7 @@
 namespace {
 
 // Where the widest text of the tree's open lines ends, in client pixels.
-int OpenLinesRight(const wxTreeCtrl& tree, const wxTreeItemId& parent)
+int OpenLinesRight(const wxTreeCtrlBase& tree, const wxTreeItemId& parent)
 {
     int right = 0;
     wxTreeItemIdValue cookie;
@@ -37,8 +37,7 @@ bool CSchemaViewerDlg::OnInitDialog()
     CResizableDialog::OnInitDialog();
     m_byOid = dynamic_cast<wxCheckBox*>(FindWindow(kIdcSchemaByOid));
     m_kinds = dynamic_cast<wxListCtrl*>(FindWindow(kIdcSchemaKinds));
-    m_tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdcSchemaTree));
-    if (!m_byOid || !m_kinds || !m_tree)
+    if (!m_byOid || !m_kinds || !MakeTree(*this, kIdcSchemaTree))
         return false;
     InitImages();
 

@@ -115,7 +115,7 @@ protected:
 
 // Every item of the tree that can be seen without scrolling down: the root
 // items and the children of expanded ones.
-std::vector<wxTreeItemId> OpenItems(wxTreeCtrl& tree, const wxTreeItemId& parent)
+std::vector<wxTreeItemId> OpenItems(wxTreeCtrlBase& tree, const wxTreeItemId& parent)
 {
     std::vector<wxTreeItemId> items;
     wxTreeItemIdValue cookie;
@@ -214,8 +214,12 @@ TEST_F(SchemaLayoutWindowTest, TheViewersSummaryLinesShowWholeAtTheDefaultSize)
     bool checked = false;
     uitest::WhenShown<CSchemaViewerDlg>([&](CSchemaViewerDlg& viewer) {
         Settle(viewer);
-        auto* tree = dynamic_cast<wxTreeCtrl*>(viewer.FindWindow(kIdcSchemaTree));
-        ASSERT_NE(tree, nullptr);
+        auto* tree = dynamic_cast<wxTreeCtrlBase*>(viewer.FindWindow(kIdcSchemaTree));
+        if (!tree) {
+            ADD_FAILURE() << "no tree in the viewer";
+            viewer.EndModal(wxID_CANCEL);
+            return;
+        }
         uitest::Screenshot(viewer, "schema-viewer-default-size", "dialogs");
         const wxRect client(viewer.GetClientSize());
         EXPECT_TRUE(client.Contains(tree->GetRect())) << "the tree is cut by the dialog";
@@ -227,7 +231,10 @@ TEST_F(SchemaLayoutWindowTest, TheViewersSummaryLinesShowWholeAtTheDefaultSize)
             const wxString text = tree->GetItemText(item);
             timestamp = timestamp || text.StartsWith("Timestamp: ");
             wxRect shown;
-            ASSERT_TRUE(tree->GetBoundingRect(item, shown, true)) << text;
+            if (!tree->GetBoundingRect(item, shown, true)) {
+                ADD_FAILURE() << "not shown: " << text;
+                continue;
+            }
             EXPECT_GE(shown.width, tree->GetTextExtent(text).x) << text;
             EXPECT_GE(shown.x, 0) << text;
             EXPECT_LE(shown.GetRight(), shownWidth - 1) << "cut at the right: " << text;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::SlapdServer;
 
-std::vector<std::string> Texts(wxTreeCtrl& tree, const wxTreeItemId& parent)
+std::vector<std::string> Texts(wxTreeCtrlBase& tree, const wxTreeItemId& parent)
 {
     std::vector<std::string> texts;
     wxTreeItemIdValue cookie;
@@ -52,7 +53,7 @@ std::vector<std::string> Texts(wxTreeCtrl& tree, const wxTreeItemId& parent)
     return texts;
 }
 
-wxTreeItemId Child(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text)
+wxTreeItemId Child(wxTreeCtrlBase& tree, const wxTreeItemId& parent, const std::string& text)
 {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
@@ -113,7 +114,7 @@ struct OpenViewer {
         dialog->Show();
         uitest::RunFor(50);
         kinds = dynamic_cast<wxListCtrl*>(dialog->FindWindow(kIdcSchemaKinds));
-        tree = dynamic_cast<wxTreeCtrl*>(dialog->FindWindow(kIdcSchemaTree));
+        tree = dialog->GetTree();
         byOid = dynamic_cast<wxCheckBox*>(dialog->FindWindow(kIdcSchemaByOid));
         EXPECT_TRUE(kinds && tree && byOid);
     }
@@ -166,7 +167,7 @@ struct OpenViewer {
 
     CSchemaViewerDlg* dialog;
     wxListCtrl* kinds = nullptr;
-    wxTreeCtrl* tree = nullptr;
+    wxTreeCtrlBase* tree = nullptr;
     wxCheckBox* byOid = nullptr;
 };
 
@@ -420,6 +421,83 @@ TEST_F(SchemaViewerTest, AHugeDescriptionKeepsTheViewerAnswering)
     EXPECT_TRUE(shown == huge) << shown.size() << " characters shown";
 }
 
+// A schema of a hundred thousand attribute types: each click on an
+// element's label and one on its expand button is answered, the tree drawn
+// again and the work it left for idle time done, within 100 ms of the
+// window's thread's processor time (which a busy machine does not stretch, as
+// it does the wall clock).
+TEST_F(SchemaViewerTest, AClickInATreeOfAHundredThousandElementsIsAnsweredAtOnce)
+{
+    constexpr size_t kTypes = 100000;
+    RefPtr<CLDAPSchema> schema = CLDAPSchema::CreateBuiltIn();
+    std::unique_ptr<CSchemaContent> content = schema->CopyContent();
+    char definition[160];
+    for (size_t i = 0; i < kTypes; ++i) {
+        std::snprintf(definition, sizeof definition,
+                      "( 1.3.6.1.4.1.99999.%zu NAME 'bulkType%06zu' DESC 'type %zu' SUP name )", i, i, i);
+        ASSERT_TRUE(content->AddDefinition(SchemaElementKind::AttributeType, definition)) << definition;
+    }
+    schema->Publish(std::move(content), kSchemaLoaded);
+    OpenViewer viewer(*schema);
+    viewer.Choose("Attribute Types");
+    ASSERT_GT(viewer.tree->GetChildrenCount(viewer.tree->GetRootItem(), false), kTypes);
+    viewer.tree->Update();
+    uitest::RunFor(200);
+
+    const auto ms = [](std::chrono::nanoseconds d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    wxUIActionSimulator mouse;
+    // The thread's processor time from a click at the tree's point until
+    // answered says so, the tree is drawn and the loop has run a while on.
+    const auto click = [&](const wxPoint& point, const std::function<bool()>& answered) {
+        mouse.MouseMove(viewer.tree->ClientToScreen(point));
+        uitest::RunFor(50);
+        const auto started = ThreadCpuTime();
+        mouse.MouseClick();
+        EXPECT_TRUE(uitest::RunUntil(answered, 30000)) << "the click was not answered";
+        viewer.tree->Update();
+        uitest::RunFor(150);
+        const auto spent = ThreadCpuTime() - started;
+        // Apart from the next click: two quick ones are a double click.
+        uitest::RunFor(800);
+        return spent;
+    };
+    const auto middle = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+
+    // The loop running on alone, for comparison.
+    auto started = ThreadCpuTime();
+    uitest::RunFor(150);
+    const auto idle = ThreadCpuTime() - started;
+    std::string figures;
+    wxTreeItemId element;
+    wxRect label;
+    // Clicks on labels one after another select their elements.
+    for (const char* name : {"bulkType000003", "bulkType000007", "bulkType000001", "bulkType000005"}) {
+        element = Child(*viewer.tree, viewer.tree->GetRootItem(), name);
+        ASSERT_TRUE(element.IsOk()) << name;
+        ASSERT_TRUE(viewer.tree->GetBoundingRect(element, label, true)) << name;
+        const auto spent = click(middle(label), [&] { return viewer.tree->GetSelection() == element; });
+        figures += " " + std::to_string(ms(spent));
+        EXPECT_LT(spent, std::chrono::milliseconds(100)) << "the click on " << name;
+    }
+    // The click on the last one's expand button, left of its label, opens it.
+    int x = label.x;
+    for (int flags = 0; x >= 0; --x) {
+        const wxTreeItemId hit = viewer.tree->HitTest(wxPoint(x, label.y + label.height / 2), flags);
+        if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+            break;
+    }
+    ASSERT_GE(x, 0) << "no expand button";
+    const auto expand = click(wxPoint(x, label.y + label.height / 2), [&] { return viewer.tree->IsExpanded(element); });
+    EXPECT_TRUE(Has(Texts(*viewer.tree, element), "Description: type 5"));
+    uitest::Screenshot(*viewer.dialog, "schema-viewer-many-types");
+    std::printf("clicks in a tree of %zu elements (the window's processor time, ms): to select%s, to open %lld; "
+                "the loop alone %lld\n",
+                kTypes, figures.c_str(), ms(expand), ms(idle));
+    EXPECT_LT(expand, std::chrono::milliseconds(100));
+}
+
 TEST_F(SchemaViewerTest, TheViewerOpensWhereItWasClosed)
 {
     RefPtr<CLDAPSchema> schema = GetBuiltInSchema();
@@ -451,7 +529,7 @@ struct OpenPage {
         frame->Show();
         uitest::RunFor(50);
         kinds = dynamic_cast<wxComboBox*>(page->FindWindow(kIdcSchemaPageKinds));
-        tree = dynamic_cast<wxTreeCtrl*>(page->FindWindow(kIdcSchemaPageTree));
+        tree = page->GetTree();
         refresh = page->FindWindow(kIdcSchemaPageRefresh);
     }
     ~OpenPage()
@@ -472,7 +550,7 @@ struct OpenPage {
     wxFrame* frame = nullptr;
     wxNotebook* book = nullptr;
     wxComboBox* kinds = nullptr;
-    wxTreeCtrl* tree = nullptr;
+    wxTreeCtrlBase* tree = nullptr;
     wxWindow* refresh = nullptr;
 };
 
