@@ -124,6 +124,7 @@ struct ReadCountLayers {
         ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
         if (n > 0) {
             SessionReads& counts = Counts(sbiod);
+            counts.m_delivered += static_cast<uint64_t>(n);
             const bool inside = counts.m_framing->Feed(static_cast<const unsigned char*>(buf), static_cast<size_t>(n));
             counts.m_midMessageSince = inside ? Now() : 0;
         }

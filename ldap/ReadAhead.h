@@ -46,6 +46,9 @@ public:
     // How long nothing has arrived while the library holds part of a
     // message (zero when it holds none).
     std::chrono::steady_clock::duration StalledMidMessage() const;
+    // The bytes the library has taken from the session's connections so
+    // far: it changes whenever a read took something in.
+    uint64_t Delivered() const { return m_delivered.load(); }
 
 private:
     friend struct ReadCountLayers;
@@ -55,6 +58,7 @@ private:
     std::atomic<uint64_t> m_in{0};
     std::atomic<uint64_t> m_out{0};
     std::atomic<uint64_t> m_generation{0};
+    std::atomic<uint64_t> m_delivered{0};
     // Steady-clock ticks of the last bytes read; 0 while no message is part read.
     std::atomic<int64_t> m_midMessageSince{0};
     struct Framing;

@@ -292,6 +292,51 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
     }
 }
 
+// Two searches on one session whose server sends children without end
+// until each is abandoned, round after round on a busy machine: each reader
+// takes its thousand within moments, and the server sees both abandons
+// after a few megabytes. A reader that waited inside the library held the
+// other off for its whole wait, reading the other's children in for it all
+// the while: the other got one child per wait and its abandon came late,
+// after hundreds of megabytes the client had to read and keep.
+TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
+{
+    constexpr int kRounds = 200;
+    // Far above the socket buffers a flood may fill before an abandon
+    // arrives, far below what a starved reader lets in.
+    constexpr uint64_t kMostBytesARound = 64ull << 20;
+    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options;
+    options.SetSizeLimit(1000);
+    testsupport::BusyCores busy;
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    int failures = 0;
+    for (int round = 0; round < kRounds && failures < 5; ++round) {
+        const uint64_t sentBefore = server.BytesSent();
+        auto first = SearchUnder(*connection, options);
+        auto second = SearchUnder(*connection, options);
+        Outcome outcomes[2];
+        size_t entries[2] = {0, 0};
+        std::thread beside([&] { outcomes[1] = ReadToTheEnd(*second, &entries[1]); });
+        outcomes[0] = ReadToTheEnd(*first, &entries[0]);
+        beside.join();
+        const uint64_t sent = server.BytesSent() - sentBefore;
+        for (int i = 0; i < 2; ++i) {
+            if (outcomes[i].code != kLDAPSizeLimitExceeded || entries[i] != 1000 || outcomes[i].took >= 5s ||
+                sent >= kMostBytesARound) {
+                ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
+                              << " after " << entries[i] << " children and " << Ms(outcomes[i].took) << " ms; "
+                              << (sent >> 20) << " MB sent";
+                ++failures;
+            }
+        }
+    }
+    // The in-process server's sending counts here too; a reader spinning
+    // while it waits for its turn would add its whole wait.
+    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(kRounds * 150ms * testsupport::kInstrumentedSlowdown));
+}
+
 // A result with a hundred thousand continuation references: a few are
 // followed (each a connection to a server that closes at once, so each
 // fails and is told), the rest are told in one line, and the search ends
