@@ -389,7 +389,12 @@ LDAPConnection::Turn LDAPConnection::ReadTurn(int msgid, std::chrono::millisecon
     std::lock_guard<SessionReadTurns> lock(*m_readTurns);
     const uint64_t delivered = m_reads->Delivered();
     const uint64_t generation = GetConnectionNumber();
+    // A look that does not wait reads at most one gulp: the others' turns
+    // come between, to take what it read in for them.
+    if (wait.count() == 0)
+        m_reads->ReadOnceMore();
     turn.rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
+    m_reads->ReadsUnbounded();
     turn.socket = SessionSocket(session);
     if (turn.rc < 0 && GetConnectionNumber() == connectionNumber) {
         // The library may keep the connection, unread, while requests

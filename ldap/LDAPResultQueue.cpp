@@ -287,8 +287,7 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             // that sends them may send them without end, and a reader taking
             // them one by one would spin. The request ends here, abandoned.
             message.reset();
-            if (current->IsConnectionOpen())
-                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            current->Abandon();
             FinishCurrent();
             throw LDAPException(LDAP_PROTOCOL_ERROR);
         }

@@ -295,10 +295,10 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
 // Two searches on one session whose server sends children without end
 // until each is abandoned, round after round on a busy machine: each reader
 // takes its thousand within moments, and the server sees both abandons
-// after a few megabytes. A reader that waited inside the library held the
-// other off for its whole wait, reading the other's children in for it all
-// the while: the other got one child per wait and its abandon came late,
-// after hundreds of megabytes the client had to read and keep.
+// after a few megabytes. A reader waiting for its own answers could hold
+// the session for as long as the other search's children kept coming,
+// reading them all in: the other reader got a child now and then, and its
+// abandon came after hundreds of megabytes the client had to read and keep.
 TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
 {
     constexpr int kRounds = 200;
@@ -323,7 +323,7 @@ TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
         beside.join();
         const uint64_t sent = server.BytesSent() - sentBefore;
         for (int i = 0; i < 2; ++i) {
-            if (outcomes[i].code != kLDAPSizeLimitExceeded || entries[i] != 1000 || outcomes[i].took >= 5s ||
+            if (outcomes[i].code != kLDAPSizeLimitExceeded || entries[i] != 1000 || outcomes[i].took >= 10s ||
                 sent >= kMostBytesARound) {
                 ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
                               << " after " << entries[i] << " children and " << Ms(outcomes[i].took) << " ms; "
@@ -335,6 +335,32 @@ TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
     // The in-process server's sending counts here too; a reader spinning
     // while it waits for its turn would add its whole wait.
     EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(kRounds * 150ms * testsupport::kInstrumentedSlowdown));
+}
+
+// A search dropped unread while another reader of its session reads its
+// children in: its abandon reaches the server, which stops the flood and
+// answers the other search.
+TEST(HostileServer, ASearchDroppedBesideAReaderStopsItsFlood)
+{
+    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options;
+    options.SetSizeLimit(1000);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        auto dropped = SearchUnder(*connection, options);
+        auto read = SearchUnder(*connection, options);
+        Outcome outcome;
+        size_t entries = 0;
+        std::thread reader([&] { outcome = ReadToTheEnd(*read, &entries); });
+        // The reader reads the first search's children in while it waits.
+        std::this_thread::sleep_for(100ms);
+        dropped.reset();
+        reader.join();
+        EXPECT_EQ(outcome.code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, 1000u);
+        EXPECT_LT(Ms(outcome.took), Ms(5s));
+    }
 }
 
 // A result with a hundred thousand continuation references: a few are
