@@ -15,6 +15,7 @@
 #include "ldap/LDAPRequest.h"
 #include "ldap/LDAPResultQueue.h"
 #include "ldap/ReadAhead.h"
+#include "ldap/SessionReadTurns.h"
 #include "ldap/TlsTraceCapture.h"
 #include "base/LogStream.h"
 #include "base/Utf8.h"
@@ -160,7 +161,8 @@ LDAPConnection::LDAPConnection(const std::string& host, int port)
     : m_host(host),
       m_port(port),
       m_reads(std::make_unique<SessionReads>()),
-      m_handshake(std::make_unique<HandshakeGuard>())
+      m_handshake(std::make_unique<HandshakeGuard>()),
+      m_readTurns(std::make_unique<SessionReadTurns>())
 {
     m_session = OpenSession(false);
 }
@@ -350,25 +352,68 @@ bool LDAPConnection::HasIdentity() const
 int LDAPConnection::ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message,
                                 uint64_t connectionNumber) const
 {
+    using Clock = std::chrono::steady_clock;
+    // Alone on the session, a reader waits inside the library: nobody else
+    // has answers for it to read in or to wait behind.
+    if (GetWaitingRequests() <= 1 && !m_readTurns->OthersWaiting())
+        return ReadTurn(msgid, wait, message, connectionNumber).rc;
+    const Clock::time_point deadline = Clock::now() + wait;
+    bool watchSocket = true;
+    bool socketWoke = false;
+    for (;;) {
+        const Turn turn = ReadTurn(msgid, std::chrono::milliseconds(0), message, connectionNumber);
+        if (turn.rc != 0 || Clock::now() >= deadline)
+            return turn.rc;
+        // What was read in may not be all that waits in the buffer.
+        if (turn.moved) {
+            socketWoke = false;
+            continue;
+        }
+        // A socket the library reads nothing from although it looks ready
+        // (its end, say) is not watched again until the next slice: it would
+        // wake this reader at once, for ever.
+        if (socketWoke)
+            watchSocket = false;
+        const SessionReadTurns::Woken woken =
+            m_readTurns->WaitForNews(watchSocket ? turn.socket : -1, turn.moves, deadline);
+        socketWoke = woken == SessionReadTurns::Woken::Socket;
+    }
+}
+
+LDAPConnection::Turn LDAPConnection::ReadTurn(int msgid, std::chrono::milliseconds wait, LDAPMessage** message,
+                                              uint64_t connectionNumber) const
+{
     LDAP* session = m_session.get();
+    Turn turn;
     timeval limit = ToTimeval(wait);
-    std::lock_guard<std::mutex> lock(m_readLock);
-    const int rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
-    if (rc < 0 && GetConnectionNumber() == connectionNumber) {
+    std::lock_guard<SessionReadTurns> lock(*m_readTurns);
+    const uint64_t delivered = m_reads->Delivered();
+    const uint64_t generation = GetConnectionNumber();
+    // A look that does not wait reads at most one gulp: the others' turns
+    // come between, to take what it read in for them.
+    if (wait.count() == 0)
+        m_reads->ReadOnceMore();
+    turn.rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
+    m_reads->ReadsUnbounded();
+    turn.socket = SessionSocket(session);
+    if (turn.rc < 0 && GetConnectionNumber() == connectionNumber) {
         // The library may keep the connection, unread, while requests
         // hold it, and may find its buffer ready for ever without reading.
         m_broken = connectionNumber;
-        const ber_socket_t fd = SessionSocket(session);
-        if (fd >= 0)
-            shutdown(fd, SHUT_RDWR);
+        if (turn.socket >= 0)
+            shutdown(turn.socket, SHUT_RDWR);
     }
-    return rc;
+    turn.moved = turn.rc != 0 || m_reads->Delivered() != delivered || GetConnectionNumber() != generation;
+    if (turn.moved)
+        m_readTurns->Moved();
+    turn.moves = m_readTurns->Moves();
+    return turn;
 }
 
 int LDAPConnection::AbandonOn(int msgid, uint64_t connectionNumber) const
 {
     LDAP* session = m_session.get();
-    std::lock_guard<std::mutex> lock(m_readLock);
+    std::lock_guard<SessionReadTurns> lock(*m_readTurns);
     if (!session || msgid < 0 || GetConnectionNumber() != connectionNumber)
         return LDAP_SUCCESS;
     return ldap_abandon_ext(session, msgid, nullptr, nullptr);
@@ -380,7 +425,7 @@ void LDAPConnection::CloseTransport()
     if (!session)
         return;
     m_dropped = true;
-    std::lock_guard<std::mutex> lock(m_readLock);
+    std::lock_guard<SessionReadTurns> lock(*m_readTurns);
     ber_socket_t fd = SessionSocket(session);
     if (fd < 0)
         return;

@@ -20,6 +20,7 @@ class StringList;
 namespace arbldap {
 
 class SessionReads;
+class SessionReadTurns;
 class HandshakeGuard;
 
 class LDAPAttribute;
@@ -154,11 +155,14 @@ public:
     // A wait on the session failed: its connection is gone.
     void MarkDropped() { m_dropped = true; }
     // One read of the session (ldap_result for msgid, one message, waiting
-    // at most wait, below a second): the library's result, the message in *message. A read
-    // that fails ends the network connection numbered connectionNumber for
-    // every request on it (IsBroken), and its socket is shut: whatever the
-    // library could not read (an undecodable message, a notice of
-    // disconnection) leaves nothing more to read on it.
+    // at most wait, below a second): the library's result, the message in
+    // *message. The session's readers take turns at the library in the
+    // order they come; while other requests share the session, none waits
+    // inside it (SessionReadTurns), so none keeps another from an answer
+    // that has come. A read that fails ends the network connection
+    // numbered connectionNumber for every request on it (IsBroken), and its
+    // socket is shut: whatever the library could not read (an undecodable
+    // message, a notice of disconnection) leaves nothing more to read on it.
     int ReadMessage(int msgid, std::chrono::milliseconds wait, LDAPMessage** message, uint64_t connectionNumber) const;
     // Requests sent on the session whose answers are still awaited (each
     // LDAPRequest counts itself from its send to its end).
@@ -229,6 +233,15 @@ private:
     // True when the session had a connection that is gone now: the server
     // closed it, or a wait or CloseTransport found it broken. Under m_connectLock.
     bool TransportLost();
+    // What one turn of a shared read did.
+    struct Turn {
+        int rc = 0;
+        bool moved = false; // it read something in or handed something out
+        int socket = -1;
+        uint64_t moves = 0; // what SessionReadTurns::WaitForNews compares with
+    };
+    // One turn at the library for msgid, waiting inside it at most wait.
+    Turn ReadTurn(int msgid, std::chrono::milliseconds wait, LDAPMessage** message, uint64_t connectionNumber) const;
 
     std::string m_host;
     int m_port;
@@ -250,8 +263,9 @@ private:
     std::atomic<bool> m_dropped{false};
     // Held around everything that may make the library free the session's
     // network connection (its reads, abandons), so that a connection seen
-    // open stays open until what is sent about it has gone out.
-    mutable std::mutex m_readLock;
+    // open stays open until what is sent about it has gone out; its turns
+    // come in the order asked.
+    const std::unique_ptr<SessionReadTurns> m_readTurns;
     mutable std::atomic<uint64_t> m_broken{~uint64_t(0)};
     std::atomic<int> m_waitingRequests{0};
 };

@@ -256,8 +256,12 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         // the server a wake-up per entry, which is what paces a long search on
         // one machine: when nothing waits in the buffer, the reader waits on the
         // socket for a gulp's worth, read in one go. It costs at most a moment at
-        // the stream's end, and nothing while the answers come faster.
-        if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->ReadBufferIsEmpty())
+        // the stream's end, and nothing while the answers come faster. Not
+        // beside another request on the session: its reader may have read
+        // this one's answers in already, and the mark on the socket would
+        // keep that reader from waking for a short last answer.
+        if (m_entriesRead >= kGatherAfterEntries && current->GetConnection()->GetWaitingRequests() <= 1 &&
+            current->GetConnection()->ReadBufferIsEmpty())
             WaitForGulp(session, kGatherTime);
         LDAPMessagePtr message;
         try {
@@ -283,8 +287,7 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             // that sends them may send them without end, and a reader taking
             // them one by one would spin. The request ends here, abandoned.
             message.reset();
-            if (current->IsConnectionOpen())
-                ldap_abandon_ext(session, current->GetMessageID(), nullptr, nullptr);
+            current->Abandon();
             FinishCurrent();
             throw LDAPException(LDAP_PROTOCOL_ERROR);
         }

@@ -3,6 +3,7 @@
 #include <ldap.h>
 
 #include <poll.h>
+#include <cerrno>
 #include <sys/socket.h>
 
 namespace arbldap {
@@ -107,6 +108,16 @@ struct ReadCountLayers {
     }
     static ber_slen_t ReadIn(Sockbuf_IO_Desc* sbiod, void* buf, ber_len_t len)
     {
+        SessionReads& counts = Counts(sbiod);
+        int left = counts.m_socketReadsLeft.load();
+        while (left >= 0) {
+            if (left == 0) {
+                errno = EWOULDBLOCK;
+                return -1;
+            }
+            if (counts.m_socketReadsLeft.compare_exchange_weak(left, left - 1))
+                break;
+        }
         ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
         if (n > 0)
             Counts(sbiod).m_in += static_cast<uint64_t>(n);
@@ -124,6 +135,7 @@ struct ReadCountLayers {
         ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
         if (n > 0) {
             SessionReads& counts = Counts(sbiod);
+            counts.m_delivered += static_cast<uint64_t>(n);
             const bool inside = counts.m_framing->Feed(static_cast<const unsigned char*>(buf), static_cast<size_t>(n));
             counts.m_midMessageSince = inside ? Now() : 0;
         }

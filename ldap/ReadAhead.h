@@ -46,6 +46,16 @@ public:
     // How long nothing has arrived while the library holds part of a
     // message (zero when it holds none).
     std::chrono::steady_clock::duration StalledMidMessage() const;
+    // The bytes the library has taken from the session's connections so
+    // far: it changes whenever a read took something in.
+    uint64_t Delivered() const { return m_delivered.load(); }
+    // Lets the session take in at most one read of its socket until
+    // ReadsUnbounded: past it, the library finds nothing more there. The
+    // library goes on reading while its buffer holds part of a message,
+    // however long the server keeps sending; a reader that asks for another
+    // request's answers would otherwise read the whole stream in one call.
+    void ReadOnceMore() { m_socketReadsLeft = 1; }
+    void ReadsUnbounded() { m_socketReadsLeft = -1; }
 
 private:
     friend struct ReadCountLayers;
@@ -55,6 +65,8 @@ private:
     std::atomic<uint64_t> m_in{0};
     std::atomic<uint64_t> m_out{0};
     std::atomic<uint64_t> m_generation{0};
+    std::atomic<uint64_t> m_delivered{0};
+    std::atomic<int> m_socketReadsLeft{-1}; // negative: no bound
     // Steady-clock ticks of the last bytes read; 0 while no message is part read.
     std::atomic<int64_t> m_midMessageSince{0};
     struct Framing;

@@ -292,6 +292,77 @@ TEST(HostileServer, ChildrenPastTheSizeLimitAreNotRead)
     }
 }
 
+// Two searches on one session whose server sends children without end
+// until each is abandoned, round after round on a busy machine: each reader
+// takes its thousand within moments, and the server sees both abandons
+// after a few megabytes. A reader waiting for its own answers could hold
+// the session for as long as the other search's children kept coming,
+// reading them all in: the other reader got a child now and then, and its
+// abandon came after hundreds of megabytes the client had to read and keep.
+TEST(HostileServer, TwoReadersOfAFloodedSessionEachTakeTheirShareAtOnce)
+{
+    constexpr int kRounds = 200;
+    // Far above the socket buffers a flood may fill before an abandon
+    // arrives, far below what a starved reader lets in.
+    constexpr uint64_t kMostBytesARound = 64ull << 20;
+    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options;
+    options.SetSizeLimit(1000);
+    testsupport::BusyCores busy;
+    const auto cpuStart = testsupport::ProcessCpuTime();
+    int failures = 0;
+    for (int round = 0; round < kRounds && failures < 5; ++round) {
+        const uint64_t sentBefore = server.BytesSent();
+        auto first = SearchUnder(*connection, options);
+        auto second = SearchUnder(*connection, options);
+        Outcome outcomes[2];
+        size_t entries[2] = {0, 0};
+        std::thread beside([&] { outcomes[1] = ReadToTheEnd(*second, &entries[1]); });
+        outcomes[0] = ReadToTheEnd(*first, &entries[0]);
+        beside.join();
+        const uint64_t sent = server.BytesSent() - sentBefore;
+        for (int i = 0; i < 2; ++i) {
+            if (outcomes[i].code != kLDAPSizeLimitExceeded || entries[i] != 1000 || outcomes[i].took >= 10s ||
+                sent >= kMostBytesARound) {
+                ADD_FAILURE() << "round " << round << ": reader " << i << " ended with " << outcomes[i].code
+                              << " after " << entries[i] << " children and " << Ms(outcomes[i].took) << " ms; "
+                              << (sent >> 20) << " MB sent";
+                ++failures;
+            }
+        }
+    }
+    // The in-process server's sending counts here too; a reader spinning
+    // while it waits for its turn would add its whole wait.
+    EXPECT_LT(Ms(testsupport::ProcessCpuTime() - cpuStart), Ms(kRounds * 150ms * testsupport::kInstrumentedSlowdown));
+}
+
+// A search dropped unread while another reader of its session reads its
+// children in: its abandon reaches the server, which stops the flood and
+// answers the other search.
+TEST(HostileServer, ASearchDroppedBesideAReaderStopsItsFlood)
+{
+    HostileServer server(HostileServer::Mode::IgnoresSizeLimit);
+    LDAPConnectionPtr connection = Open(server.Port());
+    LDAPOperationOptions options;
+    options.SetSizeLimit(1000);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        auto dropped = SearchUnder(*connection, options);
+        auto read = SearchUnder(*connection, options);
+        Outcome outcome;
+        size_t entries = 0;
+        std::thread reader([&] { outcome = ReadToTheEnd(*read, &entries); });
+        // The reader reads the first search's children in while it waits.
+        std::this_thread::sleep_for(100ms);
+        dropped.reset();
+        reader.join();
+        EXPECT_EQ(outcome.code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, 1000u);
+        EXPECT_LT(Ms(outcome.took), Ms(5s));
+    }
+}
+
 // A result with a hundred thousand continuation references: a few are
 // followed (each a connection to a server that closes at once, so each
 // fails and is told), the rest are told in one line, and the search ends
