@@ -11,12 +11,14 @@
 
 #include "model/entries/CChildrenFetchThread.h"
 #include "tests/support/ChildrenDirectory.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/SlapdServer.h"
 
 namespace {
 
 using namespace modellive;
 using Clock = std::chrono::steady_clock;
+using testsupport::HostileServer;
 
 constexpr int kChildren = 100000;
 
@@ -39,6 +41,8 @@ protected:
         LiveModelTest::SetUp();
         m_checkConnections = false; // no session on the main server here
     }
+
+    testsupport::HostileServer m_hostile{testsupport::HostileServer::Mode::ManyAttributes};
 
     // A server node over the big directory, every child read.
     CServerObject* AddChildrenServer()
@@ -151,6 +155,18 @@ TEST_F(AbortStages, AStopAtEachStageOfABigNodesJobsFreesTheNodeWithinASecond)
              return server;
          },
          stoppedUnread},
+        {"a read of an entry of 100,000 attributes once every node of the first is made",
+         [this] {
+             CServerObject* server = AddServer(Profile(m_hostile.Port(), "o=hostile"));
+             ui.Select(*server);
+             server->ShowContents(ShowContentsArg::Open);
+             EXPECT_TRUE(ui.Dispatcher().PumpUntil(
+                 [&] { return server->GetAttributeNodeCount() >= HostileServer::kManyAttributes; }, 60000));
+             return server;
+         },
+         [](CServerObject& server, const AtStop&) {
+             EXPECT_FALSE(server.IsContentsFetched()) << "the stopped read counted as done";
+         }},
         {"a refresh while it looks at the node's big subtree",
          [this] {
              CServerObject* server = AddChildrenServer();
