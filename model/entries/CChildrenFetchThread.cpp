@@ -352,7 +352,9 @@ void CChildrenFetchThread::OnSearchDone()
 
     const int resultCode = m_resultCode;
     RunOnUiThread([&] {
-        if (resultCode != kLDAPSuccess)
+        // A stopped read is not worth the sorting and the views' filling,
+        // which take their time for a big node.
+        if (resultCode != kLDAPSuccess || IsStopAsked())
             return;
         // Children held before came unwatched.
         if (!m_heldChildren.empty())
@@ -365,6 +367,9 @@ void CChildrenFetchThread::OnSearchDone()
         if (node.IsCurrent())
             node.UpdateViews();
     });
+    // A stop asked while the screen took the nodes ends the job here, unread.
+    if (IsStopRequested())
+        ThrowIfBreak();
     node.SetContentsFetched(true);
 }
 

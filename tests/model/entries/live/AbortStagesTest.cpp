@@ -29,6 +29,18 @@ testsupport::SlapdServer& ChildrenServer()
     return *server;
 }
 
+// A server of its own whose base entry holds kChildren descriptions.
+testsupport::SlapdServer& BigEntryServer()
+{
+    static const std::unique_ptr<testsupport::SlapdServer> server = [] {
+        std::string ldif = "dn: o=big\nobjectClass: organization\no: big\n";
+        for (int i = 0; i < kChildren; ++i)
+            ldif += "description: value " + std::to_string(i) + "\n";
+        return testsupport::SlapdServer::Fresh("o=big", ldif + "\n");
+    }();
+    return *server;
+}
+
 long long MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -162,6 +174,20 @@ TEST_F(AbortStages, AStopAtEachStageOfABigNodesJobsFreesTheNodeWithinASecond)
              server->ShowContents(ShowContentsArg::Open);
              EXPECT_TRUE(ui.Dispatcher().PumpUntil(
                  [&] { return server->GetAttributeNodeCount() >= HostileServer::kManyAttributes; }, 60000));
+             return server;
+         },
+         [](CServerObject& server, const AtStop&) {
+             EXPECT_FALSE(server.IsContentsFetched()) << "the stopped read counted as done";
+         }},
+        {"a read of an entry of 100,000 values whose nodes are all made, handing them to the screen",
+         [this] {
+             CServerObject* server = AddServer(Profile(BigEntryServer().Port(), "o=big"));
+             ui.Select(*server);
+             server->ShowContents(ShowContentsArg::Open);
+             EXPECT_TRUE(ui.Dispatcher().PumpUntil(
+                 [&] { return server->GetAttributeNodeCount() >= static_cast<size_t>(kChildren); }, 60000));
+             // The rest of the read needs nothing of the screen until it hands it the nodes.
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
              return server;
          },
          [](CServerObject& server, const AtStop&) {
