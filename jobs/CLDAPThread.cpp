@@ -275,7 +275,15 @@ bool CLDAPThread::CheckCancelled(std::unique_ptr<LDAPResponse>* response, bool t
     {
         // Checking and leaving the safe point are one step, so a canceller
         // that holds the worker there is always seen.
-        std::lock_guard<std::mutex> lock(m_stateLock);
+        std::unique_lock<std::mutex> lock(m_stateLock);
+        if (!m_cancelled && m_stopAsked) {
+            // A canceller waits for a safe point: this one is it, however
+            // briefly the worker would have stood here (an answer that was
+            // in at once), or a stop would wait for one it catches.
+            m_atSafePoint = true;
+            m_stateChanged.notify_all();
+            m_stateChanged.wait_for(lock, kStopAskedWait, [this] { return m_cancelled.load() || !m_stopAsked.load(); });
+        }
         if (!m_cancelled) {
             m_atSafePoint = false;
             return false;
@@ -298,12 +306,8 @@ bool CLDAPThread::IsStopRequested()
         return true;
     if (!m_stopAsked.load())
         return false;
+    // The canceller marks the job as soon as it sees the safe point.
     SignalDone();
-    {
-        // The canceller marks the job as soon as it sees the safe point.
-        std::unique_lock<std::mutex> lock(m_stateLock);
-        m_stateChanged.wait_for(lock, kStopAskedWait, [this] { return m_cancelled.load() || !m_stopAsked.load(); });
-    }
     return CheckCancelled(nullptr, false);
 }
 

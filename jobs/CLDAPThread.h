@@ -94,6 +94,11 @@ public:
     virtual void Cancel();
     virtual IJobNode* GetNode() const;
 
+    // A stop was asked: the job is cancelled, or will be at its next safe
+    // point. What works for it elsewhere (the user interface taking what it
+    // made) may give up at once. Safe on any thread.
+    bool IsStopAsked() const { return m_cancelled.load() || m_stopAsked.load(); }
+
     // Marks the job cancelled without waiting for a safe point; it stops
     // at its next one and finishes itself. Safe on any thread.
     void RequestCancel();

@@ -58,10 +58,23 @@ void CChildInserter::Queue(Batch batch)
     m_changed.notify_all();
 }
 
-void CChildInserter::Wait()
+bool CChildInserter::Wait(const std::function<bool()>& stop)
 {
+    auto allIn = [this] { return m_queue.empty() && m_making == 0 && m_made.empty() && !m_inserting; };
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [this] { return m_queue.empty() && m_making == 0 && m_made.empty() && !m_inserting; });
+    if (!stop) {
+        m_changed.wait(lock, allIn);
+        return true;
+    }
+    while (!m_changed.wait_for(lock, kStopCheck, allIn)) {
+        // Asked without the lock: the stop may wait for a canceller.
+        lock.unlock();
+        const bool stopped = stop();
+        lock.lock();
+        if (stopped)
+            return false;
+    }
+    return true;
 }
 
 void CChildInserter::MakeNodes()

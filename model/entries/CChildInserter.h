@@ -6,6 +6,7 @@
 // are inserted in the order they were queued, whichever helper made them;
 // what was made while the tree was busy goes in together.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -56,8 +57,11 @@ public:
     CChildInserter& operator=(const CChildInserter&) = delete;
 
     void Queue(Batch batch);
-    // Returns once every batch queued so far has been inserted.
-    void Wait();
+    // Returns true once every batch queued so far has been inserted. The
+    // tree may take long over a big backlog: stop is asked every
+    // kStopCheck meanwhile, and true from it ends the wait (false).
+    bool Wait(const std::function<bool()>& stop = nullptr);
+    static constexpr std::chrono::milliseconds kStopCheck{20};
 
 private:
     void MakeNodes();

@@ -165,6 +165,10 @@ std::unique_ptr<LDAPResponse> CChildrenFetchThread::RunChildSearch(const LDAPDN&
             DeleteCurrentQueue();
             if (thenAttributes)
                 StartAttributeReads();
+            // The tree may take the last children long after the last entry
+            // came: a stop asked meanwhile ends the job here.
+            if (!WaitForChildren())
+                ThrowIfBreak();
             return response;
         default: break; // references were followed by the queue, or could not be
         }
@@ -201,7 +205,8 @@ std::unique_ptr<CEntryObject> CChildrenFetchThread::MakeChild(const ChildSource&
     LDAPDN dn = LDAPDN::ChildOf(source.dn, m_baseDN);
     if (source.dn.empty() || dn == m_baseDN || IsHeldChild(dn))
         return nullptr;
-    if (!GetNode())
+    // A stopped job's backlog is dropped, not made.
+    if (!GetNode() || IsCancelled())
         return nullptr;
     const bool referral = source.connection != nullptr;
     auto child =
@@ -237,15 +242,22 @@ void CChildrenFetchThread::FlushChildren()
     m_inserter->Queue(std::move(batch));
 }
 
-void CChildrenFetchThread::WaitForChildren()
+bool CChildrenFetchThread::WaitForChildren()
 {
     FlushChildren();
-    if (m_inserter)
-        m_inserter->Wait();
+    const bool allIn = !m_inserter || m_inserter->Wait([this] { return IsStopRequested(); });
+    // The tree drops what it is handed once a stop is asked: the job ends
+    // there, not as a read done.
+    if (allIn && IsStopAsked())
+        IsStopRequested();
+    return allIn && !IsStopAsked();
 }
 
 void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const ArrivalOrder& order)
 {
+    // A stopped job's node is restored without what had not gone in yet.
+    if (IsStopAsked())
+        return;
     auto* node = dynamic_cast<CEntryObject*>(GetNode());
     platform::TreeItem parent = node ? node->GetTreeItem() : platform::TreeItem{};
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
@@ -332,14 +344,17 @@ void CChildrenFetchThread::OnSearchDone()
         node.GetNamingContexts(contexts);
         for (const std::string& context : contexts)
             InsertChild(ChildSource{context, LDAPConnectionPtr(), true});
-        WaitForChildren();
+        if (!WaitForChildren())
+            ThrowIfBreak();
         if (contexts.IsEmpty())
             FetchRootChildren();
     }
 
     const int resultCode = m_resultCode;
     RunOnUiThread([&] {
-        if (resultCode != kLDAPSuccess)
+        // A stopped read is not worth the sorting and the views' filling,
+        // which take their time for a big node.
+        if (resultCode != kLDAPSuccess || IsStopAsked())
             return;
         // Children held before came unwatched.
         if (!m_heldChildren.empty())
@@ -352,6 +367,9 @@ void CChildrenFetchThread::OnSearchDone()
         if (node.IsCurrent())
             node.UpdateViews();
     });
+    // A stop asked while the screen took the nodes ends the job here, unread.
+    if (IsStopRequested())
+        ThrowIfBreak();
     node.SetContentsFetched(true);
 }
 

@@ -15,6 +15,7 @@
 // and the worker reads on while the nodes are made and the tree takes them
 // in (CChildInserter).
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -74,7 +75,8 @@ public:
     bool IsSubschemaDN(const std::string& dn) const;
 
     int GetScope() const { return m_scope; }
-    int GetEntryCount() const { return m_entryCount; }
+    // Read by others while the job runs.
+    int GetEntryCount() const { return m_entryCount.load(); }
     int GetResultCode() const { return m_resultCode; }
     bool HasRetried() const { return m_retry; }
 
@@ -103,8 +105,9 @@ private:
     void InsertChild(ChildSource source);
     // Hands the queued children to the inserter.
     void FlushChildren();
-    // Flushes and waits until the tree has them all.
-    void WaitForChildren();
+    // Flushes and waits until the tree has them all; false when a stop was
+    // asked first (the job then stands cancelled).
+    bool WaitForChildren();
     // On the user-interface thread: the DNs of the children the node holds
     // already (the path a walk to a DN below it made), which the search
     // does not make again.
@@ -130,7 +133,7 @@ private:
     // The children's names as the tree took them in (user-interface thread).
     ArrivalOrder m_arrival;
     bool m_retry = false;
-    int m_entryCount = 0;
+    std::atomic<int> m_entryCount{0};
     int m_resultCode = 0;
     std::unique_ptr<arbldap::LDAPResponse> m_attributeEntry;
     // Reads of the base's attributes sent ahead, [0] user, [1] operational;

@@ -19,6 +19,9 @@ void CTreeRefreshThread::DoWork()
         if (node && node->IsCurrent())
             RemoveAllRows();
     });
+    // A stop asked while the rows went ends the refresh before its walk.
+    if (IsStopRequested())
+        ThrowIfBreak();
     Walk();
     SetNodeStatusText(LoadResourceText(ids::kStrReloading));
     // A collapsed subtree is read anew; one kept expanded keeps its children.

@@ -108,6 +108,9 @@ void CTreeWalkThread::Walk()
         while (more) {
             if (!RunOnUiThread([&] { more = LookAtSlice(next, busy) && next; }))
                 return false;
+            // A big subtree is looked at in many slices: a stop need not wait for the last.
+            if (IsStopRequested())
+                ThrowIfBreak();
         }
         return true;
     };

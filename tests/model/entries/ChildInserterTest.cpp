@@ -149,4 +149,51 @@ TEST(ChildInserter, BatchesMadeSideBySideGoInInQueueOrder)
     }
 }
 
+// A wait given a stop asks it again and again while the tree holds an
+// insertion, and ends as soon as it says stop; without a stop the wait
+// lasts until every child went in.
+TEST(ChildInserter, AWaitEndsWhenItsStopSaysSoWhileTheTreeHoldsAnInsertion)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    size_t inserted = 0;
+    {
+        CChildInserter inserter(
+            [](const ChildSource& source) {
+                return std::make_unique<CEntryObject>(arbldap::LDAPConnectionPtr(), arbldap::LDAPDN(source.dn), nullptr,
+                                                      false, false);
+            },
+            [&](CChildInserter::Nodes& nodes, const ArrivalOrder&) {
+                std::unique_lock<std::mutex> guard(lock);
+                held = true;
+                changed.notify_all();
+                changed.wait(guard, [&] { return released; });
+                inserted += nodes.size();
+                nodes.clear();
+            });
+        CChildInserter::Batch batch;
+        for (int i = 0; i < 10; ++i)
+            batch.push_back(ChildSource{"cn=c" + std::to_string(i), nullptr});
+        inserter.Queue(std::move(batch));
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return held; });
+        }
+        int asked = 0;
+        EXPECT_FALSE(inserter.Wait([&] { return ++asked == 3; }));
+        EXPECT_EQ(asked, 3);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            EXPECT_EQ(inserted, 0u);
+            released = true;
+        }
+        changed.notify_all();
+        EXPECT_TRUE(inserter.Wait([] { return false; }));
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(inserted, 10u);
+    }
+}
+
 } // namespace
