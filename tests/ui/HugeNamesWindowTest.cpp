@@ -92,14 +92,15 @@ private:
 
 // What the window's thread may work at most to answer one action on these
 // entries, and at most without a turn of its loop. An action takes some
-// 20-240 ms of it in all, in turns of 10-90 ms; a copy puts the whole DN,
-// Copying and parsing the whole names at each turn of the loop took
-// 0.5-1.2 s per turn and 7-12 s per click.
-constexpr auto kMostWork = 400ms * testsupport::kInstrumentedSlowdown;
-constexpr auto kLongestHold = 250ms * testsupport::kInstrumentedSlowdown;
+// 20-250 ms of it in all, in turns of 10-130 ms, on a quiet machine; on one
+// busy beyond its cores, up to twice that. Copying and parsing the whole
+// names at each turn of the loop took 0.7-1.2 s per turn and 7-12 s per
+// click.
+constexpr auto kMostWork = 1200ms * testsupport::kInstrumentedSlowdown;
+constexpr auto kLongestHold = 500ms * testsupport::kInstrumentedSlowdown;
 // A copy puts the whole DN, over 2 MB in the clipboard's two forms, there
-// in one turn: 130-390 ms of the thread, the more the busier the machine.
-constexpr auto kCopyHold = 800ms * testsupport::kInstrumentedSlowdown;
+// in one turn: 130-390 ms of the thread on a quiet machine, 800 on a busy one.
+constexpr auto kCopyHold = 1500ms * testsupport::kInstrumentedSlowdown;
 
 class HugeNamesWindowTest : public frametest::MainWindowTest {
 protected:
