@@ -58,3 +58,20 @@ std::wstring ReadableUtf8Text(std::string_view text, bool* cut)
         *cut = at < text.size();
     return out;
 }
+
+std::wstring ReadableHead(std::wstring_view text)
+{
+    return std::wstring(text.substr(0, kReadableCharacters + 1));
+}
+
+std::wstring ReadableUtf8Head(std::string_view text)
+{
+    std::wstring out;
+    size_t at = 0;
+    while (at < text.size() && out.size() <= kReadableCharacters) {
+        char32_t c;
+        at += DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at, c);
+        out += static_cast<wchar_t>(c);
+    }
+    return out;
+}

@@ -22,3 +22,10 @@ bool IsDirectionControl(char32_t c);
 std::wstring ReadableText(std::wstring_view text, bool* cut = nullptr);
 // The same of UTF-8 text, decoded only as far as it is shown.
 std::wstring ReadableUtf8Text(std::string_view text, bool* cut = nullptr);
+
+// The head of a text that ReadableText shows as it shows the whole: its
+// first kReadableCharacters + 1 characters, or all of a shorter text. What
+// a window asks for at every paint, where a name may be a megabyte long.
+std::wstring ReadableHead(std::wstring_view text);
+// The same of UTF-8 text, decoded only as far as the head goes.
+std::wstring ReadableUtf8Head(std::string_view text);

@@ -65,9 +65,9 @@ void CNavigationHistory::AddEntry(platform::TreeItem item)
             return;
         entry.server = server->GetId();
         if (auto* ldap = dynamic_cast<CLDAPObject*>(node))
-            entry.dn = ldap->GetDN().GetText();
+            entry.dn = ldap->GetDNText();
         else if (auto* attribute = dynamic_cast<CAttrObject*>(node); attribute && attribute->GetOwner())
-            entry.dn = attribute->GetOwner()->GetDN().GetText();
+            entry.dn = attribute->GetOwner()->GetDNText();
     }
     AddEntry(entry);
 }
@@ -192,7 +192,7 @@ void CNavigationHistory::Navigate()
             tree->SelectItem(server->GetTreeItem());
         selected = server;
         // Arrived: the list shows the server as a click on it does.
-        if (entry.dn == server->GetDN().GetText()) {
+        if (entry.dn == server->GetDNText()) {
             server->ShowContents(ShowContentsArg::Open);
             return;
         }

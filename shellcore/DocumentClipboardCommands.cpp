@@ -14,7 +14,7 @@ CLDAPObject* CopyableNode(CDataObject* node)
     if (!node || (node->GetType() != kNodeEntry && node->GetType() != kNodeServer))
         return nullptr;
     auto* ldap = dynamic_cast<CLDAPObject*>(node);
-    return ldap && !ldap->GetDN().GetText().empty() ? ldap : nullptr;
+    return ldap && ldap->HasDN() ? ldap : nullptr;
 }
 
 } // namespace

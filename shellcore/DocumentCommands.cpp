@@ -75,7 +75,13 @@ bool IsTeamDirectoryNode(const CDataObject& node)
 std::string DNText(const CDataObject& node)
 {
     auto* ldap = dynamic_cast<const CLDAPObject*>(&node);
-    return ldap ? ldap->GetDN().GetText() : std::string();
+    return ldap ? ldap->GetDNText() : std::string();
+}
+
+bool HasDN(const CDataObject& node)
+{
+    auto* ldap = dynamic_cast<const CLDAPObject*>(&node);
+    return ldap && ldap->HasDN();
 }
 
 // The node's children were the server's naming contexts (its DN is empty
@@ -83,8 +89,7 @@ std::string DNText(const CDataObject& node)
 bool HoldsNamingContexts(const CDataObject& node)
 {
     auto* ldap = dynamic_cast<const CLDAPObject*>(&node);
-    return ldap && ldap->GetDN().GetText().empty() && GetAppConfig().m_bShowNamingContexts.load() != 0 &&
-           ldap->IsContentsFetched();
+    return ldap && !ldap->HasDN() && GetAppConfig().m_bShowNamingContexts.load() != 0 && ldap->IsContentsFetched();
 }
 
 std::shared_ptr<platform::TreePort> Tree()
@@ -195,7 +200,7 @@ bool CDocumentCommands::IsNode(CDataObject* node, const NodeCondition& condition
         return false;
     if (Asks(condition.state, NodeState::Idle) && node->IsBusy())
         return false;
-    if (Asks(condition.state, NodeState::HasDN) && DNText(*node).empty())
+    if (Asks(condition.state, NodeState::HasDN) && !HasDN(*node))
         return false;
     return true;
 }

@@ -70,8 +70,10 @@ CArbTreeView::CArbTreeView(wxWindow* parent, CArbDocument* document)
 
     m_port = std::make_shared<ui::WxTreePort>(*this);
     // Items show their node's display name.
-    m_port->SetTextProvider(
-        [](void* data) { return data ? static_cast<CDataObject*>(data)->GetDisplayName() : std::wstring(); });
+    m_port->SetTextProvider([](void* data) {
+        return data ? static_cast<CDataObject*>(data)->GetShownText(CDataObject::ShownText::DisplayName)
+                    : std::wstring();
+    });
     m_port->SetOverlayImage(1, kBusyOverlayImage);
     m_port->SetOverlayImage(2, kFilterOverlayImage);
     m_previousPort = platform::SetTreeControl(m_port);
@@ -159,7 +161,7 @@ void CArbTreeView::UpdateFrameTexts()
         return;
     }
     if (frame) {
-        frame->GetFrameWindow().SetTitle(wxString(ReadableText(node->GetFullName())));
+        frame->GetFrameWindow().SetTitle(wxString(ReadableText(node->GetShownText(CDataObject::ShownText::FullName))));
         frame->SetMessageText(wxString(node->GetStatusText()));
     }
     node->UpdateDocumentInfoIfCurrent();

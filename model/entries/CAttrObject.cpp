@@ -4,6 +4,7 @@
 
 #include "base/LogStream.h"
 #include "base/NoCase.h"
+#include "base/ReadableText.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
 #include "ids/CommandIds.h"
@@ -117,25 +118,37 @@ std::shared_ptr<CPluginProxy> CAttrObject::GetPlugin() const
     return m_plugin;
 }
 
+std::wstring CAttrObject::LatePluginText(TextPart part) const
+{
+    std::lock_guard<std::mutex> lock(m_pluginLock);
+    if (m_pluginAwaitsSchema) {
+        RefPtr<CLDAPSchema> schema = FindSchema();
+        CPluginManager* plugins = GetPluginManager();
+        if (!plugins || (schema && schema->GetLoadState() != kSchemaFetchInProgress)) {
+            m_pluginAwaitsSchema = false;
+            if (plugins && schema)
+                m_plugin = plugins->Lookup(m_name, schema->GetAttributeSyntax(GetBaseName()));
+            if (!IsPasswordValue())
+                m_latePluginText = PluginText(m_plugin, m_name, m_value);
+        }
+    }
+    return part == TextPart::Head ? ReadableHead(m_latePluginText) : m_latePluginText;
+}
+
 std::wstring CAttrObject::GetValueText() const
 {
-    {
-        std::lock_guard<std::mutex> lock(m_pluginLock);
-        if (m_pluginAwaitsSchema) {
-            RefPtr<CLDAPSchema> schema = FindSchema();
-            CPluginManager* plugins = GetPluginManager();
-            if (!plugins || (schema && schema->GetLoadState() != kSchemaFetchInProgress)) {
-                m_pluginAwaitsSchema = false;
-                if (plugins && schema)
-                    m_plugin = plugins->Lookup(m_name, schema->GetAttributeSyntax(GetBaseName()));
-                if (!IsPasswordValue())
-                    m_latePluginText = PluginText(m_plugin, m_name, m_value);
-            }
-        }
-        if (!m_latePluginText.empty())
-            return m_latePluginText;
-    }
-    return CDataObject::GetValueText();
+    std::wstring text = LatePluginText(TextPart::Whole);
+    return !text.empty() ? text : CDataObject::GetValueText();
+}
+
+std::wstring CAttrObject::GetShownText(ShownText which) const
+{
+    if (which == ShownText::FullName)
+        return m_owner ? m_ownerNode->GetShownText(ShownText::DisplayName) : std::wstring();
+    if (which != ShownText::ValueText)
+        return CDataObject::GetShownText(which);
+    std::wstring text = LatePluginText(TextPart::Head);
+    return !text.empty() ? text : KeptTextHead(ShownText::ValueText);
 }
 
 std::string CAttrObject::GetBaseName() const

@@ -79,6 +79,9 @@ public:
     // The shown value, made again by a plug-in that the schema, loaded
     // since the value came, chooses for the attribute's syntax.
     std::wstring GetValueText() const override;
+    // The value's head without a copy of the whole; the full name's from
+    // the owner's display name.
+    std::wstring GetShownText(ShownText which) const override;
 
     bool CanOpenValue() const;
     // The value has an opener and the opener's window is there.
@@ -143,4 +146,8 @@ private:
     mutable bool m_pluginAwaitsSchema = false;
     // The text of the plug-in found once the schema came.
     mutable std::wstring m_latePluginText;
+    // That text, once the schema has come (empty: there is none), whole or
+    // its head (ReadableHead).
+    enum class TextPart { Whole, Head };
+    std::wstring LatePluginText(TextPart part) const;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/NoCase.h"
+#include "base/ReadableText.h"
 #include "base/TextFunctions.h"
 #include "base/Utf8.h"
 #include "ids/CommandIds.h"
@@ -135,6 +136,20 @@ std::wstring CEntryObject::GetDisplayName() const
         return CLDAPObject::GetDisplayName();
     const LDAPRDN rdn = GetFirstRDN();
     return FirstRdnText(rdn, 1) + L"=" + FirstRdnText(rdn, 2);
+}
+
+std::wstring CEntryObject::GetShownText(ShownText which) const
+{
+    if (which == ShownText::FullName)
+        return GetShownDN(DNText::Whole);
+    if (!IsNamedByDN())
+        return CLDAPObject::GetShownText(which);
+    switch (which) {
+    case ShownText::DisplayName:
+        return ReadableHead(GetShownDN(DNText::LeafType) + L"=" + GetShownDN(DNText::LeafValue));
+    case ShownText::Caption: return GetShownDN(DNText::LeafType);
+    default: return GetShownDN(DNText::LeafValue);
+    }
 }
 
 int CEntryObject::GetImage(bool selected) const

@@ -72,6 +72,7 @@ public:
     std::wstring GetCaption() const override;
     std::wstring GetValueText() const override;
     std::wstring GetDisplayName() const override;
+    std::wstring GetShownText(ShownText which) const override;
 
     // Normal attribute nodes, and operational ones when the profile shows them.
     virtual size_t GetAttributeCount() const;

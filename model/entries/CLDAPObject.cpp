@@ -7,12 +7,14 @@
 #include <utility>
 
 #include "base/NoCase.h"
+#include "base/ReadableText.h"
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "ldap/LDAPUrl.h"
 #include "model/profiles/CAppConfig.h"
 #include "model/profiles/CServerProfile.h"
+#include "model/values/FormatDN.h"
 #include "model/ports/NodeDialogs.h"
 #include "platform/ResourceText.h"
 #include "model/nodes/ServerLink.h"
@@ -32,6 +34,10 @@ bool IsEntryOrServer(const CDataObject* node)
 }
 
 } // namespace
+
+struct CLDAPObject::LongDN {
+    std::wstring type, value, whole;
+};
 
 CLDAPObject::CLDAPObject(const ServerLink& server, const CDataObject* source) : CDataObject(source)
 {
@@ -121,6 +127,18 @@ LDAPDN CLDAPObject::GetDN() const
     return LDAPDN(text);
 }
 
+std::string CLDAPObject::GetDNText() const
+{
+    std::lock_guard<SmallLock> lock(m_ldapLock);
+    return m_dnWhole ? m_dnWhole->GetText() : m_dnText;
+}
+
+bool CLDAPObject::HasDN() const
+{
+    std::lock_guard<SmallLock> lock(m_ldapLock);
+    return m_dnWhole ? !m_dnWhole->GetText().empty() : !m_dnText.empty();
+}
+
 LDAPRDN CLDAPObject::GetFirstRDN() const
 {
     std::string text;
@@ -131,6 +149,26 @@ LDAPRDN CLDAPObject::GetFirstRDN() const
         text = m_dnText;
     }
     return LDAPDN::FirstPartOf(text);
+}
+
+std::wstring CLDAPObject::GetShownDN(DNText which) const
+{
+    {
+        std::lock_guard<SmallLock> lock(m_ldapLock);
+        if (m_longDN) {
+            switch (which) {
+            case DNText::LeafType: return m_longDN->type;
+            case DNText::LeafValue: return m_longDN->value;
+            default: return m_longDN->whole;
+            }
+        }
+    }
+    // Short enough to be shown whole.
+    switch (which) {
+    case DNText::LeafType: return Utf8ToWideString(GetFirstRDN().GetType());
+    case DNText::LeafValue: return Utf8ToWideString(GetFirstRDN().GetValue());
+    default: return Utf8ToWideString(FormatDN(GetDN()));
+    }
 }
 
 void CLDAPObject::SetDN(const LDAPDN& dn)
@@ -145,14 +183,25 @@ void CLDAPObject::TakeDN(LDAPDN dn)
 
 void CLDAPObject::StoreDN(LDAPDN dn)
 {
+    // A DN longer than a window shows is kept whole, parsed: parsing a
+    // megabyte's text again at each GetDN takes tens of ms.
+    std::unique_ptr<const LongDN> shown;
+    if (dn.GetText().size() > kReadableCharacters) {
+        const LDAPRDN& leaf = dn.GetFirstPart();
+        shown.reset(new LongDN{ReadableUtf8Head(leaf.GetType()), ReadableUtf8Head(leaf.GetValue()),
+                               ReadableUtf8Head(FormatDN(dn))});
+    }
     std::unique_ptr<LDAPDN> whole;
-    if (!dn.IsParsedFromText())
-        whole = std::make_unique<LDAPDN>(dn);
-    std::string text = whole ? std::string() : dn.GetText();
+    std::string text;
+    if (shown || !dn.IsParsedFromText())
+        whole = std::make_unique<LDAPDN>(std::move(dn));
+    else
+        text = dn.GetText();
     {
         std::lock_guard<SmallLock> lock(m_ldapLock);
         m_dnText.swap(text);
         m_dnWhole.swap(whole);
+        m_longDN.swap(shown);
     }
     // An entry is named by its DN.
     ForgetParentOrder();

@@ -47,8 +47,18 @@ public:
     virtual bool GetSearchFilter(std::string& filter) const;
     virtual void SetDN(const arbldap::LDAPDN& dn);
     arbldap::LDAPDN GetDN() const;
+    // GetDN().GetText(), and whether it is not empty, without parsing the
+    // DN: the commands ask at every turn of the event loop, and a DN may be
+    // a megabyte long.
+    std::string GetDNText() const;
+    bool HasDN() const;
     // GetDN().GetFirstPart(), without parsing the rest of the DN.
     arbldap::LDAPRDN GetFirstRDN() const;
+    // What a window shows of the leaf RDN's type or value or of the whole DN
+    // (FormatDN): the text converted, or a head of it that ReadableText
+    // shows alike (ReadableHead).
+    enum class DNText { LeafType, LeafValue, Whole };
+    std::wstring GetShownDN(DNText which) const;
 
     // The custom filter, else the owning server profile's filter.
     std::string GetEffectiveFilter() const;
@@ -129,11 +139,16 @@ private:
     std::shared_ptr<const std::string> m_customFilter;
     bool m_ownsFilter = false;
     // The DN is kept as its text when parsing that text gives the same DN
-    // back (nearly always); another is kept whole. Whole, each of a long
-    // list of children carried a copy of its parent's parts.
+    // back (nearly always) and it is short; another is kept whole. Whole,
+    // each of a long list of children carried a copy of its parent's parts.
     void StoreDN(arbldap::LDAPDN dn);
     std::string m_dnText;
     std::unique_ptr<arbldap::LDAPDN> m_dnWhole;
+    // What a window shows of a DN longer than that, made with the DN (on the
+    // worker that makes a fetched entry): its texts are not converted whole
+    // at each paint.
+    struct LongDN;
+    std::unique_ptr<const LongDN> m_longDN;
 };
 
 // The entry or server node of that DN at or below the item (a server and its

@@ -79,6 +79,11 @@ std::wstring CServerObject::GetFullName() const
     return GetURL();
 }
 
+std::wstring CServerObject::GetShownText(ShownText which) const
+{
+    return CDataObject::GetShownText(which);
+}
+
 std::wstring CServerObject::GetTypeName() const
 {
     return LoadResourceText(ids::kStrServerTypeName);

@@ -43,6 +43,8 @@ public:
     bool CanRenameInTree() const override { return true; }
     // The server's LDAP URL.
     std::wstring GetFullName() const override;
+    // Its own texts cut, not its entry's DN.
+    std::wstring GetShownText(ShownText which) const override;
     std::wstring GetTypeName() const override;
     PropertyPageList AddPropertyPages() override;
     int ShowProperties(const std::vector<CDataObject*>* selection = nullptr) override;

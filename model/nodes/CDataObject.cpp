@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ReadableText.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
 #include "jobs/CProgressDlg.h"
@@ -348,6 +349,29 @@ std::wstring CDataObject::GetValueText() const
 {
     std::lock_guard<SmallLock> lock(m_lock);
     return m_texts ? m_texts->valueText : std::wstring();
+}
+
+std::wstring CDataObject::GetShownText(ShownText which) const
+{
+    switch (which) {
+    case ShownText::DisplayName: return ReadableHead(GetDisplayName());
+    case ShownText::FullName: return ReadableHead(GetFullName());
+    case ShownText::Caption: return ReadableHead(GetCaption());
+    default: return ReadableHead(GetValueText());
+    }
+}
+
+std::wstring CDataObject::KeptTextHead(ShownText which) const
+{
+    std::lock_guard<SmallLock> lock(m_lock);
+    if (!m_texts)
+        return std::wstring();
+    switch (which) {
+    case ShownText::DisplayName: return ReadableHead(m_texts->displayName);
+    case ShownText::Caption: return ReadableHead(m_texts->caption);
+    case ShownText::ValueText: return ReadableHead(m_texts->valueText);
+    default: return std::wstring();
+    }
 }
 
 std::wstring CDataObject::GetTypeName() const

@@ -121,6 +121,11 @@ public:
     virtual std::wstring GetCaption() const;
     virtual std::wstring GetValueText() const;
     virtual std::wstring GetTypeName() const;
+    // What a window shows of one of those texts: the text, or a head of it
+    // that ReadableText shows alike (ReadableHead). A window asks at every
+    // paint, and a name may be a megabyte long.
+    enum class ShownText { DisplayName, FullName, Caption, ValueText };
+    virtual std::wstring GetShownText(ShownText which) const;
     // kSizeUnknown until the children are loaded; then the sum over the
     // child nodes that know theirs.
     virtual uint32_t GetSize() const;
@@ -222,6 +227,11 @@ public:
     static CommandList GetCommandTable();
 
 protected:
+    // The head of the caption, display name or value text the node keeps
+    // (as this class's getters give them; none for the full name), without
+    // copying the whole.
+    std::wstring KeptTextHead(ShownText which) const;
+
     void SetCaption(const std::wstring& text);
     void SetDisplayName(const std::wstring& text);
     // A new display name: the parent's children may stand out of order now.

@@ -44,11 +44,12 @@ void ItemRanks::FoldText(std::wstring& text)
 void ArrivalOrder::Add(std::wstring text)
 {
     ItemRanks::FoldText(text);
+    auto kept = std::make_shared<const std::wstring>(std::move(text));
     if (m_count++ == 0)
-        m_first = text;
-    else if (text < m_last)
+        m_first = kept;
+    else if (*kept < *m_last)
         m_inOrder = false;
-    m_last = std::move(text);
+    m_last = std::move(kept);
 }
 
 void ArrivalOrder::Append(const ArrivalOrder& later)
@@ -57,7 +58,7 @@ void ArrivalOrder::Append(const ArrivalOrder& later)
         return;
     if (m_count == 0)
         m_first = later.m_first;
-    else if (later.m_first < m_last)
+    else if (*later.m_first < *m_last)
         m_inOrder = false;
     m_inOrder = m_inOrder && later.m_inOrder;
     m_last = later.m_last;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +43,10 @@ public:
     size_t Count() const { return m_count; }
 
 private:
-    std::wstring m_first; // folded, as the texts are compared
-    std::wstring m_last;
+    // Folded, as the texts are compared; shared, since a name may be a
+    // megabyte long and the order is handed on whole.
+    std::shared_ptr<const std::wstring> m_first;
+    std::shared_ptr<const std::wstring> m_last;
     bool m_inOrder = true;
     size_t m_count = 0;
 };

@@ -240,8 +240,8 @@ std::wstring ListColumnText(void* data, int column)
     if (!node)
         return std::wstring();
     switch (column) {
-    case 0: return node->GetCaption();
-    case 1: return node->GetValueText();
+    case 0: return node->GetShownText(CDataObject::ShownText::Caption);
+    case 1: return node->GetShownText(CDataObject::ShownText::ValueText);
     case 2: return node->GetTypeName();
     case 3: return node->GetSizeText();
     default: return std::wstring();

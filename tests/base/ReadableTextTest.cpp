@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/ReadableText.h"
 #include "base/Utf8.h"
@@ -17,10 +18,10 @@ struct ReadableCase {
     bool cut;
 };
 
-TEST(ReadableTextTest, CutsLongTextsAndWritesOutDirectionControls)
+std::vector<ReadableCase> Cases()
 {
     const std::wstring longest(kReadableCharacters, L'a');
-    const ReadableCase cases[] = {
+    return {
         {"empty", L"", L"", false},
         {"plain", L"cn=Alice,o=lab", L"cn=Alice,o=lab", false},
         {"just short enough", longest, longest, false},
@@ -32,8 +33,13 @@ TEST(ReadableTextTest, CutsLongTextsAndWritesOutDirectionControls)
         {"right-to-left letters stay", L"cn=\u05E9\u05DC\u05D5\u05DD", L"cn=\u05E9\u05DC\u05D5\u05DD", false},
         {"neighbours of the controls stay", L"\u2029\u202F\u2065\u206A", L"\u2029\u202F\u2065\u206A", false},
         {"a control after the cut is not shown", longest + L"\u202E", longest + L"\u2026", true},
+        {"a control just before the cut", longest.substr(1) + L"\u202Ebc", longest.substr(1) + L"<U+202E>\u2026", true},
     };
-    for (const ReadableCase& c : cases) {
+}
+
+TEST(ReadableTextTest, CutsLongTextsAndWritesOutDirectionControls)
+{
+    for (const ReadableCase& c : Cases()) {
         SCOPED_TRACE(c.what);
         bool cut = !c.cut;
         EXPECT_EQ(ReadableText(c.text, &cut), c.shown);
@@ -43,6 +49,27 @@ TEST(ReadableTextTest, CutsLongTextsAndWritesOutDirectionControls)
         EXPECT_EQ(ReadableUtf8Text(WideToUtf8Text(c.text), &cut), c.shown);
         EXPECT_EQ(cut, c.cut);
     }
+}
+
+// The head a window asks for is shown as the whole text is, and is short
+// whatever the text's length.
+TEST(ReadableTextTest, TheHeadOfATextIsShownAsTheWholeText)
+{
+    for (const ReadableCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const std::wstring head = ReadableHead(c.text);
+        bool cut = !c.cut;
+        EXPECT_EQ(ReadableText(head, &cut), c.shown);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(head.size(), kReadableCharacters + 1);
+        EXPECT_EQ(ReadableUtf8Head(WideToUtf8Text(c.text)), head);
+    }
+    // Two-byte letters and broken bytes: the UTF-8 head counts characters
+    // and decodes as the whole text's conversion does.
+    std::string text = "a\xFF";
+    for (size_t i = 0; i < kReadableCharacters + 5; ++i)
+        text += "\xC3\xBC"; // ü
+    EXPECT_EQ(ReadableUtf8Head(text), Utf8ToWideString(text).substr(0, kReadableCharacters + 1));
 }
 
 TEST(ReadableTextTest, CutsUtf8AtACharacterNotAByte)

@@ -465,6 +465,22 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
                 Message(messageID, Tlv(0x73, Tlv(0x04, server + "cn=ref" + std::to_string(i) + "," + base + "??sub")));
         return SendAll(connection, references + SearchDone(messageID));
     }
+    case Mode::HugeNames: {
+        const bool huge = base.size() > kHugeNameBytes;
+        if (scope == 0) {
+            const std::string value = huge ? base.substr(3, kHugeNameBytes) : std::string("hostile");
+            return SendAll(connection,
+                           Entry(messageID, base, Attribute("objectClass", "device") + Attribute("cn", value)) +
+                               SearchDone(messageID));
+        }
+        std::string children;
+        for (int i = 0; i < kHugeNames && !huge; ++i) {
+            const std::string value(kHugeNameBytes, static_cast<char>('a' + i));
+            children += Entry(messageID, "cn=" + value + "," + base,
+                              Attribute("objectClass", "device") + Attribute("cn", value));
+        }
+        return SendAll(connection, children + SearchDone(messageID));
+    }
     case Mode::IntermediateFlood: {
         const std::string one = Message(messageID, Tlv(0x79, Tlv(0x80, "1.3.6.1.4.1.4203.1.9.1.4")));
         std::string batch;

@@ -32,10 +32,14 @@ public:
         LargeValue,            // no fault: one entry with a value of kLargeValueBytes
         ManyReferences,        // kManyReferences search references, each to another DN, then success
         IntermediateFlood,     // intermediate responses without end, never a result (stops at an abandon)
+        HugeNames,             // no fault: below any short base, kHugeNames entries whose names are cn= and
+                               // kHugeNameBytes of one letter ('a', 'b', ...); a read of one answers it
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
     static constexpr int kManyReferences = 100000;
+    static constexpr int kHugeNames = 3;
+    static constexpr size_t kHugeNameBytes = 1 << 20;
     // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
     // sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;

@@ -2,6 +2,7 @@
 // attributes, the list rows with the main frame's progress, the custom
 // filter, menus and the LDIF export command.
 
+#include "base/ReadableText.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
@@ -104,6 +105,66 @@ TEST_F(EntryNode, NamesFollowTheDNAndTheDNComesBackAsSet)
     EXPECT_EQ(entry->GetDN().GetText(), "not a DN");
     EXPECT_EQ(entry->GetDN().GetPartCount(), 0u);
     EXPECT_EQ(entry->GetCaption(), L"");
+}
+
+// What a window shows of a node's texts is shown as the whole texts are,
+// for names of every length, and the DN comes back whole.
+TEST_F(EntryNode, WhatAWindowAsksOfItsNamesIsShownAsTheWholeNames)
+{
+    const std::string longText(3 * kReadableCharacters, 'x');
+    std::string umlauts;
+    for (size_t i = 0; i < kReadableCharacters + 10; ++i)
+        umlauts += "\xC3\xBC";
+    arbldap::LDAPDN odd(("cn=" + longText + ",o=lab").c_str());
+    odd.GetParts()[0].SetValue("b" + longText);
+    arbldap::LDAPDN notADN;
+    notADN = longText;
+    const struct {
+        const char* what;
+        arbldap::LDAPDN dn;
+    } cases[] = {
+        {"short, escaped", arbldap::LDAPDN("uid=j\\+k,ou=People,o=lab")},
+        {"a long leaf", arbldap::LDAPDN("cn=" + longText + ",o=lab")},
+        {"a long leaf with escapes", arbldap::LDAPDN("cn=a\\,b" + longText + "\\+c,o=lab")},
+        {"a long type", arbldap::LDAPDN("x" + std::string(2 * kReadableCharacters, 'y') + "=v,o=lab")},
+        {"a short leaf under a long parent", arbldap::LDAPDN("cn=a,ou=" + longText + ",o=lab")},
+        {"a long leaf of two-byte letters", arbldap::LDAPDN("cn=" + umlauts + ",o=lab")},
+        {"a long multi-valued leaf", arbldap::LDAPDN("cn=" + longText + "+sn=b,o=lab")},
+        {"parts the text would not give back", odd},
+        {"a long text that is not a DN", notADN},
+    };
+    using Shown = CDataObject::ShownText;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry->SetDN(c.dn);
+        EXPECT_TRUE(entry->GetDN().GetText() == c.dn.GetText());
+        EXPECT_EQ(entry->GetDN().GetPartCount(), c.dn.GetPartCount());
+        EXPECT_TRUE(entry->GetDNText() == c.dn.GetText());
+        EXPECT_EQ(entry->HasDN(), !c.dn.GetText().empty());
+        EXPECT_TRUE(entry->GetFirstRDN().GetText() == c.dn.GetFirstPart().GetText());
+        EXPECT_TRUE(entry->GetFirstRDN().GetValue() == c.dn.GetFirstPart().GetValue());
+        const std::pair<Shown, std::wstring> texts[] = {
+            {Shown::DisplayName, entry->GetDisplayName()},
+            {Shown::FullName, entry->GetFullName()},
+            {Shown::Caption, entry->GetCaption()},
+            {Shown::ValueText, entry->GetValueText()},
+        };
+        for (const auto& [which, whole] : texts) {
+            SCOPED_TRACE(static_cast<int>(which));
+            const std::wstring shown = entry->GetShownText(which);
+            EXPECT_LE(shown.size(), kReadableCharacters + 1);
+            EXPECT_TRUE(ReadableText(shown) == ReadableText(whole));
+        }
+    }
+    // A value of an attribute, and its full name, the owner's name.
+    entry->SetDN(arbldap::LDAPDN("cn=" + longText + ",o=lab"));
+    entry->CreateAttributeNodes(Attributes({{"description", umlauts + longText}}), false);
+    CAttrObject* value = Values(*entry, "description").at(0);
+    EXPECT_TRUE(ReadableText(value->GetShownText(Shown::ValueText)) == ReadableText(value->GetValueText()));
+    EXPECT_LE(value->GetShownText(Shown::ValueText).size(), kReadableCharacters + 1);
+    EXPECT_TRUE(ReadableText(value->GetShownText(Shown::FullName)) == ReadableText(value->GetFullName()));
+    // A server shows its own full name, not its entry's DN.
+    EXPECT_EQ(server->GetShownText(Shown::FullName), server->GetFullName());
 }
 
 TEST_F(EntryNode, SizeIsKnownOnceLoadedAndCountsNormalValuesOnly)
