@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "jobs/CLDAPThread.h"
@@ -135,8 +136,15 @@ inline bool PumpUntilStill(wxWindow& window, const std::function<bool()>& ready 
 inline CArbMainFrame* ShowNewMainFrame()
 {
     CArbMainFrame* frame = CreateMainFrame();
-    if (frame)
-        ShowOnScreen(frame);
+    if (frame && ShowOnScreen(frame)) {
+        // Its first activation gives the tree the keyboard and the window the
+        // tree's texts: over before a test sets texts of its own. Without a
+        // window manager the keyboard follows the pointer.
+        const wxRect area = frame->GetScreenRect();
+        wxUIActionSimulator().MouseMove(area.GetRight() - 20, area.GetBottom() - 8);
+        PumpUntil([frame] { return frame->IsActive(); }, std::chrono::seconds(3));
+        Pump();
+    }
     return frame;
 }
 
