@@ -44,7 +44,7 @@ done
 # Stripped: no symbol table, no debugging sections.
 for program in bin/arbolite bin/arbolite-plugins; do
   [ -f "$prefix/$program" ] || continue
-  if readelf -S -W "$prefix/$program" | grep -Eq '\.symtab|\.debug_'; then
+  if grep -Eq '\.symtab|\.debug_' <<<"$(readelf -S -W "$prefix/$program")"; then
     fail "$program is not stripped"
   fi
 done
@@ -76,8 +76,8 @@ for page in arbolite arbolite-plugins; do
   warnings="$(groff -man -ww -z "$file" 2>&1)"
   [ -z "$warnings" ] || fail "groff on $page.1: $warnings"
   text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>&1)" || fail "man -l $page.1: $text"
-  echo "$text" | grep -q "^NAME" || fail "man -l $page.1 shows no NAME section"
-  echo "$text" | grep -q "$page" || fail "man -l $page.1 does not name $page"
+  grep -q "^NAME" <<<"$text" || fail "man -l $page.1 shows no NAME section"
+  grep -q "$page" <<<"$text" || fail "man -l $page.1 does not name $page"
 done
 
 # The program answers --help and --version without a display, and its man
@@ -87,19 +87,19 @@ if [ -x "$program" ]; then
   usage="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help 2>&1)"
   status=$?
   [ "$status" -eq 0 ] || fail "arbolite --help exits with $status: $usage"
-  echo "$usage" | grep -q "^Usage: arbolite" || fail "arbolite --help prints no usage: $usage"
+  grep -q "^Usage: arbolite" <<<"$usage" || fail "arbolite --help prints no usage: $usage"
   version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1)"
   status=$?
   [ "$status" -eq 0 ] || fail "arbolite --version exits with $status: $version"
   wanted="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-  echo "$version" | grep -Eq "^arbolite ${wanted//./\\.}\.[0-9]+$" ||
+  grep -Eq "^arbolite ${wanted//./\\.}\.[0-9]+$" <<<"$version" ||
     fail "arbolite --version prints '$version', not arbolite $wanted.BUILD"
   page="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/arbolite.1" 2>/dev/null)"
   for option in $(echo "$usage" | grep -Eo -- '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u); do
-    echo "$page" | grep -q -- "$option" || fail "the man page does not name the option $option"
+    grep -q -- "$option" <<<"$page" || fail "the man page does not name the option $option"
   done
   for variable in ARBOLITE_HOME XDG_CONFIG_HOME XDG_DATA_HOME /etc/xdg/Vellumar/Arbolite; do
-    echo "$page" | grep -q -- "$variable" || fail "the man page does not name $variable"
+    grep -q -- "$variable" <<<"$page" || fail "the man page does not name $variable"
   done
 fi
 
@@ -112,7 +112,7 @@ for library in setrune msi; do
     continue
   fi
   dynamic="$(readelf -d "$file")"
-  echo "$dynamic" | grep -Eq "\(SONAME\).*\[lib$library\.so\.[0-9]+\]" ||
+  grep -Eq "\(SONAME\).*\[lib$library\.so\.[0-9]+\]" <<<"$dynamic" ||
     fail "lib$library has no versioned SONAME: $(echo "$dynamic" | grep SONAME)"
   soname="$(echo "$dynamic" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
   [ -e "$prefix/lib/arbolite/$soname" ] || fail "no file named by the SONAME $soname"
@@ -122,7 +122,7 @@ for library in setrune msi; do
 done
 # setrune finds the installer layer it needs where it is installed.
 setrune="$(ls "$prefix"/lib/arbolite/libsetrune.so.* 2>/dev/null | head -n 1)"
-if [ -n "$setrune" ] && LD_LIBRARY_PATH= ldd "$setrune" | grep -q "not found"; then
+if [ -n "$setrune" ] && grep -q "not found" <<<"$(LD_LIBRARY_PATH= ldd "$setrune")"; then
   fail "libsetrune misses a library: $(ldd "$setrune" | grep 'not found')"
 fi
 
