@@ -20,6 +20,8 @@
 #include "model/services/NodeRegistry.h"
 #include "model/nodes/TreeViewOperations.h"
 #include "platform/Messages.h"
+#include "platform/ResourceText.h"
+#include "platform/ShellPorts.h"
 #include "shellcore/FrameCommands.h"
 #include "ui/MenuAccelerators.h"
 #include "ui/NodeMenus.h"
@@ -120,7 +122,15 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_CONTEXT_MENU, &CArbListView::OnContextMenu, this);
     Bind(wxEVT_SIZE, &CArbListView::OnSize, this);
     Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { BeginValueEdit(m_editPoint); }, m_editTimer.GetId());
+        wxEVT_TIMER,
+        [this](wxTimerEvent&) {
+            // A box or a menu that came up meanwhile has the keyboard: no
+            // editor behind it.
+            wxWindow* focus = wxWindow::FindFocus();
+            if (focus == GetListWindow() || focus == this)
+                BeginValueEdit(m_editPoint);
+        },
+        m_editTimer.GetId());
     // Commands reach the view through the window that has the focus.
     wxWindow* rows = GetListWindow();
     // Copy, cut and paste go on to the document, which acts on the selection.
@@ -136,6 +146,7 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     // and gives the list the keyboard, whichever pane had it: the menu that
     // follows is that row's.
     rows->Bind(wxEVT_RIGHT_DOWN, [this, rows](wxMouseEvent& event) {
+        CancelPendingEdit();
         int flags = 0;
         const long row = HitTest(event.GetPosition(), flags);
         if (row >= 0 && GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
@@ -149,6 +160,10 @@ bool CArbListView::Create(wxWindow* parent, wxWindowID id)
     rows->Bind(wxEVT_LEFT_DOWN, &CArbListView::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CArbListView::OnLeftDoubleClick, this);
     rows->Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);
+    rows->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        CancelPendingEdit();
+        event.Skip();
+    });
     // The toolkit may give the focus to the control rather than its rows.
     Bind(wxEVT_SET_FOCUS, &CArbListView::OnSetFocus, this);
 
@@ -517,6 +532,8 @@ bool CArbListView::HandleKeyDown(int keyCode, int modifiers)
 
 void CArbListView::OnKeyDown(wxKeyEvent& event)
 {
+    // Whatever the key does comes before the edit of a click.
+    CancelPendingEdit();
     ShellFrame* frame = m_document ? m_document->GetFrame() : nullptr;
     if (frame && ui::RunMenuAccelerator(frame->GetFrameWindow(), event))
         return;
@@ -731,7 +748,10 @@ void CArbListView::BeginValueEdit(int row)
         ScrollList(cell.x, 0);
         GetSubItemRect(row, kValueColumn, cell);
     }
-    m_editText = GetItemText(row, kValueColumn).ToStdWstring();
+    // The edit starts from the value whole, never from the head the cell
+    // shows of a long one or its written-out direction marks.
+    m_editText = text;
+    m_editName = node->GetCaption();
     m_editNode = node->GetNodeId();
     wxWindow* rows = GetListWindow();
     cell.SetPosition(cell.GetPosition() - rows->GetPosition());
@@ -740,14 +760,36 @@ void CArbListView::BeginValueEdit(int row)
         delete editor;
         return;
     }
+    // The toolkit's one-line box holds some 65,000 characters: a value it
+    // cut would be stored cut.
+    if (editor->GetValue().ToStdWstring() != text) {
+        editor->Finish(true);
+        SayAfterEdit(FormatResourceText(ids::kStrValueTooLongToEdit, {std::to_wstring(text.size())}));
+        return;
+    }
     m_editor = editor;
 }
 
 void CArbListView::EndValueEdit(bool cancel)
 {
-    if (m_editor && !m_editor->IsEnding())
+    if (m_editor && !m_editor->IsEnding()) {
+        const bool changed = cancel && m_editor->GetValue().ToStdWstring() != m_editText;
         m_editor->Finish(cancel);
+        if (changed)
+            SayAfterEdit(FormatResourceText(ids::kStrValueEditNotStored, {m_editName}));
+    }
     m_editor = nullptr;
+}
+
+void CArbListView::CancelPendingEdit()
+{
+    m_editTimer.Stop();
+}
+
+void CArbListView::SayAfterEdit(const std::wstring& text)
+{
+    // Not inside the focus change or the refill that ended the edit.
+    CallAfter([text] { platform::ShowMessageBox(text, platform::kMbOk | platform::kMbIconError); });
 }
 
 void CArbListView::PositionEditor()
@@ -767,15 +809,19 @@ void CArbListView::OnEndValueEdit(wxListEvent& event)
     if (event.IsEditCancelled())
         return;
     const std::wstring text = event.GetLabel().ToStdWstring();
-    if (text.empty() || text == m_editText)
+    if (text == m_editText)
         return;
+    if (text.empty()) {
+        SayAfterEdit(LoadResourceText(ids::kStrValueEditEmpty));
+        return;
+    }
     // The row may have been refilled meanwhile: the node is looked up again,
     // and its value must still be the one that was edited.
     auto* attribute = dynamic_cast<CAttrObject*>(NodeRegistry::Find(m_editNode));
-    std::wstring shown;
-    if (!attribute || FindItemByData(attribute) < 0 || !CanEditValue(attribute, shown) || shown != m_editText)
-        return;
-    attribute->ReplaceValue(WideToUtf8Text(text));
+    std::wstring now;
+    if (!attribute || FindItemByData(attribute) < 0 || !CanEditValue(attribute, now) || now != m_editText ||
+        !attribute->ReplaceValue(WideToUtf8Text(text)))
+        SayAfterEdit(FormatResourceText(ids::kStrValueEditNotStored, {m_editName}));
 }
 
 void CArbListView::OnSize(wxSizeEvent& event)

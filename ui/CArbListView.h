@@ -93,9 +93,14 @@ public:
     void BeginValueEdit(int row) override;
     bool CanBeginValueEdit(int row) const override;
     CInPlaceEdit* GetValueEditor() const { return m_editor; }
-    // Ends a running in-place edit (keeping its text unless cancel).
+    // Ends a running in-place edit (keeping its text unless cancel). A
+    // change typed and dropped so is said.
     void EndValueEdit(bool cancel);
+    // The value the running edit started from, whole.
     const std::wstring& GetEditedValueText() const { return m_editText; }
+    // Forgets the edit a second click on a selected row would start: a key,
+    // a menu or the focus going elsewhere acts first.
+    void CancelPendingEdit();
 
     // Enter and double-click on a row.
     void OpenObject(CDataObject& node);
@@ -130,6 +135,9 @@ private:
     void ShowSortArrow();
     void PositionEditor();
     bool CanEditValue(CDataObject* node, std::wstring& text) const;
+    // Says why a value is not edited or what was typed not stored, once the
+    // event that refused or ended the edit is over.
+    void SayAfterEdit(const std::wstring& text);
 
     void OnColumnClick(wxListEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);
@@ -153,6 +161,7 @@ private:
     platform::ReceiverRegistration m_registration;
     CInPlaceEdit* m_editor = nullptr;
     std::wstring m_editText;
+    std::wstring m_editName;
     NodeId m_editNode = 0;
     // The second click on a selected row starts an edit once no double
     // click has followed it.

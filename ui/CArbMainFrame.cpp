@@ -520,6 +520,10 @@ bool CArbMainFrame::TryBefore(wxEvent& event)
         return wxFrame::TryBefore(event);
     // The filter box takes the clipboard accelerators while it has the focus.
     const uint32_t command = ui::CommandOf(event.GetId());
+    // A command, from a toolbar too, comes before the edit a click on a
+    // selected row would start.
+    if (type == wxEVT_MENU && m_list)
+        m_list->CancelPendingEdit();
     if (command == ids::kCmdEditCopy || command == ids::kCmdEditCut || command == ids::kCmdEditPaste) {
         wxWindow* focus = wxWindow::FindFocus();
         if (m_filterCombo && focus && (focus == m_filterCombo || focus->GetParent() == m_filterCombo))
@@ -741,6 +745,9 @@ void CArbMainFrame::OnToolBarRightClick(wxAuiToolBarEvent&)
 
 void CArbMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
+    // A menu comes before the edit a click on a selected row would start.
+    if (m_list)
+        m_list->CancelPendingEdit();
     if (wxMenu* menu = event.GetMenu()) {
         FillToolbarList(menu);
         UpdateCheckMarks(menu);

@@ -26,6 +26,7 @@
 #include "tests/support/HostileServer.h"
 #include "tests/support/ProcessCpuTime.h"
 #include "tests/support/gui/PersonInput.h"
+#include "tests/support/gui/WorkWatch.h"
 #include "tests/support/gui/XClipboard.h"
 #include "tests/ui/WindowTreeDriver.h"
 #include "ui/CArbStatusBar.h"
@@ -37,58 +38,13 @@ using testsupport::HostileServer;
 
 const std::string kBase = "o=hostile";
 
-std::chrono::nanoseconds ThreadCpuTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
+using uitest::WorkWatch;
 
 template <typename Duration>
 long long Ms(Duration d)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
-
-// The window's thread's work while a person's action is answered, in its
-// own processor time, which a busy machine does not stretch as it does the
-// wall clock: all of it, and the longest stretch without a turn of the
-// event loop (what a person sees as a frozen window).
-class WorkWatch {
-public:
-    WorkWatch()
-    {
-        m_beat.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Beat(); });
-        m_beat.Start(10);
-    }
-    ~WorkWatch() { m_beat.Stop(); }
-
-    struct Work {
-        std::chrono::nanoseconds all{}, longest{};
-        std::chrono::steady_clock::duration wall{};
-    };
-    // The action, then the wait until it is answered.
-    Work Measure(const std::function<void()>& action)
-    {
-        const auto startCpu = ThreadCpuTime();
-        const auto startWall = std::chrono::steady_clock::now();
-        m_lastCpu = startCpu;
-        m_longest = {};
-        action();
-        Beat();
-        return Work{ThreadCpuTime() - startCpu, m_longest, std::chrono::steady_clock::now() - startWall};
-    }
-
-private:
-    void Beat()
-    {
-        const auto cpu = ThreadCpuTime();
-        m_longest = std::max(m_longest, cpu - m_lastCpu);
-        m_lastCpu = cpu;
-    }
-    wxTimer m_beat;
-    std::chrono::nanoseconds m_lastCpu{}, m_longest{};
-};
 
 // What the window's thread may work at most to answer one action on these
 // entries, and at most without a turn of its loop. An action takes some
