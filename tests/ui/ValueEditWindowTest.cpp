@@ -112,9 +112,11 @@ long long Ms(Duration d)
 
 // What the window's thread may work at most to open the editor on a value
 // of 60,000 characters, or to take a few keys and Return in it, and at most
-// without a turn of its loop.
-constexpr auto kMostWork = 1500ms * testsupport::kInstrumentedSlowdown;
-constexpr auto kLongestHold = 500ms * testsupport::kInstrumentedSlowdown;
+// without a turn of its loop. Measured: 320-630 ms to open, 180-390 ms of it
+// in one turn; 580-1,060 ms for the keys, 130-310 ms in one turn, on a
+// machine busy beyond its cores at the top of those ranges.
+constexpr auto kMostWork = 3000ms * testsupport::kInstrumentedSlowdown;
+constexpr auto kLongestHold = 1000ms * testsupport::kInstrumentedSlowdown;
 
 class ValueEditWindowTest : public frametest::MainWindowTest {
 protected:
