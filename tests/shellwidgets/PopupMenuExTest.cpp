@@ -61,6 +61,12 @@ protected:
         m_frame->Show();
         m_frame->Raise();
         uitest::RunUntil([&] { return m_frame->IsShownOnScreen(); }, 5000);
+        // A manager gives the new window the focus some time after its map;
+        // coming after the menu opened, that would close it.
+        if (uitest::WindowManagerRuns()) {
+            ASSERT_TRUE(uitest::RunUntil([&] { return m_frame->IsActive(); }, 10000))
+                << "the owner never became active";
+        }
         uitest::SyncWithDisplay();
         uitest::RunFor(200);
     }
@@ -101,6 +107,15 @@ protected:
                 },
                 5000);
             uitest::SyncWithDisplay();
+            // The manager may still be moving the menu into its place: its
+            // items are aimed at once it stands still.
+            wxRect area = popup.GetScreenRect();
+            for (int i = 0; i < 30; ++i) {
+                uitest::RunFor(40);
+                if (popup.GetScreenRect() == area)
+                    break;
+                area = popup.GetScreenRect();
+            }
             if (focused)
                 script();
             // A script that left the menu open ends it as a person would.

@@ -28,6 +28,7 @@
 #include "model/profiles/CServerProfile.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/StandardErrorCapture.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameInput.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -171,39 +172,37 @@ protected:
     }
 
     // Go to DN: Ctrl+G, the filter typed, Enter, and a click on the first row.
+    // The dialog is modal, so the steps run from a timer inside its loop; a
+    // step that fails closes the dialog, so that the test ends.
     void GoToByFilter(const std::string& filter)
     {
         bool chosen = false;
+        bool acting = false;
         wxTimer watch;
         int stage = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + 40s;
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             auto* dialog = dynamic_cast<CSearchDlg*>(uitest::FindDialog("dialog242"));
-            if (!dialog || !dialog->IsShownOnScreen() || chosen)
+            if (!dialog || !dialog->IsShownOnScreen() || chosen || acting)
                 return;
-            wxUIActionSimulator input;
-            wxComboBox* field = dialog->GetFilterCombo();
-            if (stage == 0) {
-                input.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(20, field->GetSize().y / 2));
-                uitest::RunFor(60);
-                input.MouseClick();
-                stage = 1;
-            } else if (stage == 1) {
-                input.Char('a', wxMOD_CONTROL);
-                input.Text(filter.c_str());
-                stage = 2;
-            } else if (stage == 2 && field->GetValue() == wxString(filter)) {
-                input.Char(WXK_RETURN);
-                stage = 3;
-            } else if (stage == 3 && !dialog->IsSearching() && dialog->GetResultList()->GetRowCount() > 0) {
-                wxRect rect;
-                CSearchResultList* rows = dialog->GetResultList();
-                if (!rows->GetItemRect(0, rect, wxLIST_RECT_LABEL))
-                    return;
-                input.MouseMove(rows->ClientToScreen(rect.GetLeftTop() + wxPoint(5, rect.height / 2)));
-                uitest::RunFor(60);
-                input.MouseClick();
-                chosen = true;
+            // Each step pumps the events itself: no second step meanwhile.
+            acting = true;
+            bool failed = std::chrono::steady_clock::now() > giveUp;
+            if (failed) {
+                ADD_FAILURE() << "Go to DN still open at stage " << stage;
+            } else if (stage == 0) {
+                failed = !uitest::TypeInto(*dialog->GetFilterCombo(), filter);
+                if (!failed) {
+                    uitest::PressKey(WXK_RETURN);
+                    stage = 1;
+                }
+            } else if (stage == 1 && !dialog->IsSearching() && dialog->GetResultList()->GetRowCount() > 0) {
+                failed = !uitest::ClickListRow(*dialog->GetResultList(), 0);
+                chosen = !failed;
             }
+            if (failed && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+            acting = false;
         });
         watch.Start(300);
         Press('g', wxMOD_CONTROL);

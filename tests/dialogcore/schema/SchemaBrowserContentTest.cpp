@@ -9,6 +9,7 @@
 
 #include "base/Utf8.h"
 #include "dialogcore/schema/SchemaBrowserContent.h"
+#include "tests/support/ProcessCpuTime.h"
 
 namespace {
 
@@ -163,10 +164,11 @@ TEST(SchemaBrowserContent, AHugeDescriptionIsCutInItsLine)
     const std::string desc = std::string(1023, 'a') + "\xC3\xA9" + huge;
     ASSERT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3.9 NAME 'huge' DESC '" + desc + "' )"));
     ASSERT_TRUE(c.AddDefinition(SchemaElementKind::AttributeType, "( 1.2.3.10 NAME 'small' DESC 'as it is' )"));
-    const auto started = std::chrono::steady_clock::now();
+    // The work's own CPU time, which other programs on the machine do not stretch.
+    const auto started = testsupport::ProcessCpuTime();
     const std::vector<SchemaTreeItem> lines =
         SchemaElementDetails(c, kBrowseAttributeTypes, "1.2.3.9", true, L"Yes", L"No");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(testsupport::ProcessCpuTime() - started, std::chrono::seconds(1) * testsupport::kInstrumentedSlowdown);
     const SchemaTreeItem* line = nullptr;
     for (const SchemaTreeItem& item : lines)
         if (item.text.rfind(L"Description: ", 0) == 0)
