@@ -231,7 +231,9 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
 
     const double shown = CoreShareOver(4000);
     std::printf("while the job waited, its window shown: %.2f %% of a core\n", shown);
-    EXPECT_LT(shown, 1.5 * testsupport::kInstrumentedSlowdown);
+    // Some 1.0 to 1.4 % on a busy machine, 1.8 beside busy loops; 2.2 to
+    // 2.9 % when every frame laid the window out and drew it whole.
+    EXPECT_LT(shown, 2.0 * testsupport::kInstrumentedSlowdown);
     EXPECT_GE(PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
 
     Press(*window, kHide);
@@ -239,7 +241,8 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
     EXPECT_FALSE(animation->IsTicking()) << "the hidden animation moves on";
     const double hidden = CoreShareOver(4000);
     std::printf("while the job waited, its window hidden: %.2f %% of a core\n", hidden);
-    EXPECT_LT(hidden, 0.75 * testsupport::kInstrumentedSlowdown);
+    // Some 0.4 to 0.7 %: the program's own rest with a job waiting.
+    EXPECT_LT(hidden, 1.0 * testsupport::kInstrumentedSlowdown);
 }
 
 TEST_F(ProgressWindowTest, HideAndTheCloseBoxHideTheWindowWhileTheJobGoesOn)
