@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -109,6 +110,16 @@ protected:
         const double cpu = std::chrono::duration<double>(testsupport::ProcessCpuTime() - cpuStart).count();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         return 100.0 * cpu / wall;
+    }
+
+    // The least share of four spells of 1.5 s: what the waiting costs all
+    // along, without a spell the machine's other work slowed.
+    static double SteadyCoreShare()
+    {
+        double least = CoreShareOver(1500);
+        for (int spell = 1; spell < 4; ++spell)
+            least = std::min(least, CoreShareOver(1500));
+        return least;
     }
 
     // The animation's pictures on the screen over a second, each different one once.
@@ -229,17 +240,17 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
     ASSERT_EQ(GetRunningThreadCount(), 1) << "the job waits on its server";
     ASSERT_TRUE(animation->IsPlaying());
 
-    const double shown = CoreShareOver(4000);
+    const double shown = SteadyCoreShare();
     std::printf("while the job waited, its window shown: %.2f %% of a core\n", shown);
-    // Some 1.0 to 1.4 % on a busy machine, 1.8 beside busy loops; 2.2 to
-    // 2.9 % when every frame laid the window out and drew it whole.
-    EXPECT_LT(shown, 2.0 * testsupport::kInstrumentedSlowdown);
+    // Some 0.8 to 1.1 % beside busy loops; 2.2 to 2.9 % when every frame
+    // laid the window out and drew it whole.
+    EXPECT_LT(shown, 1.5 * testsupport::kInstrumentedSlowdown);
     EXPECT_GE(PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
 
     Press(*window, kHide);
     EXPECT_TRUE(frametest::PumpUntil([&] { return !window->IsShown(); }, std::chrono::seconds(5)));
     EXPECT_FALSE(animation->IsTicking()) << "the hidden animation moves on";
-    const double hidden = CoreShareOver(4000);
+    const double hidden = SteadyCoreShare();
     std::printf("while the job waited, its window hidden: %.2f %% of a core\n", hidden);
     // Some 0.4 to 0.7 %: the program's own rest with a job waiting.
     EXPECT_LT(hidden, 1.0 * testsupport::kInstrumentedSlowdown);
