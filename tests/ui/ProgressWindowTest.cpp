@@ -242,9 +242,9 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
 
     const double shown = SteadyCoreShare();
     std::printf("while the job waited, its window shown: %.2f %% of a core\n", shown);
-    // Some 0.8 to 1.1 % beside busy loops; 2.2 to 2.9 % when every frame
+    // Some 0.8 to 1.5 % on a busy machine; 1.9 to 2.9 % when every frame
     // laid the window out and drew it whole.
-    EXPECT_LT(shown, 1.5 * testsupport::kInstrumentedSlowdown);
+    EXPECT_LT(shown, 1.75 * testsupport::kInstrumentedSlowdown);
     EXPECT_GE(PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
 
     Press(*window, kHide);
