@@ -21,6 +21,7 @@
 #include "shellwidgets/DialogHelp.h"
 #include "widgets/WhenMapped.h"
 #include "widgets/WxCommandIds.h"
+#include "widgets/BusyAnimationXmlHandler.h"
 
 namespace ui {
 
@@ -33,6 +34,7 @@ void InitUiResources()
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     wxXmlResource::Get()->AddHandler(new wxAuiToolBarXmlHandler);
+    wxXmlResource::Get()->AddHandler(new BusyAnimationXmlHandler);
 }
 
 wxString ResourceString(unsigned id)

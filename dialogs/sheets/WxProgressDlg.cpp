@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include <wx/animate.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -11,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "shellwidgets/UiResources.h"
+#include "widgets/CBusyAnimation.h"
 #include "widgets/WhenMapped.h"
 
 namespace {
@@ -97,7 +97,7 @@ public:
             return false;
         mainText = dynamic_cast<wxStaticText*>(FindWindow(kMainTextId));
         statusText = dynamic_cast<wxStaticText*>(FindWindow(kStatusTextId));
-        animation = dynamic_cast<wxAnimationCtrl*>(FindWindow(kAnimationId));
+        animation = dynamic_cast<CBusyAnimation*>(FindWindow(kAnimationId));
         stop = FindWindow(kStopId);
         if (!mainText || !statusText || !animation || !stop || !FindWindow(kHideId))
             return false;
@@ -113,7 +113,7 @@ public:
 
     wxStaticText* mainText = nullptr;
     wxStaticText* statusText = nullptr;
-    wxAnimationCtrl* animation = nullptr;
+    CBusyAnimation* animation = nullptr;
     wxWindow* stop = nullptr;
 
 private:
@@ -317,17 +317,14 @@ void WxProgressDlg::ShowKeptState()
     if (m_window->statusText->GetLabelText() != statusText)
         m_window->statusText->SetLabelText(statusText);
 
-    wxAnimationCtrl& control = *m_window->animation;
+    CBusyAnimation& control = *m_window->animation;
     const int wanted = m_requestedAnimation.load();
     if (wanted != m_window->shownAnimation) {
-        control.Stop();
-        wxAnimation animation;
-        if (wanted != 0)
-            animation.LoadFile(ui::ResourcePath("animation", static_cast<unsigned>(wanted), "gif"));
-        control.SetAnimation(animation.IsOk() ? animation : wxNullAnimation);
+        if (wanted == 0 || !control.Load(ui::ResourcePath("animation", static_cast<unsigned>(wanted), "gif")))
+            control.Clear();
         m_window->shownAnimation = wanted;
     }
-    const bool play = m_playing.load() && control.GetAnimation().IsOk();
+    const bool play = m_playing.load() && control.HasFrames();
     if (play && !control.IsPlaying())
         control.Play();
     else if (!play && control.IsPlaying())

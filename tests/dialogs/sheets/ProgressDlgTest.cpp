@@ -23,6 +23,7 @@
 #include "tests/support/gui/PumpedDispatcher.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "shellwidgets/UiResources.h"
+#include "widgets/CBusyAnimation.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(ProgressDlgTest, AWorkersTextsShowWithoutWaitingAndAWorkerMayDeleteIt)
     EXPECT_EQ(window->GetTitle(), "Copy Entries");
     EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kMainTextId), "Copying & pasting")
         << "shown as given, no mnemonic";
-    auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kAnimationId));
+    auto* animation = dynamic_cast<CBusyAnimation*>(window->FindWindow(CProgressDlg::kAnimationId));
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsPlaying());
 
@@ -151,7 +152,7 @@ TEST_F(ProgressDlgTest, TheNextJobGetsTheLastWindowBackAsNewAndAKeptWindowCloses
     EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kMainTextId), "Copying");
     EXPECT_EQ(uitest::LabelOf(*window, CProgressDlg::kStatusTextId), "");
     EXPECT_TRUE(window->FindWindow(CProgressDlg::kStopId)->IsEnabled());
-    auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kAnimationId));
+    auto* animation = dynamic_cast<CBusyAnimation*>(window->FindWindow(CProgressDlg::kAnimationId));
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsPlaying());
     // Its close box still only hides it while its job runs.

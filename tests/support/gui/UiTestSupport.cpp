@@ -26,6 +26,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace uitest {
 
@@ -326,6 +327,21 @@ wxImage ScreenPixels(const wxRect& area)
     target.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     target.SelectObject(wxNullBitmap);
     return bitmap.ConvertToImage();
+}
+
+std::string DisplayBytes(const wxRect& area)
+{
+    Display* display = wxGetX11Display();
+    if (!display || area.IsEmpty())
+        return std::string();
+    XSync(display, False);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!image)
+        return std::string();
+    std::string bytes(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height));
+    XDestroyImage(image);
+    return bytes;
 }
 
 wxImage Pixels(wxWindow& window, const wxRect& area)

@@ -65,6 +65,10 @@ std::string Screenshot(wxWindow& window, const std::string& name, const std::str
 std::string DesktopBoxScreenshot(wxWindow& box, const std::string& name, const std::string& folder);
 // The screen's pixels in that area, whichever windows show there.
 wxImage ScreenPixels(const wxRect& area);
+// The bytes the display server holds for that area of the screen, read
+// straight from it: a picture the program drew a moment ago, which the
+// toolkit's screen copy may not give; empty when it cannot be read.
+std::string DisplayBytes(const wxRect& area);
 // The pixels of part of the window's client area as they are on the screen.
 wxImage Pixels(wxWindow& window, const wxRect& area);
 // How many of the image's pixels are dark (ink rather than background).
