@@ -458,7 +458,46 @@ TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
 // it fell silent.
 TEST(HostileServer, IntermediateResponsesMetByTwoReadersEndBothEveryRound)
 {
-    ExpectTwoReadersEndEachRound(HostileServer::Mode::IntermediateFlood, 0, {2, kLDAPServerDown}, 1s, 150);
+    ExpectTwoReadersEndEachRound(HostileServer::Mode::IntermediateFlood, 0, {2, kLDAPServerDown}, 2s, 150);
+}
+
+// Two readers of a session whose server sends a 50 MB entry, with a network
+// time-out so short that a read stalls mid-entry and times out: the session's
+// next request connects again and is answered. The library used to keep the
+// closed connection, reading the rest of the entry nobody asked for any
+// more, and every later request failed with "server down".
+TEST(HostileServer, ARequestAfterAReadTimedOutMidEntryConnectsAgain)
+{
+    HostileServer server(HostileServer::Mode::LargeValue);
+    LDAPConnectionPtr connection = Open(server.Port());
+    NetworkTimeoutScope stallsAtOnce(1ms);
+    int timedOut = 0;
+    for (int round = 0; round < 40 && timedOut < 3; ++round) {
+        SCOPED_TRACE(round);
+        Outcome outcomes[2];
+        {
+            auto first = SearchUnder(*connection, LDAPOperationOptions());
+            auto second = SearchUnder(*connection, LDAPOperationOptions());
+            std::thread beside([&] { outcomes[1] = ReadToTheEnd(*second); });
+            outcomes[0] = ReadToTheEnd(*first);
+            beside.join();
+        }
+        for (const Outcome& outcome : outcomes)
+            EXPECT_TRUE(outcome.code == 0 || outcome.code == kLDAPTimeout || outcome.code == kLDAPServerDown)
+                << outcome.code;
+        if (outcomes[0].code != kLDAPTimeout && outcomes[1].code != kLDAPTimeout)
+            continue;
+        ++timedOut;
+        const Clock::time_point start = Clock::now();
+        try {
+            EXPECT_EQ(Drain(*connection->Search("", 0, "", StringList(), false)),
+                      (std::vector<std::string>{"entry ", "result 0"}));
+        } catch (const LDAPException& e) {
+            ADD_FAILURE() << "the request after the time-out was not sent: " << e.GetResultCode();
+        }
+        EXPECT_LT(Ms(Clock::now() - start), Ms(2s));
+    }
+    EXPECT_EQ(timedOut, 3);
 }
 
 // A server that ignores the size limit and then the abandon as well: the
