@@ -2,6 +2,7 @@
 
 #include "ldap/LDAPConnection.h"
 
+#include <fcntl.h>
 #include <iterator>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -90,6 +91,18 @@ bool PeerClosed(ber_socket_t fd)
 {
     pollfd p{fd, POLLRDHUP, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Makes fd a stream whose peer has gone, with nothing to read: the socket it
+// was closes, and whoever reads fd meets the end at once.
+void ReplaceWithEndedStream(int fd)
+{
+    int ended[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ended) != 0)
+        return;
+    close(ended[1]);
+    dup3(ended[0], fd, O_CLOEXEC);
+    close(ended[0]);
 }
 
 // "cacerts.pem" of the certificate folder, or the system's store when the
@@ -431,6 +444,12 @@ void LDAPConnection::CloseTransport()
         return;
     m_broken = GetConnectionNumber();
     shutdown(fd, SHUT_RDWR);
+    // A shut socket still hands over what its server goes on sending (the
+    // rest of a big entry, a flood), and the library reads all of it before
+    // it meets the end and lets the connection go; with no request left to
+    // read, it never did, and every later request went out on the dead
+    // socket. The library's descriptor is made one at its end instead.
+    ReplaceWithEndedStream(fd);
     // The library lets the connection go once it reads the end of it (at
     // once when no request waits on it, else when the last one is dropped).
     for (int i = 0; i < 8 && SessionSocket(session) == fd; ++i) {

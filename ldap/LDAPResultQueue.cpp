@@ -200,6 +200,20 @@ void LDAPResultQueue::TellDroppedReferences() noexcept
     m_referencesDropped = 0;
 }
 
+void LDAPResultQueue::EndOnUntrustedStream(LDAPRequest& current)
+{
+    // An abandon would leave the connection to the server's good will: one
+    // that broke the protocol may ignore it and go on sending, or fall
+    // silent under the requests beside this one, which would then wait for
+    // ever. Closed, every request on it ends at once, and the session's next
+    // one connects again.
+    if (LDAPConnection* connection = current.GetConnection())
+        connection->CloseTransport();
+    // Lets the library drop its hold on the connection.
+    current.Abandon();
+    FinishCurrent();
+}
+
 LDAPRequest* LDAPResultQueue::FinishCurrent()
 {
     LDAPRequest* request = m_stack.back();
@@ -285,10 +299,9 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
         if (ldap_msgtype(message.get()) == LDAP_RES_INTERMEDIATE) {
             // No request of ours asks for intermediate responses: a server
             // that sends them may send them without end, and a reader taking
-            // them one by one would spin. The request ends here, abandoned.
+            // them one by one would spin.
             message.reset();
-            current->Abandon();
-            FinishCurrent();
+            EndOnUntrustedStream(*current);
             throw LDAPException(LDAP_PROTOCOL_ERROR);
         }
         std::unique_ptr<LDAPResponse> response;
@@ -296,9 +309,7 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             const LDAPConnection* readOn = current->GetConnection();
             response = LDAPResponse::Create(readOn ? readOn->GetSession() : nullptr, message.get());
         } catch (...) {
-            // The rest of a search whose answer cannot be read is not wanted.
-            current->Abandon();
-            FinishCurrent();
+            EndOnUntrustedStream(*current);
             throw;
         }
         message.reset();

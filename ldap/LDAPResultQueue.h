@@ -77,7 +77,11 @@ public:
     // the request ends; a referral result past them comes back unfollowed.
     //
     // A request whose server keeps it waiting longer than its WaitLimit
-    // fails with 85, and the connection it waited on is closed.
+    // fails with 85, and the connection it waited on is closed. So is the
+    // connection of a message that cannot be decoded (84) or that no
+    // request of ours asks for (an intermediate response: 2): every other
+    // request on it ends with 81, and the session's next request connects
+    // again.
     //
     // Throws CBreakException once cancelled; LDAPException for a library
     // error, a referral loop (96) or a chain longer than the hop limit (97).
@@ -108,6 +112,10 @@ private:
     // stack; the first code the library refused with. A bind cannot be
     // abandoned: the connection it waits on is closed instead.
     int AbandonPending() noexcept;
+    // Ends the current request on a message that breaks the protocol or
+    // cannot be decoded: what else comes over its connection cannot be
+    // trusted, so the connection is closed and the request popped.
+    void EndOnUntrustedStream(LDAPRequest& current);
     // Pops the current request, whose final result has arrived.
     LDAPRequest* FinishCurrent();
     // Whether one more referral may be followed; counts it when so.

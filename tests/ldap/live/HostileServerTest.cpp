@@ -6,6 +6,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
@@ -113,9 +114,9 @@ enum class SecondReader { Reads, DropsItsQueue, IsCancelled };
 // fault, the first read here and the second beside it as each case says,
 // on a busy machine. A read ends with one of the codes given, within the
 // bound; the second one cancelled ends with -1, dropped unread with 0.
-void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::set<int> codes, Clock::duration bound)
+void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::set<int> codes, Clock::duration bound,
+                                  int rounds = 300)
 {
-    constexpr int kRounds = 300;
     NetworkTimeoutScope shortTimeout(kNetworkTimeout);
     HostileServer server(mode);
     LDAPConnectionPtr connection = Open(server.Port());
@@ -124,7 +125,7 @@ void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::
     for (SecondReader second : {SecondReader::Reads, SecondReader::DropsItsQueue, SecondReader::IsCancelled}) {
         SCOPED_TRACE(static_cast<int>(second));
         int failures = 0;
-        for (int round = 0; round < kRounds && failures < 5; ++round) {
+        for (int round = 0; round < rounds && failures < 5; ++round) {
             std::unique_ptr<LDAPResultQueue> queues[2];
             try {
                 queues[0] = SearchUnder(*connection, options);
@@ -161,7 +162,7 @@ void ExpectTwoReadersEndEachRound(HostileServer::Mode mode, int timeLimit, std::
             }
         }
     }
-    EXPECT_GE(server.FaultsServed(), 3 * kRounds);
+    EXPECT_GE(server.FaultsServed(), 3 * rounds);
 }
 
 // Two readers of one session meet the notice at once: whichever learns of
@@ -416,8 +417,9 @@ TEST(HostileServer, AHundredThousandReferencesAreNotAllFollowed)
 
 // Intermediate responses without end and never a result, which no request
 // of ours asks for: the request ends at once with a protocol error, and not
-// as its final result; it is abandoned, which ends the flood, and the
-// session goes on.
+// as its final result. The connection is closed, which ends the flood and
+// the request beside it (server down), and the session's next request
+// connects again.
 TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
 {
     NetworkTimeoutScope shortTimeout(kNetworkTimeout);
@@ -427,16 +429,15 @@ TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
         SCOPED_TRACE(timeLimit);
         auto first = SearchUnder(*connection, WithTimeLimit(timeLimit));
         auto second = SearchUnder(*connection, WithTimeLimit(timeLimit));
-        for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+        // The server answers one request at a time: the first meets the flood.
+        for (auto [queue, code] : {std::pair{first.get(), 2}, std::pair{second.get(), kLDAPServerDown}}) {
             const Outcome outcome = ReadToTheEnd(*queue);
-            EXPECT_EQ(outcome.code, 2); // protocol error
+            EXPECT_EQ(outcome.code, code);
             EXPECT_LT(Ms(outcome.took), Ms(1s));
             EXPECT_LT(Ms(outcome.cpu), Ms(200ms));
             EXPECT_EQ(queue->GetNextResponse(), nullptr);
         }
     }
-    // The session still answers: the server, which serves one request at a
-    // time, has left every flood for good.
     const auto cpuStart = testsupport::ProcessCpuTime();
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(Drain(*connection->Search("", 0, "", StringList(), false)),
@@ -446,7 +447,57 @@ TEST(HostileServer, AFloodOfIntermediateResponsesEndsTheRequestWithoutSpinning)
     const uint64_t sent = server.BytesSent();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(server.BytesSent(), sent);
-    EXPECT_EQ(server.FaultsServed(), 4);
+    EXPECT_EQ(server.FaultsServed(), 2);
+}
+
+// Rounds of two readers on a session whose server floods each search with
+// intermediate responses: both end at once every round. A server that
+// stops at an abandon may still stop for good on a connection it has
+// flooded long enough (this one does past kMostBytesSent); a session that
+// kept the connection after the protocol error waited there for ever once
+// it fell silent.
+TEST(HostileServer, IntermediateResponsesMetByTwoReadersEndBothEveryRound)
+{
+    ExpectTwoReadersEndEachRound(HostileServer::Mode::IntermediateFlood, 0, {2, kLDAPServerDown}, 2s, 150);
+}
+
+// Two readers of a session whose server sends a 50 MB entry, with a network
+// time-out so short that a read stalls mid-entry and times out: the session's
+// next request connects again and is answered. The library used to keep the
+// closed connection, reading the rest of the entry nobody asked for any
+// more, and every later request failed with "server down".
+TEST(HostileServer, ARequestAfterAReadTimedOutMidEntryConnectsAgain)
+{
+    HostileServer server(HostileServer::Mode::LargeValue);
+    LDAPConnectionPtr connection = Open(server.Port());
+    NetworkTimeoutScope stallsAtOnce(1ms);
+    int timedOut = 0;
+    for (int round = 0; round < 40 && timedOut < 3; ++round) {
+        SCOPED_TRACE(round);
+        Outcome outcomes[2];
+        {
+            auto first = SearchUnder(*connection, LDAPOperationOptions());
+            auto second = SearchUnder(*connection, LDAPOperationOptions());
+            std::thread beside([&] { outcomes[1] = ReadToTheEnd(*second); });
+            outcomes[0] = ReadToTheEnd(*first);
+            beside.join();
+        }
+        for (const Outcome& outcome : outcomes)
+            EXPECT_TRUE(outcome.code == 0 || outcome.code == kLDAPTimeout || outcome.code == kLDAPServerDown)
+                << outcome.code;
+        if (outcomes[0].code != kLDAPTimeout && outcomes[1].code != kLDAPTimeout)
+            continue;
+        ++timedOut;
+        const Clock::time_point start = Clock::now();
+        try {
+            EXPECT_EQ(Drain(*connection->Search("", 0, "", StringList(), false)),
+                      (std::vector<std::string>{"entry ", "result 0"}));
+        } catch (const LDAPException& e) {
+            ADD_FAILURE() << "the request after the time-out was not sent: " << e.GetResultCode();
+        }
+        EXPECT_LT(Ms(Clock::now() - start), Ms(2s));
+    }
+    EXPECT_EQ(timedOut, 3);
 }
 
 // A server that ignores the size limit and then the abandon as well: the
