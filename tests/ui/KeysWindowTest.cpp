@@ -255,12 +255,6 @@ protected:
         return rows;
     }
 
-    bool ListHasFocus()
-    {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == m_list || focus == m_list->GetListWindow());
-    }
-
     void DoubleClickRow(long row)
     {
         wxUIActionSimulator input;

@@ -180,12 +180,6 @@ protected:
         return ms > 0 ? ms : 500;
     }
 
-    bool ListHasFocus()
-    {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == m_list || focus == m_list->GetListWindow());
-    }
-
     // A click on the row's value, nothing waited for.
     void ClickValue(long row)
     {

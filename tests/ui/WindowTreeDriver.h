@@ -214,6 +214,13 @@ protected:
         TempHomeTest::TearDown();
     }
 
+    // Whether the list, or its rows' window, has the keyboard.
+    bool ListHasFocus() const
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == m_list || focus == m_list->GetListWindow());
+    }
+
     // As the menu bar asks before it shows the item.
     bool IsMenuEnabled(uint32_t command)
     {
