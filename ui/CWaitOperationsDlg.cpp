@@ -10,6 +10,7 @@
 #include "ids/StringIds.h"
 #include "shellcore/BalloonLayout.h"
 #include "ui/CBalloonHelp.h"
+#include "widgets/CBusyAnimation.h"
 #include "widgets/DragByAnyPoint.h"
 #include "shellwidgets/UiResources.h"
 
@@ -20,6 +21,7 @@ constexpr int kTerminateId = 1;
 constexpr int kCancelId = 1032;
 constexpr int kProgressId = 1231;
 constexpr int kAnimationId = 1181;
+constexpr unsigned kAnimationResource = 392;
 constexpr int kCountId = 1180;
 }
 
@@ -32,7 +34,9 @@ CWaitOperationsDlg::CWaitOperationsDlg(wxWindow* parent, std::unique_ptr<CWaitFo
         Create(parent, wxID_ANY, "Waiting");
     m_gauge = dynamic_cast<wxGauge*>(FindWindow(kProgressId));
     m_count = dynamic_cast<wxStaticText*>(FindWindow(kCountId));
-    m_animation = dynamic_cast<wxAnimationCtrl*>(FindWindow(kAnimationId));
+    m_animation = dynamic_cast<CBusyAnimation*>(FindWindow(kAnimationId));
+    if (m_animation)
+        m_animation->Load(ui::ResourcePath("animation", kAnimationResource, "gif"));
     m_terminateButton = FindWindow(kTerminateId);
     SetEscapeId(kCancelId);
     Bind(wxEVT_TIMER, &CWaitOperationsDlg::OnTimer, this, kTimerId);
@@ -68,7 +72,7 @@ int CWaitOperationsDlg::ShowModal()
     }
     if (m_count)
         m_count->SetLabel(wxString::Format("%d", m_wait->GetInitialCount()));
-    if (m_animation && m_animation->GetAnimation().IsOk())
+    if (m_animation)
         m_animation->Play();
     m_timer.Start(100);
     Fit();

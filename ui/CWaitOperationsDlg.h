@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include <wx/animate.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
@@ -18,6 +17,7 @@
 #include "shellcore/WaitForWorkers.h"
 
 class CBalloonHelp;
+class CBusyAnimation;
 
 class CWaitOperationsDlg : public wxDialog {
 public:
@@ -46,7 +46,7 @@ private:
     wxTimer m_timer;
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_count = nullptr;
-    wxAnimationCtrl* m_animation = nullptr;
+    CBusyAnimation* m_animation = nullptr;
     wxWindow* m_terminateButton = nullptr;
     wxWeakRef<CBalloonHelp> m_balloon;
     bool m_balloonShown = false;

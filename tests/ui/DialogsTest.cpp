@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <wx/button.h>
@@ -31,6 +32,7 @@
 #include "ui/CSplashWnd.h"
 #include "ui/CTipDlg.h"
 #include "ui/CWaitOperationsDlg.h"
+#include "widgets/CBusyAnimation.h"
 #include "shellwidgets/UiResources.h"
 #include "widgets/WxCommandIds.h"
 
@@ -133,6 +135,34 @@ TEST(WaitDialog, EndsWithZeroOnceNoWorkerIsLeft)
     EXPECT_EQ(aborts, 1);
     EXPECT_EQ(wait.GetGauge()->GetValue(), 2);
     EXPECT_EQ(wait.GetCountText()->GetLabel(), "0");
+}
+
+// The dialog may stay up for long while workers wind down: its animation is
+// the one that draws itself, and it moves while the dialog waits.
+TEST(WaitDialog, ItsAnimationMovesWhileItWaits)
+{
+    frametest::Prepare();
+    std::atomic<int> running{1};
+    CWaitOperationsDlg wait(nullptr, std::make_unique<CWaitForWorkers>([&] { return running.load(); }, [] {}));
+    auto* animation = dynamic_cast<CBusyAnimation*>(wait.FindWindow(1181));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_GT(animation->GetFrameCount(), 2u);
+    std::set<size_t> framesSeen;
+    wxTimer sample;
+    sample.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (animation->IsShownOnScreen())
+            framesSeen.insert(animation->GetCurrentFrame());
+        if (framesSeen.size() >= 3)
+            running = 0;
+    });
+    sample.Start(50);
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { running = 0; });
+    giveUp.StartOnce(10000);
+    EXPECT_EQ(wait.ShowModal(), 0);
+    sample.Stop();
+    EXPECT_GE(framesSeen.size(), 3u) << "the animation did not move while the dialog waited";
+    EXPECT_FALSE(animation->IsTicking()) << "the animation still ticks once the dialog is gone";
 }
 
 TEST(WaitDialog, CancelKeepsTheWorkersAskedAndReturnsCancel)
