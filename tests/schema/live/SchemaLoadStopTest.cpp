@@ -252,6 +252,8 @@ TEST_F(SchemaLoadStops, DISABLED_StopsASaveHalfWayAndEndsAtOnce)
     std::shared_ptr<StageSignal> signal = WatchNextLoad();
     RefPtr<CLDAPSchema> schema = cache->GetSchemaForHost(connection.get());
     const long long took = StopAt(*signal, Stage::WritingAttributeTypes);
+    // Its thread joined: the process ends with nothing of it left.
+    EXPECT_TRUE(WaitForAllThreads(60s));
     std::printf("stopped\t%lld\n", took);
     std::fflush(stdout);
     if (!::testing::Test::HasFailure())
