@@ -183,7 +183,7 @@ protected:
     {
         EXPECT_TRUE(signal.WaitFor(stage)) << "the job never reached the stage";
         if (stage == Stage::Parsing)
-            std::this_thread::sleep_for(100ms); // well into the parse
+            std::this_thread::sleep_for(20ms); // into the parse
         EXPECT_EQ(GetRunningThreadCount(), 1) << "the job ended before the stop";
         const Clock::time_point start = Clock::now();
         AbortAllThreads();
