@@ -104,10 +104,16 @@ size_t CSchemaContent::AddDefinitionLines(SchemaElementKind kind, const std::str
     return stored;
 }
 
-size_t CSchemaContent::AddDefinitions(SchemaElementKind kind, const StringList& texts, size_t* failed)
+size_t CSchemaContent::AddDefinitions(SchemaElementKind kind, const StringList& texts, size_t* failed,
+                                      const std::function<bool()>& stopAsked)
 {
-    size_t stored = 0, refused = 0;
+    size_t stored = 0, refused = 0, sinceCheck = 0;
     for (const std::string& text : texts) {
+        if (stopAsked && ++sinceCheck == kDefinitionsPerStopCheck) {
+            sinceCheck = 0;
+            if (stopAsked())
+                break;
+        }
         if (AddDefinition(kind, text))
             ++stored;
         else

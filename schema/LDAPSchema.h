@@ -113,8 +113,13 @@ public:
     // stored; skipped, when given, receives the number of lines refused.
     size_t AddDefinitionLines(SchemaElementKind kind, const std::string& text, size_t* skipped = nullptr);
     // AddDefinition for each text of a list, in order. The number stored;
-    // failed, when given, receives the number refused.
-    size_t AddDefinitions(SchemaElementKind kind, const StringList& texts, size_t* failed = nullptr);
+    // failed, when given, receives the number refused. stopAsked, when
+    // given, is asked every kDefinitionsPerStopCheck texts: true ends the
+    // list there, the content then holds part of it.
+    size_t AddDefinitions(SchemaElementKind kind, const StringList& texts, size_t* failed = nullptr,
+                          const std::function<bool()>& stopAsked = nullptr);
+    // A few milliseconds of parsing.
+    static constexpr size_t kDefinitionsPerStopCheck = 2000;
 
     // Adds or replaces index entries for every name of every attribute type
     // and object class, in OID order (a later record wins a name); sets each

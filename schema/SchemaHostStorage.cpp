@@ -56,6 +56,13 @@ void CMemorySchemaStorage::ChangeUsageStatistics(const std::function<void(Schema
     m_usageChanged = true;
 }
 
+HRESULT CMemorySchemaStorage::SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked)
+{
+    if (stopAsked && stopAsked())
+        return E_ABORT;
+    return SaveInPlace();
+}
+
 HRESULT CMemorySchemaStorage::SaveInPlace()
 {
     std::lock_guard<std::mutex> g(m_lock);

@@ -57,6 +57,11 @@ public:
     // Writes what changed into the storage it was loaded from; the model
     // calls it when it goes. Failures are the caller's to ignore.
     virtual HRESULT SaveInPlace() = 0;
+    // The same, asking stopAsked between the parts it writes. A stop gives
+    // E_ABORT: what was not written stays marked changed, and once any
+    // definitions were written the stored meta record has a refresh due,
+    // so that no later reader takes a half-written host for a current one.
+    virtual HRESULT SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked) = 0;
 
 protected:
     ~ISchemaHostStorage() = default;
@@ -79,6 +84,8 @@ public:
     void ChangeUsageStatistics(const std::function<void(SchemaUsageMap&)>& change) override;
     // Nothing to write to: S_FALSE. Clears the changed marks and counts the call.
     HRESULT SaveInPlace() override;
+    // SaveInPlace; a stop asked at its start gives E_ABORT and clears nothing.
+    HRESULT SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked) override;
 
     bool IsMetaChanged() const;
     bool IsDefinitionsChanged(SchemaElementKind kind) const;

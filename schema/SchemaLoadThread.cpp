@@ -155,7 +155,9 @@ void CSchemaLoadThread::DoWork()
         state = kSchemaDefaultUsed;
     }
     UpdateSchemaMetaInformation(state);
-    PopulateSchema(*m_content, *m_storage);
+    // A stopped parse publishes nothing: the model keeps the content it had.
+    if (!PopulateSchema(*m_content, *m_storage, [this] { return IsStopRequested(); }))
+        ThrowIfBreak();
     // Content and state together: no reader sees the state before the maps.
     m_schema->Publish(std::move(m_content), state);
 }
@@ -373,10 +375,12 @@ void CSchemaLoadThread::UpdateSchemaMetaInformation(int loadState)
         m.refreshNeeded = stillDue ? 1 : 0;
     });
     // A failed save costs a fetch in the next run, nothing more.
-    m_storage->SaveInPlace();
+    if (m_storage->SaveInPlaceUnlessStopped([this] { return IsStopRequested(); }) == E_ABORT)
+        ThrowIfBreak();
 }
 
-void CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHostStorage& storage)
+bool CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHostStorage& storage,
+                                       const std::function<bool()>& stopAsked)
 {
     const std::string read = ResourceText(ids::kStrSchemaRead);
     const std::string failed = ResourceText(ids::kStrSchemaReadFailed);
@@ -385,11 +389,14 @@ void CSchemaLoadThread::PopulateSchema(CSchemaContent& content, const ISchemaHos
         StringList definitions = storage.GetDefinitions(k.kind);
         size_t before = ElementCount(content, k.kind);
         size_t refused = 0;
-        size_t stored = content.AddDefinitions(k.kind, definitions, &refused);
+        size_t stored = content.AddDefinitions(k.kind, definitions, &refused, stopAsked);
+        if (stopAsked && stopAsked())
+            return false;
         size_t added = ElementCount(content, k.kind) - before;
         LogLine(std::string(k.header) + read + std::to_string(definitions.GetCount()) + failed +
                 std::to_string(refused) + duplicates + std::to_string(stored - added));
     }
+    return true;
 }
 
 CLDAPSchema::LoadJobStarter SchemaLoadJobStarter()

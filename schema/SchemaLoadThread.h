@@ -11,6 +11,10 @@
 // InstallSchemaLoadJobStarter sets. It holds the model, the host storage and
 // the connection while it runs, and is registered like every worker, so the
 // shut-down can stop it; a stopped job leaves the model at fetch failed.
+// It looks for a stop between the streams of its save and every few
+// thousand definitions of its parse, so that a stop frees it at once even
+// over a schema of a hundred thousand definitions; a stopped parse leaves
+// the model's content as it was.
 
 #include <cstdint>
 #include <functional>
@@ -71,8 +75,11 @@ public:
     static bool ReadRegistryDefinitions(const std::string& name, StringList& list);
     // Parses every definition the storage keeps into content, kind by kind,
     // and logs one summary line per kind: read, failed, and the number
-    // replaced by a later definition with the same OID.
-    static void PopulateSchema(CSchemaContent& content, const ISchemaHostStorage& storage);
+    // replaced by a later definition with the same OID. stopAsked, when
+    // given, is asked every few thousand definitions; false when it stopped
+    // the parse, content then half filled.
+    static bool PopulateSchema(CSchemaContent& content, const ISchemaHostStorage& storage,
+                               const std::function<bool()>& stopAsked = nullptr);
 
 private:
     bool ReadRootDSE();

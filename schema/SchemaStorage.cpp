@@ -168,7 +168,8 @@ HRESULT CSchemaStorage::OpenStreams(platform::CStorage& storage, platform::CStre
     return S_OK;
 }
 
-HRESULT CSchemaStorage::SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad)
+HRESULT CSchemaStorage::SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad,
+                                   const std::function<bool()>& stopAsked)
 {
     if (m_state != kStorageNormal && m_state != kStorageNoScribble)
         return E_FAIL;
@@ -176,6 +177,7 @@ HRESULT CSchemaStorage::SaveLocked(const std::shared_ptr<platform::CStorage>& st
         return E_FAIL;
     bool ok = true;
     if (sameAsLoad) {
+        bool definitionsWritten = false;
         // Each stream commits on its own: the meta record (stream 0), which
         // says the definitions are current, goes last and only after they
         // are all written, so a crash between commits leaves a refresh due.
@@ -186,6 +188,13 @@ HRESULT CSchemaStorage::SaveLocked(const std::shared_ptr<platform::CStorage>& st
             CSchemaStreamObject* object = Object(i);
             if (object->IsDirty() != S_OK)
                 continue;
+            // The meta record is as quick to write as a refresh due would be.
+            if (i != 0 && stopAsked && stopAsked()) {
+                if (definitionsWritten)
+                    StoreRefreshDue();
+                return E_ABORT;
+            }
+            definitionsWritten |= i != 0 && i != kStreamCount - 1;
             // From the start; a stream is never cut, bytes after the content are not read.
             if (FAILED(m_streams[i].Seek(0, platform::STREAM_SEEK_SET, nullptr)) ||
                 FAILED(object->Save(&m_streams[i], true)))
@@ -207,6 +216,16 @@ HRESULT CSchemaStorage::SaveLocked(const std::shared_ptr<platform::CStorage>& st
     return S_OK;
 }
 
+void CSchemaStorage::StoreRefreshDue()
+{
+    RefPtr<CSchemaMetaInformation> due = CSchemaMetaInformation::Create();
+    due->GetRecord() = m_meta->GetRecord();
+    due->GetRecord().refreshNeeded = 1;
+    // One small stream: it commits whole, or the old record stays.
+    if (SUCCEEDED(m_streams[0].Seek(0, platform::STREAM_SEEK_SET, nullptr)))
+        due->Save(&m_streams[0], false);
+}
+
 HRESULT CSchemaStorage::Save(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad)
 {
     std::lock_guard<std::mutex> file(*m_fileLock);
@@ -217,6 +236,13 @@ HRESULT CSchemaStorage::Save(const std::shared_ptr<platform::CStorage>& storage,
 HRESULT CSchemaStorage::SaveInPlace()
 {
     return Save(nullptr, true);
+}
+
+HRESULT CSchemaStorage::SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked)
+{
+    std::lock_guard<std::mutex> file(*m_fileLock);
+    std::lock_guard<std::mutex> g(m_lock);
+    return SaveLocked(nullptr, true, stopAsked);
 }
 
 HRESULT CSchemaStorage::SaveCompleted(const std::shared_ptr<platform::CStorage>& storage)

@@ -65,6 +65,8 @@ public:
     // Save(null, same-as-load) under the file's write lock; E_FAIL while
     // uninitialised or handed off.
     HRESULT SaveInPlace() override;
+    // The same, asking stopAsked before each stream it writes.
+    HRESULT SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked) override;
 
 private:
     CSchemaStorage(const GUID& guid, std::shared_ptr<std::mutex> fileLock);
@@ -74,7 +76,11 @@ private:
     CSchemaStreamObject* Object(int index) const;
     CStringListStream* List(SchemaElementKind kind) const;
     HRESULT OpenStreams(platform::CStorage& storage, platform::CStream (&streams)[kStreamCount]) const;
-    HRESULT SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad);
+    HRESULT SaveLocked(const std::shared_ptr<platform::CStorage>& storage, bool sameAsLoad,
+                       const std::function<bool()>& stopAsked = nullptr);
+    // After a stopped save that wrote definitions: the stored record says a
+    // refresh is due; the record in memory stays as it is, still changed.
+    void StoreRefreshDue();
     bool AnyObjectDirty() const;
 
     friend class CRefCount; // deletes the object at its last Release

@@ -524,3 +524,70 @@ TEST_F(SchemaStorageObject, AStreamThatDoesNotReadLeavesItUninitialised)
 }
 
 } // namespace
+
+// A save stopped between its streams leaves the stored host as it was, or
+// with a refresh due once any definitions went out: never a record that calls
+// a mixture of old and new definitions current. What it did not write stays
+// changed, and the next save writes the whole new host.
+TEST_F(SchemaStorageObject, AStoppedSaveLeavesTheStoredHostAsItWasOrWithARefreshDue)
+{
+    const StringList oldClasses = List({"( 9.1 NAME 'oldClass' )"}), newClasses = List({"( 9.2 NAME 'newClass' )"});
+    const StringList oldTypes = List({"( 1.1 NAME 'oldType' )"}), newTypes = List({"( 1.2 NAME 'newType' )"});
+    struct Case {
+        const char* name;
+        int stopAtCheck; // 0: never
+        HRESULT result;
+        bool refreshDueStored;
+    } cases[] = {
+        {"before the first stream", 1, E_ABORT, false},
+        {"after the object classes", 2, E_ABORT, true},
+        {"after the attribute types", 3, E_ABORT, true},
+        {"never", 0, S_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<CStorage> sub = Sub((std::string("stopped") + std::to_string(c.stopAtCheck)).c_str());
+        RefPtr<CSchemaStorage> writer = CSchemaStorage::Create(platform::CreateGuid());
+        ASSERT_EQ(writer->InitNew(sub), S_OK);
+        writer->ChangeMetaRecord([](SchemaMetaRecord& m) {
+            m.timestamp = 1;
+            m.refreshNeeded = 0;
+        });
+        writer->SetDefinitions(SchemaElementKind::ObjectClass, oldClasses, true);
+        writer->SetDefinitions(SchemaElementKind::AttributeType, oldTypes, true);
+        ASSERT_EQ(writer->SaveInPlace(), S_OK);
+
+        writer->ChangeMetaRecord([](SchemaMetaRecord& m) { m.timestamp = 2; });
+        writer->SetDefinitions(SchemaElementKind::ObjectClass, newClasses, true);
+        writer->SetDefinitions(SchemaElementKind::AttributeType, newTypes, true);
+        writer->SetDefinitions(SchemaElementKind::MatchingRule, List({"( 2.5.13.2 NAME 'caseIgnoreMatch' )"}), true);
+        int checks = 0;
+        EXPECT_EQ(writer->SaveInPlaceUnlessStopped([&] { return ++checks == c.stopAtCheck; }), c.result);
+
+        // Another reader of the file, while the writer lets go of its streams.
+        ASSERT_EQ(writer->HandsOffStorage(), S_OK);
+        RefPtr<CSchemaStorage> reader = CSchemaStorage::Create(platform::CreateGuid());
+        ASSERT_EQ(reader->Load(sub), S_OK);
+        const SchemaMetaRecord stored = reader->GetMetaRecord();
+        EXPECT_EQ(stored.refreshNeeded != 0, c.refreshDueStored);
+        if (!stored.refreshNeeded) {
+            const bool isNew = stored.timestamp == 2;
+            EXPECT_EQ(reader->GetDefinitions(SchemaElementKind::ObjectClass), isNew ? newClasses : oldClasses);
+            EXPECT_EQ(reader->GetDefinitions(SchemaElementKind::AttributeType), isNew ? newTypes : oldTypes);
+        }
+        reader.reset();
+        ASSERT_EQ(writer->SaveCompleted(sub), S_OK);
+
+        // The record in memory is the one the finished save stores.
+        EXPECT_EQ(writer->GetMetaRecord().refreshNeeded, 0);
+        EXPECT_EQ(writer->IsDirty(), c.result == S_OK ? S_FALSE : S_OK);
+        ASSERT_EQ(writer->SaveInPlace(), S_OK);
+        writer.reset();
+        RefPtr<CSchemaStorage> after = CSchemaStorage::Create(platform::CreateGuid());
+        ASSERT_EQ(after->Load(sub), S_OK);
+        EXPECT_EQ(after->GetMetaRecord().timestamp, 2);
+        EXPECT_EQ(after->GetMetaRecord().refreshNeeded, 0);
+        EXPECT_EQ(after->GetDefinitions(SchemaElementKind::ObjectClass), newClasses);
+        EXPECT_EQ(after->GetDefinitions(SchemaElementKind::AttributeType), newTypes);
+    }
+}

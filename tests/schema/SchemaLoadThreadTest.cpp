@@ -344,6 +344,40 @@ TEST(SchemaLoadPopulate, ParsesEveryKindAndLogsOneSummaryPerKind)
     EXPECT_EQ(cn->second.GetNames(), List({"cn", "commonName"}));
 }
 
+// A stop is looked for every few thousand definitions: the parse ends
+// within one slice of it and says it was stopped; unasked, it parses all.
+TEST(SchemaLoadPopulate, AStopEndsTheParseWithinAFewThousandDefinitions)
+{
+    LoadResources();
+    constexpr size_t kTypes = 20000;
+    constexpr size_t kSlice = CSchemaContent::kDefinitionsPerStopCheck;
+    RefPtr<CMemorySchemaStorage> storage = CMemorySchemaStorage::Create(platform::CreateGuid());
+    StringList types;
+    for (size_t i = 0; i < kTypes; ++i)
+        types.Add("( 1.3.6.1.4.1.99999." + std::to_string(i) + " NAME 'bulk" + std::to_string(i) + "' )");
+    storage->SetDefinitions(SchemaElementKind::AttributeType, types, true);
+    // The stop is asked once this many types are parsed (0: never).
+    for (size_t stopFrom : {size_t(1), size_t(7000), size_t(0)}) {
+        SCOPED_TRACE(stopFrom);
+        CSchemaContent content;
+        LogCapture log;
+        const bool whole = CSchemaLoadThread::PopulateSchema(
+            content, *storage, [&] { return stopFrom && content.GetAttributeTypes().size() >= stopFrom; });
+        const size_t parsed = content.GetAttributeTypes().size();
+        if (stopFrom == 0) {
+            EXPECT_TRUE(whole);
+            EXPECT_EQ(parsed, kTypes);
+            EXPECT_EQ(log.Utf8Lines().size(), 5u);
+        } else {
+            EXPECT_FALSE(whole);
+            EXPECT_GE(parsed, stopFrom);
+            EXPECT_LT(parsed, stopFrom + kSlice);
+            // No summary of a kind it did not finish.
+            EXPECT_LE(log.Utf8Lines().size(), 1u);
+        }
+    }
+}
+
 TEST(SchemaLoadPopulate, SummaryIsComposedFromTheStringTable)
 {
     LoadResources();

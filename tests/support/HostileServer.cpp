@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <random>
 #include <stdexcept>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -309,6 +310,11 @@ void HostileServer::Serve(Connection& connection)
             std::string base, scope;
             search.Next(tag, base);
             search.Next(tag, scope);
+            if (m_mode == Mode::HugeSchema) {
+                if (!SendAll(connection, SchemaAnswer(messageID, base, operation)))
+                    return;
+                continue;
+            }
             if (base.empty() && IntegerValue(scope) == 0) {
                 if (!SendAll(connection, Entry(messageID, "", "") + SearchDone(messageID)))
                     return;
@@ -353,6 +359,47 @@ std::shared_ptr<const std::string> HostileServer::BigEntry(const std::string& dn
     m_bigEntry = std::make_shared<const std::string>(EntryOperation(name, attributes));
     m_bigEntryKey = key;
     return m_bigEntry;
+}
+
+std::string HostileServer::SchemaAnswer(int messageID, const std::string& base, const std::string& search)
+{
+    // The request's fields: base, scope, aliases, size and time limits,
+    // types only, filter, then the attributes asked for.
+    Reader fields{search};
+    unsigned char tag = 0;
+    std::string field;
+    for (int i = 0; i < 7 && fields.Next(tag, field); ++i) {
+    }
+    std::string asked;
+    fields.Next(tag, asked);
+    auto isAsked = [&asked](const std::string& name) {
+        Reader names{asked};
+        unsigned char t;
+        std::string one;
+        while (names.Next(t, one))
+            if (strcasecmp(one.c_str(), name.c_str()) == 0)
+                return true;
+        return false;
+    };
+    std::string attributes;
+    if (base.empty()) {
+        if (isAsked("subschemaSubentry"))
+            attributes = Attribute("subschemaSubentry", "cn=Subschema");
+        return Entry(messageID, "", attributes) + SearchDone(messageID);
+    }
+    if (strcasecmp(base.c_str(), "cn=Subschema") != 0)
+        return Message(messageID, Result(0x65, 32));
+    const int generation = m_schemaGeneration.load();
+    if (isAsked("modifyTimestamp"))
+        attributes += Attribute("modifyTimestamp", std::to_string(kHugeSchemaStamp + generation) + "Z");
+    if (isAsked("attributeTypes")) {
+        std::string values;
+        for (int i = 0; i < kHugeSchemaTypes; ++i)
+            values += Tlv(0x04, "( 1.3.6.1.4.1.99999." + std::to_string(i) + " NAME 'hugeType" + std::to_string(i) +
+                                    "' DESC 'generation " + std::to_string(generation) + "' SUP name )");
+        attributes += Tlv(0x30, Tlv(0x04, "attributeTypes") + Tlv(0x31, values));
+    }
+    return Entry(messageID, base, attributes) + SearchDone(messageID);
 }
 
 // False when the connection is to close.
@@ -481,6 +528,7 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         }
         return SendAll(connection, children + SearchDone(messageID));
     }
+    case Mode::HugeSchema: return false; // answered before any fault
     case Mode::IntermediateFlood: {
         const std::string one = Message(messageID, Tlv(0x79, Tlv(0x80, "1.3.6.1.4.1.4203.1.9.1.4")));
         std::string batch;

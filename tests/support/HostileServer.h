@@ -34,11 +34,15 @@ public:
         IntermediateFlood,     // intermediate responses without end, never a result (stops at an abandon)
         HugeNames,             // no fault: below any short base, kHugeNames entries whose names are cn= and
                                // kHugeNameBytes of one letter ('a', 'b', ...); a read of one answers it
+        HugeSchema,            // no fault: a root DSE naming "cn=Subschema", whose entry holds
+                               // kHugeSchemaTypes attribute types and a modifyTimestamp (what is asked of them;
+                               // see SetSchemaGeneration)
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
     static constexpr int kManyReferences = 100000;
     static constexpr int kHugeNames = 3;
+    static constexpr int kHugeSchemaTypes = 100000;
     static constexpr size_t kHugeNameBytes = 1 << 20;
     // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
     // sends on a connection.
@@ -64,6 +68,11 @@ public:
     // The port the references of ManyReferences name (1, where nothing
     // listens, until set).
     void SetReferencePort(int port) { m_referencePort = port; }
+    // HugeSchema's schema as it stands: its modifyTimestamp is
+    // kHugeSchemaStamp plus the generation, each type's DESC names it (1
+    // until set).
+    void SetSchemaGeneration(int generation) { m_schemaGeneration = generation; }
+    static constexpr int64_t kHugeSchemaStamp = 20260101000000;
 
 private:
     struct Connection;
@@ -75,6 +84,9 @@ private:
     // The search-entry operation of ManyAttributes or LargeValue: the entry
     // dn (empty: the child under base), made once and kept.
     std::shared_ptr<const std::string> BigEntry(const std::string& dn, const std::string& base);
+    // HugeSchema's answer to a read of the root DSE or the subschema entry
+    // for the attributes asked (search is the request's operation).
+    std::string SchemaAnswer(int messageID, const std::string& base, const std::string& search);
 
     Mode m_mode;
     int m_listen = -1;
@@ -84,6 +96,7 @@ private:
     std::atomic<int> m_faults{0};
     std::atomic<uint64_t> m_bytesSent{0};
     std::atomic<int> m_referencePort{1};
+    std::atomic<int> m_schemaGeneration{1};
     std::mutex m_bigEntryLock;
     std::string m_bigEntryKey;
     std::shared_ptr<const std::string> m_bigEntry;
