@@ -70,6 +70,10 @@ public:
     {
         return Send([&] { return m_c->GetChildrenData(item); });
     }
+    std::vector<void*> GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const override
+    {
+        return Send([&] { return m_c->GetChildrenDataFrom(item, first, count); });
+    }
     size_t GetChildCount(TreeItem item) const override
     {
         return Send([&] { return m_c->GetChildCount(item); });
@@ -287,6 +291,16 @@ std::vector<void*> TreePort::GetChildrenData(TreeItem item) const
     std::vector<void*> data;
     for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
         data.push_back(GetItemData(child));
+    return data;
+}
+
+std::vector<void*> TreePort::GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const
+{
+    std::vector<void*> data;
+    size_t at = 0;
+    for (TreeItem child = GetChildItem(item); child && data.size() < count; child = GetNextSiblingItem(child), ++at)
+        if (at >= first)
+            data.push_back(GetItemData(child));
     return data;
 }
 

@@ -96,6 +96,9 @@ public:
     // The item data of the item's children, in order, in one call (a walk
     // through the ports costs a call per child and step).
     virtual std::vector<void*> GetChildrenData(TreeItem item) const;
+    // The same of count children from the first-th on (fewer at the end):
+    // a long list read a slice at a time.
+    virtual std::vector<void*> GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const;
     // How many child items the item has (not deeper), in one call.
     virtual size_t GetChildCount(TreeItem item) const;
 

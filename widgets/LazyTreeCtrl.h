@@ -12,6 +12,7 @@
 // label editing, item menu, activation, key down, deletion), with single
 // selection. Item handles are pointers to the control's own items.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,8 +87,10 @@ public:
     wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const override;
     wxTreeItemId GetLastChild(const wxTreeItemId& item) const override;
     // Calls visit with the data of each of the item's children in their
-    // order (null for none): a long list read at once.
-    void VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit) const;
+    // order (null for none), from the first-th on and at most count of
+    // them: a long list read at once, or a slice at a time.
+    void VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit,
+                           size_t first = 0, size_t count = SIZE_MAX) const;
     wxTreeItemId GetNextSibling(const wxTreeItemId& item) const override;
     wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const override;
     wxTreeItemId GetFirstVisibleItem() const override;

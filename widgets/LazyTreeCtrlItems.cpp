@@ -286,15 +286,16 @@ wxTreeItemId LazyTreeCtrl::GetItemParent(const wxTreeItemId& item) const
     return IdOf(ItemOf(item)->parent);
 }
 
-void LazyTreeCtrl::VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit) const
+void LazyTreeCtrl::VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit,
+                                     size_t first, size_t most) const
 {
     wxCHECK_RET(item.IsOk(), "invalid tree item");
     const auto& children = ItemOf(item)->children;
-    const size_t count = children.size();
+    const size_t count = first < children.size() ? first + std::min(most, children.size() - first) : 0;
     // The items of a long list and their data lie apart in memory: each is
     // asked for a few steps ahead of its turn, the item before its data.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = first; i < count; ++i) {
         if (i + 2 * kAhead < count)
             __builtin_prefetch(children[i + 2 * kAhead].get());
         if (i + kAhead < count)

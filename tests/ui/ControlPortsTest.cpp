@@ -355,6 +355,26 @@ TEST_F(ControlPortsTest, TreeChildrenDataInOneCall)
     EXPECT_EQ(treePort->GetChildrenData(kTreeRoot), std::vector<void*>{nullptr});
     // The default, a walk through the port, gives the same.
     EXPECT_EQ(treePort->TreePort::GetChildrenData(parent), treePort->GetChildrenData(parent));
+    // A part of them: from, how many, what comes.
+    const struct {
+        size_t first;
+        size_t count;
+        std::vector<void*> data;
+    } parts[] = {
+        {0, 2, {&data[0], &data[1]}},
+        {1, 5, {&data[1], &data[2]}},
+        {2, 1, {&data[2]}},
+        {3, 1, {}},
+        {9, 9, {}},
+        {1, 0, {}},
+    };
+    for (const auto& part : parts) {
+        EXPECT_EQ(treePort->GetChildrenDataFrom(parent, part.first, part.count), part.data)
+            << part.first << " " << part.count;
+        EXPECT_EQ(treePort->TreePort::GetChildrenDataFrom(parent, part.first, part.count), part.data)
+            << part.first << " " << part.count;
+    }
+    EXPECT_EQ(treePort->GetChildrenDataFrom(TreeItem{999999}, 0, 5), std::vector<void*>());
     EXPECT_EQ(treePort->GetChildCount(parent), 3u);
     EXPECT_EQ(treePort->GetChildCount(second), 0u);
     EXPECT_EQ(treePort->GetChildCount(TreeItem{999999}), 0u);

@@ -1,7 +1,10 @@
 // A node with ten thousand children opened in the main window: the list
 // gets its rows while the event loop keeps running (a timer on the loop sees
 // the list part filled, or never waits long), and in the end holds each child once. A refill
-// started meanwhile drops what the first fill had not yet added.
+// started meanwhile drops what the first fill had not yet added. The node's
+// views shown again while the list holds its rows (read, checked and
+// appended a slice at a time) leave the same rows in the same order and
+// place.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <wx/timer.h>
 
@@ -18,6 +22,7 @@
 #include "model/nodes/CDataObject.h"
 #include "model/entries/CServerObject.h"
 #include "tests/support/ChildrenDirectory.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/ui/ChildrenWindowTest.h"
 #include "ui/CArbListView.h"
 #include "ui/CArbTreeView.h"
@@ -90,6 +95,16 @@ protected:
         return children == kChildren && names.size() == kChildren;
     }
 
+    // Every row's first two columns, in the list's order.
+    std::vector<std::wstring> RowTexts()
+    {
+        std::vector<std::wstring> rows;
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" +
+                           m_list->GetItemText(row, 1).ToStdWstring());
+        return rows;
+    }
+
     CArbListView* m_list = nullptr;
     platform::TreeItem m_serverItem;
     CDataObject* m_serverNode = nullptr;
@@ -125,6 +140,30 @@ TEST_F(LongListFillWindowTest, AShowStartedDuringAFillLeavesEachChildOnce)
     ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
     uitest::RunFor(300);
     EXPECT_TRUE(EachChildOnce());
+}
+
+TEST_F(LongListFillWindowTest, ShowingTheFilledNodeAgainKeepsItsRowsInOrderAndPlace)
+{
+    m_tree->ClickItem(m_serverItem, false);
+    ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
+    uitest::RunFor(200);
+    ASSERT_TRUE(uitest::ClickListRow(*m_list, 2));
+    uitest::RunFor(100);
+    ASSERT_EQ(m_list->GetSelectedItemCount(), 1);
+    const std::vector<std::wstring> before = RowTexts();
+    const long top = m_list->GetTopItem();
+    ASSERT_GT(before.size(), kChildren);
+
+    // As a change of its values shows it again: the children's rows are
+    // kept, the values' rows after them made anew.
+    static_cast<CServerObject*>(m_serverNode)->UpdateViews();
+    ASSERT_TRUE(uitest::RunUntil([&] { return RowTexts() == before; }, 60000));
+    uitest::RunFor(300);
+    EXPECT_TRUE(RowTexts() == before);
+    EXPECT_TRUE(EachChildOnce());
+    EXPECT_EQ(m_list->GetTopItem(), top);
+    // The kept rows are left unselected, as any refill leaves them.
+    EXPECT_EQ(m_list->GetSelectedItemCount(), 0);
 }
 
 } // namespace
