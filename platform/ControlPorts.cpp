@@ -78,6 +78,10 @@ public:
     {
         return Send([&] { return m_c->GetChildCount(item); });
     }
+    std::optional<unsigned> GetChildrenChanges(TreeItem item) const override
+    {
+        return Send([&] { return m_c->GetChildrenChanges(item); });
+    }
     TreeItem GetNextSiblingItem(TreeItem item) const override
     {
         return Send([&] { return m_c->GetNextSiblingItem(item); });
@@ -310,6 +314,11 @@ size_t TreePort::GetChildCount(TreeItem item) const
     for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
         ++count;
     return count;
+}
+
+std::optional<unsigned> TreePort::GetChildrenChanges(TreeItem) const
+{
+    return std::nullopt;
 }
 
 std::shared_ptr<TreePort> MakeUiThreadTreePort(std::shared_ptr<TreePort> control)

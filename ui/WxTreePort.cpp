@@ -425,6 +425,12 @@ size_t WxTreePort::GetChildCount(TreeItem item) const
     return id.IsOk() ? m_tree.GetChildrenCount(id, false) : 0;
 }
 
+std::optional<unsigned> WxTreePort::GetChildrenChanges(TreeItem item) const
+{
+    wxTreeItemId id = ParentId(item);
+    return id.IsOk() ? std::optional<unsigned>(m_tree.GetChildrenChanges(id)) : std::nullopt;
+}
+
 bool WxTreePort::ItemHasChildren(TreeItem item) const
 {
     wxTreeItemId id = ParentId(item);

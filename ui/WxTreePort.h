@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "widgets/LazyTreeCtrl.h"
@@ -74,6 +75,7 @@ public:
     std::vector<void*> GetChildrenData(platform::TreeItem item) const override;
     std::vector<void*> GetChildrenDataFrom(platform::TreeItem item, size_t first, size_t count) const override;
     size_t GetChildCount(platform::TreeItem item) const override;
+    std::optional<unsigned> GetChildrenChanges(platform::TreeItem item) const override;
     bool ItemHasChildren(platform::TreeItem item) const override;
 
     std::wstring GetItemText(platform::TreeItem item) const override;

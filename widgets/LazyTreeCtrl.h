@@ -106,6 +106,9 @@ public:
     // once, without a look at each: from then on IsAttached is false for
     // them, and they wait to be freed by FreeTaken (or with the control).
     void TakeChildren(const wxTreeItemId& item);
+    // A number that moves whenever the item's children are added, removed,
+    // taken or sorted.
+    unsigned GetChildrenChanges(const wxTreeItemId& item) const;
     // Frees up to count of the items taken, oldest first, each with all below
     // it, calling visit with the data of each item before it goes (an item's
     // after its descendants'); false once none are left.

@@ -412,6 +412,7 @@ wxTreeItemId LazyTreeCtrl::DoInsertItem(const wxTreeItemId& parent, size_t pos, 
         raw->data.reset(data);
     }
     auto& siblings = owner->children;
+    ++owner->childrenChanges;
     if (pos >= siblings.size()) {
         raw->index = static_cast<std::ptrdiff_t>(siblings.size()) + owner->indexShift;
         siblings.push_back(std::move(item));
@@ -479,6 +480,7 @@ void LazyTreeCtrl::Delete(const wxTreeItemId& item)
     Item* parent = it->parent;
     const size_t index = PlaceOf(it);
     auto& siblings = parent->children;
+    ++parent->childrenChanges;
     // Out of the tree first: what its data does as it goes sees a whole tree.
     std::unique_ptr<Item> gone = std::move(siblings[index]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(index));
@@ -496,6 +498,7 @@ void LazyTreeCtrl::DeleteChildren(const wxTreeItemId& item)
     for (auto& child : it->children)
         ForgetItems(child.get());
     m_count -= static_cast<unsigned>(GetChildrenCount(item, true));
+    ++it->childrenChanges;
     LazyDeque<std::unique_ptr<Item>> gone;
     gone.swap(it->children);
     it->indexShift = 0;
@@ -519,11 +522,18 @@ void LazyTreeCtrl::TakeChildren(const wxTreeItemId& item)
     }
     // Those below the children are counted as they are freed.
     m_count -= static_cast<unsigned>(it->children.size());
+    ++it->childrenChanges;
     for (auto& child : it->children)
         m_taken.push_back(std::move(child));
     it->children.clear();
     it->indexShift = 0;
     MarkChanged();
+}
+
+unsigned LazyTreeCtrl::GetChildrenChanges(const wxTreeItemId& item) const
+{
+    wxCHECK_MSG(item.IsOk(), 0, "invalid tree item");
+    return ItemOf(item)->childrenChanges;
 }
 
 bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit)

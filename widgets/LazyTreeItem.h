@@ -104,6 +104,10 @@ struct LazyTreeItem {
     bool bold = false;
     bool dropHighlight = false;
     bool textCallback = false;
+    // Counts the changes of the children (added, removed, taken, sorted),
+    // so that a long list read a slice at a time sees it moved meanwhile. In
+    // the item's padding: it wraps, and a reader looks far more often.
+    uint16_t childrenChanges = 0;
     // The text and the looks are held apart: most items of a long list show
     // a callback text, only once shown, and the control's looks.
     struct Looks {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "jobs/CLDAPOperationThread.h"
@@ -43,7 +44,11 @@ struct RowFill {
     // of them in slices too), then checks the rows the list holds against
     // them: those from the first on that show them stay.
     enum class Step { Read, Check, Append } step = Step::Append;
-    size_t children = 0; // the owner's child count when the read began
+    bool refill = false;
+    // The count of changes of the owner's children when the read began
+    // (none where the tree cannot tell); a change seen at the start of a
+    // slice starts the refill again.
+    std::optional<unsigned> changes;
 };
 
 RowFill g_fill;
@@ -94,16 +99,10 @@ bool PastTime(bool sliced, size_t done, std::chrono::steady_clock::time_point en
     return sliced && done % kRowsBetweenLooks == 0 && std::chrono::steady_clock::now() >= end;
 }
 
-void ReadAgain()
-{
-    g_fill.nodes.clear();
-    ForgetGoneNodes();
-}
-
-// The owner's children, kChildrenPerRead at a time; a read that finds them
-// changed since the last (another count, or the last one read moved) starts
-// again. True when more are to be read.
-bool ReadChildren(CDataObject& owner, bool sliced, std::chrono::steady_clock::time_point end)
+// The owner's children, kChildrenPerRead of them in a slice; true when
+// more are to be read. Where the tree cannot tell a change between two
+// parts, they are read in one.
+bool ReadChildren(CDataObject& owner)
 {
     std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
     const platform::TreeItem item = owner.GetTreeItem();
@@ -111,30 +110,35 @@ bool ReadChildren(CDataObject& owner, bool sliced, std::chrono::steady_clock::ti
         g_fill.nodes.clear();
         return false;
     }
-    for (;;) {
-        const size_t count = tree->GetChildCount(item);
-        const size_t have = g_fill.nodes.size();
-        if (count != g_fill.children) {
-            ReadAgain();
-            g_fill.children = count;
-            continue;
-        }
-        if (have >= count)
-            return false;
-        // From the last one read: it is still where it was when the list goes on unchanged.
-        const size_t from = have == 0 ? 0 : have - 1;
-        std::vector<void*> read = tree->GetChildrenDataFrom(item, from, kChildrenPerRead + (have - from));
-        if (have > 0 && (read.empty() || read.front() != g_fill.nodes.back())) {
-            ReadAgain();
-        } else {
-            g_fill.nodes.insert(g_fill.nodes.end(), read.begin() + static_cast<std::ptrdiff_t>(have - from),
-                                read.end());
-            if (read.size() <= have - from)
-                return false; // fewer than counted: what was read is all there is
-        }
-        if (sliced && std::chrono::steady_clock::now() >= end)
-            return g_fill.nodes.size() < count;
+    if (!g_fill.changes) {
+        g_fill.nodes = tree->GetChildrenData(item);
+        return false;
     }
+    const std::vector<void*> read = tree->GetChildrenDataFrom(item, g_fill.nodes.size(), kChildrenPerRead);
+    g_fill.nodes.insert(g_fill.nodes.end(), read.begin(), read.end());
+    return read.size() == kChildrenPerRead;
+}
+
+// Whether the owner's children changed since the refill read the first of
+// them: a child gone and another come between two slices leaves the count
+// and the last one read as they were.
+bool ChildrenMoved(CDataObject& owner)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    return tree && owner.GetTreeItem() && g_fill.changes &&
+           tree->GetChildrenChanges(owner.GetTreeItem()) != g_fill.changes;
+}
+
+// From the first read on again; the rows that show the children read from
+// the first on stay, so a refill begun again appends only what changed.
+void ReadAgain(CDataObject& owner)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    g_fill.step = RowFill::Step::Read;
+    g_fill.nodes.clear();
+    g_fill.next = 0;
+    g_fill.changes = tree && owner.GetTreeItem() ? tree->GetChildrenChanges(owner.GetTreeItem()) : std::nullopt;
+    ForgetGoneNodes();
 }
 
 // The rows that show the children from the first on stay; the rest go, and
@@ -170,9 +174,13 @@ bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
         return false;
     }
     const auto end = std::chrono::steady_clock::now() + budget;
+    if (g_fill.refill && ChildrenMoved(*owner))
+        ReadAgain(*owner);
     if (g_fill.step == RowFill::Step::Read) {
-        if (ReadChildren(*owner, sliced, end))
-            return true;
+        // A part per slice: each change to the children between two is seen.
+        while (ReadChildren(*owner))
+            if (sliced)
+                return true;
         g_fill.nodes.erase(std::remove(g_fill.nodes.begin(), g_fill.nodes.end(), nullptr), g_fill.nodes.end());
         g_fill.step = RowFill::Step::Check;
         if (sliced && std::chrono::steady_clock::now() >= end)
@@ -251,6 +259,10 @@ void StartFill(CDataObject& owner, std::vector<void*> nodes, std::function<void(
     g_fill.step = step;
     NodeRegistry::SetRemovalObserver(&NoteNodeGone);
     g_filling = true;
+    if (step == RowFill::Step::Read) {
+        g_fill.refill = true;
+        ReadAgain(owner);
+    }
     if (atOnce)
         AppendSlice(false);
     else

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,23 @@ struct VirtualList {
     CListViewBase* view = nullptr;
     std::unique_ptr<ui::WxListPort> port;
 };
+
+// The count of an item's children's changes through the port: it moves
+// with a child added, not with a grandchild; none for no item, and none
+// from a port that cannot tell.
+TEST_F(ControlPortsTest, TreeChildrenChangesMoveWithTheChildren)
+{
+    TreeItem parent = Insert(kTreeRoot, L"parent");
+    const std::optional<unsigned> empty = treePort->GetChildrenChanges(parent);
+    ASSERT_TRUE(empty.has_value());
+    TreeItem child = Insert(parent, L"a");
+    const std::optional<unsigned> one = treePort->GetChildrenChanges(parent);
+    EXPECT_NE(one, empty);
+    Insert(child, L"g");
+    EXPECT_EQ(treePort->GetChildrenChanges(parent), one);
+    EXPECT_EQ(treePort->GetChildrenChanges(TreeItem{999999}), std::nullopt);
+    EXPECT_EQ(treePort->TreePort::GetChildrenChanges(parent), std::nullopt);
+}
 
 // The children's data in one call, in order, as a walk would find them.
 TEST_F(ControlPortsTest, TreeChildrenDataInOneCall)

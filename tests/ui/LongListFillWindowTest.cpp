@@ -4,7 +4,7 @@
 // started meanwhile drops what the first fill had not yet added. The node's
 // views shown again while the list holds its rows (read, checked and
 // appended a slice at a time) leave the same rows in the same order and
-// place.
+// place, also when a child goes and another comes meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,11 @@
 #include <wx/timer.h>
 
 #include "jobs/CLDAPThread.h"
+#include "model/entries/CEntryObject.h"
+#include "model/nodes/ListSorting.h"
+#include "model/nodes/ListViewOperations.h"
+#include "model/nodes/TreeViewOperations.h"
+#include "platform/ControlPorts.h"
 #include "model/nodes/CDataObject.h"
 #include "model/entries/CServerObject.h"
 #include "tests/support/ChildrenDirectory.h"
@@ -164,6 +169,54 @@ TEST_F(LongListFillWindowTest, ShowingTheFilledNodeAgainKeepsItsRowsInOrderAndPl
     EXPECT_EQ(m_list->GetTopItem(), top);
     // The kept rows are left unselected, as any refill leaves them.
     EXPECT_EQ(m_list->GetSelectedItemCount(), 0);
+}
+
+TEST_F(LongListFillWindowTest, AChildGoneAndAnotherComeWhileTheNodeIsShownAgainLeaveTheTreesChildren)
+{
+    m_tree->ClickItem(m_serverItem, false);
+    ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
+    uitest::RunFor(200);
+    const size_t rows = static_cast<size_t>(m_list->GetItemCount());
+    platform::TreePort& tree = m_tree->GetPort();
+
+    static_cast<CServerObject*>(m_serverNode)->UpdateViews();
+    // Before the loop turns, between two parts of the children read: one
+    // child leaves the tree as a removal takes it (its row with it), and a
+    // new one comes as a navigation to an entry inserts it (no row) and
+    // sorts the children. The count stays, and so does the last child read.
+    platform::TreeItem gone = tree.GetChildItem(m_serverItem);
+    for (int i = 0; i < 100; ++i)
+        gone = tree.GetNextSiblingItem(gone);
+    auto* goneNode = static_cast<CDataObject*>(tree.GetItemData(gone));
+    ASSERT_NE(goneNode, nullptr);
+    const int goneRow = FindObjectRow(*goneNode);
+    ASSERT_GE(goneRow, 0);
+    platform::GetListControl()->DeleteItem(goneRow);
+    DeleteChildItems(gone);
+    tree.DeleteItem(gone);
+    delete goneNode;
+    auto come = std::make_unique<CEntryObject>(
+        m_serverNode->GetConnection(), arbldap::LDAPDN("cn=child-come," + std::string(testsupport::kChildrenBase)),
+        m_serverNode->GetServerLink(), false, false);
+    ASSERT_TRUE(InsertObjectItem(*come, m_serverItem));
+    CEntryObject* comeNode = come.release();
+    // Sorted in by its name, before the others: the last child read stays
+    // where it was.
+    ASSERT_TRUE(SortTreeChildren(m_serverItem));
+
+    // The rows end as the tree's children, in its order, the values after them.
+    ASSERT_TRUE(uitest::RunUntil([&] { return static_cast<size_t>(m_list->GetItemCount()) == rows; }, 60000));
+    uitest::RunFor(300);
+    const std::vector<void*> children = tree.GetChildrenData(m_serverItem);
+    ASSERT_EQ(children.size(), kChildren);
+    EXPECT_EQ(children.front(), comeNode);
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    ASSERT_EQ(static_cast<size_t>(list->GetItemCount()), rows);
+    size_t differ = 0;
+    for (size_t row = 0; row < children.size(); ++row)
+        differ += list->GetItemData(static_cast<int>(row)) != children[row];
+    EXPECT_EQ(differ, 0u) << "rows that do not show the tree's child at their place";
+    EXPECT_EQ(m_list->GetItemText(0, 1), "child-come");
 }
 
 } // namespace

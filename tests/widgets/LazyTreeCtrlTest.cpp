@@ -373,6 +373,39 @@ TEST_F(LazyTreeTest, SelectionSendsItsEventsAVetoKeepsItAndNothingSelectsAGoneIt
     EXPECT_FALSE(tree->GetSelection().IsOk());
 }
 
+// Each change to an item's children moves its count of changes, and only
+// its own: a long list read in parts tells it changed between two.
+TEST_F(LazyTreeTest, EachChangeToTheChildrenMovesTheirCountOfChanges)
+{
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId sibling = tree->AppendItem(root, "sibling");
+    wxTreeItemId b = tree->AppendItem(parent, "b");
+    wxTreeItemId a = tree->AppendItem(parent, "a");
+    wxTreeItemId grandchild = tree->AppendItem(b, "g");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    } changes[] = {
+        {"append", [&] { tree->AppendItem(parent, "c"); }, true},
+        {"prepend", [&] { tree->PrependItem(parent, "0"); }, true},
+        {"sort", [&] { tree->SortChildren(parent); }, true},
+        {"delete a child", [&] { tree->Delete(a); }, true},
+        {"a grandchild added", [&] { tree->AppendItem(b, "h"); }, false},
+        {"a grandchild deleted", [&] { tree->Delete(grandchild); }, false},
+        {"a sibling's child", [&] { tree->AppendItem(sibling, "s"); }, false},
+        {"a text", [&] { tree->SetItemText(b, "bb"); }, false},
+        {"take the children", [&] { tree->TakeChildren(parent); }, true},
+        {"append again", [&] { tree->AppendItem(parent, "d"); }, true},
+        {"delete the children", [&] { tree->DeleteChildren(parent); }, true},
+    };
+    for (const auto& change : changes) {
+        const unsigned before = tree->GetChildrenChanges(parent);
+        change.make();
+        EXPECT_EQ(tree->GetChildrenChanges(parent) != before, change.moves) << change.change;
+    }
+}
+
 // Children taken out go from the tree at once, selection and all, and are
 // found no more; their data stay until they are freed, a few at a time,
 // each item's data after its descendants'.
