@@ -221,7 +221,9 @@ private:
     void FinishEdit(bool cancelled);
 
     std::unique_ptr<Item> m_root;
-    std::deque<std::unique_ptr<Item>> m_taken; // out of the tree, not yet freed
+    // Out of the tree, not yet freed: the children of each take, oldest first
+    // (a long list is taken whole, not an item at a time).
+    std::deque<std::unique_ptr<std::deque<std::unique_ptr<Item>>>> m_taken;
     unsigned m_count = 0;
     Item* m_current = nullptr; // selected (and focused) item
     Item* m_editing = nullptr; // item whose label is edited

@@ -523,9 +523,7 @@ void LazyTreeCtrl::TakeChildren(const wxTreeItemId& item)
     // Those below the children are counted as they are freed.
     m_count -= static_cast<unsigned>(it->children.size());
     ++it->childrenChanges;
-    for (auto& child : it->children)
-        m_taken.push_back(std::move(child));
-    it->children.clear();
+    m_taken.push_back(it->children.Take());
     it->indexShift = 0;
     MarkChanged();
 }
@@ -546,8 +544,11 @@ bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemDa
         visit(item.data.get());
     };
     for (; count > 0 && !m_taken.empty(); --count) {
-        std::unique_ptr<Item> gone = std::move(m_taken.front());
-        m_taken.pop_front();
+        std::deque<std::unique_ptr<Item>>& oldest = *m_taken.front();
+        std::unique_ptr<Item> gone = std::move(oldest.front());
+        oldest.pop_front();
+        if (oldest.empty())
+            m_taken.pop_front();
         visitAll(*gone);
     }
     return !m_taken.empty();

@@ -69,6 +69,8 @@ public:
     iterator erase(iterator at) { return m_deque->erase(at); }
     void swap(LazyDeque& other) { m_deque.swap(other.m_deque); }
     void clear() { m_deque.reset(); }
+    // The elements whole, the deque left empty (none when it was never made).
+    std::unique_ptr<Deque> Take() { return std::move(m_deque); }
 
 private:
     Deque& Made()

@@ -406,6 +406,34 @@ TEST_F(LazyTreeTest, EachChangeToTheChildrenMovesTheirCountOfChanges)
     }
 }
 
+// Two takes wait in their order: the first one's items are freed first,
+// each take's in the order of its children.
+TEST_F(LazyTreeTest, TakesWaitInTheirOrderAndEachFreesItsChildrenInOrder)
+{
+    int alive = 0;
+    wxTreeItemId first = tree->AppendItem(root, "first");
+    wxTreeItemId second = tree->AppendItem(root, "second");
+    std::vector<wxTreeItemData*> expected;
+    for (wxTreeItemId parent : {first, second})
+        for (int i = 0; i < 3; ++i) {
+            wxTreeItemId child = tree->AppendItem(parent, wxString::Format("c%d", i), -1, -1, new Counted(alive));
+            expected.push_back(tree->GetItemData(child));
+        }
+    tree->TakeChildren(first);
+    tree->TakeChildren(second);
+    tree->AppendItem(first, "fresh", -1, -1, new Counted(alive));
+    std::vector<wxTreeItemData*> visited;
+    auto visit = [&visited](wxTreeItemData* data) { visited.push_back(data); };
+    EXPECT_TRUE(tree->FreeTaken(2, visit));
+    EXPECT_TRUE(tree->FreeTaken(2, visit)) << "across the two takes";
+    EXPECT_FALSE(tree->FreeTaken(5, visit));
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(alive, 1) << "the fresh child stays";
+    EXPECT_EQ(Children(first), "fresh ");
+    tree->DeleteChildren(first);
+    EXPECT_EQ(alive, 0);
+}
+
 // Children taken out go from the tree at once, selection and all, and are
 // found no more; their data stay until they are freed, a few at a time,
 // each item's data after its descendants'.
