@@ -18,7 +18,10 @@
 // and the window closed; what the process holds then is printed as a
 // percent of the idle figure. The summary's stall is the longest of the
 // open's and the refreshes'; each is also printed on its own, with its
-// median over the rounds and how many holds passed 100 ms.
+// median over the rounds and how many holds passed 100 ms. Beside each
+// longest hold, the processor time the window's thread spent in it: a hold
+// much longer than its processor time waited for the machine (a loaded
+// one), not for the program's work.
 //
 //   xvfb-run -a bench_browse_window [rounds] [children...]
 //
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -63,16 +67,27 @@ namespace {
 using bench::Clock;
 using bench::Median;
 using bench::Millis;
+
+// The processor time of the calling thread (the window's), in ms.
+double ThreadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
 const char* const kBase = testsupport::kChildrenBase;
 
 struct Round {
-    double firstRow = 0;      // click to the first row shown in the list
-    double shown = 0;         // click to the last row shown in the list
-    double total = 0;         // click to the end of the work (threads gone, node idle)
-    double longestStall = 0;  // the timer's longest gap beyond its period
-    double stallAt = 0;       // when that gap ended, from the click
-    double refreshStall = 0;  // the longest gap during the F5 refreshes
-    double keepStall = 0;     // the longest gap during the refresh that keeps the children
+    double firstRow = 0;     // click to the first row shown in the list
+    double shown = 0;        // click to the last row shown in the list
+    double total = 0;        // click to the end of the work (threads gone, node idle)
+    double longestStall = 0; // the timer's longest gap beyond its period
+    double stallAt = 0;      // when that gap ended, from the click
+    double refreshStall = 0; // the longest gap during the F5 refreshes
+    double keepStall = 0;    // the longest gap during the refresh that keeps the children
+    double stallCpu = 0;     // the window thread's processor time in the longest gap
+    double refreshStallCpu = 0;
+    double keepStallCpu = 0;
     int longHolds = 0;        // gaps over 100 ms during the open
     int refreshLongHolds = 0; // and during the refreshes
     size_t rows = 0;
@@ -96,6 +111,7 @@ public:
     Round Run()
     {
         m_last = Clock::now();
+        m_lastCpu = ThreadCpuMillis();
         Start(10);
         auto idle = [this](wxIdleEvent& event) {
             event.Skip();
@@ -128,13 +144,17 @@ public:
     {
         const Clock::time_point now = Clock::now();
         const double gap = Millis(now - m_last) - 10.0;
+        const double cpu = ThreadCpuMillis();
+        const double gapCpu = cpu - m_lastCpu;
         m_last = now;
+        m_lastCpu = cpu;
         if (m_start == Clock::time_point() || m_finished)
             return;
         if (gap > 100.0)
             ++m_round.longHolds;
         if (gap > m_round.longestStall) {
             m_round.longestStall = gap;
+            m_round.stallCpu = gapCpu;
             m_round.stallAt = Millis(now - m_start);
         }
         Check();
@@ -179,6 +199,7 @@ private:
     wxGUIEventLoop m_loop;
     Clock::time_point m_start{};
     Clock::time_point m_last{};
+    double m_lastCpu = 0;
     bool m_finished = false;
     bool m_emptied = false;
     Round m_round;
@@ -234,6 +255,8 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
         });
         const Round r = refresh.Run();
         double& stall = f5 ? result.refreshStall : result.keepStall;
+        if (r.longestStall > stall)
+            (f5 ? result.refreshStallCpu : result.keepStallCpu) = r.stallCpu;
         stall = std::max(stall, r.longestStall);
         result.refreshLongHolds += r.longHolds;
         if (r.rows < children)
@@ -295,12 +318,13 @@ int main(int argc, char** argv)
                     plain.push_back(bench::TimePlainOneLevelSearch(server->Port(), kBase, children));
                     std::printf(
                         "size %zu round %d: first row shown %7.1f ms, last row shown %7.1f ms, work over %7.1f ms, "
-                        "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click), in the F5 refreshes "
-                        "%6.1f ms, in the refresh keeping the children %6.1f ms, holds over 100 ms %d and %d, "
+                        "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click, %.1f ms processor), in "
+                        "the F5 refreshes %6.1f ms (%.1f ms processor), in the refresh keeping the children %6.1f ms "
+                        "(%.1f ms processor), holds over 100 ms %d and %d, "
                         "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
                         children, i + 1, r.firstRow, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
-                        r.refreshStall, r.keepStall, r.longHolds, r.refreshLongHolds, r.idle / 1e6, r.live / 1e6,
-                        r.peak / 1e6, r.closed / 1e6);
+                        r.stallCpu, r.refreshStall, r.refreshStallCpu, r.keepStall, r.keepStallCpu, r.longHolds,
+                        r.refreshLongHolds, r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
                     std::fflush(stdout);
                     first.push_back(r.firstRow);
                     shown.push_back(r.shown);

@@ -70,9 +70,17 @@ public:
     {
         return Send([&] { return m_c->GetChildrenData(item); });
     }
+    std::vector<void*> GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const override
+    {
+        return Send([&] { return m_c->GetChildrenDataFrom(item, first, count); });
+    }
     size_t GetChildCount(TreeItem item) const override
     {
         return Send([&] { return m_c->GetChildCount(item); });
+    }
+    std::optional<unsigned> GetChildrenChanges(TreeItem item) const override
+    {
+        return Send([&] { return m_c->GetChildrenChanges(item); });
     }
     TreeItem GetNextSiblingItem(TreeItem item) const override
     {
@@ -290,12 +298,27 @@ std::vector<void*> TreePort::GetChildrenData(TreeItem item) const
     return data;
 }
 
+std::vector<void*> TreePort::GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const
+{
+    std::vector<void*> data;
+    size_t at = 0;
+    for (TreeItem child = GetChildItem(item); child && data.size() < count; child = GetNextSiblingItem(child), ++at)
+        if (at >= first)
+            data.push_back(GetItemData(child));
+    return data;
+}
+
 size_t TreePort::GetChildCount(TreeItem item) const
 {
     size_t count = 0;
     for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
         ++count;
     return count;
+}
+
+std::optional<unsigned> TreePort::GetChildrenChanges(TreeItem) const
+{
+    return std::nullopt;
 }
 
 std::shared_ptr<TreePort> MakeUiThreadTreePort(std::shared_ptr<TreePort> control)

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,15 @@ public:
     // The item data of the item's children, in order, in one call (a walk
     // through the ports costs a call per child and step).
     virtual std::vector<void*> GetChildrenData(TreeItem item) const;
+    // The same of count children from the first-th on (fewer at the end):
+    // a long list read a slice at a time.
+    virtual std::vector<void*> GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const;
     // How many child items the item has (not deeper), in one call.
     virtual size_t GetChildCount(TreeItem item) const;
+    // A number that moves whenever the item's children change (added,
+    // removed, taken or reordered), to tell a list read in parts moved
+    // meanwhile; none where the port cannot tell, or for no item.
+    virtual std::optional<unsigned> GetChildrenChanges(TreeItem item) const;
 
     virtual std::wstring GetItemText(TreeItem item) const = 0;
     virtual bool SetItemText(TreeItem item, const std::wstring& text) = 0;

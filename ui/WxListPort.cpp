@@ -314,7 +314,7 @@ void WxListPort::DeleteAllItems()
     if (Virtual())
         m_list.SetItemCount(0);
     // The room of a long list goes too, not only its rows.
-    std::vector<std::unique_ptr<Record>>().swap(m_rows);
+    std::deque<std::unique_ptr<Record>>().swap(m_rows);
 }
 
 std::wstring WxListPort::GetItemText(int row, int column) const

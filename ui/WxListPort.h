@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -130,7 +131,8 @@ private:
     wxListCtrl& m_list;
     TextProvider m_textProvider;
     LabelProvider m_labelProvider;
-    std::vector<std::unique_ptr<Record>> m_rows;
+    // A deque: a list growing to a million rows is never moved whole.
+    std::deque<std::unique_ptr<Record>> m_rows;
     Marks m_pending;
     mutable int m_columns = 1;
     OverlayImages m_overlays;

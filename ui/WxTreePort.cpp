@@ -401,10 +401,34 @@ std::vector<void*> WxTreePort::GetChildrenData(TreeItem item) const
     return data;
 }
 
+std::vector<void*> WxTreePort::GetChildrenDataFrom(TreeItem item, size_t first, size_t count) const
+{
+    std::vector<void*> data;
+    wxTreeItemId id = ParentId(item);
+    if (!id.IsOk())
+        return data;
+    const size_t children = m_tree.GetChildrenCount(id, false);
+    data.reserve(first < children ? std::min(count, children - first) : 0);
+    m_tree.VisitChildrenData(
+        id,
+        [&data](wxTreeItemData* r) {
+            if (r)
+                data.push_back(static_cast<Record*>(r)->data);
+        },
+        first, count);
+    return data;
+}
+
 size_t WxTreePort::GetChildCount(TreeItem item) const
 {
     wxTreeItemId id = ParentId(item);
     return id.IsOk() ? m_tree.GetChildrenCount(id, false) : 0;
+}
+
+std::optional<unsigned> WxTreePort::GetChildrenChanges(TreeItem item) const
+{
+    wxTreeItemId id = ParentId(item);
+    return id.IsOk() ? std::optional<unsigned>(m_tree.GetChildrenChanges(id)) : std::nullopt;
 }
 
 bool WxTreePort::ItemHasChildren(TreeItem item) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "widgets/LazyTreeCtrl.h"
@@ -72,7 +73,9 @@ public:
     platform::TreeItem GetChildItem(platform::TreeItem item) const override;
     platform::TreeItem GetNextSiblingItem(platform::TreeItem item) const override;
     std::vector<void*> GetChildrenData(platform::TreeItem item) const override;
+    std::vector<void*> GetChildrenDataFrom(platform::TreeItem item, size_t first, size_t count) const override;
     size_t GetChildCount(platform::TreeItem item) const override;
+    std::optional<unsigned> GetChildrenChanges(platform::TreeItem item) const override;
     bool ItemHasChildren(platform::TreeItem item) const override;
 
     std::wstring GetItemText(platform::TreeItem item) const override;

@@ -222,6 +222,7 @@ void LazyTreeCtrl::SortChildren(const wxTreeItemId& item)
                          return OnCompareItems(IdOf(a.get()), IdOf(b.get())) < 0;
                      });
     ItemOf(item)->indexShift = 0;
+    ++ItemOf(item)->childrenChanges;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->index = static_cast<std::ptrdiff_t>(i);
     MarkChanged();

@@ -12,6 +12,7 @@
 // label editing, item menu, activation, key down, deletion), with single
 // selection. Item handles are pointers to the control's own items.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,8 +87,10 @@ public:
     wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const override;
     wxTreeItemId GetLastChild(const wxTreeItemId& item) const override;
     // Calls visit with the data of each of the item's children in their
-    // order (null for none): a long list read at once.
-    void VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit) const;
+    // order (null for none), from the first-th on and at most count of
+    // them: a long list read at once, or a slice at a time.
+    void VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit,
+                           size_t first = 0, size_t count = SIZE_MAX) const;
     wxTreeItemId GetNextSibling(const wxTreeItemId& item) const override;
     wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const override;
     wxTreeItemId GetFirstVisibleItem() const override;
@@ -103,6 +106,9 @@ public:
     // once, without a look at each: from then on IsAttached is false for
     // them, and they wait to be freed by FreeTaken (or with the control).
     void TakeChildren(const wxTreeItemId& item);
+    // A number that moves whenever the item's children are added, removed,
+    // taken or sorted.
+    unsigned GetChildrenChanges(const wxTreeItemId& item) const;
     // Frees up to count of the items taken, oldest first, each with all below
     // it, calling visit with the data of each item before it goes (an item's
     // after its descendants'); false once none are left.
@@ -215,7 +221,9 @@ private:
     void FinishEdit(bool cancelled);
 
     std::unique_ptr<Item> m_root;
-    std::deque<std::unique_ptr<Item>> m_taken; // out of the tree, not yet freed
+    // Out of the tree, not yet freed: the children of each take, oldest first
+    // (a long list is taken whole, not an item at a time).
+    std::deque<std::unique_ptr<std::deque<std::unique_ptr<Item>>>> m_taken;
     unsigned m_count = 0;
     Item* m_current = nullptr; // selected (and focused) item
     Item* m_editing = nullptr; // item whose label is edited

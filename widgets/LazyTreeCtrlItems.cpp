@@ -286,15 +286,16 @@ wxTreeItemId LazyTreeCtrl::GetItemParent(const wxTreeItemId& item) const
     return IdOf(ItemOf(item)->parent);
 }
 
-void LazyTreeCtrl::VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit) const
+void LazyTreeCtrl::VisitChildrenData(const wxTreeItemId& item, const std::function<void(wxTreeItemData*)>& visit,
+                                     size_t first, size_t most) const
 {
     wxCHECK_RET(item.IsOk(), "invalid tree item");
     const auto& children = ItemOf(item)->children;
-    const size_t count = children.size();
+    const size_t count = first < children.size() ? first + std::min(most, children.size() - first) : 0;
     // The items of a long list and their data lie apart in memory: each is
     // asked for a few steps ahead of its turn, the item before its data.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = first; i < count; ++i) {
         if (i + 2 * kAhead < count)
             __builtin_prefetch(children[i + 2 * kAhead].get());
         if (i + kAhead < count)
@@ -411,6 +412,7 @@ wxTreeItemId LazyTreeCtrl::DoInsertItem(const wxTreeItemId& parent, size_t pos, 
         raw->data.reset(data);
     }
     auto& siblings = owner->children;
+    ++owner->childrenChanges;
     if (pos >= siblings.size()) {
         raw->index = static_cast<std::ptrdiff_t>(siblings.size()) + owner->indexShift;
         siblings.push_back(std::move(item));
@@ -478,6 +480,7 @@ void LazyTreeCtrl::Delete(const wxTreeItemId& item)
     Item* parent = it->parent;
     const size_t index = PlaceOf(it);
     auto& siblings = parent->children;
+    ++parent->childrenChanges;
     // Out of the tree first: what its data does as it goes sees a whole tree.
     std::unique_ptr<Item> gone = std::move(siblings[index]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(index));
@@ -495,6 +498,7 @@ void LazyTreeCtrl::DeleteChildren(const wxTreeItemId& item)
     for (auto& child : it->children)
         ForgetItems(child.get());
     m_count -= static_cast<unsigned>(GetChildrenCount(item, true));
+    ++it->childrenChanges;
     LazyDeque<std::unique_ptr<Item>> gone;
     gone.swap(it->children);
     it->indexShift = 0;
@@ -518,11 +522,16 @@ void LazyTreeCtrl::TakeChildren(const wxTreeItemId& item)
     }
     // Those below the children are counted as they are freed.
     m_count -= static_cast<unsigned>(it->children.size());
-    for (auto& child : it->children)
-        m_taken.push_back(std::move(child));
-    it->children.clear();
+    ++it->childrenChanges;
+    m_taken.push_back(it->children.Take());
     it->indexShift = 0;
     MarkChanged();
+}
+
+unsigned LazyTreeCtrl::GetChildrenChanges(const wxTreeItemId& item) const
+{
+    wxCHECK_MSG(item.IsOk(), 0, "invalid tree item");
+    return ItemOf(item)->childrenChanges;
 }
 
 bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit)
@@ -535,8 +544,11 @@ bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemDa
         visit(item.data.get());
     };
     for (; count > 0 && !m_taken.empty(); --count) {
-        std::unique_ptr<Item> gone = std::move(m_taken.front());
-        m_taken.pop_front();
+        std::deque<std::unique_ptr<Item>>& oldest = *m_taken.front();
+        std::unique_ptr<Item> gone = std::move(oldest.front());
+        oldest.pop_front();
+        if (oldest.empty())
+            m_taken.pop_front();
         visitAll(*gone);
     }
     return !m_taken.empty();

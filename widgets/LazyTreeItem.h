@@ -69,6 +69,8 @@ public:
     iterator erase(iterator at) { return m_deque->erase(at); }
     void swap(LazyDeque& other) { m_deque.swap(other.m_deque); }
     void clear() { m_deque.reset(); }
+    // The elements whole, the deque left empty (none when it was never made).
+    std::unique_ptr<Deque> Take() { return std::move(m_deque); }
 
 private:
     Deque& Made()
@@ -104,6 +106,10 @@ struct LazyTreeItem {
     bool bold = false;
     bool dropHighlight = false;
     bool textCallback = false;
+    // Counts the changes of the children (added, removed, taken, sorted),
+    // so that a long list read a slice at a time sees it moved meanwhile. In
+    // the item's padding: it wraps, and a reader looks far more often.
+    uint16_t childrenChanges = 0;
     // The text and the looks are held apart: most items of a long list show
     // a callback text, only once shown, and the control's looks.
     struct Looks {

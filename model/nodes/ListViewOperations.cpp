@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "jobs/CLDAPOperationThread.h"
@@ -25,6 +26,10 @@ constexpr std::chrono::milliseconds kSliceTime(30);
 // The first slice runs in the call that started the fill, after whatever
 // that call did before (a big node's end of fetch): a shorter one.
 constexpr std::chrono::milliseconds kFirstSliceTime(10);
+// A refill reads its node's children from the tree this many at a time.
+constexpr size_t kChildrenPerRead = 8192;
+// Rows checked or appended between two looks at the clock.
+constexpr size_t kRowsBetweenLooks = 64;
 
 // The one fill in progress (the list view is single). Nodes may go while
 // the event loop runs: the owner is kept by id, and the nodes freed since
@@ -35,6 +40,15 @@ struct RowFill {
     std::vector<void*> nodes; // as the tree's item data (CDataObject*): a long list is not copied
     size_t next = 0;
     std::function<void(CDataObject&)> done;
+    // A refill first reads the owner's children from the tree (a million
+    // of them in slices too), then checks the rows the list holds against
+    // them: those from the first on that show them stay.
+    enum class Step { Read, Check, Append } step = Step::Append;
+    bool refill = false;
+    // The count of changes of the owner's children when the read began
+    // (none where the tree cannot tell); a change seen at the start of a
+    // slice starts the refill again.
+    std::optional<unsigned> changes;
 };
 
 RowFill g_fill;
@@ -46,13 +60,20 @@ std::atomic<bool> g_anyGone{false};
 std::mutex g_goneLock;
 std::unordered_set<const CDataObject*> g_gone;
 
+// The nodes freed so far are no longer in the tree: a read begun again
+// takes none of them, and a new node at one's address is not skipped.
+void ForgetGoneNodes()
+{
+    std::lock_guard<std::mutex> lock(g_goneLock);
+    g_gone.clear();
+    g_anyGone = false;
+}
+
 void ResetFill()
 {
     g_fill = RowFill();
     g_filling = false;
-    std::lock_guard<std::mutex> lock(g_goneLock);
-    g_gone.clear();
-    g_anyGone = false;
+    ForgetGoneNodes();
 }
 
 // The registry's observer of nodes freed.
@@ -73,6 +94,76 @@ bool IsGone(const CDataObject* node)
     return g_gone.count(node) != 0;
 }
 
+bool PastTime(bool sliced, size_t done, std::chrono::steady_clock::time_point end)
+{
+    return sliced && done % kRowsBetweenLooks == 0 && std::chrono::steady_clock::now() >= end;
+}
+
+// The owner's children, kChildrenPerRead of them in a slice; true when
+// more are to be read. Where the tree cannot tell a change between two
+// parts, they are read in one.
+bool ReadChildren(CDataObject& owner)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    const platform::TreeItem item = owner.GetTreeItem();
+    if (!tree || !item) {
+        g_fill.nodes.clear();
+        return false;
+    }
+    if (!g_fill.changes) {
+        g_fill.nodes = tree->GetChildrenData(item);
+        return false;
+    }
+    const std::vector<void*> read = tree->GetChildrenDataFrom(item, g_fill.nodes.size(), kChildrenPerRead);
+    g_fill.nodes.insert(g_fill.nodes.end(), read.begin(), read.end());
+    return read.size() == kChildrenPerRead;
+}
+
+// Whether the owner's children changed since the refill read the first of
+// them: a child gone and another come between two slices leaves the count
+// and the last one read as they were.
+bool ChildrenMoved(CDataObject& owner)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    return tree && owner.GetTreeItem() && g_fill.changes &&
+           tree->GetChildrenChanges(owner.GetTreeItem()) != g_fill.changes;
+}
+
+// From the first read on again; the rows that show the children read from
+// the first on stay, so a refill begun again appends only what changed.
+void ReadAgain(CDataObject& owner)
+{
+    std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
+    g_fill.step = RowFill::Step::Read;
+    g_fill.nodes.clear();
+    g_fill.next = 0;
+    g_fill.changes = tree && owner.GetTreeItem() ? tree->GetChildrenChanges(owner.GetTreeItem()) : std::nullopt;
+    ForgetGoneNodes();
+}
+
+// The rows that show the children from the first on stay; the rest go, and
+// the selection with them. True when more are to be checked.
+bool CheckRows(platform::ListPort& list, bool sliced, std::chrono::steady_clock::time_point end)
+{
+    const size_t rows = static_cast<size_t>(list.GetItemCount());
+    while (g_fill.next < g_fill.nodes.size() && g_fill.next < rows) {
+        void* node = g_fill.nodes[g_fill.next];
+        if (list.GetItemData(static_cast<int>(g_fill.next)) != node || IsGone(static_cast<CDataObject*>(node)))
+            break;
+        ++g_fill.next;
+        if (PastTime(sliced, g_fill.next, end))
+            return true;
+    }
+    if (g_fill.next == 0) {
+        list.DeleteAllItems();
+        return false;
+    }
+    for (size_t row = rows; row > g_fill.next; --row)
+        list.DeleteItem(static_cast<int>(row - 1));
+    list.SetItemState(-1, 0, platform::kListSelected | platform::kListFocused);
+    return false;
+}
+
 // Appends the next slice; false when the fill is over (finished or dropped).
 bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
 {
@@ -82,15 +173,32 @@ bool AppendSlice(bool sliced, std::chrono::milliseconds budget = kSliceTime)
         ResetFill();
         return false;
     }
+    const auto end = std::chrono::steady_clock::now() + budget;
+    if (g_fill.refill && ChildrenMoved(*owner))
+        ReadAgain(*owner);
+    if (g_fill.step == RowFill::Step::Read) {
+        // A part per slice: each change to the children between two is seen.
+        while (ReadChildren(*owner))
+            if (sliced)
+                return true;
+        g_fill.nodes.erase(std::remove(g_fill.nodes.begin(), g_fill.nodes.end(), nullptr), g_fill.nodes.end());
+        g_fill.step = RowFill::Step::Check;
+        if (sliced && std::chrono::steady_clock::now() >= end)
+            return true;
+    }
+    if (g_fill.step == RowFill::Step::Check) {
+        if (CheckRows(*list, sliced, end))
+            return true;
+        g_fill.step = RowFill::Step::Append;
+    }
     {
         platform::ScopedUpdateLock lock(*list);
-        const auto end = std::chrono::steady_clock::now() + budget;
         while (g_fill.next < g_fill.nodes.size()) {
             auto* node = static_cast<CDataObject*>(g_fill.nodes[g_fill.next]);
             if (node && !IsGone(node))
                 list->InsertItem(-1, node->FillListItem());
             ++g_fill.next;
-            if (sliced && (g_fill.next % 64) == 0 && std::chrono::steady_clock::now() >= end)
+            if (PastTime(sliced, g_fill.next, end))
                 return true;
         }
     }
@@ -140,15 +248,21 @@ void ContinueFill(std::chrono::milliseconds budget = kSliceTime)
     platform::KillTimer(ListWindow(), platform::kListFillTimer);
 }
 
-void StartFill(CDataObject& owner, std::vector<void*> nodes, std::function<void(CDataObject& owner)> done)
+void StartFill(CDataObject& owner, std::vector<void*> nodes, std::function<void(CDataObject& owner)> done,
+               RowFill::Step step = RowFill::Step::Append, size_t size = 0)
 {
     DropFill();
-    const bool atOnce = nodes.size() <= kFillAtOnce;
+    const bool atOnce = std::max(nodes.size(), size) <= kFillAtOnce;
     g_fill.owner = owner.GetNodeId();
     g_fill.nodes = std::move(nodes);
     g_fill.done = std::move(done);
+    g_fill.step = step;
     NodeRegistry::SetRemovalObserver(&NoteNodeGone);
     g_filling = true;
+    if (step == RowFill::Step::Read) {
+        g_fill.refill = true;
+        ReadAgain(owner);
+    }
     if (atOnce)
         AppendSlice(false);
     else
@@ -177,25 +291,15 @@ void RefillChildRows(CDataObject& owner, std::function<void(CDataObject& owner)>
         StartFill(owner, std::vector<void*>(), std::move(done));
         return;
     }
-    std::vector<void*> nodes;
-    if (tree && owner.GetTreeItem())
-        nodes = tree->GetChildrenData(owner.GetTreeItem());
-    nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
-    const size_t rows = list ? static_cast<size_t>(list->GetItemCount()) : 0;
-    size_t shown = 0;
-    while (shown < nodes.size() && shown < rows && list->GetItemData(static_cast<int>(shown)) == nodes[shown])
-        ++shown;
-    if (shown == 0) {
+    if (!list) {
         RemoveAllRows();
-        StartFill(owner, std::move(nodes), std::move(done));
         return;
     }
-    DropFill();
-    for (size_t row = rows; row > shown; --row)
-        list->DeleteItem(static_cast<int>(row - 1));
-    list->SetItemState(-1, 0, platform::kListSelected | platform::kListFocused);
-    nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(shown));
-    StartFill(owner, std::move(nodes), std::move(done));
+    // The children are read, the rows checked and the rest appended in
+    // slices as any long fill: a million of them are not walked at once.
+    const size_t children = tree && owner.GetTreeItem() ? tree->GetChildCount(owner.GetTreeItem()) : 0;
+    const size_t size = std::max(children, static_cast<size_t>(list->GetItemCount()));
+    StartFill(owner, std::vector<void*>(), std::move(done), RowFill::Step::Read, size);
 }
 
 void GrowChildRows(CDataObject& owner, const std::vector<CDataObject*>& children)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,23 @@ struct VirtualList {
     std::unique_ptr<ui::WxListPort> port;
 };
 
+// The count of an item's children's changes through the port: it moves
+// with a child added, not with a grandchild; none for no item, and none
+// from a port that cannot tell.
+TEST_F(ControlPortsTest, TreeChildrenChangesMoveWithTheChildren)
+{
+    TreeItem parent = Insert(kTreeRoot, L"parent");
+    const std::optional<unsigned> empty = treePort->GetChildrenChanges(parent);
+    ASSERT_TRUE(empty.has_value());
+    TreeItem child = Insert(parent, L"a");
+    const std::optional<unsigned> one = treePort->GetChildrenChanges(parent);
+    EXPECT_NE(one, empty);
+    Insert(child, L"g");
+    EXPECT_EQ(treePort->GetChildrenChanges(parent), one);
+    EXPECT_EQ(treePort->GetChildrenChanges(TreeItem{999999}), std::nullopt);
+    EXPECT_EQ(treePort->TreePort::GetChildrenChanges(parent), std::nullopt);
+}
+
 // The children's data in one call, in order, as a walk would find them.
 TEST_F(ControlPortsTest, TreeChildrenDataInOneCall)
 {
@@ -355,6 +373,26 @@ TEST_F(ControlPortsTest, TreeChildrenDataInOneCall)
     EXPECT_EQ(treePort->GetChildrenData(kTreeRoot), std::vector<void*>{nullptr});
     // The default, a walk through the port, gives the same.
     EXPECT_EQ(treePort->TreePort::GetChildrenData(parent), treePort->GetChildrenData(parent));
+    // A part of them: from, how many, what comes.
+    const struct {
+        size_t first;
+        size_t count;
+        std::vector<void*> data;
+    } parts[] = {
+        {0, 2, {&data[0], &data[1]}},
+        {1, 5, {&data[1], &data[2]}},
+        {2, 1, {&data[2]}},
+        {3, 1, {}},
+        {9, 9, {}},
+        {1, 0, {}},
+    };
+    for (const auto& part : parts) {
+        EXPECT_EQ(treePort->GetChildrenDataFrom(parent, part.first, part.count), part.data)
+            << part.first << " " << part.count;
+        EXPECT_EQ(treePort->TreePort::GetChildrenDataFrom(parent, part.first, part.count), part.data)
+            << part.first << " " << part.count;
+    }
+    EXPECT_EQ(treePort->GetChildrenDataFrom(TreeItem{999999}, 0, 5), std::vector<void*>());
     EXPECT_EQ(treePort->GetChildCount(parent), 3u);
     EXPECT_EQ(treePort->GetChildCount(second), 0u);
     EXPECT_EQ(treePort->GetChildCount(TreeItem{999999}), 0u);

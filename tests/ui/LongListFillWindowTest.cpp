@@ -1,7 +1,10 @@
 // A node with ten thousand children opened in the main window: the list
 // gets its rows while the event loop keeps running (a timer on the loop sees
 // the list part filled, or never waits long), and in the end holds each child once. A refill
-// started meanwhile drops what the first fill had not yet added.
+// started meanwhile drops what the first fill had not yet added. The node's
+// views shown again while the list holds its rows (read, checked and
+// appended a slice at a time) leave the same rows in the same order and
+// place, also when a child goes and another comes meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +14,20 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <wx/timer.h>
 
 #include "jobs/CLDAPThread.h"
+#include "model/entries/CEntryObject.h"
+#include "model/nodes/ListSorting.h"
+#include "model/nodes/ListViewOperations.h"
+#include "model/nodes/TreeViewOperations.h"
+#include "platform/ControlPorts.h"
 #include "model/nodes/CDataObject.h"
 #include "model/entries/CServerObject.h"
 #include "tests/support/ChildrenDirectory.h"
+#include "tests/support/gui/PersonInput.h"
 #include "tests/ui/ChildrenWindowTest.h"
 #include "ui/CArbListView.h"
 #include "ui/CArbTreeView.h"
@@ -90,6 +100,16 @@ protected:
         return children == kChildren && names.size() == kChildren;
     }
 
+    // Every row's first two columns, in the list's order.
+    std::vector<std::wstring> RowTexts()
+    {
+        std::vector<std::wstring> rows;
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            rows.push_back(m_list->GetItemText(row, 0).ToStdWstring() + L"=" +
+                           m_list->GetItemText(row, 1).ToStdWstring());
+        return rows;
+    }
+
     CArbListView* m_list = nullptr;
     platform::TreeItem m_serverItem;
     CDataObject* m_serverNode = nullptr;
@@ -125,6 +145,78 @@ TEST_F(LongListFillWindowTest, AShowStartedDuringAFillLeavesEachChildOnce)
     ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
     uitest::RunFor(300);
     EXPECT_TRUE(EachChildOnce());
+}
+
+TEST_F(LongListFillWindowTest, ShowingTheFilledNodeAgainKeepsItsRowsInOrderAndPlace)
+{
+    m_tree->ClickItem(m_serverItem, false);
+    ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
+    uitest::RunFor(200);
+    ASSERT_TRUE(uitest::ClickListRow(*m_list, 2));
+    uitest::RunFor(100);
+    ASSERT_EQ(m_list->GetSelectedItemCount(), 1);
+    const std::vector<std::wstring> before = RowTexts();
+    const long top = m_list->GetTopItem();
+    ASSERT_GT(before.size(), kChildren);
+
+    // As a change of its values shows it again: the children's rows are
+    // kept, the values' rows after them made anew.
+    static_cast<CServerObject*>(m_serverNode)->UpdateViews();
+    ASSERT_TRUE(uitest::RunUntil([&] { return RowTexts() == before; }, 60000));
+    uitest::RunFor(300);
+    EXPECT_TRUE(RowTexts() == before);
+    EXPECT_TRUE(EachChildOnce());
+    EXPECT_EQ(m_list->GetTopItem(), top);
+    // The kept rows are left unselected, as any refill leaves them.
+    EXPECT_EQ(m_list->GetSelectedItemCount(), 0);
+}
+
+TEST_F(LongListFillWindowTest, AChildGoneAndAnotherComeWhileTheNodeIsShownAgainLeaveTheTreesChildren)
+{
+    m_tree->ClickItem(m_serverItem, false);
+    ASSERT_TRUE(uitest::RunUntil([&] { return AllRowsIn(); }, 120000));
+    uitest::RunFor(200);
+    const size_t rows = static_cast<size_t>(m_list->GetItemCount());
+    platform::TreePort& tree = m_tree->GetPort();
+
+    static_cast<CServerObject*>(m_serverNode)->UpdateViews();
+    // Before the loop turns, between two parts of the children read: one
+    // child leaves the tree as a removal takes it (its row with it), and a
+    // new one comes as a navigation to an entry inserts it (no row) and
+    // sorts the children. The count stays, and so does the last child read.
+    platform::TreeItem gone = tree.GetChildItem(m_serverItem);
+    for (int i = 0; i < 100; ++i)
+        gone = tree.GetNextSiblingItem(gone);
+    auto* goneNode = static_cast<CDataObject*>(tree.GetItemData(gone));
+    ASSERT_NE(goneNode, nullptr);
+    const int goneRow = FindObjectRow(*goneNode);
+    ASSERT_GE(goneRow, 0);
+    platform::GetListControl()->DeleteItem(goneRow);
+    DeleteChildItems(gone);
+    tree.DeleteItem(gone);
+    delete goneNode;
+    auto come = std::make_unique<CEntryObject>(
+        m_serverNode->GetConnection(), arbldap::LDAPDN("cn=child-come," + std::string(testsupport::kChildrenBase)),
+        m_serverNode->GetServerLink(), false, false);
+    ASSERT_TRUE(InsertObjectItem(*come, m_serverItem));
+    CEntryObject* comeNode = come.release();
+    // Sorted in by its name, before the others: the last child read stays
+    // where it was.
+    ASSERT_TRUE(SortTreeChildren(m_serverItem));
+
+    // The rows end as the tree's children, in its order, the values after them.
+    ASSERT_TRUE(uitest::RunUntil([&] { return static_cast<size_t>(m_list->GetItemCount()) == rows; }, 60000));
+    uitest::RunFor(300);
+    const std::vector<void*> children = tree.GetChildrenData(m_serverItem);
+    ASSERT_EQ(children.size(), kChildren);
+    EXPECT_EQ(children.front(), comeNode);
+    std::shared_ptr<platform::ListPort> list = platform::GetListControl();
+    ASSERT_EQ(static_cast<size_t>(list->GetItemCount()), rows);
+    size_t differ = 0;
+    for (size_t row = 0; row < children.size(); ++row)
+        differ += list->GetItemData(static_cast<int>(row)) != children[row];
+    EXPECT_EQ(differ, 0u) << "rows that do not show the tree's child at their place";
+    EXPECT_EQ(m_list->GetItemText(0, 1), "child-come");
 }
 
 } // namespace

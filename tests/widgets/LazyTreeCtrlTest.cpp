@@ -373,6 +373,67 @@ TEST_F(LazyTreeTest, SelectionSendsItsEventsAVetoKeepsItAndNothingSelectsAGoneIt
     EXPECT_FALSE(tree->GetSelection().IsOk());
 }
 
+// Each change to an item's children moves its count of changes, and only
+// its own: a long list read in parts tells it changed between two.
+TEST_F(LazyTreeTest, EachChangeToTheChildrenMovesTheirCountOfChanges)
+{
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId sibling = tree->AppendItem(root, "sibling");
+    wxTreeItemId b = tree->AppendItem(parent, "b");
+    wxTreeItemId a = tree->AppendItem(parent, "a");
+    wxTreeItemId grandchild = tree->AppendItem(b, "g");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    } changes[] = {
+        {"append", [&] { tree->AppendItem(parent, "c"); }, true},
+        {"prepend", [&] { tree->PrependItem(parent, "0"); }, true},
+        {"sort", [&] { tree->SortChildren(parent); }, true},
+        {"delete a child", [&] { tree->Delete(a); }, true},
+        {"a grandchild added", [&] { tree->AppendItem(b, "h"); }, false},
+        {"a grandchild deleted", [&] { tree->Delete(grandchild); }, false},
+        {"a sibling's child", [&] { tree->AppendItem(sibling, "s"); }, false},
+        {"a text", [&] { tree->SetItemText(b, "bb"); }, false},
+        {"take the children", [&] { tree->TakeChildren(parent); }, true},
+        {"append again", [&] { tree->AppendItem(parent, "d"); }, true},
+        {"delete the children", [&] { tree->DeleteChildren(parent); }, true},
+    };
+    for (const auto& change : changes) {
+        const unsigned before = tree->GetChildrenChanges(parent);
+        change.make();
+        EXPECT_EQ(tree->GetChildrenChanges(parent) != before, change.moves) << change.change;
+    }
+}
+
+// Two takes wait in their order: the first one's items are freed first,
+// each take's in the order of its children.
+TEST_F(LazyTreeTest, TakesWaitInTheirOrderAndEachFreesItsChildrenInOrder)
+{
+    int alive = 0;
+    wxTreeItemId first = tree->AppendItem(root, "first");
+    wxTreeItemId second = tree->AppendItem(root, "second");
+    std::vector<wxTreeItemData*> expected;
+    for (wxTreeItemId parent : {first, second})
+        for (int i = 0; i < 3; ++i) {
+            wxTreeItemId child = tree->AppendItem(parent, wxString::Format("c%d", i), -1, -1, new Counted(alive));
+            expected.push_back(tree->GetItemData(child));
+        }
+    tree->TakeChildren(first);
+    tree->TakeChildren(second);
+    tree->AppendItem(first, "fresh", -1, -1, new Counted(alive));
+    std::vector<wxTreeItemData*> visited;
+    auto visit = [&visited](wxTreeItemData* data) { visited.push_back(data); };
+    EXPECT_TRUE(tree->FreeTaken(2, visit));
+    EXPECT_TRUE(tree->FreeTaken(2, visit)) << "across the two takes";
+    EXPECT_FALSE(tree->FreeTaken(5, visit));
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(alive, 1) << "the fresh child stays";
+    EXPECT_EQ(Children(first), "fresh ");
+    tree->DeleteChildren(first);
+    EXPECT_EQ(alive, 0);
+}
+
 // Children taken out go from the tree at once, selection and all, and are
 // found no more; their data stay until they are freed, a few at a time,
 // each item's data after its descendants'.
