@@ -38,6 +38,7 @@ void CResizableMinMax::SetMaximizedArea(const wxRect& area)
 void CResizableMinMax::ClearMaximizedArea()
 {
     m_maximizedArea = false;
+    m_keptOnArea = false;
 }
 
 void CResizableMinMax::EnableTrackLimits()
@@ -49,7 +50,7 @@ void CResizableMinMax::EnableTrackLimits()
         });
         GetLayoutWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
             event.Skip();
-            OnRestoredFromMaximize();
+            OnFramed();
         });
     }
     m_enabled = true;
@@ -65,15 +66,27 @@ void CResizableMinMax::OnMaximize()
     // and laid on the area once the manager has framed it as a normal window
     // again (a maximized frame has other borders).
     m_layOnMaximizedArea = true;
+    m_keptOnArea = false;
     frame->Maximize(false);
 }
 
-void CResizableMinMax::OnRestoredFromMaximize()
+void CResizableMinMax::OnFramed()
 {
     auto* frame = wxDynamicCast(GetLayoutWindow(), wxTopLevelWindow);
-    if (!m_layOnMaximizedArea || !frame || frame->IsMaximized())
+    if (!m_maximizedArea || !frame || frame->IsMaximized())
         return;
-    m_layOnMaximizedArea = false;
+    const wxSize borders = frame->GetSize() - frame->GetClientSize();
+    if (m_layOnMaximizedArea) {
+        m_layOnMaximizedArea = false;
+        m_keptOnArea = true;
+    } else if (!m_keptOnArea || borders == m_laidBorders) {
+        return;
+    }
+    // The manager may say the window is restored before it gives it a normal
+    // window's borders again: the frame, laid with the borders it had, would
+    // grow by their difference. Laid again with each new set of borders, it
+    // ends on the area.
+    m_laidBorders = borders;
     frame->CallAfter([frame, area = m_maximizedRect] { frame->SetSize(area); });
 }
 

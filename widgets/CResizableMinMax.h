@@ -33,14 +33,19 @@ protected:
 
 private:
     void OnMaximize();
-    void OnRestoredFromMaximize();
+    // Lays a window restored from a maximize on its area, and again each
+    // time the manager changes its borders afterwards.
+    void OnFramed();
 
     bool m_maxTrack = false;
     bool m_minTrack = false;
     bool m_maximizedArea = false;
     bool m_layOnMaximizedArea = false;
+    bool m_keptOnArea = false;
     bool m_enabled = false;
     wxSize m_minTrackSize;
     wxSize m_maxTrackSize;
     wxRect m_maximizedRect;
+    // Outer size less client size when the window was last laid on the area.
+    wxSize m_laidBorders;
 };

@@ -2,6 +2,8 @@
 // its title bar under a window manager: the frame lies on that area, and
 // without one the manager's maximize stands.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -45,6 +47,24 @@ protected:
         uitest::RunFor(50);
         mouse.MouseDblClick();
     }
+
+    // The double click again while the frame stands where it opened: on a
+    // busy machine the manager can take the two clicks for two single ones,
+    // as it does a person's slow double click.
+    static void DoubleClickTitleBarUntilTheFrameMoves(wxWindow& top, const wxRect& opening)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            DoubleClickTitleBar(top);
+            if (uitest::RunUntil([&] { return uitest::ManagerFrameOnScreen(top) != opening; }, 10000))
+                return;
+        }
+    }
+
+    static std::string Text(const wxRect& rect)
+    {
+        return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+               std::to_string(rect.height);
+    }
 };
 
 TEST_F(MaximizedAreaWindowTest, AMaximizeLaysTheWindowOnItsAreaAndTheManagersOwnWithoutOne)
@@ -61,18 +81,23 @@ TEST_F(MaximizedAreaWindowTest, AMaximizeLaysTheWindowOnItsAreaAndTheManagersOwn
         const wxRect opening = uitest::PlacedFrameOnScreen(*dialog);
         ASSERT_FALSE(opening.IsEmpty());
 
-        DoubleClickTitleBar(*dialog);
+        DoubleClickTitleBarUntilTheFrameMoves(*dialog, opening);
+        // The manager frames the window in steps (its state, its borders,
+        // its size), each in its own time under load: what counts is where
+        // the frame the person sees comes to rest.
         if (withArea) {
-            EXPECT_TRUE(uitest::RunUntil([&] { return dialog->GetRect() == area && !dialog->IsMaximized(); }, 5000))
-                << "the window stands at " << dialog->GetRect().x << "," << dialog->GetRect().y << " "
-                << dialog->GetRect().width << "x" << dialog->GetRect().height;
-            // It stays there once the manager is done with it.
-            uitest::RunFor(300);
-            EXPECT_EQ(dialog->GetRect(), area);
+            EXPECT_TRUE(uitest::RunUntil(
+                [&] { return uitest::ManagerFrameOnScreen(*dialog) == area && !dialog->IsMaximized(); }, 10000))
+                << "the frame stands at " << Text(uitest::ManagerFrameOnScreen(*dialog));
+            const wxRect rest = uitest::PlacedFrameOnScreen(*dialog);
+            EXPECT_EQ(Text(rest), Text(area));
+            EXPECT_EQ(Text(dialog->GetRect()), Text(area));
         } else {
-            EXPECT_TRUE(uitest::RunUntil([&] { return dialog->IsMaximized(); }, 5000));
-            uitest::RunFor(300);
-            EXPECT_GT(dialog->GetSize().x, area.width);
+            EXPECT_TRUE(uitest::RunUntil(
+                [&] { return dialog->IsMaximized() && uitest::ManagerFrameOnScreen(*dialog).width > area.width; },
+                10000));
+            EXPECT_GT(uitest::PlacedFrameOnScreen(*dialog).width, area.width);
+            EXPECT_TRUE(dialog->IsMaximized());
         }
         dialog->Destroy();
         uitest::RunFor(100);

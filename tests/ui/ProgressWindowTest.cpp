@@ -6,18 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <wx/dialog.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -31,6 +27,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/gui/ProgramSession.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/LoopCpuShare.h"
 #include "ui/CArbTreeView.h"
 #include "widgets/CBusyAnimation.h"
 
@@ -86,53 +83,6 @@ protected:
                 if (server->GetProfileName() == name)
                     return server;
         return nullptr;
-    }
-
-    // The toolkit's event loop as the program runs it, for ms: it sleeps
-    // until its next event (the tests' other waits look at it every few
-    // milliseconds, which costs more than what is measured here).
-    static void RunProgramLoopFor(int ms)
-    {
-        wxGUIEventLoop loop;
-        wxTimer end;
-        end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-        end.StartOnce(ms);
-        loop.Run();
-    }
-
-    // The share of a core the whole process takes over ms of the program's
-    // loop: processor time, which a busy machine does not stretch.
-    static double CoreShareOver(int ms)
-    {
-        const auto cpuStart = testsupport::ProcessCpuTime();
-        const auto wallStart = std::chrono::steady_clock::now();
-        RunProgramLoopFor(ms);
-        const double cpu = std::chrono::duration<double>(testsupport::ProcessCpuTime() - cpuStart).count();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        return 100.0 * cpu / wall;
-    }
-
-    // The least share of four spells of 1.5 s: what the waiting costs all
-    // along, without a spell the machine's other work slowed.
-    static double SteadyCoreShare()
-    {
-        double least = CoreShareOver(1500);
-        for (int spell = 1; spell < 4; ++spell)
-            least = std::min(least, CoreShareOver(1500));
-        return least;
-    }
-
-    // The animation's pictures on the screen over a second, each different one once.
-    static std::set<std::string> PicturesOverASecond(const wxWindow& animation)
-    {
-        std::set<std::string> pictures;
-        for (int look = 0; look < 10; ++look) {
-            const std::string picture = uitest::DisplayBytes(animation.GetScreenRect());
-            if (!picture.empty())
-                pictures.insert(picture);
-            RunProgramLoopFor(100);
-        }
-        return pictures;
     }
 
     static void ClickAt(const wxPoint& at)
@@ -236,21 +186,21 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
     auto* animation = dynamic_cast<CBusyAnimation*>(window->FindWindow(kAnimation));
     ASSERT_NE(animation, nullptr);
     // Past the job's first messages and the window's first drawing.
-    RunProgramLoopFor(3000);
+    frametest::RunProgramLoopFor(3000);
     ASSERT_EQ(GetRunningThreadCount(), 1) << "the job waits on its server";
     ASSERT_TRUE(animation->IsPlaying());
 
-    const double shown = SteadyCoreShare();
+    const double shown = frametest::SteadyCoreShare(testsupport::ProcessCpuTime);
     std::printf("while the job waited, its window shown: %.2f %% of a core\n", shown);
     // Some 0.8 to 1.5 % on a busy machine; 1.9 to 2.9 % when every frame
     // laid the window out and drew it whole.
     EXPECT_LT(shown, 1.75 * testsupport::kInstrumentedSlowdown);
-    EXPECT_GE(PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
+    EXPECT_GE(frametest::PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
 
     Press(*window, kHide);
     EXPECT_TRUE(frametest::PumpUntil([&] { return !window->IsShown(); }, std::chrono::seconds(5)));
     EXPECT_FALSE(animation->IsTicking()) << "the hidden animation moves on";
-    const double hidden = SteadyCoreShare();
+    const double hidden = frametest::SteadyCoreShare(testsupport::ProcessCpuTime);
     std::printf("while the job waited, its window hidden: %.2f %% of a core\n", hidden);
     // Some 0.4 to 0.7 %: the program's own rest with a job waiting.
     EXPECT_LT(hidden, 1.0 * testsupport::kInstrumentedSlowdown);
