@@ -767,13 +767,17 @@ TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts
     m_driver->Settle([&] { return static_cast<bool>(Tree().GetChildItem(nowhere)); });
     const platform::TreeItem error = Tree().GetChildItem(nowhere);
     ASSERT_TRUE(error) << m_driver->Dump();
+    ASSERT_TRUE(m_driver->NodeOf(error));
     ASSERT_EQ(m_driver->NodeOf(error)->GetType(), kNodeError);
-    m_driver->Click(error);
+    // Delete on anything else would take the server away.
+    ASSERT_NO_FATAL_FAILURE(m_driver->Click(error));
     ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    ASSERT_EQ(Tree().GetSelectedItem(), error) << "the error node lost the selection before Delete";
     Press(WXK_DELETE);
     ASSERT_TRUE(frametest::PumpUntil([&] { return !Tree().GetChildItem(nowhere); }, 10s)) << m_driver->Dump();
     frametest::Pump();
     EXPECT_EQ(Tree().GetSelectedItem(), nowhere) << "the removed message node's server is not selected";
+    ASSERT_TRUE(m_driver->NodeOf(nowhere)) << "the server went with its message node\n" << m_driver->Dump();
     EXPECT_EQ(m_frame->GetTitle(), wxString(m_driver->NodeOf(nowhere)->GetFullName()));
 
     const platform::TreeItem server = m_driver->ServerItem(L"Keys");
@@ -802,6 +806,7 @@ TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts
 
     EXPECT_EQ(Tree().GetSelectedItem(), next) << "the next item is not selected";
     EXPECT_NE(m_frame->GetTitle(), deletedTitle);
+    ASSERT_TRUE(m_driver->NodeOf(next)) << m_driver->Dump();
     EXPECT_EQ(m_frame->GetTitle(), wxString(m_driver->NodeOf(next)->GetFullName()));
     uitest::Screenshot(*m_frame, "keys-deleted-server-next-selected");
 }

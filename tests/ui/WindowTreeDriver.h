@@ -60,18 +60,35 @@ public:
     }
 
     // A click on the item as the mouse gives it, then the work it starts;
-    // its parents opened first where they are closed.
+    // its parents opened first where they are closed. A press that never
+    // reaches the tree (the pointer held elsewhere) and a press that leaves
+    // another item selected fail here, each with its own message.
     void Click(platform::TreeItem item)
     {
         ASSERT_NO_FATAL_FAILURE(Reveal(item));
+        const std::string text = wxString(m_tree.GetPort().GetItemText(item)).utf8_string();
         wxRect rect;
         ASSERT_TRUE(m_tree.GetBoundingRect(m_tree.GetPort().IdOf(item), rect, true));
         const wxPoint at = m_tree.ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        int presses = 0;
+        const auto counted = [&presses](wxMouseEvent& event) {
+            ++presses;
+            event.Skip();
+        };
+        // The second of two quick presses comes as a double click.
+        m_tree.Bind(wxEVT_LEFT_DOWN, counted);
+        m_tree.Bind(wxEVT_LEFT_DCLICK, counted);
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
         uitest::RunFor(30);
         mouse.MouseClick();
+        PumpUntil([&] { return presses > 0; }, std::chrono::seconds(30));
+        m_tree.Unbind(wxEVT_LEFT_DOWN, counted);
+        m_tree.Unbind(wxEVT_LEFT_DCLICK, counted);
+        ASSERT_GT(presses, 0) << "no press reached the tree at " << at.x << "," << at.y << " on " << text << "\n"
+                              << Dump();
         Settle([&] { return m_tree.GetPort().GetSelectedItem() == item; });
+        ASSERT_EQ(m_tree.GetPort().GetSelectedItem(), item) << "a click on " << text << " left it unselected";
     }
 
     // The item's closed parents opened as a person opens them (a click on
