@@ -235,7 +235,7 @@ HRESULT CSchemaStorage::Save(const std::shared_ptr<platform::CStorage>& storage,
 
 HRESULT CSchemaStorage::SaveInPlace()
 {
-    return Save(nullptr, true);
+    return SaveInPlaceUnlessStopped(nullptr);
 }
 
 HRESULT CSchemaStorage::SaveInPlaceUnlessStopped(const std::function<bool()>& stopAsked)

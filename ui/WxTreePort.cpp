@@ -411,11 +411,9 @@ std::vector<void*> WxTreePort::GetChildrenDataFrom(TreeItem item, size_t first, 
     data.reserve(first < children ? std::min(count, children - first) : 0);
     m_tree.VisitChildrenData(
         id,
-        [&data](wxTreeItemData* r) {
-            if (r)
-                data.push_back(static_cast<Record*>(r)->data);
-        },
-        first, count);
+        // A child without a record still counts: the reader's next part
+        // starts after as many children as it has been given.
+        [&data](wxTreeItemData* r) { data.push_back(r ? static_cast<Record*>(r)->data : nullptr); }, first, count);
     return data;
 }
 
