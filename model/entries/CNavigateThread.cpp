@@ -391,12 +391,25 @@ void CNavigateThread::Finish()
     ExpandItem(current);
     current.UpdateChildIndicator();
     RunOnUiThread([&] {
-        // Not when the user went elsewhere meanwhile.
         CDataObject* selected = GetSelectedTreeObject();
-        if (!selected || selected->GetNodeId() != m_selectedAtStart)
+        if (!selected)
             return;
-        SelectNavigatedItem(current.GetTreeItem());
-        current.ShowContents(ShowContentsArg::Open);
+        if (selected->GetNodeId() == m_selectedAtStart) {
+            SelectNavigatedItem(current.GetTreeItem());
+            current.ShowContents(ShowContentsArg::Open);
+            return;
+        }
+        // The user chose a node on the way while the walk held it busy: the
+        // choice was refused then, so its contents are shown now. Anywhere
+        // else the user's choice stands as it is.
+        for (CDataObject* node = &current; node; node = node->GetParentNode()) {
+            if (node == selected) {
+                selected->ShowContents(ShowContentsArg::Open);
+                break;
+            }
+            if (node == m_start)
+                break;
+        }
     });
     if (!SameDNValue(m_currentDN, current.GetDN())) {
         const LDAPDN& missing = m_currentDN.GetPartCount() != 0 ? m_currentDN : m_target;

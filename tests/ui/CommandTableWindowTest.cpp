@@ -246,12 +246,18 @@ protected:
     // node's children are there and no work is left.
     void SettleOpened(platform::TreeItem item)
     {
-        EXPECT_TRUE(frametest::PumpUntil(
+        const bool settled = frametest::PumpUntil(
             [&] {
                 CDataObject* node = GetTreeItemObject(item);
                 return (!node || node->IsChildrenLoaded()) && GetRunningThreadCount() == 0;
             },
-            std::chrono::seconds(30)));
+            std::chrono::seconds(30));
+        CDataObject* node = GetTreeItemObject(item);
+        EXPECT_TRUE(settled) << "after " << m_lastCommand << ": "
+                             << (node ? wxString(node->GetDisplayName()).utf8_string() : std::string("no node"))
+                             << (node && node->IsBusy() ? " busy" : "") << ", threads " << GetRunningThreadCount()
+                             << ", selected " << (Port().GetSelectedItem() == item) << "\n"
+                             << Look().Describe();
         frametest::Pump();
     }
 
@@ -534,6 +540,7 @@ protected:
                 continue;
             const Screen before = Look();
             const Counters counted = Count();
+            m_lastCommand = std::string(state.name) + " / " + offer.label;
             Invoke(state, offer);
             const std::string where = std::string(state.name) + " / " + PlaceName(offer.place) + " / " + offer.label +
                                       " (" + std::to_string(ui::CommandOf(offer.id)) + ")";
@@ -568,6 +575,7 @@ protected:
     CArbMainFrame* m_frame = nullptr;
     int m_closes = 0;
     int m_rebuilds = 0;
+    std::string m_lastCommand = "nothing";
 };
 
 TEST_F(CommandTableWindowTest, EveryEnabledCommandChangesSomethingInEverySelection)

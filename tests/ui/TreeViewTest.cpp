@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -927,6 +928,137 @@ TEST_F(TreeWindowTest, ReconnectingFromAnEntryOpensTheServerAgainAndReturnsToIt)
     EXPECT_TRUE(back) << "the tree walked back to the entry";
     EXPECT_TRUE(server->IsBound());
     EXPECT_FALSE(Document().GetCommands().IsReturnPending());
+}
+
+// Behind "ou=scripted,o=lab": "ou=held" with three children; once armed,
+// a look-up of its child "ou=one" on its own waits until the test lets it go.
+class HeldLookup {
+public:
+    static constexpr const char* kBase = "ou=scripted,o=lab";
+    static constexpr const char* kHeld = "ou=held,ou=scripted,o=lab";
+    static constexpr const char* kOne = "ou=one,ou=held,ou=scripted,o=lab";
+
+    HeldLookup()
+        : m_backend([this](const testsupport::ScriptedBackend::Request& request) {
+              const std::string base = request.count("base") ? request.at("base") : std::string();
+              const bool oneLevel = request.count("scope") && request.at("scope") == "1";
+              const auto entry = [](const std::string& dn, const std::string& ou) {
+                  return testsupport::ScriptedEntry(dn, {"objectClass: organizationalUnit", "ou: " + ou});
+              };
+              if (oneLevel) {
+                  if (EqualNoCase(base, kBase))
+                      return entry(kHeld, "held") + testsupport::ScriptedResult(0);
+                  if (!EqualNoCase(base, kHeld))
+                      return testsupport::ScriptedResult(0);
+                  std::string children;
+                  for (const char* name : {"one", "two", "three"})
+                      children += entry(std::string("ou=") + name + "," + kHeld, name);
+                  return children + testsupport::ScriptedResult(0);
+              }
+              if (EqualNoCase(base, kBase))
+                  return entry(kBase, "scripted") + testsupport::ScriptedResult(0);
+              if (EqualNoCase(base, kHeld))
+                  return entry(kHeld, "held") + testsupport::ScriptedResult(0);
+              if (!EqualNoCase(base, kOne))
+                  return testsupport::ScriptedResult(32);
+              {
+                  std::unique_lock<std::mutex> hold(m_lock);
+                  if (m_armed) {
+                      ++m_heldReads;
+                      m_changed.notify_all();
+                      m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_released; });
+                  }
+              }
+              return entry(kOne, "one") + testsupport::ScriptedResult(0);
+          })
+    {
+    }
+    ~HeldLookup() { Release(); }
+
+    void Arm()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_armed = true;
+    }
+
+    // Whether a held look-up has come, events going on.
+    bool ReadCame()
+    {
+        return frametest::PumpUntil([this] {
+            std::lock_guard<std::mutex> hold(m_lock);
+            return m_heldReads > 0;
+        });
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_heldReads = 0;
+    bool m_armed = false;
+    bool m_released = false;
+    testsupport::ScriptedBackend m_backend;
+};
+
+// After Reconnect the tree walks back to the entry the user was on; a node
+// on the way that the user clicks while the walk holds it shows its
+// contents once the walk ends, as the click asked.
+TEST_F(TreeWindowTest, ANodeClickedWhileTheWalkBackHeldItShowsItsContentsWhenTheWalkEnds)
+{
+    HeldLookup backend;
+    CServerProfile profile = LabProfile(L"Scripted", true);
+    profile.SetBaseDN(arbldap::LDAPDN(HeldLookup::kBase));
+    MakeWindow({profile});
+    CServerObject* server = Server();
+    ASSERT_NE(server, nullptr);
+    View().SetFocus();
+    Document().SetLastFocusedView(true);
+    Click(*server);
+    CDataObject* held = ChildNamed(*server, HeldLookup::kHeld);
+    ASSERT_NE(held, nullptr);
+    Click(*held);
+    CDataObject* one = ChildNamed(*held, HeldLookup::kOne);
+    ASSERT_NE(one, nullptr);
+    Click(*one);
+    ASSERT_EQ(GetSelectedTreeObject(), one);
+
+    backend.Arm();
+    Command(ids::kCmdReconnect);
+    ASSERT_TRUE(backend.ReadCame()) << "the walk back never looked for the entry";
+    held = ChildNamed(*server, HeldLookup::kHeld);
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->IsBusy()) << "the walk does not hold the node on its way";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return LabelShown(*held).has_value(); }));
+    ASSERT_TRUE(ClickLabel(*held));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return GetSelectedTreeObject() == held; })) << "the click chose nothing";
+    frametest::Pump();
+    backend.Release();
+    ASSERT_TRUE(WaitIdle());
+    // The list shows the node's children (and its values after them).
+    const auto childRows = [&] {
+        std::set<std::string> dns;
+        for (long row = 0; row < frame->GetListView()->GetItemCount(); ++row)
+            if (auto* node = dynamic_cast<CLDAPObject*>(frame->GetListView()->GetRowObject(row));
+                node && node->GetParentNode() == held && node->GetType() == kNodeEntry)
+                dns.insert(node->GetDN().GetText());
+        return dns;
+    };
+    const std::set<std::string> three = {std::string("ou=one,") + HeldLookup::kHeld,
+                                         std::string("ou=two,") + HeldLookup::kHeld,
+                                         std::string("ou=three,") + HeldLookup::kHeld};
+    ASSERT_TRUE(frametest::PumpUntil([&] { return childRows() == three; }))
+        << "the clicked node's list shows " << childRows().size() << " of its children";
+    EXPECT_EQ(GetSelectedTreeObject(), held);
+    EXPECT_TRUE(held->IsChildrenLoaded());
+    EXPECT_EQ(Children(*held).size(), 3u);
 }
 
 } // namespace

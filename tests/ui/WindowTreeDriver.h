@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -78,14 +79,32 @@ public:
         // The second of two quick presses comes as a double click.
         m_tree.Bind(wxEVT_LEFT_DOWN, counted);
         m_tree.Bind(wxEVT_LEFT_DCLICK, counted);
+        auto tap = std::make_unique<uitest::PressTap>();
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
         uitest::RunFor(30);
         mouse.MouseClick();
-        PumpUntil([&] { return presses > 0; }, std::chrono::seconds(30));
+        std::string lost;
+        if (!PumpUntil([&] { return presses > 0; }, std::chrono::seconds(5))) {
+            // Held elsewhere: said, and the press given again as a person
+            // clicks again, unless this program holds the pointer.
+            lost = uitest::PointerState() + "; " + tap->Seen();
+            std::cout << "a press on " << text << " was lost: " << lost << std::endl;
+            if (lost.find("widget grab set") == std::string::npos) {
+                mouse.MouseMove(at + wxPoint(0, rect.height * 3));
+                uitest::RunFor(100);
+                mouse.MouseMove(at);
+                uitest::RunFor(30);
+                mouse.MouseClick();
+            }
+            PumpUntil([&] { return presses > 0; }, std::chrono::seconds(25));
+        }
+        const std::string seen = tap->Seen();
+        tap.reset();
         m_tree.Unbind(wxEVT_LEFT_DOWN, counted);
         m_tree.Unbind(wxEVT_LEFT_DCLICK, counted);
-        ASSERT_GT(presses, 0) << "no press reached the tree at " << at.x << "," << at.y << " on " << text << "\n"
+        ASSERT_GT(presses, 0) << "no press reached the tree at " << at.x << "," << at.y << " on " << text << "; "
+                              << lost << "; now " << uitest::PointerState() << "; " << seen << "\n"
                               << Dump();
         Settle([&] { return m_tree.GetPort().GetSelectedItem() == item; });
         ASSERT_EQ(m_tree.GetPort().GetSelectedItem(), item) << "a click on " << text << " left it unselected";
@@ -133,7 +152,13 @@ public:
     // The tree's texts and the output window's lines.
     std::string Dump()
     {
-        std::string out = "threads " + std::to_string(GetRunningThreadCount()) + "\n";
+        std::string out = "threads " + std::to_string(GetRunningThreadCount()) + "; tree enabled " +
+                          std::to_string(m_tree.IsEnabled()) + ", shown " + std::to_string(m_tree.IsShownOnScreen()) +
+                          ", window enabled " + std::to_string(m_frame.IsEnabled()) + ", busy cursor " +
+                          std::to_string(wxIsBusy()) + "; tree on screen at " +
+                          std::to_string(m_tree.GetScreenRect().x) + "," + std::to_string(m_tree.GetScreenRect().y) +
+                          " " + std::to_string(m_tree.GetScreenRect().width) + "x" +
+                          std::to_string(m_tree.GetScreenRect().height) + "\n";
         std::function<void(platform::TreeItem, int)> walk = [&](platform::TreeItem parent, int depth) {
             platform::TreePort& tree = m_tree.GetPort();
             for (platform::TreeItem item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {

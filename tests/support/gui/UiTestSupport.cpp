@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -218,6 +219,150 @@ std::string ActiveWindowTitle()
     IgnoredXErrors ignored(display);
     const Window window = ActiveWindow(display);
     return window == None ? std::string() : TitleOf(display, window);
+}
+
+std::string PointerState()
+{
+    Display* display = wxGetX11Display();
+    if (!display)
+        return "no display";
+    std::ostringstream out;
+    {
+        IgnoredXErrors ignored(display);
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        out << "pointer at " << rootX << "," << rootY << ", mask 0x" << std::hex << mask << std::dec;
+        // Down to the deepest window under the pointer.
+        out << ", over";
+        for (Window at = child; at != None;) {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, at, &attributes);
+            out << " 0x" << std::hex << at << std::dec << (attributes.c_class == InputOnly ? "(input only)" : "") << "["
+                << attributes.x << "," << attributes.y << " " << attributes.width << "x" << attributes.height
+                << (attributes.override_redirect ? " override" : "") << " events 0x" << std::hex
+                << attributes.all_event_masks << std::dec << "]";
+            const std::string title = TitleOf(display, at);
+            if (!title.empty())
+                out << " \"" << title << "\"";
+            Window next = None;
+            int wx = 0, wy = 0;
+            Window ignoredRoot = None;
+            unsigned int ignoredMask = 0;
+            int ignoredX = 0, ignoredY = 0;
+            if (!XQueryPointer(display, at, &ignoredRoot, &next, &ignoredX, &ignoredY, &wx, &wy, &ignoredMask))
+                break;
+            at = next;
+        }
+        if (wxWindow* under = wxFindWindowAtPoint(wxPoint(rootX, rootY)))
+            out << ", this program's window there: " << wxString(under->GetClassInfo()->GetClassName()).utf8_string()
+                << " \"" << under->GetName().utf8_string() << "\"";
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        out << ", keys down:";
+        for (int code = 0; code < 256; ++code)
+            if (keys[code / 8] & (1 << (code % 8)))
+                out << " " << code;
+    }
+    // A second connection learns whether some client holds the pointer.
+    if (Display* other = XOpenDisplay(DisplayString(display))) {
+        const int grab = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                                      GrabModeAsync, None, None, CurrentTime);
+        out << ", grab "
+            << (grab == GrabSuccess      ? "free"
+                : grab == AlreadyGrabbed ? "held by a client"
+                : grab == GrabFrozen     ? "frozen by a client"
+                                         : "refused");
+        if (grab == GrabSuccess)
+            XUngrabPointer(other, CurrentTime);
+        XCloseDisplay(other);
+    }
+    auto seatGrab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    out << ", this program's widget grab " << (seatGrab && seatGrab() ? "set" : "none");
+    out << ", shown windows:";
+    auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    auto isModal = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (!top->IsShown())
+            continue;
+        out << " \"" << top->GetLabel().utf8_string() << "\" ("
+            << wxString(top->GetClassInfo()->GetClassName()).utf8_string();
+        void* gdkWindow = widgetWindow && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+        if (gdkWindow && xid) {
+            IgnoredXErrors ignored(display);
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, xid(gdkWindow), &attributes);
+            out << " 0x" << std::hex << xid(gdkWindow) << std::dec << " "
+                << (attributes.map_state == IsViewable   ? "viewable"
+                    : attributes.map_state == IsUnmapped ? "unmapped"
+                                                         : "unviewable")
+                << " " << attributes.width << "x" << attributes.height;
+        }
+        if (isModal && top->GetHandle() && isModal(top->GetHandle()))
+            out << " modal";
+        out << ")";
+    }
+    return out.str();
+}
+
+namespace {
+
+using EventFunc = void (*)(void*, void*);
+using SetEventHandler = void (*)(EventFunc, void*, void (*)(void*));
+
+// The head of the toolkit's button event.
+struct ButtonEventHead {
+    int type;
+    void* window;
+    signed char sendEvent;
+    unsigned int time;
+    double x;
+    double y;
+};
+constexpr int kButtonPressType = 4;
+
+void MainDoEvent(void* event, void*)
+{
+    static auto doEvent = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_main_do_event"));
+    if (doEvent)
+        doEvent(event);
+}
+
+} // namespace
+
+PressTap::PressTap()
+{
+    if (auto set = reinterpret_cast<SetEventHandler>(dlsym(RTLD_DEFAULT, "gdk_event_handler_set")))
+        set(&PressTap::OnEvent, this, nullptr);
+}
+
+PressTap::~PressTap()
+{
+    if (auto set = reinterpret_cast<SetEventHandler>(dlsym(RTLD_DEFAULT, "gdk_event_handler_set")))
+        set(&MainDoEvent, nullptr, nullptr);
+}
+
+std::string PressTap::Seen() const
+{
+    return m_seen.empty() ? std::string("no press reached the toolkit") : "presses the toolkit had:" + m_seen;
+}
+
+void PressTap::OnEvent(void* event, void* data)
+{
+    auto* tap = static_cast<PressTap*>(data);
+    const auto* head = static_cast<const ButtonEventHead*>(event);
+    if (head->type == kButtonPressType) {
+        static auto toplevel = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+        static auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+        std::ostringstream out;
+        out << " [window " << head->window << " of 0x" << std::hex
+            << (toplevel && xid && head->window ? xid(toplevel(head->window)) : 0) << std::dec << " at " << head->x
+            << "," << head->y << (head->sendEvent ? " sent" : "") << "]";
+        tap->m_seen += out.str();
+    }
+    MainDoEvent(event, nullptr);
 }
 
 ActiveWindowPlace ActiveWindowOnScreen()

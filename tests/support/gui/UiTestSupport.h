@@ -37,6 +37,27 @@ bool WindowManagerComesUp();
 // The title of the window the window manager calls active, whichever
 // process owns it; empty when it names none.
 std::string ActiveWindowTitle();
+
+// Who holds the pointer now, for a test whose press never arrived: the
+// buttons and modifiers the display has down, whether another connection
+// can grab the pointer, and the window under it.
+std::string PointerState();
+
+// While it lives, the button presses the toolkit's event layer receives,
+// before any window has them: whether a lost press reached the program.
+class PressTap {
+public:
+    PressTap();
+    ~PressTap();
+    PressTap(const PressTap&) = delete;
+    PressTap& operator=(const PressTap&) = delete;
+    // Each press seen: its native window and the point in it.
+    std::string Seen() const;
+
+private:
+    static void OnEvent(void* event, void* data);
+    std::string m_seen;
+};
 // The window the manager calls active, whichever process owns it, as the
 // display holds it: its title, the manager's frame around it and the window
 // itself, both on the screen; all empty when the manager names none.
