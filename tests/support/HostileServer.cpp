@@ -69,6 +69,16 @@ std::string Entry(int id, const std::string& dn, const std::string& attributes)
     return Message(id, EntryOperation(dn, attributes));
 }
 
+// The next 256 children below base (cn=child<next>, ...), next counted on.
+std::string Children(int id, const std::string& base, uint64_t& next)
+{
+    std::string batch;
+    for (int k = 0; k < 256; ++k, ++next)
+        batch += Entry(id, "cn=child" + std::to_string(next) + "," + base,
+                       Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(next)));
+    return batch;
+}
+
 // What stands before the operation in Message(id, operation).
 std::string MessageHead(int id, size_t operationBytes)
 {
@@ -143,6 +153,7 @@ struct HostileServer::Connection {
     std::atomic<bool> closed{false};
     bool silent = false;    // after a fault that leaves the connection open
     uint64_t bytesSent = 0; // for faults, as m_bytesSent
+    int leftBehind = 0;     // requests counted in m_requestsLeftBehind
     std::string pending;    // requests read, not yet answered
 
     // Takes in what has come, without waiting; false once the client has
@@ -162,6 +173,22 @@ struct HostileServer::Connection {
         unsigned char tag;
         std::string message;
         return reader.Next(tag, message);
+    }
+    // Whole requests in what was read, abandons and unbinds aside.
+    int RequestsWaiting() const
+    {
+        Reader reader{pending};
+        unsigned char tag;
+        std::string message;
+        int count = 0;
+        while (reader.Next(tag, message)) {
+            Reader inner{message};
+            std::string id, operation;
+            unsigned char opTag;
+            if (inner.Next(tag, id) && inner.Next(opTag, operation) && opTag != 0x50 && opTag != 0x42)
+                ++count;
+        }
+        return count;
     }
     // Reads what has come; true when an abandon of messageID was among it
     // (taken out, the other requests kept).
@@ -466,10 +493,7 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
             return SendAll(connection,
                            Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
         for (uint64_t i = 0; connection.bytesSent < kMostBytesSent;) {
-            std::string batch;
-            for (int k = 0; k < 256; ++k, ++i)
-                batch += Entry(messageID, "cn=child" + std::to_string(i) + "," + base,
-                               Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(i)));
+            const std::string batch = Children(messageID, base, i);
             if (!SendAll(connection, batch))
                 return false;
             Count(connection, batch.size());
@@ -486,10 +510,7 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
         // Requests that come meanwhile wait their turn, an abandon among them.
         const auto end = std::chrono::steady_clock::now() + kFloodTime;
         for (uint64_t i = 0; std::chrono::steady_clock::now() < end && connection.bytesSent < kMostBytesSent;) {
-            std::string batch;
-            for (int k = 0; k < 256; ++k, ++i)
-                batch += Entry(messageID, "cn=child" + std::to_string(i) + "," + base,
-                               Attribute("objectClass", "person") + Attribute("cn", "child" + std::to_string(i)));
+            const std::string batch = Children(messageID, base, i);
             if (!SendAll(connection, batch))
                 return false;
             Count(connection, batch.size());
@@ -497,6 +518,38 @@ bool HostileServer::ServeFault(Connection& connection, int messageID, const std:
                 return false;
         }
         return SendAll(connection, SearchDone(messageID));
+    }
+    case Mode::IgnoresAbandonForever: {
+        if (scope == 0)
+            return SendAll(connection,
+                           Entry(messageID, base, Attribute("objectClass", "organization")) + SearchDone(messageID));
+        // Counted as they come: the requests wait behind the children for
+        // as long as the connection lives, whatever the client's pace.
+        auto noteLeftBehind = [&] {
+            if (!connection.ReadMore())
+                return false;
+            const int waiting = connection.RequestsWaiting();
+            if (waiting > connection.leftBehind) {
+                m_requestsLeftBehind += waiting - connection.leftBehind;
+                connection.leftBehind = waiting;
+            }
+            return true;
+        };
+        if (!noteLeftBehind())
+            return false;
+        for (uint64_t i = 0; connection.bytesSent < kMostBytesSent;) {
+            const std::string batch = Children(messageID, base, i);
+            if (!SendAll(connection, batch))
+                return false;
+            Count(connection, batch.size());
+            if (!noteLeftBehind())
+                return false;
+        }
+        for (;;) {
+            pollfd fds[2] = {{connection.fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 || fds[1].revents || m_stop || !noteLeftBehind())
+                return false;
+        }
     }
     case Mode::ManyAttributes:
     case Mode::LargeValue: {

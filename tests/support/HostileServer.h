@@ -37,6 +37,9 @@ public:
         HugeSchema,            // no fault: a root DSE naming "cn=Subschema", whose entry holds
                                // kHugeSchemaTypes attribute types and a modifyTimestamp (what is asked of them;
                                // see SetSchemaGeneration)
+        IgnoresAbandonForever, // as IgnoresAbandon, but the children come until the client closes the
+                               // connection (at most kMostBytesSent, then silence), and no request behind
+                               // them is ever answered (see RequestsLeftBehind)
     };
     static constexpr int kManyAttributes = 100000;
     static constexpr size_t kLargeValueBytes = 50000000;
@@ -44,8 +47,8 @@ public:
     static constexpr int kHugeNames = 3;
     static constexpr int kHugeSchemaTypes = 100000;
     static constexpr size_t kHugeNameBytes = 1 << 20;
-    // The most a HugeMessage, IgnoresSizeLimit or IntermediateFlood server
-    // sends on a connection.
+    // The most a HugeMessage, IgnoresSizeLimit, IgnoresAbandonForever or
+    // IntermediateFlood server sends on a connection.
     static constexpr uint64_t kMostBytesSent = 256ull << 20;
     // How long an IgnoresAbandon server sends children for one search
     // before it answers the requests behind it.
@@ -60,6 +63,10 @@ public:
     int Port() const { return m_port; }
     // Searches that met the fault so far.
     int FaultsServed() const { return m_faults.load(); }
+    // Requests (abandons and unbinds aside) that reached a connection while an
+    // IgnoresAbandonForever search's children came on it, so far: none of
+    // them is ever answered.
+    int RequestsLeftBehind() const { return m_requestsLeftBehind.load(); }
     // Bytes written for faults so far (entries, filler), on all connections.
     uint64_t BytesSent() const { return m_bytesSent.load(); }
     // Whether every connection the server accepted has been closed by its
@@ -94,6 +101,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_faults{0};
+    std::atomic<int> m_requestsLeftBehind{0};
     std::atomic<uint64_t> m_bytesSent{0};
     std::atomic<int> m_referencePort{1};
     std::atomic<int> m_schemaGeneration{1};

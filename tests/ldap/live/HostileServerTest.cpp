@@ -506,27 +506,29 @@ TEST(HostileServer, ARequestAfterAReadTimedOutMidEntryConnectsAgain)
         GTEST_SKIP() << "no read stalled on this machine in 40 rounds";
 }
 
-// A server that ignores the size limit and then the abandon as well: the
-// next read on the session starts clean, on a new connection, instead of
-// waiting behind the children nobody reads any more.
+// A server that ignores the size limit and then the abandon as well, and
+// sends the children on for ever, answering nothing behind them: the next
+// read on the session starts clean, on a new connection. The children are
+// read without a time limit, so their pace is no matter; the next read has
+// one, which only a read left behind the children would meet.
 TEST(HostileServer, AReadAfterAnIgnoredAbandonStartsClean)
 {
     NetworkTimeoutScope shortTimeout(kNetworkTimeout);
-    HostileServer server(HostileServer::Mode::IgnoresAbandon);
+    HostileServer server(HostileServer::Mode::IgnoresAbandonForever);
     LDAPConnectionPtr connection = Open(server.Port());
-    LDAPOperationOptions options = WithTimeLimit(1);
+    LDAPOperationOptions options;
     options.SetSizeLimit(1000);
+    const LDAPOperationOptions next = WithTimeLimit(5);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         auto children = SearchUnder(*connection, options);
         size_t entries = 0;
         EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
         EXPECT_EQ(entries, 1000u);
-        auto entry = connection->Search("o=hostile", 0, "", StringList(), false, &options);
-        const Outcome outcome = ReadToTheEnd(*entry, &entries);
-        EXPECT_EQ(outcome.code, 0);
+        auto entry = connection->Search("o=hostile", 0, "", StringList(), false, &next);
+        EXPECT_EQ(ReadToTheEnd(*entry, &entries).code, 0);
         EXPECT_EQ(entries, 1001u);
-        EXPECT_LT(Ms(outcome.took), Ms(1s));
+        EXPECT_EQ(server.RequestsLeftBehind(), 0);
     }
 }
 

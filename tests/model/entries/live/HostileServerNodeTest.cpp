@@ -3,6 +3,7 @@
 
 #include "tests/model/entries/live/LiveModelSupport.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "ldap/LDAPException.h"
 #include "model/nodes/CErrorObject.h"
+#include "schema/LDAPSchema.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/ProcessCpuTime.h"
 
@@ -42,6 +44,27 @@ protected:
         CServerProfile profile = Profile(server.Port(), "o=hostile");
         profile.GetOptions().SetTimeLimit(timeLimit);
         return AddServer(profile);
+    }
+
+    // As WaitIdle, but ends at once when stop() holds, the running jobs
+    // stopped then: what they wait for would never come.
+    bool WaitIdleUnless(const std::function<bool()>& stop)
+    {
+        const Clock::time_point deadline = Clock::now() + 120s;
+        for (;;) {
+            const long long left = Ms(deadline - Clock::now());
+            auto settled = [&] { return stop() || GetRunningThreadCount() == 0; };
+            if (left <= 0 || !ui.Dispatcher().PumpUntil(settled, static_cast<uint32_t>(left)))
+                return false;
+            if (stop()) {
+                CancelAllThreadsAndWait(std::chrono::milliseconds(0));
+                WaitIdle();
+                return false;
+            }
+            ui.Dispatcher().Pump();
+            if (GetRunningThreadCount() == 0)
+                return true;
+        }
     }
 
     // A fault the server makes, and the error codes and bound a node's job
@@ -140,23 +163,43 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitGivesThatManyChildrenAndThe
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
 }
 
-// The same from a server that ignores the abandon too, under a time limit:
-// the entry's own read after the children starts on a new connection, and
-// the size-limit error stays the one shown.
+// The same from a server that ignores the abandon too and sends the
+// children on for ever, answering nothing behind them: the entry's own reads
+// after the children start on a new connection, and the size-limit error
+// stays the one shown. No time limit: however slowly the children come, only
+// a read sent behind them could keep the node from its end, and the server
+// sees each such read as it arrives.
 TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitAndTheAbandonStillGivesTheSizeLimitError)
 {
-    HostileServer hostile(HostileServer::Mode::IgnoresAbandon);
+    // The schema's read, sent beside the children search by a job of its
+    // own, may go out after it and wait behind the children on the same
+    // connection, which then stays open for the node's reads too.
+    struct NoSchemaLoad {
+        CLDAPSchema::LoadJobStarter kept = CLDAPSchema::SetLoadJobStarter(nullptr);
+        ~NoSchemaLoad() { CLDAPSchema::SetLoadJobStarter(kept); }
+    } noSchemaLoad;
+    HostileServer hostile(HostileServer::Mode::IgnoresAbandonForever);
     CServerProfile profile = Profile(hostile.Port(), "o=hostile");
     profile.GetOptions().SetSizeLimit(1000);
-    profile.GetOptions().SetTimeLimit(1);
+    profile.GetOptions().SetTimeLimit(0);
     CServerObject* server = AddServer(profile);
-    const Clock::time_point start = Clock::now();
-    Open(*server);
-    EXPECT_LT(Ms(Clock::now() - start), 10000);
+    ui.Select(*server);
+    server->ShowContents(ShowContentsArg::Open);
+    const bool idle = WaitIdleUnless([&] { return hostile.RequestsLeftBehind() > 0; });
+    ASSERT_EQ(hostile.RequestsLeftBehind(), 0) << "a read went out behind the children, where no answer comes";
+    ASSERT_TRUE(idle);
+    FinishListFill();
     EXPECT_EQ(ChildrenOf<CEntryObject>(*server).size(), 1000u);
     std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
+    // The entry's own reads after the children were answered (with no
+    // schema read, its one value may be taken for an operational one).
+    std::vector<CAttrObject*> values = Values(*server, "objectClass");
+    for (CAttrObject* value : Values(*server, "objectClass", true))
+        values.push_back(value);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0]->GetValue(), "organization");
 }
 
 // A read of an entry stopped while its children still come leaves the entry
