@@ -16,7 +16,9 @@
 // twice as F5 does it (the menu's Refresh: the children dropped and read
 // anew) and once keeping its children (its values read again), collapsed
 // and the window closed; what the process holds then is printed as a
-// percent of the idle figure. The summary's stall is the longest of the
+// percent of the idle figure. The close is timed too: from the window's
+// close until every node of its tree was freed, with the longest hold of
+// the loop meanwhile and its processor time. The summary's stall is the longest of the
 // open's and the refreshes'; each is also printed on its own, with its
 // median over the rounds and how many holds passed 100 ms. Beside each
 // longest hold, the processor time the window's thread spent in it: a hold
@@ -49,6 +51,7 @@
 #include "bench/PlainSearchTime.h"
 #include "jobs/CLDAPThread.h"
 #include "model/entries/CServerObject.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/BrokenPipe.h"
 #include "platform/ResourceLibrary.h"
@@ -88,6 +91,9 @@ struct Round {
     double stallCpu = 0;     // the window thread's processor time in the longest gap
     double refreshStallCpu = 0;
     double keepStallCpu = 0;
+    double close = 0;         // the window's close to the last node freed
+    double closeStall = 0;    // the longest gap meanwhile
+    double closeStallCpu = 0; // and the window thread's processor time in it
     int longHolds = 0;        // gaps over 100 ms during the open
     int refreshLongHolds = 0; // and during the refreshes
     size_t rows = 0;
@@ -205,6 +211,64 @@ private:
     Round m_round;
 };
 
+// The window's close, and the loop on until the nodes of its tree are freed
+// (at least the children of the round's node), timed as WindowRound does.
+class CloseRound : public wxTimer {
+public:
+    CloseRound(uitest::ProgramSession& session, size_t children) : m_session(session), m_children(children) {}
+
+    void Run(Round& round)
+    {
+        m_freedBefore = CountFreedTakenNodes();
+        m_last = Clock::now();
+        m_lastCpu = ThreadCpuMillis();
+        Start(10);
+        wxTheApp->CallAfter([this] {
+            m_start = Clock::now();
+            m_session.CloseFrame();
+        });
+        m_loop.Run();
+        Stop();
+        round.close = Millis(m_end - m_start);
+        round.closeStall = m_longest;
+        round.closeStallCpu = m_longestCpu;
+    }
+
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        const double gap = Millis(now - m_last) - 10.0;
+        const double cpu = ThreadCpuMillis();
+        if (m_start != Clock::time_point() && gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = cpu - m_lastCpu;
+        }
+        m_last = now;
+        m_lastCpu = cpu;
+        if (m_start == Clock::time_point() || m_session.Frame())
+            return;
+        const bool freed = CountFreedTakenNodes() - m_freedBefore >= m_children && !AreTakenNodesWaiting();
+        if (freed || Millis(now - m_start) > 600000) {
+            if (!freed)
+                std::fprintf(stderr, "gave up on the close after 10 minutes\n");
+            m_end = now;
+            m_loop.Exit();
+        }
+    }
+
+private:
+    uitest::ProgramSession& m_session;
+    size_t m_children;
+    size_t m_freedBefore = 0;
+    wxGUIEventLoop m_loop;
+    Clock::time_point m_start{};
+    Clock::time_point m_end{};
+    Clock::time_point m_last{};
+    double m_lastCpu = 0;
+    double m_longest = 0;
+    double m_longestCpu = 0;
+};
+
 // The server node of the profile with that port and base (the bench saves
 // one per server and base).
 platform::TreeItem FindServer(CArbTreeView& view, int port, const char* base)
@@ -264,7 +328,9 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
     }
     view.GetPort().Expand(server, platform::TreeExpand::Collapse);
     uitest::RunFor(100);
-    session.CloseFrame();
+    // What the refreshes dropped is gone before the close is timed.
+    uitest::RunUntil([] { return !AreTakenNodesWaiting(); }, 600000);
+    CloseRound(session, children).Run(result);
     uitest::RunFor(200);
     result.closed = bench::ResidentBytes();
     return result;
@@ -307,7 +373,7 @@ int main(int argc, char** argv)
                 bench::SaveBenchProfile(server->Port(), kBase);
                 bench::TimePlainOneLevelSearch(server->Port(), kBase, children);
                 std::vector<double> first, shown, total, stall, refreshStall, keepStall, plain, perChild, peakPerChild,
-                    closed;
+                    closed, closeTime, closeStall;
                 int longHolds = 0;
                 int refreshLongHolds = 0;
                 size_t idle = 0;
@@ -320,11 +386,13 @@ int main(int argc, char** argv)
                         "size %zu round %d: first row shown %7.1f ms, last row shown %7.1f ms, work over %7.1f ms, "
                         "plain %7.1f ms, %zu rows, longest stall %6.1f ms (%.0f ms after the click, %.1f ms processor), in "
                         "the F5 refreshes %6.1f ms (%.1f ms processor), in the refresh keeping the children %6.1f ms "
-                        "(%.1f ms processor), holds over 100 ms %d and %d, "
+                        "(%.1f ms processor), the close to the last node freed %7.1f ms, its longest hold %6.1f ms (%.1f ms "
+                        "processor), holds over 100 ms %d and %d, "
                         "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
                         children, i + 1, r.firstRow, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
-                        r.stallCpu, r.refreshStall, r.refreshStallCpu, r.keepStall, r.keepStallCpu, r.longHolds,
-                        r.refreshLongHolds, r.idle / 1e6, r.live / 1e6, r.peak / 1e6, r.closed / 1e6);
+                        r.stallCpu, r.refreshStall, r.refreshStallCpu, r.keepStall, r.keepStallCpu, r.close,
+                        r.closeStall, r.closeStallCpu, r.longHolds, r.refreshLongHolds, r.idle / 1e6, r.live / 1e6,
+                        r.peak / 1e6, r.closed / 1e6);
                     std::fflush(stdout);
                     first.push_back(r.firstRow);
                     shown.push_back(r.shown);
@@ -332,6 +400,8 @@ int main(int argc, char** argv)
                     stall.push_back(r.longestStall);
                     refreshStall.push_back(r.refreshStall);
                     keepStall.push_back(r.keepStall);
+                    closeTime.push_back(r.close);
+                    closeStall.push_back(r.closeStall);
                     longHolds += r.longHolds;
                     refreshLongHolds += r.refreshLongHolds;
                     perChild.push_back((double(r.live) - double(idle)) / double(children));
@@ -362,6 +432,10 @@ int main(int argc, char** argv)
                             "children\n",
                             openStall, *std::max_element(refreshStall.begin(), refreshStall.end()),
                             *std::max_element(keepStall.begin(), keepStall.end()));
+                std::printf("the close to the last node freed:  %8.1f ms median, longest hold %.1f ms (most of the "
+                            "rounds %.1f ms)\n",
+                            Median(closeTime), Median(closeStall),
+                            *std::max_element(closeStall.begin(), closeStall.end()));
                 std::printf("holds over 100 ms, all the rounds:  %5d in the opens, %d in the refreshes\n", longHolds,
                             refreshLongHolds);
                 std::printf("memory per child over idle:       %8.0f bytes live, %.0f bytes at peak (idle %.1f MB)\n",

@@ -17,6 +17,11 @@ constexpr uint32_t kMinTimerPeriodMs = 10;
 // children come one after another).
 constexpr int kItemsPerTurn = 256;
 constexpr std::chrono::milliseconds kTurnTime(20);
+// A posted run that starts this soon after the last one ended is taken to
+// be in the same turn: the toolkit runs the calls posted meanwhile (a worker
+// that posts again as soon as its last call ran) before it goes back to the
+// loop, so without this a ping-pong with a worker holds the loop for good.
+constexpr std::chrono::milliseconds kSameTurnGap(5);
 } // namespace
 
 class WxDispatcher::TimerImpl : public wxTimer {
@@ -34,7 +39,7 @@ private:
 class WxDispatcher::ResumeTimer : public wxTimer {
 public:
     explicit ResumeTimer(WxDispatcher& owner) : m_owner(owner) {}
-    void Notify() override { m_owner.RunQueued(); }
+    void Notify() override { m_owner.RunTurn(Turn::New); }
 
 private:
     WxDispatcher& m_owner;
@@ -64,12 +69,29 @@ void WxDispatcher::Wake()
 
 void WxDispatcher::RunQueued()
 {
+    RunTurn(Turn::MaybeSame);
+}
+
+void WxDispatcher::RunTurn(Turn turn)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_wakePending = false;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (turn == Turn::New || now - m_lastRunEnd >= kSameTurnGap) {
+        m_turnStart = now;
+    } else if (now - m_turnStart >= kTurnTime) {
+        // The loop has not turned since the last run used up the turn.
+        ResumeLater();
+        return;
+    }
     SyncTimers();
-    const auto end = std::chrono::steady_clock::now() + kTurnTime;
+    const auto end = m_turnStart + kTurnTime;
+    struct RunEnd {
+        std::chrono::steady_clock::time_point& at;
+        ~RunEnd() { at = std::chrono::steady_clock::now(); }
+    } runEnd{m_lastRunEnd};
     for (int n = 0; n < kItemsPerTurn; ++n) {
         Item item;
         if (!TakeNext(item))

@@ -4,6 +4,7 @@
 // loop; timers are the toolkit's timers. Made on the user-interface thread
 // after the toolkit is up; Close (or destruction) before the toolkit goes.
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -31,6 +32,10 @@ public:
 private:
     class TimerImpl;
     class ResumeTimer;
+    // A run from the resume timer starts a new turn of the loop; a posted
+    // one may continue the turn the last run began.
+    enum class Turn { New, MaybeSame };
+    void RunTurn(Turn turn);
     struct TimerState {
         uint32_t periodMs = 0;
         uint64_t serial = 0;
@@ -53,6 +58,8 @@ private:
     std::map<TimerKey, std::unique_ptr<TimerImpl>> m_running; // UI thread only
     std::unique_ptr<ResumeTimer> m_resume;                    // UI thread only
     uint64_t m_nextSerial = 1;
+    std::chrono::steady_clock::time_point m_turnStart{};  // UI thread only
+    std::chrono::steady_clock::time_point m_lastRunEnd{}; // UI thread only
 };
 
 } // namespace ui

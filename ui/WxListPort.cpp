@@ -12,6 +12,22 @@ using platform::ListItem;
 
 namespace {
 
+// A slice of dropped records ends after this long; the clock is read every
+// kFreedBetweenLooks of them.
+constexpr std::chrono::milliseconds kDropSliceTime(5);
+constexpr size_t kFreedBetweenLooks = 512;
+
+// Whether the window or one around it is being destroyed: its rows go at
+// once then, with the rest of what the window held (no timer of its runs
+// again, and what is freed with the window is handed back to the system).
+bool IsGoing(const wxWindow& window)
+{
+    for (const wxWindow* w = &window; w; w = w->GetParent())
+        if (w->IsBeingDeleted())
+            return true;
+    return false;
+}
+
 // The state bits the control keeps itself.
 constexpr uint32_t kControlBits = platform::kListFocused | platform::kListSelected;
 
@@ -41,6 +57,7 @@ WxListPort::WxListPort(wxListCtrl& list) : m_list(list)
 
 WxListPort::~WxListPort()
 {
+    m_dropTimer.Stop();
     m_countTimer.Stop();
     while (m_lockDepth > 0)
         UnlockUpdates();
@@ -314,7 +331,37 @@ void WxListPort::DeleteAllItems()
     if (Virtual())
         m_list.SetItemCount(0);
     // The room of a long list goes too, not only its rows.
-    std::deque<std::unique_ptr<Record>>().swap(m_rows);
+    std::deque<std::unique_ptr<Record>> rows;
+    rows.swap(m_rows);
+    if (rows.size() <= kDroppedAtOnce || IsGoing(m_list))
+        return;
+    m_dropped.push_back(std::move(rows));
+    if (!m_dropTimer.IsRunning())
+        m_dropTimer.Start(1);
+}
+
+void WxListPort::FreeDroppedSlice()
+{
+    const auto end = std::chrono::steady_clock::now() + kDropSliceTime;
+    while (!m_dropped.empty()) {
+        std::deque<std::unique_ptr<Record>>& oldest = m_dropped.front();
+        for (size_t n = 0; n < kFreedBetweenLooks && !oldest.empty(); ++n)
+            oldest.pop_front();
+        if (oldest.empty())
+            m_dropped.pop_front();
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    if (m_dropped.empty())
+        m_dropTimer.Stop();
+}
+
+size_t WxListPort::CountDroppedRows() const
+{
+    size_t count = 0;
+    for (const auto& rows : m_dropped)
+        count += rows.size();
+    return count;
 }
 
 std::wstring WxListPort::GetItemText(int row, int column) const

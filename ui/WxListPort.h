@@ -14,6 +14,9 @@
 // as they come) would repaint rows that did not change dozens of times a
 // second. Every other call shows them first; a shorter list, or one whose
 // end is in view, gets its rows at once.
+//
+// The records of a long list emptied at once are freed a slice at a time on
+// a timer (a million of them take the window's thread tens of milliseconds).
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +63,11 @@ public:
     static constexpr std::chrono::milliseconds kRowCountPeriod{50};
     // The rows a control shows before appended rows may wait.
     static constexpr long kHoldRowsFrom = 1000;
+    // Up to this many records of an emptied list are freed at once; more go
+    // a slice at a time.
+    static constexpr size_t kDroppedAtOnce = 4096;
+    // Records of emptied lists not yet freed.
+    size_t CountDroppedRows() const;
 
     void LockUpdates() override;
     void UnlockUpdates() override;
@@ -127,6 +135,8 @@ private:
     void RefreshRow(int row);
     Marks TakeMarks() const;
     void RestoreMarks(const Marks& marks);
+    // Frees the next slice of the dropped records; the timer's work.
+    void FreeDroppedSlice();
 
     wxListCtrl& m_list;
     TextProvider m_textProvider;
@@ -150,6 +160,17 @@ private:
         WxListPort& m_port;
     };
     CountTimer m_countTimer{*this};
+    // The records of emptied long lists, oldest first, freed by the timer.
+    std::deque<std::deque<std::unique_ptr<Record>>> m_dropped;
+    class DropTimer : public wxTimer {
+    public:
+        explicit DropTimer(WxListPort& port) : m_port(port) {}
+        void Notify() override { m_port.FreeDroppedSlice(); }
+
+    private:
+        WxListPort& m_port;
+    };
+    DropTimer m_dropTimer{*this};
 };
 
 } // namespace ui

@@ -103,3 +103,8 @@ size_t CountFreedTakenNodes()
 {
     return g_freedTotal;
 }
+
+bool AreTakenNodesWaiting()
+{
+    return g_waiting;
+}

@@ -19,6 +19,8 @@ bool FreeTakenNodesSlice();
 void FreeAllTakenNodes();
 // The nodes freed so far (the tests' count of the work).
 size_t CountFreedTakenNodes();
+// Whether taken items still wait to be freed.
+bool AreTakenNodesWaiting();
 // Up to this many children go at once; more wait for the timer.
 constexpr size_t kTakenNodesAtOnce = 4096;
 // The most items one slice frees (a slice also ends after a few ms).

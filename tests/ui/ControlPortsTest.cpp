@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include "tests/support/ProcessCpuTime.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "ui/CListViewBase.h"
 #include "ui/WxListPort.h"
@@ -594,6 +597,47 @@ TEST_F(ControlPortsTest, VirtualRowsAppendedInQuickBatchesAllReachTheControl)
         append(20);
         EXPECT_EQ(v.view->GetItemCount(), 20) << refill;
     }
+}
+
+// A long list emptied at once leaves its records to a timer: the emptying
+// frees none of them and takes the window's thread next to no time, the
+// list fills again meanwhile as ever, and the timer frees them all.
+TEST_F(ControlPortsTest, ALongListEmptiedFreesItsRecordsOnATimer)
+{
+    VirtualList v(frame);
+    ui::WxListPort& port = *v.port;
+    auto append = [&port](int rows) {
+        ScopedUpdateLock lock(port);
+        for (int i = 0; i < rows; ++i) {
+            ListItem item;
+            item.text = L"row" + std::to_wstring(i);
+            port.InsertItem(-1, item);
+        }
+    };
+    constexpr int kRows = 300000;
+    append(kRows);
+    auto threadCpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto before = threadCpu();
+    port.DeleteAllItems();
+    const auto spent = threadCpu() - before;
+    EXPECT_EQ(port.GetItemCount(), 0);
+    EXPECT_EQ(v.view->GetItemCount(), 0);
+    EXPECT_EQ(port.CountDroppedRows(), size_t(kRows));
+    const double spentMs = std::chrono::duration<double, std::milli>(spent).count();
+    EXPECT_LT(spentMs, 5.0 * testsupport::kInstrumentedSlowdown) << "ms of the window's thread to empty the list";
+
+    append(10);
+    EXPECT_EQ(v.view->GetItemCount(), 10);
+    ASSERT_TRUE(uitest::RunUntil([&] { return port.CountDroppedRows() == 0; }));
+    EXPECT_EQ(port.GetItemCount(), 10);
+    EXPECT_EQ(v.view->GetItemText(9, 0), "row9");
+    // A short list emptied frees its records at once.
+    port.DeleteAllItems();
+    EXPECT_EQ(port.CountDroppedRows(), 0u);
 }
 
 } // namespace

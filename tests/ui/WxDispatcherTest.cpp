@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/Messages.h"
 #include "ui/WxDispatcher.h"
 
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 using namespace platform;
@@ -82,6 +84,76 @@ TEST(WxDispatcher, ALongRunOfSlowMessagesLetsTheLoopTurnInBetween)
     for (int i = 0; i < kMessages; ++i)
         EXPECT_EQ(slow.params[i], uintptr_t(i));
     EXPECT_GT(slow.ticksSeen.back(), slow.ticksSeen.front()) << "the loop ran no timer between the messages";
+}
+
+// A worker that posts its next message as soon as the last one runs (each
+// a while long) does not keep the loop from turning: whatever the toolkit
+// runs of the posted calls in one go, the messages stop for a tick of a
+// timer about once a turn's time.
+TEST(WxDispatcher, AWorkerPostingAsEachMessageRunsLetsTheLoopTurn)
+{
+    auto d = std::make_shared<ui::WxDispatcher>();
+    constexpr int kMessages = 30;
+    wxGUIEventLoop loop;
+    std::atomic<int> wanted{0}; // the messages the worker is asked for
+    std::atomic<int> posted{0};
+    struct Chain : MessageReceiver {
+        void OnMessage(MessageId, uintptr_t wParam, intptr_t, std::unique_ptr<MessagePayload>) override
+        {
+            ticksSeen.push_back(ticks);
+            if (wParam + 1 == uintptr_t(kMessages)) {
+                loop->Exit();
+                return;
+            }
+            // The next message is queued while this one still runs.
+            *wanted = static_cast<int>(wParam) + 2;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (posted->load() < *wanted && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        std::vector<int> ticksSeen;
+        int ticks = 0;
+        wxGUIEventLoop* loop = nullptr;
+        std::atomic<int>* wanted = nullptr;
+        std::atomic<int>* posted = nullptr;
+    } chain;
+    chain.loop = &loop;
+    chain.wanted = &wanted;
+    chain.posted = &posted;
+    ReceiverId id = d->Register(chain);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kMessages && !stop; ++i) {
+            while (wanted.load() <= i && !stop)
+                std::this_thread::yield();
+            d->Post(id, platform::WM_OUTPUT_LINE, i, 0);
+            ++posted;
+        }
+    });
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++chain.ticks; });
+    timer.Start(1);
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    giveUp.StartOnce(20000);
+    wanted = 1;
+    loop.Run();
+    stop = true;
+    worker.join();
+    timer.Stop();
+    giveUp.Stop();
+    ASSERT_EQ(chain.ticksSeen.size(), size_t(kMessages));
+    // The longest run of messages with no tick between them: about 20 ms
+    // of 8 ms messages, not the whole chain.
+    size_t longest = 1;
+    size_t run = 1;
+    for (size_t i = 1; i < chain.ticksSeen.size(); ++i) {
+        run = chain.ticksSeen[i] == chain.ticksSeen[i - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 5u) << "the loop ran no timer during " << longest << " messages in a row";
+    d->Unregister(id);
 }
 
 TEST(WxDispatcher, SendRunsOnTheUserInterfaceThreadAndWaits)
