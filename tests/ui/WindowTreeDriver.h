@@ -97,7 +97,17 @@ public:
                 uitest::RunFor(30);
                 mouse.MouseClick();
             }
-            PumpUntil([&] { return presses > 0; }, std::chrono::seconds(25));
+            if (!PumpUntil([&] { return presses > 0; }, std::chrono::seconds(5))) {
+                // Given again past the toolkit's own connection to the display.
+                lost += "; again lost; " + tap->Seen();
+                std::cout << "the press given again on " << text << " was lost too" << std::endl;
+                uitest::ClickThroughOwnConnection(at);
+                if (PumpUntil([&] { return presses > 0; }, std::chrono::seconds(5)))
+                    std::cout << "a press through a connection of its own reached the tree" << std::endl;
+                else
+                    lost += "; a press through a connection of its own was lost too; " + tap->Seen();
+            }
+            PumpUntil([&] { return presses > 0; }, std::chrono::seconds(15));
         }
         const std::string seen = tap->Seen();
         tap.reset();

@@ -280,6 +280,7 @@ std::string PointerState()
     }
     auto seatGrab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
     out << ", this program's widget grab " << (seatGrab && seatGrab() ? "set" : "none");
+    out << ", active window \"" << ActiveWindowTitle() << "\"";
     out << ", shown windows:";
     auto widgetWindow = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     auto xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
@@ -305,6 +306,28 @@ std::string PointerState()
         out << ")";
     }
     return out.str();
+}
+
+bool ClickThroughOwnConnection(const wxPoint& at)
+{
+    using Motion = int (*)(Display*, int, int, int, unsigned long);
+    using Button = int (*)(Display*, unsigned int, int, unsigned long);
+    const auto motion = reinterpret_cast<Motion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<Button>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    Display* display = wxGetX11Display();
+    if (!motion || !button || !display)
+        return false;
+    Display* own = XOpenDisplay(DisplayString(display));
+    if (!own)
+        return false;
+    motion(own, -1, at.x, at.y, 0);
+    XSync(own, False);
+    button(own, 1, True, 0);
+    XSync(own, False);
+    button(own, 1, False, 0);
+    XSync(own, False);
+    XCloseDisplay(own);
+    return true;
 }
 
 namespace {

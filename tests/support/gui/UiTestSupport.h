@@ -43,6 +43,11 @@ std::string ActiveWindowTitle();
 // can grab the pointer, and the window under it.
 std::string PointerState();
 
+// A left click at that point of the screen through a display connection of
+// its own, which the toolkit's own requests cannot hold back; false when
+// the display has no input test extension.
+bool ClickThroughOwnConnection(const wxPoint& at);
+
 // While it lives, the button presses the toolkit's event layer receives,
 // before any window has them: whether a lost press reached the program.
 class PressTap {
