@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <ldap.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "model/profiles/CFavoriteList.h"
@@ -18,6 +23,33 @@
 
 namespace {
 
+// The servers this process started that still run: its slapd children.
+std::vector<pid_t> RunningSlapdChildren()
+{
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks.
+        const size_t close = line.rfind(')');
+        const size_t open = line.find('(');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (line.substr(open + 1, close - open - 1) == "slapd" && parent == getpid() && state != 'Z')
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
 int CountLines(const std::string& text, const std::string& start)
 {
     int n = 0;
@@ -29,6 +61,8 @@ int CountLines(const std::string& text, const std::string& start)
 TEST(DemoDirectory, ServesPeopleAndGroupsToAnyone)
 {
     std::string port;
+    const std::vector<pid_t> others = RunningSlapdChildren();
+    std::vector<pid_t> started;
     {
         DemoDirectory directory;
         // Its own port, unless another demonstration (or anybody) holds it.
@@ -48,8 +82,16 @@ TEST(DemoDirectory, ServesPeopleAndGroupsToAnyone)
         EXPECT_NE(monitor.find("dn: cn=Monitor"), std::string::npos) << monitor;
         EXPECT_NE(monitor.find("monitoredInfo: OpenLDAP"), std::string::npos) << monitor;
         EXPECT_TRUE(slapd::CanConnect(directory.Port()));
+        for (pid_t pid : RunningSlapdChildren())
+            if (std::find(others.begin(), others.end(), pid) == others.end())
+                started.push_back(pid);
+        EXPECT_EQ(started.size(), 1u);
     }
-    EXPECT_FALSE(slapd::CanConnect(std::stoi(port)));
+    // Its server ended; the port itself may already serve another
+    // demonstration started beside this test.
+    for (pid_t pid : RunningSlapdChildren())
+        EXPECT_EQ(std::find(started.begin(), started.end(), pid), started.end())
+            << "the demonstration's server runs on";
 }
 
 // A simple bind through libldap on the demonstration's port; the library's

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -316,6 +317,43 @@ TEST_F(TreeWindowTest, OpensAServerAndExpandsLevelByLevelDownToALeaf)
     EXPECT_GT(frametest::DistinctColours(shot), 20u);
 }
 
+// Holds the scripted reads that come through it (on the backend's thread)
+// until the test lets them go.
+class ReadGate {
+public:
+    void Hold()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_released; });
+    }
+
+    // Whether a held read has come, events going on.
+    bool ReadCame()
+    {
+        return frametest::PumpUntil([this] {
+            std::lock_guard<std::mutex> hold(m_lock);
+            return m_held > 0;
+        });
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_held = 0;
+    bool m_released = false;
+};
+
 // Behind "ou=scripted,o=lab": one child, "ou=held", whose children (three)
 // are read only once the test lets them go; every other read is answered at
 // once.
@@ -342,12 +380,7 @@ public:
                          testsupport::ScriptedResult(0);
               if (!EqualNoCase(base, kHeld))
                   return testsupport::ScriptedResult(0);
-              {
-                  std::unique_lock<std::mutex> hold(m_lock);
-                  ++m_heldReads;
-                  m_changed.notify_all();
-                  m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_released; });
-              }
+              m_gate.Hold();
               std::string children;
               for (const char* name : {"one", "two", "three"})
                   children +=
@@ -360,28 +393,11 @@ public:
     ~HeldChildren() { Release(); }
 
     // Whether a read of the held node's children has come, events going on.
-    bool ReadCame()
-    {
-        return frametest::PumpUntil([this] {
-            std::lock_guard<std::mutex> hold(m_lock);
-            return m_heldReads > 0;
-        });
-    }
-
-    void Release()
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
+    bool ReadCame() { return m_gate.ReadCame(); }
+    void Release() { m_gate.Release(); }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_heldReads = 0;
-    bool m_released = false;
+    ReadGate m_gate;
     testsupport::ScriptedBackend m_backend;
 };
 
@@ -961,50 +977,22 @@ public:
                   return entry(kHeld, "held") + testsupport::ScriptedResult(0);
               if (!EqualNoCase(base, kOne))
                   return testsupport::ScriptedResult(32);
-              {
-                  std::unique_lock<std::mutex> hold(m_lock);
-                  if (m_armed) {
-                      ++m_heldReads;
-                      m_changed.notify_all();
-                      m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_released; });
-                  }
-              }
+              if (m_armed)
+                  m_gate.Hold();
               return entry(kOne, "one") + testsupport::ScriptedResult(0);
           })
     {
     }
     ~HeldLookup() { Release(); }
 
-    void Arm()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_armed = true;
-    }
-
+    void Arm() { m_armed = true; }
     // Whether a held look-up has come, events going on.
-    bool ReadCame()
-    {
-        return frametest::PumpUntil([this] {
-            std::lock_guard<std::mutex> hold(m_lock);
-            return m_heldReads > 0;
-        });
-    }
-
-    void Release()
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
+    bool ReadCame() { return m_gate.ReadCame(); }
+    void Release() { m_gate.Release(); }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_heldReads = 0;
-    bool m_armed = false;
-    bool m_released = false;
+    std::atomic<bool> m_armed{false};
+    ReadGate m_gate;
     testsupport::ScriptedBackend m_backend;
 };
 
