@@ -235,8 +235,18 @@ TEST(HostileServer, GarbageAndACloseEndTheRequestAtOnce)
         SCOPED_TRACE(timeLimit);
         LDAPConnectionPtr connection = Open(server.Port());
         auto first = SearchUnder(*connection, WithTimeLimit(timeLimit));
-        auto second = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        // The server may have closed before the second request goes out:
+        // refused at once then, as the server being gone.
+        std::unique_ptr<LDAPResultQueue> second;
+        try {
+            second = SearchUnder(*connection, WithTimeLimit(timeLimit));
+        } catch (const LDAPException& refused) {
+            EXPECT_TRUE(refused.GetResultCode() == kLDAPServerDown || refused.GetResultCode() == kLDAPDecodingError)
+                << refused.GetResultCode();
+        }
         for (LDAPResultQueue* queue : {first.get(), second.get()}) {
+            if (!queue)
+                continue;
             const Outcome outcome = ReadToTheEnd(*queue);
             EXPECT_TRUE(outcome.code == kLDAPServerDown || outcome.code == kLDAPDecodingError) << outcome.code;
             EXPECT_LT(Ms(outcome.took), Ms(1s));

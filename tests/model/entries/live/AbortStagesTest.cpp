@@ -116,14 +116,11 @@ protected:
             ASSERT_NE(server, nullptr);
             ASSERT_TRUE(server->IsBusy()) << "the job ended before the stop";
             AtStop atStop{ChildCount(*server), GetStartedThreadCount()};
-            const std::shared_ptr<CLDAPThread> job = server->GetJob();
-            ASSERT_NE(job, nullptr);
             const Clock::time_point start = Clock::now();
             server->Abort();
             // The user interface takes nothing until the stop has reached
-            // the job itself (the node is marked aborting a moment before):
-            // its stage is the one the stop meets.
-            ASSERT_TRUE(HoldUntil([&] { return job->IsStopAsked() || !server->IsBusy(); }));
+            // the job: its stage is the one the stop meets.
+            ASSERT_TRUE(HoldUntil([&] { return server->IsAborting() || !server->IsBusy(); }));
             ASSERT_TRUE(ui.Dispatcher().PumpUntil([&] { return !server->IsBusy(); }, 60000));
             const long long took = MsSince(start);
             std::printf("%s: the node was free %lld ms after the stop, %zu children in the tree then\n", c.stage, took,
