@@ -408,6 +408,10 @@ LDAPConnection::Turn LDAPConnection::ReadTurn(int msgid, std::chrono::millisecon
         m_reads->ReadOnceMore();
     turn.rc = ldap_result(session, msgid, LDAP_MSG_ONE, &limit, message);
     m_reads->ReadsUnbounded();
+    if (turn.rc > 0 && *message) {
+        std::lock_guard<std::mutex> resendLock(m_resendLock);
+        m_unansweredReads.erase(ldap_msgid(*message));
+    }
     turn.socket = SessionSocket(session);
     if (turn.rc < 0 && GetConnectionNumber() == connectionNumber) {
         // The library may keep the connection, unread, while requests
@@ -421,6 +425,57 @@ LDAPConnection::Turn LDAPConnection::ReadTurn(int msgid, std::chrono::millisecon
         m_readTurns->Moved();
     turn.moves = m_readTurns->Moves();
     return turn;
+}
+
+void LDAPConnection::OnRequestSent(int msgid, Resend resend)
+{
+    ++m_waitingRequests;
+    if (resend == Resend::Allowed) {
+        std::lock_guard<std::mutex> lock(m_resendLock);
+        m_unansweredReads.insert(msgid);
+    }
+}
+
+void LDAPConnection::OnRequestSettled(int msgid)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_resendLock);
+        m_unansweredReads.erase(msgid);
+        m_resends.erase(msgid);
+    }
+    --m_waitingRequests;
+}
+
+bool LDAPConnection::CloseUnlessAnswersWait(uint64_t connectionNumber)
+{
+    LDAP* session = m_session.get();
+    if (!session)
+        return false;
+    // No reader takes a turn meanwhile: none can have its first answer
+    // between the count and the close.
+    std::lock_guard<SessionReadTurns> turns(*m_readTurns);
+    if (GetConnectionNumber() != connectionNumber)
+        return false;
+    std::set<int> resends;
+    {
+        std::lock_guard<std::mutex> lock(m_resendLock);
+        if (static_cast<size_t>(GetWaitingRequests()) != m_unansweredReads.size())
+            return false;
+        resends.swap(m_unansweredReads);
+        m_resends.insert(resends.begin(), resends.end());
+    }
+    m_dropped = true;
+    // Their requests given up here, the library lets the connection go at
+    // once: the next request, theirs too, then connects again rather than
+    // going out on the closed one.
+    CloseTransportHeld(session, resends);
+    return true;
+}
+
+bool LDAPConnection::TakeResend(int msgid)
+{
+    std::lock_guard<std::mutex> lock(m_resendLock);
+    return m_resends.erase(msgid) > 0;
 }
 
 int LDAPConnection::AbandonOn(int msgid, uint64_t connectionNumber) const
@@ -439,9 +494,18 @@ void LDAPConnection::CloseTransport()
         return;
     m_dropped = true;
     std::lock_guard<SessionReadTurns> lock(*m_readTurns);
+    CloseTransportHeld(session, {});
+}
+
+void LDAPConnection::CloseTransportHeld(LDAP* session, const std::set<int>& giveUp)
+{
     ber_socket_t fd = SessionSocket(session);
     if (fd < 0)
         return;
+    // Abandoned while the connection can still carry it, a request lets go
+    // of the connection; on a closed one the library would keep both.
+    for (int msgid : giveUp)
+        ldap_abandon_ext(session, msgid, nullptr, nullptr);
     m_broken = GetConnectionNumber();
     shutdown(fd, SHUT_RDWR);
     // A shut socket still hands over what its server goes on sending (the

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "ldap/LDAPCredentials.h"
@@ -167,8 +168,20 @@ public:
     // Requests sent on the session whose answers are still awaited (each
     // LDAPRequest counts itself from its send to its end).
     int GetWaitingRequests() const { return m_waitingRequests.load(); }
-    void OnRequestSent() { ++m_waitingRequests; }
-    void OnRequestSettled() { --m_waitingRequests; }
+    // Whether a request may go out again, unchanged, when its connection
+    // is closed under it before any of its answer came: a read may; a
+    // change may not (its server may have made it).
+    enum class Resend { Allowed, Never };
+    void OnRequestSent(int msgid, Resend resend);
+    void OnRequestSettled(int msgid);
+    // Closes the network connection numbered connectionNumber unless a
+    // request still waits on it that has had part of its answer or may not
+    // go out again; true when it closed it. The reads waiting on it then go
+    // out again on the next connection (TakeResend).
+    bool CloseUnlessAnswersWait(uint64_t connectionNumber);
+    // Whether the request msgid waited, unanswered, on a connection that
+    // CloseUnlessAnswersWait closed: once, for its reader to send it again.
+    bool TakeResend(int msgid);
     // Whether a read on the network connection numbered connectionNumber failed.
     bool IsBroken(uint64_t connectionNumber) const { return m_broken.load() == connectionNumber; }
     // Abandons msgid when the network connection it was sent on
@@ -241,6 +254,10 @@ private:
         uint64_t moves = 0; // what SessionReadTurns::WaitForNews compares with
     };
     // One turn at the library for msgid, waiting inside it at most wait.
+    // Closes the network connection, the requests giveUp abandoned with
+    // it; m_readTurns is held.
+    void CloseTransportHeld(LDAP* session, const std::set<int>& giveUp);
+
     Turn ReadTurn(int msgid, std::chrono::milliseconds wait, LDAPMessage** message, uint64_t connectionNumber) const;
 
     std::string m_host;
@@ -268,6 +285,10 @@ private:
     const std::unique_ptr<SessionReadTurns> m_readTurns;
     mutable std::atomic<uint64_t> m_broken{~uint64_t(0)};
     std::atomic<int> m_waitingRequests{0};
+    // Taken inside m_readTurns where both are held.
+    mutable std::mutex m_resendLock;
+    mutable std::set<int> m_unansweredReads; // waiting, nothing of their answer read yet
+    std::set<int> m_resends;                 // closed under before any answer came
 };
 
 } // namespace arbldap

@@ -82,11 +82,13 @@ void LDAPRequest::Sent(int rc, int messageID)
 {
     if (rc != LDAP_SUCCESS || messageID < 0)
         throw LDAPException(SendFailureCode(rc));
+    Settle(); // sent again: counted once
     m_messageID = messageID;
     m_connectionNumber = m_connection->GetConnectionNumber();
-    Settle(); // sent again: counted once
     m_waiting = true;
-    m_connection->OnRequestSent();
+    m_connection->OnRequestSent(messageID, m_operation == kSearch || m_operation == kCompare
+                                               ? LDAPConnection::Resend::Allowed
+                                               : LDAPConnection::Resend::Never);
 }
 
 bool LDAPRequest::IsConnectionOpen() const

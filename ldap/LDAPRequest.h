@@ -83,7 +83,7 @@ public:
     void Settle()
     {
         if (m_waiting && m_connection)
-            m_connection->OnRequestSettled();
+            m_connection->OnRequestSettled(m_messageID);
         m_waiting = false;
     }
 

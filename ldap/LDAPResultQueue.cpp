@@ -282,6 +282,20 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             message = WaitForLDAPMessage(session, current->GetMessageID(), &m_cancelled, &current->GetWaitLeft(),
                                          current->GetConnection(), current->GetConnectionNumber());
         } catch (const LDAPException& e) {
+            LDAPConnection* on = current->GetConnection();
+            if (e.GetResultCode() != kLDAPTimeout && on->TakeResend(current->GetMessageID())) {
+                // Closed under it by another request before any answer came:
+                // it goes out again, on a new connection.
+                on->MarkDropped();
+                current->Abandon();
+                try {
+                    current->Send();
+                } catch (...) {
+                    FinishCurrent();
+                    throw;
+                }
+                continue;
+            }
             // The connection is gone, or its server stopped answering and it
             // is closed. Forgetting the request, a bind too, lets the library
             // close the dead socket, so that the session's next request
@@ -322,12 +336,16 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             const int sizeLimit = m_owned.front()->GetOptions().GetSizeLimit();
             if (sizeLimit > 0 && m_entriesRead >= static_cast<size_t>(sizeLimit)) {
                 LDAPConnectionPtr readOn = current->GetConnectionPtr();
+                const uint64_t number = current->GetConnectionNumber();
                 AbandonPending();
                 // A server that ignored the limit may ignore the abandon as
-                // well and go on sending: the session's next request starts
-                // on a new connection, unless others still wait on this one.
-                if (readOn && readOn->GetWaitingRequests() == 0)
-                    readOn->CloseTransport();
+                // well and go on sending, and whatever waits behind it would
+                // wait for ever: the session's next request starts on a new
+                // connection, and the reads that wait with nothing of their
+                // answer read yet go out again there. Only a request that has
+                // part of its answer keeps this connection open.
+                if (readOn)
+                    readOn->CloseUnlessAnswersWait(number);
                 return std::make_unique<LDAPResultResponse>(kLDAPSearchResult, kLDAPSizeLimitExceeded, std::string(),
                                                             std::string(), LDAPUrlList());
             }

@@ -542,5 +542,45 @@ TEST(HostileServer, AReadAfterAnIgnoredAbandonStartsClean)
     }
 }
 
+// A read sent behind such children, on the same connection, would wait
+// there for ever: once the children meet the size limit, it goes out again
+// on a new connection and is answered, whether its reader waits meanwhile
+// or comes to it afterwards. Its time limit is only met without that.
+TEST(HostileServer, AReadWaitingBehindChildrenWhoseAbandonIsIgnoredIsAnsweredOnANewConnection)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    enum class Reader { AfterTheChildren, BesideThem };
+    for (Reader reader : {Reader::AfterTheChildren, Reader::BesideThem}) {
+        SCOPED_TRACE(reader == Reader::BesideThem ? "a reader beside the children" : "a reader after them");
+        HostileServer server(HostileServer::Mode::IgnoresAbandonForever);
+        LDAPConnectionPtr connection = Open(server.Port());
+        LDAPOperationOptions options;
+        options.SetSizeLimit(1000);
+        const LDAPOperationOptions behindOptions = WithTimeLimit(10);
+        auto children = SearchUnder(*connection, options);
+        auto behind = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
+        Outcome behindOutcome;
+        size_t behindEntries = 0;
+        std::thread beside;
+        if (reader == Reader::BesideThem)
+            beside = std::thread([&] { behindOutcome = ReadToTheEnd(*behind, &behindEntries); });
+        size_t entries = 0;
+        EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
+        EXPECT_EQ(entries, 1000u);
+        if (beside.joinable())
+            beside.join();
+        else
+            behindOutcome = ReadToTheEnd(*behind, &behindEntries);
+        EXPECT_EQ(server.RequestsLeftBehind(), 1) << "the read did not go out behind the children";
+        EXPECT_EQ(behindOutcome.code, 0);
+        EXPECT_EQ(behindEntries, 1u);
+        EXPECT_LT(Ms(behindOutcome.took), Ms(5s));
+        // And the session goes on there.
+        auto next = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
+        EXPECT_EQ(ReadToTheEnd(*next).code, 0);
+        EXPECT_EQ(connection->GetWaitingRequests(), 0);
+    }
+}
+
 } // namespace
 } // namespace live

@@ -173,11 +173,7 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitAndTheAbandonStillGivesTheS
 {
     // The schema's read, sent beside the children search by a job of its
     // own, may go out after it and wait behind the children on the same
-    // connection, which then stays open for the node's reads too.
-    struct NoSchemaLoad {
-        CLDAPSchema::LoadJobStarter kept = CLDAPSchema::SetLoadJobStarter(nullptr);
-        ~NoSchemaLoad() { CLDAPSchema::SetLoadJobStarter(kept); }
-    } noSchemaLoad;
+    // connection; it is answered all the same, and so are the node's reads.
     HostileServer hostile(HostileServer::Mode::IgnoresAbandonForever);
     CServerProfile profile = Profile(hostile.Port(), "o=hostile");
     profile.GetOptions().SetSizeLimit(1000);
@@ -185,16 +181,16 @@ TEST_F(HostileServerNode, AServerIgnoringTheSizeLimitAndTheAbandonStillGivesTheS
     CServerObject* server = AddServer(profile);
     ui.Select(*server);
     server->ShowContents(ShowContentsArg::Open);
-    const bool idle = WaitIdleUnless([&] { return hostile.RequestsLeftBehind() > 0; });
-    ASSERT_EQ(hostile.RequestsLeftBehind(), 0) << "a read went out behind the children, where no answer comes";
-    ASSERT_TRUE(idle);
+    ASSERT_TRUE(WaitIdle());
+    std::printf("reads that went out behind the children: %d\n", hostile.RequestsLeftBehind());
     FinishListFill();
     EXPECT_EQ(ChildrenOf<CEntryObject>(*server).size(), 1000u);
     std::vector<CErrorObject*> errors = ChildrenOf<CErrorObject>(*server);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]->GetResultCode(), arbldap::kLDAPSizeLimitExceeded);
-    // The entry's own reads after the children were answered (with no
-    // schema read, its one value may be taken for an operational one).
+    // The entry's own reads after the children were answered (the server
+    // has no schema to give, so its one value may be taken for an
+    // operational one).
     std::vector<CAttrObject*> values = Values(*server, "objectClass");
     for (CAttrObject* value : Values(*server, "objectClass", true))
         values.push_back(value);
