@@ -552,33 +552,39 @@ TEST(HostileServer, AReadWaitingBehindChildrenWhoseAbandonIsIgnoredIsAnsweredOnA
     enum class Reader { AfterTheChildren, BesideThem };
     for (Reader reader : {Reader::AfterTheChildren, Reader::BesideThem}) {
         SCOPED_TRACE(reader == Reader::BesideThem ? "a reader beside the children" : "a reader after them");
-        HostileServer server(HostileServer::Mode::IgnoresAbandonForever);
-        LDAPConnectionPtr connection = Open(server.Port());
-        LDAPOperationOptions options;
-        options.SetSizeLimit(1000);
-        const LDAPOperationOptions behindOptions = WithTimeLimit(10);
-        auto children = SearchUnder(*connection, options);
-        auto behind = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
-        Outcome behindOutcome;
-        size_t behindEntries = 0;
-        std::thread beside;
-        if (reader == Reader::BesideThem)
-            beside = std::thread([&] { behindOutcome = ReadToTheEnd(*behind, &behindEntries); });
-        size_t entries = 0;
-        EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
-        EXPECT_EQ(entries, 1000u);
-        if (beside.joinable())
-            beside.join();
-        else
-            behindOutcome = ReadToTheEnd(*behind, &behindEntries);
-        EXPECT_EQ(server.RequestsLeftBehind(), 1) << "the read did not go out behind the children";
-        EXPECT_EQ(behindOutcome.code, 0);
-        EXPECT_EQ(behindEntries, 1u);
-        EXPECT_LT(Ms(behindOutcome.took), Ms(5s));
-        // And the session goes on there.
-        auto next = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
-        EXPECT_EQ(ReadToTheEnd(*next).code, 0);
-        EXPECT_EQ(connection->GetWaitingRequests(), 0);
+        // The server sees the read behind the children unless its first
+        // sends filled the connection before the read came: then again.
+        bool wentBehind = false;
+        for (int attempt = 0; attempt < 5 && !wentBehind; ++attempt) {
+            HostileServer server(HostileServer::Mode::IgnoresAbandonForever);
+            LDAPConnectionPtr connection = Open(server.Port());
+            LDAPOperationOptions options;
+            options.SetSizeLimit(1000);
+            const LDAPOperationOptions behindOptions = WithTimeLimit(10);
+            auto children = SearchUnder(*connection, options);
+            auto behind = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
+            Outcome behindOutcome;
+            size_t behindEntries = 0;
+            std::thread beside;
+            if (reader == Reader::BesideThem)
+                beside = std::thread([&] { behindOutcome = ReadToTheEnd(*behind, &behindEntries); });
+            size_t entries = 0;
+            EXPECT_EQ(ReadToTheEnd(*children, &entries).code, kLDAPSizeLimitExceeded);
+            EXPECT_EQ(entries, 1000u);
+            if (beside.joinable())
+                beside.join();
+            else
+                behindOutcome = ReadToTheEnd(*behind, &behindEntries);
+            wentBehind = server.RequestsLeftBehind() == 1;
+            EXPECT_EQ(behindOutcome.code, 0);
+            EXPECT_EQ(behindEntries, 1u);
+            EXPECT_LT(Ms(behindOutcome.took), Ms(5s));
+            // And the session goes on there.
+            auto next = connection->Search("o=hostile", 0, "", StringList(), false, &behindOptions);
+            EXPECT_EQ(ReadToTheEnd(*next).code, 0);
+            EXPECT_EQ(connection->GetWaitingRequests(), 0);
+        }
+        EXPECT_TRUE(wentBehind) << "the read never went out behind the children";
     }
 }
 
