@@ -7,7 +7,8 @@
 #include "model/services/UiThread.h"
 #include "platform/FreedMemory.h"
 
-CChildInserter::CChildInserter(Make make, Insert insert) : m_make(std::move(make)), m_insert(std::move(insert))
+CChildInserter::CChildInserter(Make make, Insert insert, Stopped stopped)
+    : m_make(std::move(make)), m_insert(std::move(insert)), m_stopped(std::move(stopped))
 {
     // The nodes made here are freed on the user-interface thread.
     platform::KeepFreedMemoryReturnable();
@@ -141,6 +142,13 @@ void CChildInserter::InsertNodes()
         }
         m_inserting = true;
         lock.unlock();
+        if (m_stopped && m_stopped()) {
+            nodes.clear();
+            lock.lock();
+            m_inserting = false;
+            m_changed.notify_all();
+            continue;
+        }
         try {
             for (size_t left = nodes.size(); left != 0; left = nodes.size())
                 if (!RunOnUiThread([&] { m_insert(nodes, order); }) || nodes.size() == left)

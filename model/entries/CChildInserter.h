@@ -50,7 +50,12 @@ public:
     // nothing, and what is left then is freed.
     typedef std::function<void(Nodes& nodes, const ArrivalOrder& order)> Insert;
 
-    CChildInserter(Make make, Insert insert);
+    // On the helper thread: whether the job was stopped. Its nodes are then
+    // freed there, not handed to the user-interface thread, which may be
+    // waiting for the job's end meanwhile.
+    typedef std::function<bool()> Stopped;
+
+    CChildInserter(Make make, Insert insert, Stopped stopped = nullptr);
     // Inserts what is still queued, then ends the helper threads.
     ~CChildInserter();
     CChildInserter(const CChildInserter&) = delete;
@@ -69,6 +74,7 @@ private:
 
     Make m_make;
     Insert m_insert;
+    Stopped m_stopped;
     std::mutex m_lock;
     std::condition_variable m_changed;
     // Batches are numbered as they are queued and inserted by number.

@@ -238,7 +238,8 @@ void CChildrenFetchThread::FlushChildren()
     if (!m_inserter)
         m_inserter = std::make_unique<CChildInserter>(
             [this](const ChildSource& source) { return MakeChild(source); },
-            [this](CChildInserter::Nodes& nodes, const ArrivalOrder& order) { InsertNodes(nodes, order); });
+            [this](CChildInserter::Nodes& nodes, const ArrivalOrder& order) { InsertNodes(nodes, order); },
+            [this] { return IsStopAsked(); });
     m_inserter->Queue(std::move(batch));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -194,6 +195,48 @@ TEST(ChildInserter, AWaitEndsWhenItsStopSaysSoWhileTheTreeHoldsAnInsertion)
         std::lock_guard<std::mutex> guard(lock);
         EXPECT_EQ(inserted, 10u);
     }
+}
+
+// Nodes made after the job was stopped are freed on the helper: they are not
+// handed to the tree, whose thread may be waiting for the job's end.
+TEST(ChildInserter, NodesMadeAfterAStopAreNotHandedToTheTree)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    std::atomic<bool> stopped{false};
+    std::atomic<int> insertsAfterTheStop{0};
+    std::atomic<int> made{0};
+    {
+        CChildInserter inserter(
+            [&](const ChildSource& source) {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return open; });
+                ++made;
+                return std::make_unique<CEntryObject>(arbldap::LDAPConnectionPtr(), arbldap::LDAPDN(source.dn), nullptr,
+                                                      false, false);
+            },
+            [&](CChildInserter::Nodes& nodes, const ArrivalOrder&) {
+                if (stopped)
+                    ++insertsAfterTheStop;
+                nodes.clear();
+            },
+            [&] { return stopped.load(); });
+        for (int b = 0; b < 4; ++b) {
+            CChildInserter::Batch batch;
+            for (int i = 0; i < 10; ++i)
+                batch.push_back(ChildSource{"cn=c" + std::to_string(b * 10 + i), nullptr});
+            inserter.Queue(std::move(batch));
+        }
+        stopped = true;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    EXPECT_EQ(made, 40);
+    EXPECT_EQ(insertsAfterTheStop, 0);
 }
 
 } // namespace
