@@ -114,9 +114,9 @@ TEST_F(ClosedWindowNodesTest, TheNodesGoASliceAtATimeAfterTheWindowClosesAndNone
 
     EXPECT_TRUE(waitedAfterTheWindow) << "the nodes went with the window, in one piece";
     EXPECT_LT(freed.most, kChildren / 2) << "one turn of the event loop freed most of the nodes";
-    EXPECT_LT(work.longest, std::chrono::milliseconds(100) * testsupport::kInstrumentedSlowdown)
-        << "the window's thread held for "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(work.longest).count() << " ms of processor time";
+    const auto longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(work.longest).count();
+    EXPECT_LT(longestMs, 100 * testsupport::kInstrumentedSlowdown)
+        << "the window's thread held for " << longestMs << " ms of processor time";
     EXPECT_FALSE(AreTakenNodesWaiting());
     EXPECT_GE(CountFreedTakenNodes() - freedBefore, kChildren);
     EXPECT_LT(NodeRegistry::Count(), nodes - kChildren) << "nodes of the closed window are left";
