@@ -5,6 +5,7 @@
 #include "dialogs/nodedialogs/WxNodeDialogs.h"
 #include "dialogs/profiles/WxProfileWizard.h"
 #include "dialogs/sheets/WxProgressDlg.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/plugins/PluginSheetPort.h"
 #include "model/ports/LdifExport.h"
 #include "model/ports/NodeDialogs.h"
@@ -28,6 +29,9 @@ namespace app {
 
 InstalledServices::~InstalledServices()
 {
+    // Nodes a closed window left to be freed on the event loop go while
+    // the services they may reach are still there.
+    FreeTakenNodesAtEnd();
     for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
         (*undo)();
     m_dispatcher->Close();

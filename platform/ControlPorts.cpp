@@ -3,6 +3,7 @@
 #include "base/Installed.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/Dispatcher.h"
 
@@ -48,6 +49,10 @@ public:
     bool FreeTakenItems(size_t count, std::vector<void*>& data) override
     {
         return Send([&] { return m_c->FreeTakenItems(count, data); });
+    }
+    std::unique_ptr<TakenItems> HandOverTakenItems() override
+    {
+        return Send([&] { return m_c->HandOverTakenItems(); });
     }
     bool ItemExists(TreeItem item) const override
     {
@@ -194,6 +199,10 @@ public:
     {
         Send([&] { m_c->DeleteAllItems(); });
     }
+    std::unique_ptr<TakenItems> HandOverDroppedRows() override
+    {
+        return Send([&] { return m_c->HandOverDroppedRows(); });
+    }
 
     std::wstring GetItemText(int row, int column) const override
     {
@@ -274,6 +283,25 @@ bool RemoveChildren(TreePort& tree, TreeItem item, std::deque<void*>& data)
     return true;
 }
 
+// Hands out up to count of the data of items already deleted, in order.
+bool HandOut(std::deque<void*>& from, size_t count, std::vector<void*>& data)
+{
+    for (; count > 0 && !from.empty(); --count) {
+        data.push_back(from.front());
+        from.pop_front();
+    }
+    return !from.empty();
+}
+
+class TakenData : public TakenItems {
+public:
+    explicit TakenData(std::deque<void*> data) : m_data(std::move(data)) {}
+    bool Free(size_t count, std::vector<void*>& data) override { return HandOut(m_data, count, data); }
+
+private:
+    std::deque<void*> m_data;
+};
+
 } // namespace
 
 void TreePort::TakeChildItems(TreeItem item)
@@ -283,11 +311,19 @@ void TreePort::TakeChildItems(TreeItem item)
 
 bool TreePort::FreeTakenItems(size_t count, std::vector<void*>& data)
 {
-    for (; count > 0 && !m_takenData.empty(); --count) {
-        data.push_back(m_takenData.front());
-        m_takenData.pop_front();
-    }
-    return !m_takenData.empty();
+    return HandOut(m_takenData, count, data);
+}
+
+std::unique_ptr<TakenItems> TreePort::HandOverTakenItems()
+{
+    if (m_takenData.empty())
+        return nullptr;
+    return std::make_unique<TakenData>(std::exchange(m_takenData, {}));
+}
+
+std::unique_ptr<TakenItems> ListPort::HandOverDroppedRows()
+{
+    return nullptr;
 }
 
 std::vector<void*> TreePort::GetChildrenData(TreeItem item) const

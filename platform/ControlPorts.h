@@ -55,6 +55,17 @@ struct TreeInsert {
 // <0, 0, >0 for a before, equal to, after b; arguments are item data.
 typedef std::function<int(void* a, void* b)> ItemCompare;
 
+// Items taken out of a control (a tree's TreePort::TakeChildItems, a
+// going list's rows) and handed over whole, to be freed without the
+// control, which may go first.
+class TakenItems {
+public:
+    virtual ~TakenItems() = default;
+    // As TreePort::FreeTakenItems: up to count items, their tree data
+    // appended (a list's rows have none to give).
+    virtual bool Free(size_t count, std::vector<void*>& data) = 0;
+};
+
 // What both controls offer.
 class ControlPort {
 public:
@@ -80,10 +91,13 @@ public:
     // in one call: from then on they do not exist, and a selection among
     // them leaves none. What they carried comes back from FreeTakenItems.
     virtual void TakeChildItems(TreeItem item);
-    // Frees up to count of the items taken out, oldest first, each with all
-    // below it, and appends their item data to data (an item's after its
+    // Frees up to count of the items taken out and those below them, oldest
+    // first, and appends their item data to data (an item's after its
     // descendants'); false once none are left.
     virtual bool FreeTakenItems(size_t count, std::vector<void*>& data);
+    // The items taken and not yet freed, handed over (null when none wait):
+    // the control keeps none of them.
+    virtual std::unique_ptr<TakenItems> HandOverTakenItems();
     virtual bool ItemExists(TreeItem item) const = 0;
 
     // Navigation; a null item when there is none. GetChildItem(kTreeRoot)
@@ -168,6 +182,9 @@ public:
     virtual int InsertItem(int row, ListItem item) = 0;
     virtual bool DeleteItem(int row) = 0;
     virtual void DeleteAllItems() = 0;
+    // The rows a going list dropped and has not freed, handed over (null
+    // when none wait): its window is closing and frees none of them.
+    virtual std::unique_ptr<TakenItems> HandOverDroppedRows();
 
     virtual std::wstring GetItemText(int row, int column) const = 0;
     virtual bool SetItemText(int row, int column, const std::wstring& text) = 0;

@@ -57,6 +57,35 @@ void TrimHelperPools()
         taker.join();
 }
 
+// The thread of a trim started aside, joined before the next and at the end.
+class AsideTrim {
+public:
+    ~AsideTrim() { End(); }
+    void Start()
+    {
+        End();
+        try {
+            m_thread = std::thread([] { ReleaseFreedMemory(); });
+        } catch (...) {
+            // No thread: the memory stays with the process until a later trim.
+        }
+    }
+    void End()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+AsideTrim& Aside()
+{
+    static AsideTrim aside;
+    return aside;
+}
+
 } // namespace
 
 void KeepFreedMemoryReturnable()
@@ -77,6 +106,20 @@ void ReleaseFreedMemory()
     TrimHelperPools();
     malloc_trim(0); // every pool's free blocks, and the first pool's room above
 #endif
+}
+
+} // namespace platform
+
+namespace platform {
+
+void ReleaseFreedMemoryAside()
+{
+    Aside().Start();
+}
+
+void EndFreedMemoryRelease()
+{
+    Aside().End();
 }
 
 } // namespace platform

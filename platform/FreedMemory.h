@@ -14,5 +14,11 @@ namespace platform {
 void KeepFreedMemoryReturnable();
 // Trims every pool.
 void ReleaseFreedMemory();
+// Trims every pool on a thread of its own, the caller going on meanwhile;
+// a trim still running is waited for by the next one, by
+// EndFreedMemoryRelease and at the process's end.
+void ReleaseFreedMemoryAside();
+// Waits for a trim started aside.
+void EndFreedMemoryRelease();
 
 } // namespace platform

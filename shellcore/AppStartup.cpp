@@ -6,6 +6,7 @@
 #include "base/Utf8.h"
 #include "ids/StringIds.h"
 #include "jobs/CLDAPThread.h"
+#include "model/nodes/RemovedNodes.h"
 #include "model/plugins/CPluginManager.h"
 #include "model/profiles/CAppConfig.h"
 #include "platform/ResourceText.h"
@@ -96,6 +97,9 @@ void CAppStartup::Stop()
     if (m_hooks.closeDispatcher)
         m_hooks.closeDispatcher();
     m_workersEnded = WaitForAllThreads(m_settings.workerLimit);
+    // The nodes a closed window left to be freed on the event loop, which
+    // runs no more.
+    FreeTakenNodesAtEnd();
     // Nodes still holding a plug-in keep its library loaded.
     SetPluginManager(nullptr);
     m_plugins.reset();

@@ -109,11 +109,14 @@ void CArbTreeView::Teardown()
         return;
     m_tornDown = true;
     // The nodes below the top items go with their items (the root node is
-    // the document's); timers still running are not served.
+    // the document's); timers still running are not served. The rows the
+    // list shows read from those nodes: they go first. A big tree's items
+    // and nodes are freed a slice at a time once the window has gone.
+    RemoveAllRows();
     for (platform::TreeItem item = m_port->GetChildItem(platform::kTreeRoot); item;
          item = m_port->GetNextSiblingItem(item))
-        DeleteChildItems(item);
-    FreeAllTakenNodes();
+        m_port->TakeChildItems(item);
+    HandOverTakenNodes(*m_port);
     if (platform::GetAppWindow(platform::AppWindow::TreeView) == m_registration.Id())
         platform::SetAppWindow(platform::AppWindow::TreeView, platform::kNoReceiver);
     m_registration.Reset();

@@ -1,6 +1,7 @@
 #include "ui/WxListPort.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include <wx/imaglist.h>
 
@@ -333,11 +334,40 @@ void WxListPort::DeleteAllItems()
     // The room of a long list goes too, not only its rows.
     std::deque<std::unique_ptr<Record>> rows;
     rows.swap(m_rows);
-    if (rows.size() <= kDroppedAtOnce || IsGoing(m_list))
+    if (rows.size() <= kDroppedAtOnce)
         return;
     m_dropped.push_back(std::move(rows));
-    if (!m_dropTimer.IsRunning())
+    // A going list's rows wait to be handed over, or go with the port.
+    if (!m_dropTimer.IsRunning() && !IsGoing(m_list))
         m_dropTimer.Start(1);
+}
+
+// The records of a going list's dropped rows, freed without the port.
+class WxListPort::HandedRows : public platform::TakenItems {
+public:
+    explicit HandedRows(std::deque<std::deque<std::unique_ptr<Record>>> dropped) : m_dropped(std::move(dropped)) {}
+    bool Free(size_t count, std::vector<void*>&) override
+    {
+        while (count > 0 && !m_dropped.empty()) {
+            std::deque<std::unique_ptr<Record>>& oldest = m_dropped.front();
+            for (; count > 0 && !oldest.empty(); --count)
+                oldest.pop_front();
+            if (oldest.empty())
+                m_dropped.pop_front();
+        }
+        return !m_dropped.empty();
+    }
+
+private:
+    std::deque<std::deque<std::unique_ptr<Record>>> m_dropped;
+};
+
+std::unique_ptr<platform::TakenItems> WxListPort::HandOverDroppedRows()
+{
+    if (m_dropped.empty())
+        return nullptr;
+    m_dropTimer.Stop();
+    return std::make_unique<HandedRows>(std::exchange(m_dropped, {}));
 }
 
 void WxListPort::FreeDroppedSlice()

@@ -77,6 +77,7 @@ public:
     int InsertItem(int row, platform::ListItem item) override;
     bool DeleteItem(int row) override;
     void DeleteAllItems() override;
+    std::unique_ptr<platform::TakenItems> HandOverDroppedRows() override;
 
     std::wstring GetItemText(int row, int column) const override;
     bool SetItemText(int row, int column, const std::wstring& text) override;
@@ -97,6 +98,7 @@ public:
     int RowImage(long row) const override;
 
 private:
+    class HandedRows;
     struct Record {
         void* data = nullptr;
         int image = 0;

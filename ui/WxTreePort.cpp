@@ -347,6 +347,30 @@ bool WxTreePort::FreeTakenItems(size_t count, std::vector<void*>& data)
         count, [&data](wxTreeItemData* r) { data.push_back(r ? static_cast<Record*>(r)->data : nullptr); });
 }
 
+// The control's taken items, freed without it: each gives the data its
+// record carried.
+class WxTreePort::HandedOver : public platform::TakenItems {
+public:
+    explicit HandedOver(std::unique_ptr<LazyTreeTaken> taken) : m_taken(std::move(taken)) {}
+    bool Free(size_t count, std::vector<void*>& data) override
+    {
+        size_t below = 0;
+        return m_taken->Free(
+            count, [&data](wxTreeItemData* r) { data.push_back(r ? static_cast<Record*>(r)->data : nullptr); }, below);
+    }
+
+private:
+    std::unique_ptr<LazyTreeTaken> m_taken;
+};
+
+std::unique_ptr<platform::TakenItems> WxTreePort::HandOverTakenItems()
+{
+    std::unique_ptr<LazyTreeTaken> taken = m_tree.HandOverTaken();
+    if (!taken)
+        return nullptr;
+    return std::make_unique<HandedOver>(std::move(taken));
+}
+
 void WxTreePort::NotifyNoSelection()
 {
     // The control's Unselect tells no one; the window's texts follow the

@@ -66,6 +66,7 @@ public:
     void DeleteAllItems() override;
     void TakeChildItems(platform::TreeItem item) override;
     bool FreeTakenItems(size_t count, std::vector<void*>& data) override;
+    std::unique_ptr<platform::TakenItems> HandOverTakenItems() override;
     bool ItemExists(platform::TreeItem item) const override;
 
     platform::TreeItem GetRootItem() const override;
@@ -98,6 +99,7 @@ public:
 
 private:
     class Record;
+    class HandedOver;
     struct Handles;
 
     Record* RecordOf(platform::TreeItem item) const;

@@ -44,7 +44,7 @@ LazyTreeCtrl::~LazyTreeCtrl()
     m_editing = nullptr;
     m_editCandidate = nullptr;
     m_root.reset();
-    m_taken.clear();
+    m_taken.reset();
 }
 
 void LazyTreeCtrl::Init()

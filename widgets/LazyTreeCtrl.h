@@ -23,6 +23,7 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "widgets/LazyTreeTaken.h"
 #include "widgets/ThemeAttributes.h"
 
 namespace ui {
@@ -109,10 +110,15 @@ public:
     // A number that moves whenever the item's children are added, removed,
     // taken or sorted.
     unsigned GetChildrenChanges(const wxTreeItemId& item) const;
-    // Frees up to count of the items taken, oldest first, each with all below
-    // it, calling visit with the data of each item before it goes (an item's
-    // after its descendants'); false once none are left.
+    // Frees up to count items of those taken and all below them, oldest
+    // take first, deepest first, calling visit with the data of each item
+    // before it goes (an item's after its descendants'); false once none are
+    // left.
     bool FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit);
+    // The items taken and not yet freed, handed over whole, to be freed
+    // without the control (it may go first); none wait in it afterwards.
+    // Those below the taken ones leave the count as they are freed.
+    std::unique_ptr<LazyTreeTaken> HandOverTaken();
     // Whether the item is in the tree: false for one taken out.
     bool IsAttached(const wxTreeItemId& item) const;
 
@@ -223,7 +229,12 @@ private:
     std::unique_ptr<Item> m_root;
     // Out of the tree, not yet freed: the children of each take, oldest first
     // (a long list is taken whole, not an item at a time).
-    std::deque<std::unique_ptr<std::deque<std::unique_ptr<Item>>>> m_taken;
+    // The items freed below taken ones, which the count still holds: by
+    // the control, or by whoever it handed them over to.
+    std::shared_ptr<unsigned> m_belowFreed = std::make_shared<unsigned>(0);
+    std::unique_ptr<LazyTreeTaken> m_taken = std::make_unique<LazyTreeTaken>();
+    // Once items were handed over, a handle may name one of them still.
+    bool m_handedOver = false;
     unsigned m_count = 0;
     Item* m_current = nullptr; // selected (and focused) item
     Item* m_editing = nullptr; // item whose label is edited

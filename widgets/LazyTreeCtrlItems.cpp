@@ -57,7 +57,8 @@ unsigned int LazyTreeCtrl::GetCount() const
 {
     if (!m_root)
         return 0;
-    return HasFlag(wxTR_HIDE_ROOT) ? m_count - 1 : m_count;
+    const unsigned count = m_count - *m_belowFreed;
+    return HasFlag(wxTR_HIDE_ROOT) ? count - 1 : count;
 }
 
 wxString LazyTreeCtrl::GetItemText(const wxTreeItemId& item) const
@@ -523,7 +524,7 @@ void LazyTreeCtrl::TakeChildren(const wxTreeItemId& item)
     // Those below the children are counted as they are freed.
     m_count -= static_cast<unsigned>(it->children.size());
     ++it->childrenChanges;
-    m_taken.push_back(it->children.Take());
+    m_taken->Add(it->children.Take(), m_belowFreed);
     it->indexShift = 0;
     MarkChanged();
 }
@@ -536,27 +537,25 @@ unsigned LazyTreeCtrl::GetChildrenChanges(const wxTreeItemId& item) const
 
 bool LazyTreeCtrl::FreeTaken(size_t count, const std::function<void(wxTreeItemData*)>& visit)
 {
-    std::function<void(Item&)> visitAll = [&](Item& item) {
-        for (auto& child : item.children) {
-            visitAll(*child);
-            --m_count;
-        }
-        visit(item.data.get());
-    };
-    for (; count > 0 && !m_taken.empty(); --count) {
-        std::deque<std::unique_ptr<Item>>& oldest = *m_taken.front();
-        std::unique_ptr<Item> gone = std::move(oldest.front());
-        oldest.pop_front();
-        if (oldest.empty())
-            m_taken.pop_front();
-        visitAll(*gone);
-    }
-    return !m_taken.empty();
+    // The taken ones were counted out as they went; those below them are
+    // counted out as they go.
+    size_t below = 0;
+    return m_taken->Free(count, visit, below);
+}
+
+std::unique_ptr<LazyTreeTaken> LazyTreeCtrl::HandOverTaken()
+{
+    if (m_taken->IsEmpty())
+        return nullptr;
+    std::unique_ptr<LazyTreeTaken> taken = std::move(m_taken);
+    m_taken = std::make_unique<LazyTreeTaken>();
+    m_handedOver = true;
+    return taken;
 }
 
 bool LazyTreeCtrl::IsAttached(const wxTreeItemId& item) const
 {
-    if (m_taken.empty())
+    if (m_taken->IsEmpty() && !m_handedOver)
         return true;
     // A taken item is no longer among its parent's children.
     for (const Item* it = ItemOf(item); !IsRoot(it); it = it->parent) {
@@ -574,6 +573,8 @@ void LazyTreeCtrl::DeleteAllItems()
     ForgetItems(m_root.get());
     std::unique_ptr<Item> gone = std::move(m_root);
     m_count = 0;
+    // Items still waiting below taken ones are no longer counted either.
+    m_belowFreed = std::make_shared<unsigned>(0);
     MarkChanged();
     gone.reset();
 }

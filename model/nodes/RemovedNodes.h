@@ -3,8 +3,10 @@
 // (TreePort::TakeChildItems), and the nodes they carry, freed on the
 // user-interface thread: a few at once; many (a big node's children,
 // dropped by a refresh) a slice at a time on a timer of the list's window,
-// so that the window keeps answering while a million of them go. Until
-// freed, a waiting node is found by its id as any node is, with no tree item.
+// so that the window keeps answering while a million of them go. When the
+// tree itself goes (its window closes), what it holds is handed over and
+// freed the same way on a timer of its own. Until freed, a waiting node is
+// found by its id as any node is, with no tree item.
 
 #include <cstddef>
 
@@ -15,8 +17,14 @@
 void TakeAndFreeChildItems(platform::TreeItem item);
 // Frees the next slice; false once none wait (the timer's work).
 bool FreeTakenNodesSlice();
+// The tree goes: the items it took and has not freed are handed over with
+// their nodes (and the rows the list dropped as it goes with it), a few
+// freed at once and the rest a slice at a time after the tree has gone.
+void HandOverTakenNodes(platform::TreePort& tree);
 // Frees every item and node still waiting, now (the tree goes whole).
 void FreeAllTakenNodes();
+// The program ends: what still waits goes now, its memory with the process.
+void FreeTakenNodesAtEnd();
 // The nodes freed so far (the tests' count of the work).
 size_t CountFreedTakenNodes();
 // Whether taken items still wait to be freed.

@@ -474,7 +474,8 @@ TEST_F(LazyTreeTest, TakenChildrenLeaveAtOnceAndTheirDataGoAsTheyAreFreed)
         visited.push_back(data);
         aliveAtVisit.push_back(alive);
     };
-    EXPECT_TRUE(tree->FreeTaken(2, visit));
+    // Three items: the count is of items, however they hang together.
+    EXPECT_TRUE(tree->FreeTaken(3, visit));
     EXPECT_EQ(visited, firstData) << "the first child after its own child, then the second";
     EXPECT_EQ(aliveAtVisit[0], 7) << "each item's data is seen before it goes";
     EXPECT_EQ(alive, 4);
@@ -482,6 +483,106 @@ TEST_F(LazyTreeTest, TakenChildrenLeaveAtOnceAndTheirDataGoAsTheyAreFreed)
     EXPECT_EQ(visited.size(), 6u);
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(tree->GetCount(), before - 6 + 1);
+}
+
+// A taken item with a long list below it is freed a slice at a time too:
+// a count of items is freed, whatever they hang from, the deepest first.
+TEST_F(LazyTreeTest, ALongListBelowATakenItemIsFreedAFewItemsAtATime)
+{
+    int alive = 0;
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId big = tree->AppendItem(parent, "big", -1, -1, new Counted(alive));
+    constexpr int kBelow = 1000;
+    for (int i = 0; i < kBelow; ++i)
+        tree->AppendItem(big, wxString::Format("g%d", i), -1, -1, new Counted(alive));
+    wxTreeItemId after = tree->AppendItem(parent, "after", -1, -1, new Counted(alive));
+    wxTreeItemData* bigData = tree->GetItemData(big);
+    wxTreeItemData* afterData = tree->GetItemData(after);
+    const unsigned before = tree->GetCount();
+    tree->TakeChildren(parent);
+
+    std::vector<wxTreeItemData*> visited;
+    auto visit = [&visited](wxTreeItemData* data) { visited.push_back(data); };
+    int calls = 0;
+    for (bool more = true; more; ++calls) {
+        const size_t seen = visited.size();
+        const int aliveBefore = alive;
+        more = tree->FreeTaken(100, visit);
+        ASSERT_LE(visited.size() - seen, 100u) << "call " << calls;
+        EXPECT_EQ(aliveBefore - alive, static_cast<int>(visited.size() - seen)) << "each item seen went";
+        ASSERT_LT(calls, 100) << "never done";
+    }
+    EXPECT_EQ(calls, (kBelow + 2 + 99) / 100);
+    ASSERT_EQ(visited.size(), size_t(kBelow + 2));
+    EXPECT_EQ(visited[kBelow], bigData) << "the item after those below it";
+    EXPECT_EQ(visited.back(), afterData) << "its sibling after it";
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(tree->GetCount(), before - kBelow - 2);
+}
+
+// Taken items handed over are no longer found, and those below them leave
+// the control's count as they are freed, also after the control has gone.
+TEST_F(LazyTreeTest, TakenItemsHandedOverAreFreedAfterTheControlHasGone)
+{
+    int alive = 0;
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId other = tree->AppendItem(root, "other", -1, -1, new Counted(alive));
+    wxTreeItemId big = tree->AppendItem(parent, "big", -1, -1, new Counted(alive));
+    std::vector<wxTreeItemId> below;
+    for (int i = 0; i < 300; ++i)
+        below.push_back(tree->AppendItem(big, wxString::Format("g%d", i), -1, -1, new Counted(alive)));
+    const unsigned before = tree->GetCount();
+    EXPECT_EQ(tree->HandOverTaken(), nullptr) << "none taken";
+
+    tree->TakeChildren(parent);
+    std::unique_ptr<ui::LazyTreeTaken> taken = tree->HandOverTaken();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(tree->HandOverTaken(), nullptr) << "handed over once";
+    EXPECT_FALSE(tree->IsAttached(below[7])) << "a handed-over item is still not found";
+    EXPECT_FALSE(tree->IsAttached(big));
+    EXPECT_TRUE(tree->IsAttached(other));
+    EXPECT_FALSE(tree->FreeTaken(10, [](wxTreeItemData*) {})) << "none wait in the control";
+    EXPECT_EQ(alive, 302);
+
+    size_t seen = 0;
+    size_t belowFreed = 0;
+    auto count = [&seen](wxTreeItemData*) { ++seen; };
+    EXPECT_TRUE(taken->Free(128, count, belowFreed));
+    EXPECT_EQ(seen, 128u);
+    EXPECT_EQ(alive, 302 - 128);
+    EXPECT_EQ(tree->GetCount(), before - 1 - 128);
+
+    frame->Destroy();
+    uitest::RunFor(20);
+    EXPECT_EQ(alive, 302 - 128 - 1) << "the control's own items went with it, not the ones handed over";
+    frame = new wxFrame(nullptr, wxID_ANY, "tree");
+    EXPECT_FALSE(taken->Free(1000, count, belowFreed));
+    EXPECT_EQ(seen, 301u);
+    EXPECT_EQ(belowFreed, 300u) << "all but the taken item hung below it";
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(taken->IsEmpty());
+}
+
+// A tree emptied whole while taken items wait counts none of them again.
+TEST_F(LazyTreeTest, ATreeEmptiedWholeWhileTakenItemsWaitCountsRight)
+{
+    wxTreeItemId parent = tree->AppendItem(root, "parent");
+    wxTreeItemId child = tree->AppendItem(parent, "child");
+    for (int i = 0; i < 10; ++i)
+        tree->AppendItem(child, wxString::Format("g%d", i));
+    tree->TakeChildren(parent);
+    EXPECT_TRUE(tree->FreeTaken(4, [](wxTreeItemData*) {}));
+    tree->DeleteAllItems();
+    EXPECT_EQ(tree->GetCount(), 0u);
+    root = tree->AddRoot("root");
+    wxTreeItemId fresh = tree->AppendItem(root, "fresh");
+    tree->AppendItem(fresh, "a");
+    tree->AppendItem(fresh, "b");
+    EXPECT_EQ(tree->GetCount(), 3u);
+    EXPECT_FALSE(tree->FreeTaken(100, [](wxTreeItemData*) {}));
+    EXPECT_EQ(tree->GetCount(), 3u) << "what waited went uncounted";
+    tree->TakeChildren(fresh);
+    EXPECT_EQ(tree->GetCount(), 1u);
 }
 
 TEST_F(LazyTreeTest, ALabelEditEndsOnceWithItsTextOrAsCancelled)

@@ -335,6 +335,69 @@ TEST(NodeBase, ManyChildrensNodesGoASliceAtATimeAfterTheirItems)
     EXPECT_TRUE(ui.Tree().ItemExists(parent->GetTreeItem()));
 }
 
+// A tree that goes (its window closes) hands over what it took: a few
+// nodes go at once, the rest a slice at a time on a timer that needs no
+// window of the tree's or the list's; none is left.
+TEST(NodeBase, ATreeThatGoesHandsItsNodesOverToBeFreedASliceAtATime)
+{
+    ModelUi ui;
+    TestNode* parent = AddNode(platform::kTreeRoot, kNodeEntry, L"parent");
+    const size_t count = 2 * kTakenItemsPerSlice + kTakenNodesAtOnce + 1;
+    std::vector<NodeId> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(AddNode(parent->GetTreeItem())->GetNodeId());
+    const size_t before = NodeRegistry::Count();
+    const size_t freedBefore = CountFreedTakenNodes();
+
+    ui.Tree().TakeChildItems(parent->GetTreeItem());
+    HandOverTakenNodes(ui.Tree());
+    std::vector<void*> left;
+    EXPECT_FALSE(ui.Tree().FreeTakenItems(1, left)) << "the tree holds none of them";
+    EXPECT_TRUE(AreTakenNodesWaiting());
+    EXPECT_EQ(before - NodeRegistry::Count(), kTakenNodesAtOnce) << "a few went at once";
+    // The windows go as the tree does: the slices need neither.
+    platform::SetAppWindow(platform::AppWindow::ListView, platform::kNoReceiver);
+    platform::SetAppWindow(platform::AppWindow::TreeView, platform::kNoReceiver);
+    int slices = 0;
+    for (int step = 0; step < 100000 && AreTakenNodesWaiting(); ++step) {
+        const size_t waiting = NodeRegistry::Count();
+        ui.Dispatcher().Advance(1);
+        if (NodeRegistry::Count() == waiting)
+            continue;
+        ++slices;
+        EXPECT_LE(waiting - NodeRegistry::Count(), kTakenItemsPerSlice);
+    }
+    EXPECT_GE(slices, 2);
+    EXPECT_FALSE(AreTakenNodesWaiting());
+    for (NodeId id : ids)
+        ASSERT_EQ(NodeRegistry::Find(id), nullptr) << id;
+    EXPECT_EQ(NodeRegistry::Count(), before - count);
+    EXPECT_EQ(CountFreedTakenNodes() - freedBefore, count);
+    EXPECT_EQ(NodeRegistry::Find(parent->GetNodeId()), parent);
+}
+
+// What still waits when the program ends goes then, in one call, and no
+// timer is left behind.
+TEST(NodeBase, NodesStillWaitingGoWhenTheProgramEnds)
+{
+    ModelUi ui;
+    TestNode* parent = AddNode(platform::kTreeRoot, kNodeEntry, L"parent");
+    const size_t count = kTakenItemsPerSlice + kTakenNodesAtOnce;
+    for (size_t i = 0; i < count; ++i)
+        AddNode(parent->GetTreeItem());
+    const size_t before = NodeRegistry::Count();
+    ui.Tree().TakeChildItems(parent->GetTreeItem());
+    HandOverTakenNodes(ui.Tree());
+    ASSERT_TRUE(AreTakenNodesWaiting());
+
+    FreeTakenNodesAtEnd();
+    EXPECT_FALSE(AreTakenNodesWaiting());
+    EXPECT_EQ(NodeRegistry::Count(), before - count);
+    const size_t after = NodeRegistry::Count();
+    ui.Dispatcher().Advance(100);
+    EXPECT_EQ(NodeRegistry::Count(), after) << "no slice came after the end";
+}
+
 // The rows of the selected item's children read their texts from the nodes:
 // they go before the nodes do, and rows of other items stay.
 TEST(NodeBase, DeleteChildItemsOfTheSelectedItemTakesTheirRowsFirst)

@@ -9,9 +9,11 @@
 // header-only, since only programs
 // that link the shell's windows may use it.
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include "app/Composition.h"
 #include "shellcore/GlobalServices.h"
@@ -70,15 +72,23 @@ public:
 
     void CloseFrame()
     {
-        if (!m_frame)
+        if (!Frame()) {
+            m_frame = nullptr;
             return;
+        }
         m_frame->Destroy();
         m_frame = nullptr;
         RunFor(50);
         wxTheApp->ProcessIdle();
     }
 
-    CArbMainFrame* Frame() const { return m_frame; }
+    // Null once the window is closed, also when the program closed it (Alt+F4, File > Exit).
+    CArbMainFrame* Frame() const
+    {
+        const bool open = m_frame && std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), m_frame) !=
+                                         wxTopLevelWindows.end();
+        return open ? m_frame : nullptr;
+    }
     ui::WxDispatcher& Dispatcher() { return m_services->Dispatcher(); }
 
 private:
