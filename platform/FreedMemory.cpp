@@ -108,10 +108,6 @@ void ReleaseFreedMemory()
 #endif
 }
 
-} // namespace platform
-
-namespace platform {
-
 void ReleaseFreedMemoryAside()
 {
     Aside().Start();
