@@ -145,6 +145,17 @@ void CLDAPOperationThread::SetFinishMessageValue(platform::MessageId message, in
     m_finishMessage = message;
 }
 
+bool CLDAPOperationThread::IsStopAskedOnUiThread()
+{
+    if (IsStopAsked())
+        return true;
+    IJobNode* node = m_node.load();
+    if (!node || !node->IsAbortRequested())
+        return false;
+    RequestCancel();
+    return true;
+}
+
 bool CLDAPOperationThread::IsNodeBound() const
 {
     return true;

@@ -56,6 +56,13 @@ public:
     // The node's connection; null for the root node.
     const arbldap::LDAPConnectionPtr& GetConnection() const { return m_connection; }
 
+    // On the user-interface thread, in a hand-over of the job's work: true
+    // when a stop was asked, either of the job or of its node (Abort ran on
+    // this thread before the hand-over, while its abort job may not have
+    // reached the job yet). In the second case the job is cancelled here, so
+    // it ends at its next safe point as a stopped job, not as a finished one.
+    bool IsStopAskedOnUiThread();
+
     bool IsNodeBound() const override;
     void DetachFromNode() override;
     void OnFinish() override;

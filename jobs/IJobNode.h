@@ -54,6 +54,9 @@ public:
     virtual void ResetAbort() = 0;
     // Forgets that an abort job was started, so the next job can be aborted too.
     virtual void ClearAbortRequested() = 0;
+    // Abort ran for the node since its job was made (the abort job may not
+    // have reached the job yet).
+    virtual bool IsAbortRequested() const = 0;
     // Starts one CAbortThread for the running job, unless one was already
     // started for it or the node is aborting. Returns at once.
     virtual void Abort() = 0;

@@ -257,7 +257,7 @@ bool CChildrenFetchThread::WaitForChildren()
 void CChildrenFetchThread::InsertNodes(CChildInserter::Nodes& nodes, const ArrivalOrder& order)
 {
     // A stopped job's node is restored without what had not gone in yet.
-    if (IsStopAsked())
+    if (IsStopAskedOnUiThread())
         return;
     auto* node = dynamic_cast<CEntryObject*>(GetNode());
     platform::TreeItem parent = node ? node->GetTreeItem() : platform::TreeItem{};
@@ -308,6 +308,8 @@ void CChildrenFetchThread::OnSearchDone()
     const std::wstring reading = LoadResourceText(ids::kStrReadingAttributes);
     // One trip to the user-interface thread for all three.
     auto show = [&] {
+        if (IsStopAskedOnUiThread())
+            return;
         ShowGrownRows(node);
         if (m_mode == ExpandArg::ChildrenAndAttributes) {
             std::shared_ptr<platform::TreePort> tree = platform::GetTreeControl();
@@ -355,7 +357,7 @@ void CChildrenFetchThread::OnSearchDone()
     RunOnUiThread([&] {
         // A stopped read is not worth the sorting and the views' filling,
         // which take their time for a big node.
-        if (resultCode != kLDAPSuccess || IsStopAsked())
+        if (resultCode != kLDAPSuccess || IsStopAskedOnUiThread())
             return;
         // Children held before came unwatched.
         if (!m_heldChildren.empty())

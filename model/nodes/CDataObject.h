@@ -176,7 +176,7 @@ public:
     void SetAborting() override;
     void ResetAbort() override;
     void ClearAbortRequested() override;
-    bool IsAbortRequested() const;
+    bool IsAbortRequested() const override;
     // While blocked, StartJob starts nothing (the tree walks set it on subtrees).
     void SetJobBlock(bool block);
     bool IsJobBlocked() const;

@@ -15,6 +15,9 @@ CTreeRefreshThread::CTreeRefreshThread(CDataObject* node, RefreshArg how)
 void CTreeRefreshThread::DoWork()
 {
     RunOnUiThread([this] {
+        // Stopped already: the rows stay as they were.
+        if (IsStopAskedOnUiThread())
+            return;
         CDataObject* node = Node();
         if (node && node->IsCurrent())
             RemoveAllRows();

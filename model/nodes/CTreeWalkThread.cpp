@@ -106,7 +106,7 @@ void CTreeWalkThread::Walk()
         platform::TreeItem next;
         bool more = true;
         while (more) {
-            if (!RunOnUiThread([&] { more = LookAtSlice(next, busy) && next; }))
+            if (!RunOnUiThread([&] { more = !IsStopAskedOnUiThread() && LookAtSlice(next, busy) && next; }))
                 return false;
             // A big subtree is looked at in many slices: a stop need not wait for the last.
             if (IsStopRequested())

@@ -106,6 +106,7 @@ public:
     void SetAborting() override { aborting = true; }
     void ResetAbort() override { aborting = false; }
     void ClearAbortRequested() override { abortRequested = false; }
+    bool IsAbortRequested() const override { return abortRequested; }
     void Abort() override
     {
         if (aborting || abortRequested.exchange(true))

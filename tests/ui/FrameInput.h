@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "tests/support/gui/KeyTap.h"
 #include "tests/support/gui/UiTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/CArbListView.h"
@@ -25,11 +26,11 @@
 
 namespace frametest {
 
-// A key pressed and released, then the events it brought.
+// A key pressed and released (given again where the first press never
+// reached the program), then the events it brought.
 inline void Press(int key, int modifiers = wxMOD_NONE)
 {
-    wxUIActionSimulator keys;
-    keys.Char(key, modifiers);
+    uitest::GiveKey(key, modifiers);
     Pump();
 }
 

@@ -392,11 +392,11 @@ TEST_F(KeysWindowTest, TheFilterBoxTakesAClickAndWhatIsTypedAndFiltersTheList)
             return focus && (focus == box || focus->GetParent() == box);
         },
         5s));
-    input.Char('a', wxMOD_CONTROL);
+    Press('a', wxMOD_CONTROL);
     input.Text("(uid=a*)");
-    frametest::Pump();
+    frametest::PumpUntil([&] { return box->GetValue() == "(uid=a*)"; }, 5s);
     EXPECT_EQ(box->GetValue(), "(uid=a*)");
-    input.Char(WXK_RETURN);
+    Press(WXK_RETURN);
     std::vector<std::wstring> rows;
     frametest::PumpUntil(
         [&] {
@@ -408,15 +408,12 @@ TEST_F(KeysWindowTest, TheFilterBoxTakesAClickAndWhatIsTypedAndFiltersTheList)
     EXPECT_EQ(dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people))->GetFilterText(), L"(uid=a*)");
 
     // An emptied box applies nothing.
-    input.MouseMove(box->GetScreenRect().GetLeftTop() + wxPoint(20, box->GetSize().y / 2));
-    uitest::RunFor(60);
-    input.MouseClick();
-    frametest::Pump();
-    input.Char('a', wxMOD_CONTROL);
-    input.Char(WXK_DELETE);
-    frametest::Pump();
+    ASSERT_TRUE(frametest::ClickInto(*box)) << "the second click left the keyboard elsewhere";
+    Press('a', wxMOD_CONTROL);
+    Press(WXK_DELETE);
+    frametest::PumpUntil([&] { return box->GetValue().empty(); }, 5s);
     EXPECT_TRUE(box->GetValue().empty());
-    input.Char(WXK_RETURN);
+    Press(WXK_RETURN);
     frametest::PumpUntil([] { return GetRunningThreadCount() == 0; }, 10s);
     uitest::RunFor(300);
     EXPECT_EQ(dynamic_cast<CLDAPObject*>(m_driver->NodeOf(people))->GetFilterText(), L"(uid=a*)");

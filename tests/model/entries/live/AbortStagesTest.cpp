@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "ids/StringIds.h"
 #include "model/entries/CChildrenFetchThread.h"
+#include "model/nodes/CInformationObject.h"
 #include "tests/support/ChildrenDirectory.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/SlapdServer.h"
@@ -190,8 +192,16 @@ TEST_F(AbortStages, AStopAtEachStageOfABigNodesJobsFreesTheNodeWithinASecond)
              std::this_thread::sleep_for(std::chrono::milliseconds(300));
              return server;
          },
-         [](CServerObject& server, const AtStop&) {
+         [this](CServerObject& server, const AtStop&) {
              EXPECT_FALSE(server.IsContentsFetched()) << "the stopped read counted as done";
+             std::vector<CInformationObject*> information = ChildrenOf<CInformationObject>(server);
+             ASSERT_EQ(information.size(), 1u) << "the node says that its read was stopped";
+             EXPECT_EQ(information[0]->GetValueText(), modeltest::Text(ids::kStrCancelledInformation));
+             // Opened again, it reads the entry whole.
+             Open(server);
+             EXPECT_TRUE(server.IsContentsFetched());
+             EXPECT_GE(server.GetAttributeNodeCount(), static_cast<size_t>(kChildren));
+             EXPECT_GE(ui.List().GetItemCount(), kChildren);
          }},
         {"a refresh while it looks at the node's big subtree",
          [this] {
