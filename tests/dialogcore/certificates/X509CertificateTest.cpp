@@ -172,12 +172,17 @@ TEST_P(X509CertificateTest, SerialNumbersKeepTheirForm)
     if (std::string(GetParam().serial) == "0x1234abcd") {
         EXPECT_EQ(serial, "305441741 (0X1234ABCD)\n");
     } else if (!*GetParam().serial) {
-        // Twenty bytes: upper-case pairs, blanks between, a line break at the end.
-        ASSERT_EQ(serial.size(), 20u * 3);
-        for (size_t i = 0; i < 20; ++i) {
+        // The tool's random twenty bytes, fewer when the first come out zero
+        // (1 run in 128): upper-case pairs, blanks between, a line break at
+        // the end.
+        ASSERT_EQ(serial.size() % 3, 0u) << serial;
+        const size_t bytes = serial.size() / 3;
+        ASSERT_GE(bytes, 16u) << serial;
+        ASSERT_LE(bytes, 20u) << serial;
+        for (size_t i = 0; i < bytes; ++i) {
             EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(serial[3 * i])));
             EXPECT_FALSE(std::islower(static_cast<unsigned char>(serial[3 * i])));
-            EXPECT_EQ(serial[3 * i + 2], i + 1 < 20 ? ' ' : '\n');
+            EXPECT_EQ(serial[3 * i + 2], i + 1 < bytes ? ' ' : '\n');
         }
     }
 }
