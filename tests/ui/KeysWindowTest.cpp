@@ -766,9 +766,16 @@ TEST_F(KeysWindowTest, ADeletedSelectedNodeLeavesTheNextItemSelectedWithItsTexts
     ASSERT_TRUE(error) << m_driver->Dump();
     ASSERT_TRUE(m_driver->NodeOf(error));
     ASSERT_EQ(m_driver->NodeOf(error)->GetType(), kNodeError);
-    // Delete on anything else would take the server away.
-    ASSERT_NO_FATAL_FAILURE(m_driver->Click(error));
+    // Delete on anything else would take the server away. Reached by the
+    // keys, as a person walks down to it: the pointer is not what this
+    // case is about.
     ASSERT_TRUE(frametest::PumpUntil([&] { return wxWindow::FindFocus() == m_tree; }, 5s));
+    if (!m_tree->IsExpanded(m_tree->GetPort().IdOf(nowhere))) {
+        Press(WXK_RIGHT);
+        ASSERT_TRUE(frametest::PumpUntil([&] { return m_tree->IsExpanded(m_tree->GetPort().IdOf(nowhere)); }, 5s));
+    }
+    Press(WXK_DOWN);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return Tree().GetSelectedItem() == error; }, 5s));
     ASSERT_EQ(Tree().GetSelectedItem(), error) << "the error node lost the selection before Delete";
     Press(WXK_DELETE);
     ASSERT_TRUE(frametest::PumpUntil([&] { return !Tree().GetChildItem(nowhere); }, 10s)) << m_driver->Dump();
