@@ -16,7 +16,8 @@
 // twice as F5 does it (the menu's Refresh: the children dropped and read
 // anew) and once keeping its children (its values read again), collapsed
 // and the window closed; what the process holds then is printed as a
-// percent of the idle figure. The close is timed too: from the window's
+// percent of the idle figure, 200 ms after the last node was freed and once
+// the memory trim that runs on a thread of its own has ended. The close is timed too: from the window's
 // close until every node of its tree was freed, with the longest hold of
 // the loop meanwhile and its processor time. The summary's stall is the longest of the
 // open's and the refreshes'; each is also printed on its own, with its
@@ -54,6 +55,7 @@
 #include "model/nodes/RemovedNodes.h"
 #include "model/profiles/CServerProfile.h"
 #include "platform/BrokenPipe.h"
+#include "platform/FreedMemory.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/ChildrenDirectory.h"
@@ -97,10 +99,11 @@ struct Round {
     int longHolds = 0;        // gaps over 100 ms during the open
     int refreshLongHolds = 0; // and during the refreshes
     size_t rows = 0;
-    size_t idle = 0;   // resident before the click
-    size_t live = 0;   // resident after the open
-    size_t peak = 0;   // highest resident during the open
-    size_t closed = 0; // resident after the refreshes and the window closed
+    size_t idle = 0;    // resident before the click
+    size_t live = 0;    // resident after the open
+    size_t peak = 0;    // highest resident during the open
+    size_t closed = 0;  // resident after the refreshes and the window closed
+    size_t trimmed = 0; // and once the memory trim on its own thread ended
 };
 
 // An action on the event loop (the click, a refresh), then the loop until the
@@ -333,6 +336,8 @@ Round OpenInWindow(uitest::ProgramSession& session, int port, const char* base, 
     CloseRound(session, children).Run(result);
     uitest::RunFor(200);
     result.closed = bench::ResidentBytes();
+    platform::EndFreedMemoryRelease();
+    result.trimmed = bench::ResidentBytes();
     return result;
 }
 
@@ -373,7 +378,7 @@ int main(int argc, char** argv)
                 bench::SaveBenchProfile(server->Port(), kBase);
                 bench::TimePlainOneLevelSearch(server->Port(), kBase, children);
                 std::vector<double> first, shown, total, stall, refreshStall, keepStall, plain, perChild, peakPerChild,
-                    closed, closeTime, closeStall;
+                    closed, trimmed, closeTime, closeStall;
                 int longHolds = 0;
                 int refreshLongHolds = 0;
                 size_t idle = 0;
@@ -388,11 +393,11 @@ int main(int argc, char** argv)
                         "the F5 refreshes %6.1f ms (%.1f ms processor), in the refresh keeping the children %6.1f ms "
                         "(%.1f ms processor), the close to the last node freed %7.1f ms, its longest hold %6.1f ms (%.1f ms "
                         "processor), holds over 100 ms %d and %d, "
-                        "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB\n",
+                        "idle %.1f MB, live %.1f MB, peak %.1f MB, after close %.1f MB, after the trim %.1f MB\n",
                         children, i + 1, r.firstRow, r.shown, r.total, plain.back(), r.rows, r.longestStall, r.stallAt,
                         r.stallCpu, r.refreshStall, r.refreshStallCpu, r.keepStall, r.keepStallCpu, r.close,
                         r.closeStall, r.closeStallCpu, r.longHolds, r.refreshLongHolds, r.idle / 1e6, r.live / 1e6,
-                        r.peak / 1e6, r.closed / 1e6);
+                        r.peak / 1e6, r.closed / 1e6, r.trimmed / 1e6);
                     std::fflush(stdout);
                     first.push_back(r.firstRow);
                     shown.push_back(r.shown);
@@ -407,6 +412,7 @@ int main(int argc, char** argv)
                     perChild.push_back((double(r.live) - double(idle)) / double(children));
                     peakPerChild.push_back((double(r.peak) - double(idle)) / double(children));
                     closed.push_back(100.0 * double(r.closed) / double(idle));
+                    trimmed.push_back(100.0 * double(r.trimmed) / double(idle));
                 }
                 const double w = Median(shown);
                 const double t = Median(total);
@@ -440,7 +446,9 @@ int main(int argc, char** argv)
                             refreshLongHolds);
                 std::printf("memory per child over idle:       %8.0f bytes live, %.0f bytes at peak (idle %.1f MB)\n",
                             Median(perChild), Median(peakPerChild), idle / 1e6);
-                std::printf("after refreshes and the close:    %8.0f%% of idle (the last round)\n", closed.back());
+                std::printf("after refreshes and the close:    %8.0f%% of idle (the last round), %.0f%% once the trim "
+                            "on its own thread ended\n",
+                            closed.back(), trimmed.back());
                 std::fflush(stdout);
                 lines.push_back(bench::SizeLine{children, w / p, s, Median(perChild), closed.back()});
             }
