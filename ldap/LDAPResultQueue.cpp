@@ -285,8 +285,8 @@ std::unique_ptr<LDAPResponse> LDAPResultQueue::GetNextResponse(LDAPConnectionPtr
             LDAPConnection* on = current->GetConnection();
             if (e.GetResultCode() != kLDAPTimeout && on->TakeResend(current->GetMessageID())) {
                 // Closed under it by another request before any answer came:
-                // it goes out again, on a new connection.
-                on->MarkDropped();
+                // it goes out again, on a new connection (the close marked
+                // the session's connection as lost).
                 current->Abandon();
                 try {
                     current->Send();
