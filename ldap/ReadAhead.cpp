@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <sys/socket.h>
 
+// The library's own, exported without a public declaration: it stops
+// watching the socket of a connection.
+extern "C" void ldap_mark_select_clear(LDAP* ld, Sockbuf* sb);
+
 namespace arbldap {
 
 namespace {
@@ -201,9 +205,17 @@ int AddReadAhead(LDAP*, Sockbuf* sb, LDAPURLDesc*, struct sockaddr*, struct ldap
     return 0;
 }
 
-// The layers go with the socket buffer when the connection closes.
-void ConnectionClosed(LDAP*, Sockbuf*, struct ldap_conncb* callback)
+// The layers go with the socket buffer when the connection closes. The
+// library stops watching the socket of a connection it closes only when a
+// read on it has not failed; ours end with a read of their end (a close
+// shuts the socket and lets the library read that). The number left
+// watched soon belongs to another file, or to none: every wait on the
+// session then wakes at once, finds nothing on its own connection and
+// fails, as if the server had gone. (No socket buffer: the session ends.)
+void ConnectionClosed(LDAP* session, Sockbuf* sb, struct ldap_conncb* callback)
 {
+    if (sb)
+        ldap_mark_select_clear(session, sb);
     ReadCountLayers::Reset(*static_cast<SessionReads*>(callback->lc_arg), false);
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <set>
 #include <thread>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "ldap/LDAPException.h"
 #include "ldap/ReadAhead.h"
@@ -373,6 +376,55 @@ TEST(HostileServer, ASearchDroppedBesideAReaderStopsItsFlood)
         EXPECT_EQ(outcome.code, kLDAPSizeLimitExceeded);
         EXPECT_EQ(entries, 1000u);
         EXPECT_LT(Ms(outcome.took), Ms(5s));
+    }
+}
+
+// Files of /dev/null, closed at the end.
+struct NullFiles {
+    std::vector<int> fds;
+    ~NullFiles()
+    {
+        for (int fd : fds)
+            close(fd);
+    }
+    // Opens one on the number fd (free, and the lowest free one but for
+    // numbers taken on the way and given back): whether it got it.
+    bool Take(int fd)
+    {
+        std::vector<int> below;
+        int got = -1;
+        while ((got = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0 && got < fd)
+            below.push_back(got);
+        for (int other : below)
+            close(other);
+        if (got >= 0)
+            fds.push_back(got);
+        return got == fd;
+    }
+};
+
+// Each read stalls mid-entry and times out, which closes its connection;
+// the number of its socket is then taken by a file that is always ready, so
+// that the next connection gets another. The library kept watching the
+// closed connection's number: every wait woke at once for the file, found
+// nothing on its own connection and failed, and the next read ended with
+// "server down" instead of waiting for its answer.
+TEST(HostileServer, AConnectionOnAnotherSocketNumberWaitsForItsAnswer)
+{
+    NetworkTimeoutScope shortTimeout(kNetworkTimeout);
+    HostileServer server(HostileServer::Mode::StopMidMessage);
+    LDAPConnectionPtr connection = Open(server.Port());
+    NullFiles taken;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto queue = SearchUnder(*connection, LDAPOperationOptions());
+        const int socket = SessionSocket(*connection);
+        ASSERT_GE(socket, 0);
+        const Outcome outcome = ReadToTheEnd(*queue);
+        EXPECT_EQ(outcome.code, kLDAPTimeout);
+        EXPECT_GE(Ms(outcome.took), Ms(kNetworkTimeout));
+        EXPECT_LT(Ms(outcome.cpu), Ms(200ms));
+        ASSERT_TRUE(taken.Take(socket)) << socket;
     }
 }
 
