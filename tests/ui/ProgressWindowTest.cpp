@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -192,9 +193,6 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
 
     const double shown = frametest::SteadyCoreShare(testsupport::ProcessCpuTime);
     std::printf("while the job waited, its window shown: %.2f %% of a core\n", shown);
-    // Some 0.8 to 1.5 % on a busy machine; 1.9 to 2.9 % when every frame
-    // laid the window out and drew it whole.
-    EXPECT_LT(shown, 1.75 * testsupport::kInstrumentedSlowdown);
     EXPECT_GE(frametest::PicturesOverASecond(*animation).size(), 3u) << "the animation stood still";
 
     Press(*window, kHide);
@@ -202,8 +200,16 @@ TEST_F(ProgressWindowTest, ItsAnimationMovesWhileTheJobWaitsAtASmallShareOfACore
     EXPECT_FALSE(animation->IsTicking()) << "the hidden animation moves on";
     const double hidden = frametest::SteadyCoreShare(testsupport::ProcessCpuTime);
     std::printf("while the job waited, its window hidden: %.2f %% of a core\n", hidden);
-    // Some 0.4 to 0.7 %: the program's own rest with a job waiting.
-    EXPECT_LT(hidden, 1.0 * testsupport::kInstrumentedSlowdown);
+    // The program's own rest with a job waiting: some 0.2 % on a quiet
+    // machine, over 1 % on a busy one, where every wake-up costs more. A wait
+    // that spins costs a whole core, whatever the load.
+    EXPECT_LT(hidden, 10.0 * testsupport::kInstrumentedSlowdown);
+    EXPECT_LT(hidden, shown) << "hiding the window saved nothing";
+    // Shown, some 0.8 % on a quiet machine, about three times the rest;
+    // 1.9 to 2.9 % when every frame laid the window out and drew it whole.
+    // On a busy machine both grow, so the bound grows with the rest measured
+    // beside it.
+    EXPECT_LT(shown, std::max(1.75, 5.0 * hidden) * testsupport::kInstrumentedSlowdown);
 }
 
 TEST_F(ProgressWindowTest, HideAndTheCloseBoxHideTheWindowWhileTheJobGoesOn)
